@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/LogSink.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace tovalin {
+
+/// The platform services one run of the program works against. The caller owns them and keeps
+/// them alive longer than the environment.
+struct PlatformServices {
+    platform::MainQueue* mainQueue = nullptr;
+    platform::Clock* clock = nullptr;
+    platform::UserDefaults* defaults = nullptr;
+    platform::LogSink* log = nullptr;
+};
+
+/// The composition root: owns the default notification centre, hands out the platform
+/// services, and creates each shared object on first access (`X::shared()` looks it up here).
+/// One environment is current at a time; tests build a fresh one per test so nothing leaks
+/// between them. Shared objects are destroyed in reverse order of creation.
+class Environment {
+public:
+    explicit Environment(PlatformServices services);
+    ~Environment();
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+    static Environment& current();
+    static Environment* currentOrNull();
+
+    platform::MainQueue& mainQueue() const { return *m_services.mainQueue; }
+    platform::Clock& clock() const { return *m_services.clock; }
+    platform::UserDefaults& defaults() const { return *m_services.defaults; }
+    platform::LogSink& log() const { return *m_services.log; }
+    platform::NotificationCenter& notifications() { return m_notifications; }
+
+    /// The one `T` of this environment, made with `T(Environment&)` on first access.
+    template <class T>
+    T& shared()
+    {
+        return *sharedPointer<T>();
+    }
+
+    template <class T>
+    std::shared_ptr<T> sharedPointer()
+    {
+        std::lock_guard lock(m_mutex);
+        const std::type_index type(typeid(T));
+        if (auto it = m_objects.find(type); it != m_objects.end())
+            return std::static_pointer_cast<T>(it->second);
+        beginCreating(type);
+        std::shared_ptr<T> object;
+        try {
+            object = std::make_shared<T>(*this);
+        } catch (...) {
+            endCreating(type);
+            throw;
+        }
+        endCreating(type);
+        m_objects.emplace(type, object);
+        m_creationOrder.push_back(type);
+        return object;
+    }
+
+    /// Puts a ready-made object in place of the one `shared<T>()` would create (tests, seams).
+    template <class T>
+    void install(std::shared_ptr<T> object)
+    {
+        std::lock_guard lock(m_mutex);
+        const std::type_index type(typeid(T));
+        if (m_objects.insert_or_assign(type, std::move(object)).second)
+            m_creationOrder.push_back(type);
+    }
+
+    template <class T>
+    bool has() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_objects.count(std::type_index(typeid(T))) > 0;
+    }
+
+private:
+    void beginCreating(std::type_index type);
+    void endCreating(std::type_index type);
+
+    PlatformServices m_services;
+    platform::NotificationCenter m_notifications;
+    mutable std::recursive_mutex m_mutex;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_objects;
+    std::vector<std::type_index> m_creationOrder;
+    std::vector<std::type_index> m_creating;
+};
+
+} // namespace tovalin

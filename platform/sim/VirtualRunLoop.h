@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/WorkerQueue.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <tuple>
+
+namespace tovalin::sim {
+
+/// The main queue and clock of tests: time moves only when the test says so.
+///
+/// Main-queue work runs on the thread that created the loop, inside `advance` and
+/// `runUntilIdle`. Worker threads report their activity; virtual time moves to the next due
+/// event only when every worker is idle or asleep in `sleep`, so worker timing is exact and
+/// repeatable.
+class VirtualRunLoop final : public platform::MainQueue, public platform::Clock, public platform::WorkerActivity {
+public:
+    /// `startDate`: the wall date at uptime 0 (seconds since 1970).
+    explicit VirtualRunLoop(double startDate = 1'798'761'600.0 /* 2027-01-01 */, double utcOffset = 0.0);
+    ~VirtualRunLoop() override;
+
+    // MainQueue
+    void async(std::function<void()> work) override;
+    platform::WorkItem asyncAfter(double seconds, std::function<void()> work,
+                                  platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+    platform::WorkItem scheduleRepeating(double interval, std::function<void()> tick,
+                                         platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+    bool isMainThread() const override;
+
+    // Clock
+    double now() const override;
+    double uptime() const override;
+    void sleep(double seconds) override;
+    double localOffset(double date) const override;
+
+    // WorkerActivity
+    void workerBusy() override;
+    void workerIdle() override;
+
+    /// Runs everything due now, including what that work submits for now, and waits for the
+    /// workers to go quiet. Returns the number of main-queue items run.
+    int runUntilIdle();
+    /// Moves time forward by `seconds`, running every main item and waking every sleeper that
+    /// falls due on the way, in time order.
+    void advance(double seconds);
+    /// While tracking a menu only common-mode work runs.
+    void setTrackingMenu(bool tracking);
+    bool isTrackingMenu() const;
+    /// Number of pending main-queue items (cancelled ones included until they are reached).
+    size_t pendingCount() const;
+
+private:
+    struct Key {
+        double due;
+        uint64_t seq;
+        bool operator<(const Key& o) const { return std::tie(due, seq) < std::tie(o.due, o.seq); }
+    };
+    struct Entry {
+        platform::WorkItem item;
+        std::function<void()> work;
+        platform::RunLoopModes modes;
+    };
+    struct Sleeper {
+        bool woken = false;
+    };
+
+    platform::WorkItem schedule(double delay, std::function<void()> work, platform::RunLoopModes modes,
+                                platform::WorkItem item);
+    void waitForWorkers(std::unique_lock<std::mutex>& lock);
+    bool runOneDue(std::unique_lock<std::mutex>& lock);
+    bool runnable(const Entry& entry) const;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::thread::id m_mainThread;
+    double m_startDate;
+    double m_utcOffset;
+    double m_uptime = 0.0;
+    uint64_t m_seq = 0;
+    int m_activeWorkers = 0;
+    bool m_tracking = false;
+    std::map<Key, Entry> m_items;
+    std::map<Key, Sleeper*> m_sleepers;
+};
+
+} // namespace tovalin::sim

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/Environment.h"
+#include "platform/MemoryUserDefaults.h"
+#include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/VirtualRunLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace tovalin::testing {
+
+/// A fresh environment per test: virtual run loop and clock, in-memory defaults, captured log.
+class EnvironmentFixture : public ::testing::Test {
+protected:
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    Environment env{PlatformServices{&loop, &loop, &defaults, &log}};
+};
+
+} // namespace tovalin::testing
