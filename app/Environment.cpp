@@ -17,8 +17,8 @@ Environment::Environment(PlatformServices services)
     : m_services(services)
     , m_notifications(*services.mainQueue)
 {
-    if (!services.mainQueue || !services.clock || !services.defaults || !services.log)
-        throw std::invalid_argument("Environment needs a main queue, a clock, user defaults and a log sink");
+    if (!services.mainQueue || !services.clock || !services.defaults || !services.log || !services.system)
+        throw std::invalid_argument("Environment is missing a platform service");
     Environment* expected = nullptr;
     if (!g_current.compare_exchange_strong(expected, this))
         throw std::logic_error("another Environment is still current");

@@ -4,6 +4,7 @@
 #include "platform/LogSink.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
 
 #include <functional>
@@ -22,6 +23,7 @@ struct PlatformServices {
     platform::Clock* clock = nullptr;
     platform::UserDefaults* defaults = nullptr;
     platform::LogSink* log = nullptr;
+    platform::SystemInfo* system = nullptr;
 };
 
 /// The composition root: owns the default notification centre, hands out the platform
@@ -42,6 +44,7 @@ public:
     platform::Clock& clock() const { return *m_services.clock; }
     platform::UserDefaults& defaults() const { return *m_services.defaults; }
     platform::LogSink& log() const { return *m_services.log; }
+    platform::SystemInfo& system() const { return *m_services.system; }
     platform::NotificationCenter& notifications() { return m_notifications; }
 
     /// The one `T` of this environment, made with `T(Environment&)` on first access.

@@ -4,6 +4,7 @@
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemClock.h"
+#include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/TerminationSignals.h"
 
@@ -38,7 +39,8 @@ int main(int argc, char** argv)
         platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID)),
         [&log](const std::string& message) { log.processLog("Tovalin: " + message); });
 
-    Environment environment(PlatformServices{&mainQueue, &clock, &defaults, &log});
+    sim::SimulatedSystemInfo system;
+    Environment environment(PlatformServices{&mainQueue, &clock, &defaults, &log, &system});
 
     // The terminate path: every way out of the program goes through here.
     auto terminate = [] { QCoreApplication::quit(); };

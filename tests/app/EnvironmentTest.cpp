@@ -36,7 +36,8 @@ TEST(Environment, SharedObjectsAreMadeOnceOnFirstUseAndDroppedNewestFirst)
         sim::VirtualRunLoop loop;
         platform::MemoryUserDefaults defaults;
         sim::MemoryLogSink log;
-        Environment env(PlatformServices{&loop, &loop, &defaults, &log});
+        sim::SimulatedSystemInfo system;
+        Environment env(PlatformServices{&loop, &loop, &defaults, &log, &system});
         auto& second = env.shared<Second>();
         EXPECT_EQ(&second.first, &env.shared<First>());
         EXPECT_EQ(&Environment::current(), &env);
@@ -50,7 +51,8 @@ TEST(Environment, ConstructionCycleIsReportedNotRecursedForever)
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
-    Environment env(PlatformServices{&loop, &loop, &defaults, &log});
+    sim::SimulatedSystemInfo system;
+    Environment env(PlatformServices{&loop, &loop, &defaults, &log, &system});
     EXPECT_THROW(env.shared<Loop>(), std::logic_error);
 }
 
@@ -59,6 +61,7 @@ TEST(Environment, OnlyOneIsCurrentAtATime)
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
-    Environment env(PlatformServices{&loop, &loop, &defaults, &log});
-    EXPECT_THROW(Environment(PlatformServices{&loop, &loop, &defaults, &log}), std::logic_error);
+    sim::SimulatedSystemInfo system;
+    Environment env(PlatformServices{&loop, &loop, &defaults, &log, &system});
+    EXPECT_THROW(Environment(PlatformServices{&loop, &loop, &defaults, &log, &system}), std::logic_error);
 }

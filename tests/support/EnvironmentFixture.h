@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@ protected:
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
-    Environment env{PlatformServices{&loop, &loop, &defaults, &log}};
+    sim::SimulatedSystemInfo system;
+    Environment env{PlatformServices{&loop, &loop, &defaults, &log, &system}};
 };
 
 } // namespace tovalin::testing
