@@ -1,15 +1,26 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/HotKeys.h"
+#include "platform/Input.h"
 #include "platform/LogSink.h"
+#include "platform/LoginItems.h"
 #include "platform/MainQueue.h"
+#include "platform/MenuBarFramework.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Screens.h"
+#include "platform/StatusBar.h"
 #include "platform/SystemInfo.h"
+#include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowList.h"
+#include "platform/Workspace.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +35,18 @@ struct PlatformServices {
     platform::UserDefaults* defaults = nullptr;
     platform::LogSink* log = nullptr;
     platform::SystemInfo* system = nullptr;
+    // The desktop: absent in runs that have none (the accessors below then throw).
+    platform::ScreenList* screens = nullptr;
+    platform::Workspace* workspace = nullptr;
+    platform::StatusBar* statusBar = nullptr;
+    platform::AnimationContext* animation = nullptr;
+    platform::WindowList* windowList = nullptr;
+    platform::Input* input = nullptr;
+    // System services; absent in runs that have none (the accessors below then throw).
+    platform::HotKeys* hotKeys = nullptr;
+    platform::LoginItems* loginItems = nullptr;
+    platform::MenuBarFramework* menuBarFramework = nullptr;
+    platform::UpdateFramework* updateFramework = nullptr;
 };
 
 /// The composition root: owns the default notification centre, hands out the platform
@@ -46,6 +69,16 @@ public:
     platform::LogSink& log() const { return *m_services.log; }
     platform::SystemInfo& system() const { return *m_services.system; }
     platform::NotificationCenter& notifications() { return m_notifications; }
+    platform::ScreenList& screens() const { return required(m_services.screens); }
+    platform::Workspace& workspace() const { return required(m_services.workspace); }
+    platform::StatusBar& statusBar() const { return required(m_services.statusBar); }
+    platform::AnimationContext& animation() const { return required(m_services.animation); }
+    platform::WindowList& windowList() const { return required(m_services.windowList); }
+    platform::Input& input() const { return required(m_services.input); }
+    platform::HotKeys& hotKeys() const { return required(m_services.hotKeys); }
+    platform::LoginItems& loginItems() const { return required(m_services.loginItems); }
+    platform::MenuBarFramework& menuBarFramework() const { return required(m_services.menuBarFramework); }
+    platform::UpdateFramework& updateFramework() const { return required(m_services.updateFramework); }
 
     /// The one `T` of this environment, made with `T(Environment&)` on first access.
     template <class T>
@@ -93,6 +126,13 @@ public:
     }
 
 private:
+    template <class S>
+    static S& required(S* service)
+    {
+        if (!service)
+            throw std::logic_error(std::string("this run has no ") + typeid(S).name());
+        return *service;
+    }
     void beginCreating(std::type_index type);
     void endCreating(std::type_index type);
 

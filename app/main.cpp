@@ -4,13 +4,20 @@
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemClock.h"
+#include "platform/sim/DesktopConsole.h"
+#include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/TerminationSignals.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 using namespace tovalin;
 
@@ -22,6 +29,64 @@ bool hasDisplay()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
 }
+
+/// The machine to simulate: the JSON file named by TOVALIN_DESKTOP, else the embedded default.
+/// A file that cannot be used is reported and the default stands in.
+sim::Scenario loadScenario(platform::LogSink& log)
+{
+    const char* path = std::getenv("TOVALIN_DESKTOP");
+    if (!path || !*path)
+        return sim::defaultScenario();
+    try {
+        return sim::scenarioFromFile(path);
+    } catch (const std::exception& error) {
+        log.processLog(std::string("Tovalin: ") + error.what() + "; using the default desktop.");
+        return sim::defaultScenario();
+    }
+}
+
+/// Feeds standard input to the console line by line; end of input ends the program.
+class StandardInputReader {
+public:
+    StandardInputReader(sim::DesktopConsole& console, std::function<void()> atEnd)
+        : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier,
+                         [this, &console, atEnd = std::move(atEnd)] {
+                             char buffer[4096];
+                             const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                             if (got <= 0) {
+                                 m_notifier.setEnabled(false);
+                                 atEnd();
+                                 return;
+                             }
+                             m_pending.append(buffer, static_cast<size_t>(got));
+                             if (m_discarding) {
+                                 // Drop the rest of an over-long line, up to its end.
+                                 const auto end = m_pending.find('\n');
+                                 m_pending.erase(0, end == std::string::npos ? m_pending.size() : end + 1);
+                                 m_discarding = end == std::string::npos;
+                             }
+                             if (m_pending.size() > kLongestLine && m_pending.find('\n') == std::string::npos) {
+                                 // Not a command anyone typed: drop it rather than grow without end.
+                                 m_pending.clear();
+                                 m_discarding = true;
+                                 std::fputs("console: input line too long, ignored\n", stderr);
+                             }
+                             for (auto end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
+                                 const std::string line = m_pending.substr(0, end);
+                                 m_pending.erase(0, end + 1);
+                                 console.handleLine(line);
+                             }
+                         });
+    }
+
+private:
+    static constexpr size_t kLongestLine = 64 * 1024;
+    QSocketNotifier m_notifier;
+    std::string m_pending;
+    bool m_discarding = false;
+};
 
 } // namespace
 
@@ -40,11 +105,54 @@ int main(int argc, char** argv)
         [&log](const std::string& message) { log.processLog("Tovalin: " + message); });
 
     sim::SimulatedSystemInfo system;
-    Environment environment(PlatformServices{&mainQueue, &clock, &defaults, &log, &system});
+    bool quitting = false;
+    // A menu is tracked in place: the Qt event loop keeps running (timers, standard input) until
+    // the menu closes or the program is on its way out.
+    sim::NestedRunner runNested = [&quitting](const std::function<bool()>& done) {
+        while (!done() && !quitting)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    sim::SimulatedDesktop desktop(sim::DesktopHost{mainQueue, clock, defaults, system, runNested, nullptr},
+                                  loadScenario(log));
+
+    PlatformServices services{&mainQueue, &clock, &defaults, &log, &system};
+    services.screens = &desktop.screens();
+    services.workspace = &desktop.workspace();
+    services.statusBar = &desktop.statusBar();
+    services.animation = &desktop.animation();
+    services.windowList = &desktop.windowList();
+    services.input = &desktop.input();
+    services.hotKeys = &desktop.hotKeys();
+    services.loginItems = &desktop.loginItems();
+    services.menuBarFramework = &desktop.menuBarFramework();
+    services.updateFramework = &desktop.updateFramework();
+    Environment environment(services);
+    desktop.attachNotificationCenter(&environment.notifications());
 
     // The terminate path: every way out of the program goes through here.
-    auto terminate = [] { QCoreApplication::quit(); };
+    auto terminate = [&quitting, &desktop] {
+        if (quitting)
+            return;
+        quitting = true;
+        desktop.menuTracker().close();
+        QCoreApplication::quit();
+    };
     qt::onTerminationSignal(terminate);
 
-    return app.exec();
+    // Until the desktop viewer exists the simulated desktop shows itself as text. Standard output
+    // is kept for the program's own banners, so the console talks on standard error.
+    sim::DesktopConsole console(
+        desktop,
+        [](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+            std::fflush(stderr);
+        },
+        terminate);
+    StandardInputReader input(console, terminate);
+    console.start();
+
+    const int status = app.exec();
+    desktop.attachNotificationCenter(nullptr);
+    return status;
 }

@@ -1,0 +1,91 @@
+#include "model/PlacementPolicy.h"
+
+#include "model/TextCase.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace {
+
+bool isCandidate(const ForeignMenuBarWindow& window, std::string_view appName, std::string_view bundleID)
+{
+    return window.height <= 40 && window.width >= 8 && window.width <= 220
+           && PlacementPolicy::ownerMatches(window.ownerName, appName, bundleID);
+}
+
+} // namespace
+
+std::vector<ForeignMenuBarWindow> PlacementPolicy::windowsOnStatusItemScreen(
+    const std::vector<ForeignMenuBarWindow>& windows, std::optional<double> screenMinX, std::optional<double> screenMaxX)
+{
+    if (!screenMinX || !screenMaxX)
+        return windows;
+    std::vector<ForeignMenuBarWindow> kept;
+    std::copy_if(windows.begin(), windows.end(), std::back_inserter(kept), [&](const ForeignMenuBarWindow& w) {
+        return w.maxX > *screenMinX && w.minX < *screenMaxX;
+    });
+    return kept;
+}
+
+bool PlacementPolicy::ownerMatches(std::string_view ownerName, std::string_view appName, std::string_view bundleID)
+{
+    const std::string owner = TextCase::lowercased(TextCase::trimmed(ownerName));
+    if (owner.empty())
+        return false;
+    if (std::find(systemOwners.begin(), systemOwners.end(), owner) != systemOwners.end())
+        return false;
+    const std::string name = TextCase::lowercased(TextCase::trimmed(appName));
+    if (TextCase::characterCount(name) >= 2 && name == owner)
+        return true;
+    const std::string id = TextCase::lowercased(TextCase::trimmed(bundleID));
+    if (id.empty())
+        return false;
+    if (id == owner)
+        return true;
+    const auto pieces = TextCase::splitDroppingEmpty(id, '.');
+    if (pieces.empty() || TextCase::characterCount(pieces.back()) < 2)
+        return false;
+    return pieces.back() == owner;
+}
+
+std::optional<std::string> PlacementPolicy::observedZone(std::string_view appName, std::string_view bundleID,
+                                                         const std::vector<ForeignMenuBarWindow>& windows,
+                                                         const std::optional<PlacementAnchors>& anchors,
+                                                         double expandedLength)
+{
+    if (!anchors || !anchorsUsable(*anchors, expandedLength))
+        return std::nullopt;
+    // The first candidate in window-list order decides, even when later ones lie elsewhere.
+    auto first = std::find_if(windows.begin(), windows.end(),
+                              [&](const ForeignMenuBarWindow& w) { return isCandidate(w, appName, bundleID); });
+    if (first == windows.end())
+        return std::nullopt;
+    auto found = zone(first->minX, first->maxX, *anchors, expandedLength);
+    if (!found)
+        return std::nullopt;
+    auto tier = tierRawValue(*found);
+    return tier ? std::optional<std::string>(std::string(*tier)) : std::nullopt;
+}
+
+std::optional<bool> PlacementPolicy::foreignItemInTargetZone(std::string_view appName, std::string_view bundleID,
+                                                             const std::vector<ForeignMenuBarWindow>& windows,
+                                                             const PlacementAnchors& anchors, PlacementZone target,
+                                                             double expandedLength)
+{
+    if (!anchorsUsable(anchors, expandedLength))
+        return std::nullopt;
+    bool anyCandidate = false;
+    for (const auto& window : windows) {
+        if (!isCandidate(window, appName, bundleID))
+            continue;
+        anyCandidate = true;
+        if (zone(window.minX, window.maxX, anchors, expandedLength) == target)
+            return true;
+    }
+    if (!anyCandidate)
+        return std::nullopt;
+    return false;
+}
+
+} // namespace tovalin

@@ -1,0 +1,142 @@
+#include "platform/sim/DesktopConsole.h"
+
+#include "platform/sim/KeyChord.h"
+
+namespace tovalin::sim {
+
+namespace {
+
+constexpr const char* kHelp =
+    "commands:\n"
+    "  bar                      show the menu bar\n"
+    "  click <item>             click a status item (autosave name, app name or label)\n"
+    "  right-click <item>       right-click a status item\n"
+    "  drag <item> <to-item>    command-drag an item onto another\n"
+    "  launch <bundle>          start an installed application\n"
+    "  quit-app <bundle>        quit an application\n"
+    "  front <bundle>           bring an application to the front\n"
+    "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
+    "  choose <entry>           choose an entry of the open menu\n"
+    "  close                    close the open menu\n"
+    "  quit                     quit Tovalin";
+
+} // namespace
+
+DesktopConsole::DesktopConsole(SimulatedDesktop& desktop, Print print, std::function<void()> quit)
+    : m_desktop(desktop)
+    , m_print(std::move(print))
+    , m_quit(std::move(quit))
+{
+    m_changed = m_desktop.changed.connect([this] { showBarIfChanged(); });
+    m_menuOpened = m_desktop.menuTracker().menuOpened.connect([this](const platform::Menu& menu) {
+        std::string line = "menu open (choose <entry> or close):";
+        for (const auto& item : menu.items())
+            line += item.isSeparator ? std::string(" ---") : " [" + item.title + "]";
+        say(line);
+    });
+}
+
+void DesktopConsole::start()
+{
+    showBar();
+}
+
+void DesktopConsole::showBar()
+{
+    m_lastBar = m_desktop.menuBarText();
+    say(m_lastBar);
+}
+
+void DesktopConsole::showBarIfChanged()
+{
+    if (m_desktop.menuBarText() != m_lastBar)
+        showBar();
+}
+
+std::vector<std::string> DesktopConsole::words(std::string_view line)
+{
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false;
+    bool any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (any)
+                out.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any)
+        out.push_back(word);
+    return out;
+}
+
+void DesktopConsole::handleLine(std::string_view line)
+{
+    const auto w = words(line);
+    if (w.empty())
+        return;
+    const std::string& command = w[0];
+    auto needs = [&](size_t count, const char* usage) {
+        if (w.size() == count + 1)
+            return true;
+        say(std::string("usage: ") + usage);
+        return false;
+    };
+
+    if (command == "help") {
+        say(kHelp);
+    } else if (command == "bar") {
+        showBar();
+    } else if (command == "click" || command == "right-click") {
+        if (!needs(1, "click <item>"))
+            return;
+        const bool ok = command == "click" ? m_desktop.click(w[1]) : m_desktop.rightClick(w[1]);
+        if (!ok)
+            say("cannot click " + w[1] + ": no such item on the bar, or it cannot be seen");
+    } else if (command == "drag") {
+        if (!needs(2, "drag <item> <to-item>"))
+            return;
+        if (!m_desktop.commandDrag(w[1], w[2]))
+            say("cannot drag " + w[1] + " onto " + w[2]);
+    } else if (command == "launch") {
+        if (needs(1, "launch <bundle>") && !m_desktop.launch(w[1]))
+            say("cannot launch " + w[1] + ": not installed or already running");
+    } else if (command == "quit-app") {
+        if (needs(1, "quit-app <bundle>") && !m_desktop.quit(w[1]))
+            say("cannot quit " + w[1] + ": not running");
+    } else if (command == "front") {
+        if (needs(1, "front <bundle>") && !m_desktop.activate(w[1]))
+            say("cannot bring " + w[1] + " to the front");
+    } else if (command == "hotkey") {
+        if (!needs(1, "hotkey <chord>"))
+            return;
+        auto chord = parseKeyChord(w[1]);
+        if (!chord) {
+            say("cannot read the chord " + w[1]);
+            return;
+        }
+        if (!m_desktop.input().hasKeyChordInterceptor())
+            say("hot keys: not available yet (the key goes to the front application)");
+        m_desktop.pressKeyChord(w[1]);
+        say("pressed " + describeKeyChord(*chord));
+    } else if (command == "choose") {
+        if (needs(1, "choose <entry>") && !m_desktop.menuTracker().choose(w[1]))
+            say("no open menu has an entry " + w[1]);
+    } else if (command == "close") {
+        m_desktop.menuTracker().close();
+    } else if (command == "quit") {
+        m_quit();
+    } else {
+        say("unknown command " + command + " (type help)");
+    }
+}
+
+} // namespace tovalin::sim

@@ -1,0 +1,248 @@
+#include "platform/sim/Scenario.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tovalin::sim {
+
+using nlohmann::json;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& what)
+{
+    throw std::runtime_error("scenario: " + path + ": " + what);
+}
+
+const json* member(const json& object, const char* key)
+{
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+double number(const json& value, const std::string& path)
+{
+    if (!value.is_number())
+        fail(path, "expected a number");
+    return value.get<double>();
+}
+
+std::string string(const json& value, const std::string& path)
+{
+    if (!value.is_string())
+        fail(path, "expected a string");
+    return value.get<std::string>();
+}
+
+bool boolean(const json& value, const std::string& path)
+{
+    if (!value.is_boolean())
+        fail(path, "expected true or false");
+    return value.get<bool>();
+}
+
+std::vector<std::string> strings(const json& value, const std::string& path)
+{
+    if (!value.is_array())
+        fail(path, "expected a list of strings");
+    std::vector<std::string> out;
+    for (size_t i = 0; i < value.size(); ++i)
+        out.push_back(string(value[i], path + "[" + std::to_string(i) + "]"));
+    return out;
+}
+
+/// Rejects keys the reader does not know, so a typo does not pass silently.
+void onlyKeys(const json& object, const std::string& path, std::initializer_list<const char*> known)
+{
+    if (!object.is_object())
+        fail(path, "expected an object");
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool ok = false;
+        for (const char* k : known)
+            ok = ok || it.key() == k;
+        if (!ok)
+            fail(path + "." + it.key(), "unknown field");
+    }
+}
+
+template <class T, class Read>
+void read(const json& object, const char* key, const std::string& path, T& target, Read reader)
+{
+    if (const json* v = member(object, key))
+        target = reader(*v, path + "." + key);
+}
+
+platform::Rect rect(const json& value, const std::string& path)
+{
+    if (!value.is_array() || value.size() != 4)
+        fail(path, "expected [x, y, width, height]");
+    platform::Rect r(number(value[0], path), number(value[1], path), number(value[2], path), number(value[3], path));
+    if (r.width() <= 0 || r.height() <= 0)
+        fail(path, "width and height must be positive");
+    return r;
+}
+
+platform::ActivationPolicy policy(const json& value, const std::string& path)
+{
+    const std::string p = string(value, path);
+    if (p == "regular")
+        return platform::ActivationPolicy::regular;
+    if (p == "accessory")
+        return platform::ActivationPolicy::accessory;
+    if (p == "prohibited")
+        return platform::ActivationPolicy::prohibited;
+    fail(path, "expected regular, accessory or prohibited");
+}
+
+ScreenSpec screen(const json& v, const std::string& path)
+{
+    onlyKeys(v, path, {"name", "frame", "menuBarHeight", "dockHeight", "notch"});
+    ScreenSpec s;
+    read(v, "name", path, s.name, string);
+    read(v, "frame", path, s.frame, rect);
+    read(v, "menuBarHeight", path, s.menuBarHeight, number);
+    read(v, "dockHeight", path, s.dockHeight, number);
+    if (const json* notch = member(v, "notch")) {
+        onlyKeys(*notch, path + ".notch", {"width", "height"});
+        read(*notch, "width", path + ".notch", s.notchWidth, number);
+        read(*notch, "height", path + ".notch", s.notchHeight, number);
+    }
+    return s;
+}
+
+ItemSpec item(const json& v, const std::string& path)
+{
+    onlyKeys(v, path, {"autosaveName", "width", "position", "label", "windowOwnerName", "menu", "visible"});
+    ItemSpec s;
+    read(v, "autosaveName", path, s.autosaveName, string);
+    read(v, "width", path, s.width, number);
+    if (s.width < 0)
+        fail(path + ".width", "must not be negative");
+    if (const json* p = member(v, "position"))
+        s.position = number(*p, path + ".position");
+    read(v, "label", path, s.label, string);
+    if (const json* o = member(v, "windowOwnerName"))
+        s.windowOwnerName = string(*o, path + ".windowOwnerName");
+    read(v, "menu", path, s.menu, strings);
+    read(v, "visible", path, s.visible, boolean);
+    return s;
+}
+
+AppSpec app(const json& v, const std::string& path)
+{
+    onlyKeys(v, path, {"bundleIdentifier", "name", "bundlePath", "activationPolicy", "icon", "running", "activatesOnLaunch",
+                       "menus", "menusWidth", "menusGiveWay", "systemSide", "items"});
+    AppSpec a;
+    const json* id = member(v, "bundleIdentifier");
+    if (!id)
+        fail(path + ".bundleIdentifier", "missing");
+    a.bundleIdentifier = string(*id, path + ".bundleIdentifier");
+    a.name = a.bundleIdentifier;
+    read(v, "name", path, a.name, string);
+    if (const json* p = member(v, "bundlePath"))
+        a.bundlePath = string(*p, path + ".bundlePath");
+    read(v, "activationPolicy", path, a.activationPolicy, policy);
+    if (const json* i = member(v, "icon"))
+        a.icon = string(*i, path + ".icon");
+    read(v, "running", path, a.running, boolean);
+    read(v, "activatesOnLaunch", path, a.activatesOnLaunch, boolean);
+    read(v, "menus", path, a.menus, strings);
+    if (const json* w = member(v, "menusWidth"))
+        a.menusWidth = number(*w, path + ".menusWidth");
+    if (const json* g = member(v, "menusGiveWay")) {
+        a.menusGiveWay = number(*g, path + ".menusGiveWay");
+        if (*a.menusGiveWay < 20 || *a.menusGiveWay > 45)
+            fail(path + ".menusGiveWay", "must lie in 20…45");
+    }
+    read(v, "systemSide", path, a.systemSide, boolean);
+    if (const json* items = member(v, "items")) {
+        if (!items->is_array())
+            fail(path + ".items", "expected a list");
+        for (size_t i = 0; i < items->size(); ++i)
+            a.items.push_back(item((*items)[i], path + ".items[" + std::to_string(i) + "]"));
+    }
+    return a;
+}
+
+} // namespace
+
+Scenario scenarioFromJson(const json& document)
+{
+    const std::string path = "$";
+    if (!document.is_object())
+        fail(path, "expected an object");
+    Scenario s;
+    s.document = document;
+    read(document, "name", path, s.name, string);
+    if (const json* os = member(document, "osMajorVersion")) {
+        if (!os->is_number_integer())
+            fail(path + ".osMajorVersion", "expected a whole number");
+        s.osMajorVersion = os->get<int>();
+        if (s.osMajorVersion < 12 || s.osMajorVersion > 27)
+            fail(path + ".osMajorVersion", "must lie in 12…27");
+    }
+    read(document, "preferredLanguages", path, s.preferredLanguages, strings);
+    if (const json* screens = member(document, "screens")) {
+        if (!screens->is_array())
+            fail(path + ".screens", "expected a list");
+        s.screens.clear();
+        for (size_t i = 0; i < screens->size(); ++i)
+            s.screens.push_back(screen((*screens)[i], path + ".screens[" + std::to_string(i) + "]"));
+        if (!s.screens.empty() && s.screens.front().frame.origin != platform::Point{0, 0})
+            fail(path + ".screens[0].frame", "the primary screen's origin must be 0,0");
+    }
+    if (const json* apps = member(document, "apps")) {
+        if (!apps->is_array())
+            fail(path + ".apps", "expected a list");
+        for (size_t i = 0; i < apps->size(); ++i)
+            s.apps.push_back(app((*apps)[i], path + ".apps[" + std::to_string(i) + "]"));
+    }
+    if (const json* front = member(document, "frontApplication"))
+        s.frontApplication = string(*front, path + ".frontApplication");
+    read(document, "ownProcessName", path, s.ownProcessName, string);
+    if (const json* pid = member(document, "ownProcessIdentifier")) {
+        if (!pid->is_number_integer())
+            fail(path + ".ownProcessIdentifier", "expected a whole number");
+        s.ownProcessIdentifier = pid->get<int>();
+    }
+    if (const json* positions = member(document, "ownPreferredPositions")) {
+        if (!positions->is_object())
+            fail(path + ".ownPreferredPositions", "expected an object of numbers");
+        for (auto it = positions->begin(); it != positions->end(); ++it)
+            s.ownPreferredPositions[it.key()] = number(it.value(), path + ".ownPreferredPositions." + it.key());
+    }
+    if (const json* options = member(document, "options"))
+        s.options = scenarioOptionsFromJson(*options, path + ".options");
+    try {
+        if (const json* section = member(document, "hotKeys"))
+            s.hotKeys = hotKeysOptionsFromJson(*section);
+        if (const json* section = member(document, "loginItems"))
+            s.loginItems = loginItemsOptionsFromJson(*section);
+        if (const json* section = member(document, "menuBarFramework"))
+            s.menuBarFramework = menuBarFrameworkOptionsFromJson(*section);
+        if (const json* section = member(document, "updateFeed"))
+            s.updateFeed = updateFeedOptionsFromJson(*section);
+    } catch (const std::runtime_error& error) {
+        fail(path, error.what());
+    }
+    return s;
+}
+
+Scenario scenarioFromFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("scenario: cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    json document;
+    try {
+        document = json::parse(text.str());
+    } catch (const json::exception& e) {
+        throw std::runtime_error("scenario: " + path + " is not valid JSON: " + e.what());
+    }
+    return scenarioFromJson(document);
+}
+
+} // namespace tovalin::sim

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+namespace tovalin::sim {
+
+/// Where an item goes when the bar ejects it for being longer than the length cap.
+enum class EjectedPlacement {
+    /// Its window moves just off the left edge of the bar's screen (maxX = screen minX): it is on
+    /// no screen and out of the window list's on-screen entries.
+    offscreenLeft,
+    /// Its window stays on the screen, parked at the bar's left end under the application menus,
+    /// and is not drawn.
+    leftEndOfBar,
+};
+
+/// Where items go that no longer fit between the application menus and their right neighbour.
+enum class PushedOffPlacement {
+    /// They keep the frames the layout gives them, continuing leftwards past the usable end
+    /// (partly under the menus or off the screen); none of them is drawn.
+    inPlace,
+    /// Their windows are stacked with their right edge at the usable left end (the menus' right
+    /// end plus the gap), on the screen but not drawn.
+    stackedAtMenusEnd,
+};
+
+/// Every behaviour of the simulated desktop that the real system leaves open, with the value a
+/// real notched laptop shows as far as we can tell. A scenario may change any of them.
+struct ScenarioOptions {
+    // --- Menu-bar layout -------------------------------------------------------------------
+
+    /// Points between neighbouring status-item windows.
+    double itemSpacing = 8.0;
+    /// Points between the screen's right edge and the rightmost system item.
+    double rightMargin = 8.0;
+    /// Points kept free between the application menus' right end and the leftmost status item:
+    /// an item whose left edge would come closer counts as crossing the menus.
+    double menusGap = 8.0;
+    /// Width of the system menu at the left end of the bar, there even without a front
+    /// application.
+    double systemMenuWidth = 40.0;
+    /// Approximate text metrics for titles (13 pt system font): points per character, and the
+    /// padding a menu title gets on each side.
+    double textWidthPerCharacter = 7.0;
+    double menuTitlePadding = 10.0;
+    /// A variable-length item is as wide as its content plus this padding on each side; a symbol
+    /// image is `symbolWidthFactor` times its point size wide.
+    double variableItemPadding = 4.0;
+    double symbolWidthFactor = 1.2;
+
+    /// The first OS major version that caps item lengths and lets the menus give way.
+    int statusRegionFromMajor = 27;
+    /// The per-item length cap from `statusRegionFromMajor` on: floor(screen width / 2) minus
+    /// this offset, unless `lengthCap` gives a fixed value. A longer item is ejected.
+    double lengthCapOffset = 24.0;
+    std::optional<double> lengthCap;
+    /// How far the menus give way to a crossing item when the application has no value of its own
+    /// (each application's value lies in 20…45 pt).
+    double defaultMenusGiveWay = 30.0;
+    EjectedPlacement ejectedPlacement = EjectedPlacement::offscreenLeft;
+    PushedOffPlacement pushedOffPlacement = PushedOffPlacement::inPlace;
+    /// Index of the screen whose menu bar holds the status items and the menus (0 = primary).
+    /// Falls back to the primary screen when out of range.
+    int statusItemScreen = 0;
+
+    // --- Timing ----------------------------------------------------------------------------
+
+    /// Seconds from a change (length, visibility, a new item, a screen change, ...) until the item
+    /// windows show their new frames. Lengths read back at once.
+    double layoutLatency = 0.05;
+    /// Seconds from a change until the buttons show their new sizes; a value different from
+    /// `layoutLatency` makes the button rectangle and the window frame disagree for a while.
+    double buttonLatency = 0.05;
+    /// How long a menu stays open when no scripted action closes it (virtual seconds in tests).
+    double menuAutoCloseAfter = 5.0;
+    /// A ⌘-drag lasts this long and moves the pointer in this many steps.
+    double dragDuration = 0.5;
+    int dragSteps = 5;
+
+    // --- Stored positions ------------------------------------------------------------------
+
+    /// Stored positions of new items without one: the largest position in the bar plus this step,
+    /// so they appear left of the existing items.
+    double newItemPositionStep = 1.0;
+    /// Whether the bar writes an item's position into its owner's defaults when the item gets an
+    /// autosave name without a stored position (the real bar remembers every named item).
+    bool writePositionWhenPlaced = true;
+
+    // --- Input -----------------------------------------------------------------------------
+
+    /// Whether the pointer can report y equal to a screen's top edge (frame maxY). When false, a
+    /// pointer moved there reports maxY − 1.
+    bool pointerReachesTopEdge = true;
+
+    // --- Looks -----------------------------------------------------------------------------
+
+    /// System symbols the system lacks (their images cannot be made).
+    std::set<std::string> missingSymbols;
+};
+
+} // namespace tovalin::sim

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Signal.h"
+#include "platform/UserDefaults.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimulatedAnimationContext.h"
+#include "platform/sim/SimulatedHotKeys.h"
+#include "platform/sim/SimulatedInput.h"
+#include "platform/sim/SimulatedLoginItems.h"
+#include "platform/sim/SimulatedMenuBarFramework.h"
+#include "platform/sim/SimulatedMenuTracker.h"
+#include "platform/sim/SimulatedScreens.h"
+#include "platform/sim/SimulatedStatusBar.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/SimulatedUpdateFramework.h"
+#include "platform/sim/SimulatedWindowList.h"
+#include "platform/sim/SimulatedWorkspace.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin::sim {
+
+class VirtualRunLoop;
+
+/// What the desktop runs on: the program's main queue, clock and user defaults (the bar stores
+/// this program's item positions in them), the system facts it sets from the scenario, and how
+/// to wait in place while a menu is tracked.
+struct DesktopHost {
+    platform::MainQueue& mainQueue;
+    platform::Clock& clock;
+    platform::UserDefaults& defaults;
+    SimulatedSystemInfo& system;
+    NestedRunner runNested;
+    /// Present in the virtual world, where `advance` may move time.
+    VirtualRunLoop* virtualLoop = nullptr;
+
+    /// A host on the virtual run loop: menus are tracked by advancing virtual time in small
+    /// steps with only common-mode work running.
+    static DesktopHost onVirtualLoop(VirtualRunLoop& loop, platform::UserDefaults& defaults, SimulatedSystemInfo& system);
+};
+
+/// One consistent simulated desktop: screens, applications, the menu bar, the window list and
+/// input, all reading the same state; plus the driver that tests and the console use to act as
+/// the user would.
+class SimulatedDesktop {
+public:
+    explicit SimulatedDesktop(DesktopHost host, Scenario scenario = defaultScenario());
+    ~SimulatedDesktop();
+    SimulatedDesktop(const SimulatedDesktop&) = delete;
+    SimulatedDesktop& operator=(const SimulatedDesktop&) = delete;
+
+    /// Replaces the whole world with a scenario (no notifications; this program's items are
+    /// gone too, so load before the program creates any).
+    void load(Scenario scenario);
+    const Scenario& scenario() const { return m_scenario; }
+    /// The options in force; changes take effect from the next layout pass.
+    ScenarioOptions& options() { return m_scenario.options; }
+
+    /// The default notification centre, for the screen-parameters and menu-tracking posts.
+    void attachNotificationCenter(platform::NotificationCenter* center);
+
+    // The services, as the program sees them and as tests drive them.
+    SimulatedScreens& screens() { return m_screens; }
+    SimulatedWorkspace& workspace() { return m_workspace; }
+    SimulatedStatusBar& statusBar() { return *m_bar; }
+    SimulatedAnimationContext& animation() { return m_animation; }
+    SimulatedWindowList& windowList() { return *m_windowList; }
+    SimulatedInput& input() { return m_input; }
+    SimulatedMenuTracker& menuTracker() { return m_tracker; }
+    /// The system services. The hot keys consume a registered chord before any key monitor sees
+    /// it; the framework's governing assertion is the menu bar's allow-list.
+    SimulatedHotKeys& hotKeys() { return *m_hotKeys; }
+    SimulatedLoginItems& loginItems() { return *m_loginItems; }
+    SimulatedMenuBarFramework& menuBarFramework() { return *m_menuBarFramework; }
+    SimulatedUpdateFramework& updateFramework() { return *m_updateFramework; }
+    const SimulatedStatusBar& statusBar() const { return *m_bar; }
+    const SimulatedScreens& screens() const { return m_screens; }
+    const SimulatedWorkspace& workspace() const { return m_workspace; }
+
+    // --- Driver -------------------------------------------------------------------------------
+    // Items are named by autosave name, else by label or owner name (see SimulatedStatusBar::find).
+
+    /// A left click on a status item that can be seen. False when there is no such item or it is
+    /// not shown (pushed off, ejected, hidden, behind the notch).
+    bool click(std::string_view item);
+    bool rightClick(std::string_view item);
+    /// A left click somewhere that is not a status item: delivered to the front application
+    /// (another application's click unless this program is in front).
+    void clickAt(platform::Point location);
+    /// ⌘-drags `item` onto `target`; the drag plays out over `dragDuration` on the main queue
+    /// (advance time to see it end). The item moves when the pointer is half-way.
+    bool commandDrag(std::string_view item, std::string_view target);
+    /// Presses and releases a key chord ("cmd+opt+shift+b", "⌥⇧⌘B"); the key goes to the front
+    /// application. False when the chord cannot be read.
+    bool pressKeyChord(std::string_view chord);
+    bool launch(std::string_view bundleIdentifier) { return m_workspace.launch(bundleIdentifier).has_value(); }
+    bool quit(std::string_view bundleIdentifier) { return m_workspace.terminate(bundleIdentifier); }
+    bool activate(std::string_view bundleIdentifier) { return m_workspace.activate(bundleIdentifier); }
+    void movePointer(platform::Point location);
+    void setModifierFlags(uint64_t flags) { m_input.setModifierFlags(flags); }
+    /// Connects, disconnects or rearranges displays, then posts the screen-parameters
+    /// notification.
+    void setScreens(std::vector<ScreenSpec> screens);
+    /// Moves the menu bar with the status items to another screen (by index; out of range means
+    /// the primary), as when the user focuses a display with its own menu bar.
+    void setMenuBarScreen(int index);
+    void wake() { m_workspace.postDidWake(); }
+    void switchSpace() { m_workspace.postActiveSpaceDidChange(); }
+    /// The user reorders the preferred languages (most preferred first; may become empty); posts
+    /// the current-locale-changed notification on the attached notification centre.
+    void setPreferredLanguages(std::vector<std::string> languages);
+    /// What the user will do with the next menu of this program that opens.
+    void scriptMenu(MenuScript script) { m_tracker.queue(std::move(script)); }
+    /// The menu of another application's item that is open, if any (its label).
+    const std::optional<std::string>& openForeignMenu() const { return m_foreignMenu; }
+    /// Moves virtual time (the virtual world only; throws otherwise).
+    void advance(double seconds);
+    /// Shows every pending layout now.
+    void settle() { m_bar->layoutNow(); }
+
+    /// One line per screen; see MenuBarText.h.
+    std::string menuBarText() const;
+
+    /// Fires when what the text rendering shows may have changed.
+    platform::Signal<> changed;
+
+private:
+    void createSystemServices();
+    void loadSystemServices();
+    platform::Event makeEvent(platform::EventType type, uint64_t flags, int targetPid) const;
+    bool clickItem(const std::shared_ptr<SimulatedStatusItem>& item, bool right);
+    void sendToOwnItem(SimulatedStatusItem& item, const platform::Event& event, bool& menuShown);
+    void route(const platform::Event& event, int targetPid);
+    int frontPid() const;
+    void closeForeignMenu();
+    void dragStep(std::shared_ptr<SimulatedStatusItem> item, std::shared_ptr<SimulatedStatusItem> target, int step,
+                  platform::Point from, platform::Point to);
+
+    DesktopHost m_host;
+    Scenario m_scenario;
+    platform::NotificationCenter* m_center = nullptr;
+    SimulatedScreens m_screens;
+    SimulatedWorkspace m_workspace;
+    SimulatedMenuTracker m_tracker;
+    SimulatedAnimationContext m_animation;
+    SimulatedInput m_input;
+    std::unique_ptr<SimulatedStatusBar> m_bar;
+    std::unique_ptr<SimulatedWindowList> m_windowList;
+    std::unique_ptr<SimulatedHotKeys> m_hotKeys;
+    std::unique_ptr<SimulatedLoginItems> m_loginItems;
+    std::unique_ptr<SimulatedMenuBarFramework> m_menuBarFramework;
+    std::unique_ptr<SimulatedUpdateFramework> m_updateFramework;
+    std::optional<std::string> m_foreignMenu;
+    /// Positions a scenario wrote into the program's defaults, taken back by the next load.
+    std::map<std::string, double> m_seededPositions;
+    std::vector<platform::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace tovalin::sim

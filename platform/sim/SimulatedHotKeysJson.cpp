@@ -1,0 +1,81 @@
+#include "platform/sim/SimulatedHotKeys.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+
+namespace tovalin::sim {
+
+namespace {
+
+void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
+{
+    if (!object.is_object())
+        throw std::runtime_error(where + " must be an object");
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
+    }
+}
+
+std::uint32_t modifiersFromJson(const nlohmann::json& names, const std::string& where)
+{
+    if (!names.is_array())
+        throw std::runtime_error(where + " must be a list of modifier names");
+    std::uint32_t modifiers = 0;
+    for (const auto& name : names) {
+        const auto text = name.is_string() ? name.get<std::string>() : std::string();
+        if (text == "command")
+            modifiers |= platform::cmdKey;
+        else if (text == "shift")
+            modifiers |= platform::shiftKey;
+        else if (text == "option")
+            modifiers |= platform::optionKey;
+        else if (text == "control")
+            modifiers |= platform::controlKey;
+        else
+            throw std::runtime_error(where + ": unknown modifier " + name.dump()
+                                     + " (use command, shift, option, control)");
+    }
+    return modifiers;
+}
+
+} // namespace
+
+HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
+{
+    requireKnownKeys(section, {"heldChords", "handlerInstallFailure", "hotKeyIDReadable"}, "hotKeys");
+    HotKeysOptions options;
+    try {
+        if (section.contains("heldChords")) {
+            const auto& list = section.at("heldChords");
+            if (!list.is_array())
+                throw std::runtime_error("hotKeys.heldChords must be a list");
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const std::string where = "hotKeys.heldChords[" + std::to_string(i) + "]";
+                const auto& entry = list[i];
+                requireKnownKeys(entry, {"keyCode", "modifiers", "owner", "reachesMonitors"}, where);
+                const auto keyCode = entry.at("keyCode").get<long long>();
+                if (keyCode < 0 || keyCode > 0xFFFF)
+                    throw std::runtime_error(where + ".keyCode must lie in 0…65535");
+                HeldChord chord;
+                chord.keyCode = static_cast<std::uint16_t>(keyCode);
+                chord.modifiers = modifiersFromJson(entry.value("modifiers", nlohmann::json::array()), where + ".modifiers");
+                chord.owner = entry.value("owner", std::string());
+                chord.reachesMonitors = entry.value("reachesMonitors", false);
+                options.heldChords.push_back(std::move(chord));
+            }
+        }
+        if (section.contains("handlerInstallFailure"))
+            options.handlerInstallFailure = section.at("handlerInstallFailure").get<platform::OSStatus>();
+        options.hotKeyIDReadable = section.value("hotKeyIDReadable", true);
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(std::string("hotKeys: ") + error.what());
+    }
+    return options;
+}
+
+} // namespace tovalin::sim

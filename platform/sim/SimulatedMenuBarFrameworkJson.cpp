@@ -1,0 +1,85 @@
+#include "platform/sim/SimulatedMenuBarFramework.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+
+namespace tovalin::sim {
+
+namespace {
+
+void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
+{
+    if (!object.is_object())
+        throw std::runtime_error(where + " must be an object");
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
+    }
+}
+
+std::vector<std::string> stringList(const nlohmann::json& section, const char* key)
+{
+    if (!section.contains(key))
+        return {};
+    const auto& list = section.at(key);
+    if (!list.is_array() || !std::all_of(list.begin(), list.end(), [](const auto& v) { return v.is_string(); }))
+        throw std::runtime_error(std::string("menuBarFramework.") + key + " must be a list of strings");
+    return list.get<std::vector<std::string>>();
+}
+
+ActivationScript activationFromJson(const nlohmann::json& value)
+{
+    requireKnownKeys(value, {"outcome", "delay", "thread", "error"}, "menuBarFramework.activation");
+    ActivationScript script;
+    const auto outcome = value.value("outcome", std::string("success"));
+    if (outcome == "success")
+        script.outcome = ActivationScript::Outcome::success;
+    else if (outcome == "failure")
+        script.outcome = ActivationScript::Outcome::failure;
+    else if (outcome == "never")
+        script.outcome = ActivationScript::Outcome::never;
+    else
+        throw std::runtime_error("menuBarFramework.activation.outcome: unknown \"" + outcome
+                                 + "\" (use success, failure, never)");
+    script.delay = value.value("delay", script.delay);
+    if (!(script.delay >= 0))
+        throw std::runtime_error("menuBarFramework.activation.delay must be 0 or more seconds");
+    const auto thread = value.value("thread", std::string("worker"));
+    if (thread == "main")
+        script.thread = ActivationScript::Thread::main;
+    else if (thread == "worker")
+        script.thread = ActivationScript::Thread::worker;
+    else
+        throw std::runtime_error("menuBarFramework.activation.thread: unknown \"" + thread + "\" (use main, worker)");
+    script.errorDescription = value.value("error", script.errorDescription);
+    return script;
+}
+
+} // namespace
+
+MenuBarFrameworkOptions menuBarFrameworkOptionsFromJson(const nlohmann::json& section)
+{
+    requireKnownKeys(section,
+                     {"present", "missingClasses", "classesNotNSObject", "missingSelectors", "configurationInitFails",
+                      "activation"},
+                     "menuBarFramework");
+    MenuBarFrameworkOptions options;
+    try {
+        options.present = section.value("present", false);
+        options.missingClasses = stringList(section, "missingClasses");
+        options.classesNotNSObject = stringList(section, "classesNotNSObject");
+        options.missingSelectors = stringList(section, "missingSelectors");
+        options.configurationInitFails = section.value("configurationInitFails", false);
+        if (section.contains("activation"))
+            options.activation = activationFromJson(section.at("activation"));
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(std::string("menuBarFramework: ") + error.what());
+    }
+    return options;
+}
+
+} // namespace tovalin::sim

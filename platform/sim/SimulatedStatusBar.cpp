@@ -1,0 +1,402 @@
+#include "platform/sim/SimulatedStatusBar.h"
+
+#include "platform/sim/TextMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin::sim {
+
+using platform::Rect;
+
+namespace {
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+} // namespace
+
+SimulatedStatusBar::SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
+                                       SimulatedScreens& screens, SimulatedWorkspace& workspace,
+                                       platform::SystemInfo& system, const ScenarioOptions& options,
+                                       SimulatedMenuTracker& tracker)
+    : m_mainQueue(mainQueue)
+    , m_ownDefaults(ownDefaults)
+    , m_screens(screens)
+    , m_workspace(workspace)
+    , m_system(system)
+    , m_options(options)
+    , m_tracker(tracker)
+{
+}
+
+SimulatedStatusBar::~SimulatedStatusBar()
+{
+    // The program may hold its items longer than the bar lives.
+    for (auto& item : m_items)
+        item->detach();
+}
+
+std::shared_ptr<SimulatedStatusItem> SimulatedStatusBar::makeItem(ItemOwner owner, double length,
+                                                                   std::string autosaveName)
+{
+    auto item = std::make_shared<SimulatedStatusItem>(this, m_nextId++, m_nextWindowNumber++, std::move(owner),
+                                                      std::isfinite(length) ? length : 0.0, std::move(autosaveName));
+    const auto stored = storedPosition(item->owner(), item->autosaveName());
+    item->setPosition(stored.value_or(nextNewPosition()));
+    m_items.push_back(item);
+    return item;
+}
+
+std::shared_ptr<platform::StatusItem> SimulatedStatusBar::statusItem(double length)
+{
+    // Named as the platform names unnamed items until the program gives a name.
+    auto item = makeItem(m_own, length, "Item-" + std::to_string(m_ownItemCount++));
+    setNeedsLayout();
+    return item;
+}
+
+void SimulatedStatusBar::removeStatusItem(const std::shared_ptr<platform::StatusItem>& item)
+{
+    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& own) { return own.get() == item.get(); });
+    if (it == m_items.end())
+        return;
+    (*it)->detach();
+    m_items.erase(it);
+    setNeedsLayout();
+}
+
+std::optional<platform::ButtonImage> SimulatedStatusBar::systemSymbolImage(std::string_view name,
+                                                                           std::string_view accessibilityDescription) const
+{
+    if (name.empty() || m_options.missingSymbols.count(std::string(name)))
+        return std::nullopt;
+    platform::ButtonImage image;
+    image.symbolName = std::string(name);
+    image.accessibilityDescription = std::string(accessibilityDescription);
+    return image;
+}
+
+void SimulatedStatusBar::addItemsOf(const SimulatedWorkspace::App& app)
+{
+    for (const auto& spec : app.spec.items) {
+        ItemOwner owner;
+        owner.processIdentifier = app.info.processIdentifier;
+        owner.bundleLower = lowered(app.spec.bundleIdentifier);
+        owner.windowOwnerName = spec.windowOwnerName.value_or(app.spec.name);
+        owner.label = spec.label.empty() ? app.spec.name : spec.label;
+        owner.systemSide = app.spec.systemSide;
+        const bool known = storedPosition(owner, spec.autosaveName).has_value();
+        auto item = makeItem(owner, spec.width, spec.autosaveName);
+        if (!known && spec.position)
+            item->setPosition(*spec.position);
+        if (!known && m_options.writePositionWhenPlaced)
+            writePosition(owner, spec.autosaveName, item->position());
+        item->setVisible(spec.visible);
+        if (!spec.menu.empty()) {
+            auto menu = std::make_shared<platform::Menu>(owner.label);
+            for (const auto& title : spec.menu)
+                menu->addItem(platform::MenuItem{title, {}, "", std::nullopt, true, false, false, 0, nullptr});
+            item->setMenu(menu);
+        }
+    }
+    setNeedsLayout();
+}
+
+void SimulatedStatusBar::removeItemsOf(int processIdentifier)
+{
+    std::erase_if(m_items, [&](const auto& item) {
+        if (item->owner().processIdentifier != processIdentifier)
+            return false;
+        item->detach();
+        return true;
+    });
+    setNeedsLayout();
+}
+
+void SimulatedStatusBar::clear()
+{
+    for (auto& item : m_items)
+        item->detach();
+    m_items.clear();
+    m_foreignPositions.clear();
+    m_allowList.reset();
+    m_windowPass.cancel();
+    m_buttonPass.cancel();
+    m_gaveWayTo.reset();
+}
+
+void SimulatedStatusBar::setAllowListFilter(std::optional<std::set<std::string>> lowercasedBundleIds)
+{
+    m_allowList = std::move(lowercasedBundleIds);
+    setNeedsLayout();
+}
+
+bool SimulatedStatusBar::isFilteredOut(const SimulatedStatusItem& item) const
+{
+    if (!m_allowList || item.owner().systemSide)
+        return false;
+    return m_allowList->count(item.owner().bundleLower) == 0;
+}
+
+// --- positions ------------------------------------------------------------------------------
+
+std::optional<double> SimulatedStatusBar::storedPosition(const ItemOwner& owner, const std::string& autosaveName) const
+{
+    if (owner.ownProcess) {
+        // A value of another kind, or one that is not a finite number, counts as no position.
+        auto read = m_ownDefaults.readNumber(platform::preferredPositionKey(autosaveName));
+        if (read.ok() && std::isfinite(read.value))
+            return read.value;
+        return std::nullopt;
+    }
+    auto it = m_foreignPositions.find(owner.bundleLower + '\n' + autosaveName);
+    if (it == m_foreignPositions.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void SimulatedStatusBar::writePosition(const ItemOwner& owner, const std::string& autosaveName, double position)
+{
+    if (owner.ownProcess)
+        m_ownDefaults.set(platform::preferredPositionKey(autosaveName), position);
+    else
+        m_foreignPositions[owner.bundleLower + '\n' + autosaveName] = position;
+}
+
+double SimulatedStatusBar::nextNewPosition() const
+{
+    std::optional<double> largest;
+    for (const auto& item : m_items) {
+        if (!item->owner().systemSide && (!largest || item->position() > *largest))
+            largest = item->position();
+    }
+    return largest.value_or(0.0) + m_options.newItemPositionStep;
+}
+
+void SimulatedStatusBar::autosaveNameChanged(SimulatedStatusItem& item)
+{
+    if (auto stored = storedPosition(item.owner(), item.autosaveName()))
+        item.setPosition(*stored);
+    else if (m_options.writePositionWhenPlaced)
+        writePosition(item.owner(), item.autosaveName(), item.position());
+    setNeedsLayout();
+}
+
+std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedItems() const
+{
+    auto ordered = m_items;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        if (a->owner().systemSide != b->owner().systemSide)
+            return a->owner().systemSide;
+        if (a->owner().systemSide)
+            return a->creationSequence() < b->creationSequence();
+        if (a->position() != b->position())
+            return a->position() < b->position();
+        return a->creationSequence() < b->creationSequence();
+    });
+    return ordered;
+}
+
+std::shared_ptr<SimulatedStatusItem> SimulatedStatusBar::find(std::string_view name) const
+{
+    const auto ordered = orderedItems();
+    for (const auto& item : ordered) {
+        if (item->autosaveName() == name)
+            return item;
+    }
+    const std::string wanted = lowered(name);
+    for (const auto& item : ordered) {
+        if (lowered(item->owner().label) == wanted || lowered(item->owner().windowOwnerName) == wanted)
+            return item;
+    }
+    return nullptr;
+}
+
+bool SimulatedStatusBar::moveItem(SimulatedStatusItem& item, SimulatedStatusItem& target)
+{
+    if (&item == &target || item.owner().systemSide || target.owner().systemSide)
+        return false;
+    auto order = orderedItems();
+    std::erase_if(order, [](const auto& i) { return i->owner().systemSide; });
+    auto from = std::find_if(order.begin(), order.end(), [&](const auto& i) { return i.get() == &item; });
+    auto to = std::find_if(order.begin(), order.end(), [&](const auto& i) { return i.get() == &target; });
+    if (from == order.end() || to == order.end())
+        return false;
+    const bool fromRight = from < to;
+    auto moved = *from;
+    order.erase(from);
+    to = std::find_if(order.begin(), order.end(), [&](const auto& i) { return i.get() == &target; });
+    // Order runs right to left: "left of the target" is after it.
+    auto at = order.insert(fromRight ? to + 1 : to, moved);
+    const size_t index = static_cast<size_t>(at - order.begin());
+    const double step = m_options.newItemPositionStep;
+    std::optional<double> right = index > 0 ? std::optional<double>(order[index - 1]->position()) : std::nullopt;
+    std::optional<double> left = index + 1 < order.size() ? std::optional<double>(order[index + 1]->position()) : std::nullopt;
+    double position = item.position();
+    if (right && left)
+        position = (*right + *left) / 2.0;
+    else if (right)
+        position = *right + step;
+    else if (left)
+        position = *left - step;
+    const bool between = (!right || position > *right) && (!left || position < *left);
+    if (between) {
+        item.setPosition(position);
+        writePosition(item.owner(), item.autosaveName(), position);
+    } else {
+        // Neighbours share a position: renumber the whole bar in its new order.
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i]->setPosition(static_cast<double>(i + 1) * step);
+            writePosition(order[i]->owner(), order[i]->autosaveName(), order[i]->position());
+        }
+    }
+    setNeedsLayout();
+    return true;
+}
+
+// --- layout ---------------------------------------------------------------------------------
+
+bool SimulatedStatusBar::statusRegion() const
+{
+    return m_system.osMajorVersion() >= m_options.statusRegionFromMajor;
+}
+
+double SimulatedStatusBar::lengthCap() const
+{
+    if (m_options.lengthCap)
+        return *m_options.lengthCap;
+    auto screen = m_screens.statusItemScreen();
+    const double width = screen ? screen->frame.width() : 0.0;
+    return std::floor(width / 2.0) - m_options.lengthCapOffset;
+}
+
+double SimulatedStatusBar::menusRightFor(const platform::Screen& screen) const
+{
+    double width = m_options.systemMenuWidth;
+    if (auto bundle = m_workspace.menuBarOwnerBundle()) {
+        if (const auto* app = m_workspace.app(*bundle)) {
+            if (app->spec.menusWidth)
+                width = *app->spec.menusWidth;
+            else
+                width += menusWidth(app->spec.menus, m_options);
+        }
+    }
+    return screen.frame.minX() + width;
+}
+
+LayoutInput SimulatedStatusBar::layoutInput() const
+{
+    LayoutInput in;
+    auto screen = m_screens.statusItemScreen();
+    if (screen) {
+        in.screenFrame = screen->frame;
+        if (screen->auxiliaryTopLeftArea && screen->auxiliaryTopRightArea) {
+            in.notchMinX = screen->auxiliaryTopLeftArea->maxX();
+            in.notchMaxX = screen->auxiliaryTopRightArea->minX();
+        }
+        in.menusRight = menusRightFor(*screen);
+    }
+    in.barHeight = thickness();
+    in.menusGiveWay = m_options.defaultMenusGiveWay;
+    if (auto bundle = m_workspace.menuBarOwnerBundle()) {
+        if (const auto* app = m_workspace.app(*bundle); app && app->spec.menusGiveWay)
+            in.menusGiveWay = *app->spec.menusGiveWay;
+    }
+    in.statusRegion = statusRegion();
+    in.lengthCap = lengthCap();
+    in.itemSpacing = m_options.itemSpacing;
+    in.rightMargin = m_options.rightMargin;
+    in.menusGap = m_options.menusGap;
+    in.ejectedPlacement = m_options.ejectedPlacement;
+    in.pushedOffPlacement = m_options.pushedOffPlacement;
+    for (const auto& item : orderedItems()) {
+        LayoutItem li;
+        li.id = item->id();
+        li.width = item->layoutWidth();
+        li.hidden = !item->isVisible() || isFilteredOut(*item) || !screen;
+        li.systemSide = item->owner().systemSide;
+        in.items.push_back(li);
+    }
+    return in;
+}
+
+void SimulatedStatusBar::setNeedsLayout()
+{
+    if (m_options.layoutLatency <= 0.0)
+        commitWindows();
+    else if (!m_windowPass.isPending())
+        m_windowPass.replace(m_mainQueue.asyncAfter(m_options.layoutLatency, [this] { commitWindows(); }));
+    if (m_options.buttonLatency <= 0.0)
+        commitButtons();
+    else if (!m_buttonPass.isPending())
+        m_buttonPass.replace(m_mainQueue.asyncAfter(m_options.buttonLatency, [this] { commitButtons(); }));
+}
+
+void SimulatedStatusBar::layoutNow()
+{
+    m_windowPass.cancel();
+    m_buttonPass.cancel();
+    commitWindows();
+    commitButtons();
+}
+
+void SimulatedStatusBar::commitWindows()
+{
+    const LayoutInput in = layoutInput();
+    const LayoutResult result = layoutMenuBar(in);
+    for (const auto& slot : result.slots) {
+        for (auto& item : m_items) {
+            if (item->id() == slot.id) {
+                item->commitWindow(slot.frame, slot.placement);
+                break;
+            }
+        }
+    }
+    m_shownMenusRight = result.menusShownRight;
+    m_gaveWayTo = result.menusGaveWayTo;
+    layoutCommitted.emit();
+}
+
+void SimulatedStatusBar::commitButtons()
+{
+    for (auto& item : m_items)
+        item->commitButton(item->layoutWidth());
+    layoutCommitted.emit();
+}
+
+std::optional<platform::Screen> SimulatedStatusBar::screenOf(const Rect& frame) const
+{
+    std::optional<platform::Screen> best;
+    double bestArea = 0.0;
+    for (const auto& screen : m_screens.screens()) {
+        const Rect common = screen.frame.intersection(frame);
+        const double area = common.width() * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    return best;
+}
+
+double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) const
+{
+    return variableItemWidth(button, m_options);
+}
+
+void SimulatedStatusBar::performClick(SimulatedStatusItem& item)
+{
+    auto keep = item.shared_from_this();
+    if (auto menu = item.menu())
+        m_tracker.track(menu);
+    else
+        item.simulatedButton().sendAction();
+}
+
+} // namespace tovalin::sim

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/MainQueue.h"
+#include "platform/Signal.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemInfo.h"
+#include "platform/UserDefaults.h"
+#include "platform/WorkItem.h"
+#include "platform/sim/MenuBarLayout.h"
+#include "platform/sim/SimulatedMenuTracker.h"
+#include "platform/sim/SimulatedScreens.h"
+#include "platform/sim/SimulatedStatusItem.h"
+#include "platform/sim/SimulatedWorkspace.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovalin::sim {
+
+/// The menu bar: every application's status items, their order, and their laid-out frames.
+///
+/// Order: the system-side items at the right end in their fixed order, then every other item by
+/// ascending stored position (ties: the earlier-created item further right). A position is read
+/// when an item is created and when it gets an autosave name; this program's positions live in
+/// the program's own user defaults, other applications' in their simulated defaults. An item
+/// with no stored position gets the largest position in the bar plus a step (so it appears left
+/// of the others); stored 0 is simply the smallest usual value, so such an item stands rightmost,
+/// next to the system side ("placed anew").
+///
+/// Frames: every change asks for a layout pass; the windows show its result after
+/// `layoutLatency` and the buttons after `buttonLatency` (see ScenarioOptions).
+class SimulatedStatusBar final : public platform::StatusBar {
+public:
+    SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults, SimulatedScreens& screens,
+                       SimulatedWorkspace& workspace, platform::SystemInfo& system, const ScenarioOptions& options,
+                       SimulatedMenuTracker& tracker);
+    ~SimulatedStatusBar() override;
+
+    // platform::StatusBar
+    std::shared_ptr<platform::StatusItem> statusItem(double length) override;
+    void removeStatusItem(const std::shared_ptr<platform::StatusItem>& item) override;
+    double thickness() const override { return m_screens.statusBarThickness(); }
+    std::optional<platform::ButtonImage> systemSymbolImage(std::string_view name,
+                                                           std::string_view accessibilityDescription) const override;
+
+    /// This program's identity, for the items it creates.
+    void setOwnProcess(ItemOwner own) { m_own = std::move(own); }
+    /// Creates the status items of a running application from its spec.
+    void addItemsOf(const SimulatedWorkspace::App& app);
+    /// Takes away every item of a process.
+    void removeItemsOf(int processIdentifier);
+    /// Takes away every item (scenario reload) and forgets other applications' positions.
+    void clear();
+
+    /// The private menu-bar framework's effect: while set, every item whose owner's lower-cased
+    /// bundle identifier is not in the set is hidden and takes no room (this program's items too,
+    /// unless allowed). System-side items are not affected. Absent: every item shows.
+    void setAllowListFilter(std::optional<std::set<std::string>> lowercasedBundleIds);
+    const std::optional<std::set<std::string>>& allowListFilter() const { return m_allowList; }
+
+    /// Moves `item` across `target` as a ⌘-drag onto it does: from the right it lands just left
+    /// of the target, from the left just right of it. Writes the moved item's new position into
+    /// its owner's defaults. False when either cannot move (system side, not in the bar).
+    bool moveItem(SimulatedStatusItem& item, SimulatedStatusItem& target);
+
+    /// Every item in bar order, right to left, hidden ones included.
+    std::vector<std::shared_ptr<SimulatedStatusItem>> orderedItems() const;
+    /// By autosave name, else by label or window owner name (case-insensitive); the first in bar
+    /// order wins.
+    std::shared_ptr<SimulatedStatusItem> find(std::string_view name) const;
+
+    /// The layout the bar would show now.
+    LayoutInput layoutInput() const;
+    /// Asks for a layout pass (coalesced; shown after the latencies).
+    void setNeedsLayout();
+    /// Shows the current layout at once, windows and buttons (cancels pending passes).
+    void layoutNow();
+    /// Where the front application's menus end as last shown (after giving way).
+    double shownMenusRight() const { return m_shownMenusRight; }
+    std::optional<uint64_t> menusGaveWayTo() const { return m_gaveWayTo; }
+    bool statusRegion() const;
+    /// The length cap on the bar's screen (only enforced in status-region versions).
+    double lengthCap() const;
+
+    /// The screen showing the largest part of `frame`, absent when it is on none.
+    std::optional<platform::Screen> screenOf(const platform::Rect& frame) const;
+    /// The width a variable-length item needs for this button's content.
+    double contentWidth(const SimulatedStatusBarButton& button) const;
+
+    /// Sends a click to one of this program's items from code (`performClick`).
+    void performClick(SimulatedStatusItem& item);
+
+    /// Stored position of an item under an autosave name, in its owner's defaults.
+    std::optional<double> storedPosition(const ItemOwner& owner, const std::string& autosaveName) const;
+    void writePosition(const ItemOwner& owner, const std::string& autosaveName, double position);
+    /// Called by an item when its autosave name changed.
+    void autosaveNameChanged(SimulatedStatusItem& item);
+
+    /// Fires after the windows or the buttons show a new layout.
+    platform::Signal<> layoutCommitted;
+
+private:
+    std::shared_ptr<SimulatedStatusItem> makeItem(ItemOwner owner, double length, std::string autosaveName);
+    double nextNewPosition() const;
+    bool isFilteredOut(const SimulatedStatusItem& item) const;
+    void commitWindows();
+    void commitButtons();
+    double menusRightFor(const platform::Screen& screen) const;
+
+    platform::MainQueue& m_mainQueue;
+    platform::UserDefaults& m_ownDefaults;
+    SimulatedScreens& m_screens;
+    SimulatedWorkspace& m_workspace;
+    platform::SystemInfo& m_system;
+    const ScenarioOptions& m_options;
+    SimulatedMenuTracker& m_tracker;
+    ItemOwner m_own;
+    std::vector<std::shared_ptr<SimulatedStatusItem>> m_items;
+    std::map<std::string, double> m_foreignPositions;
+    std::optional<std::set<std::string>> m_allowList;
+    uint64_t m_nextId = 1;
+    uint32_t m_nextWindowNumber = 100;
+    int m_ownItemCount = 0;
+    platform::WorkSlot m_windowPass;
+    platform::WorkSlot m_buttonPass;
+    double m_shownMenusRight = 0.0;
+    std::optional<uint64_t> m_gaveWayTo;
+};
+
+} // namespace tovalin::sim

@@ -1,0 +1,151 @@
+#include "platform/sim/SimulatedStatusItem.h"
+
+#include "platform/sim/SimulatedStatusBar.h"
+
+#include <cmath>
+
+namespace tovalin::sim {
+
+using platform::Rect;
+
+// --- window -------------------------------------------------------------------------------
+
+Rect SimulatedStatusBarWindow::frame() const
+{
+    return m_item.committedFrame();
+}
+
+std::optional<platform::Screen> SimulatedStatusBarWindow::screen() const
+{
+    // As the platform decides: the screen with the largest share of the window.
+    auto* bar = m_item.bar();
+    if (!bar)
+        return std::nullopt;
+    return bar->screenOf(frame());
+}
+
+Rect SimulatedStatusBarWindow::convertToScreen(const Rect& rectInWindow) const
+{
+    const Rect f = frame();
+    return rectInWindow.offsetBy(f.minX(), f.minY());
+}
+
+uint32_t SimulatedStatusBarWindow::windowNumber() const
+{
+    return m_item.windowNumber();
+}
+
+uint64_t SimulatedStatusBarWindow::occlusionState() const
+{
+    return m_item.placement() == ItemPlacement::shown ? platform::kWindowOcclusionVisible : 0;
+}
+
+// --- button -------------------------------------------------------------------------------
+
+void SimulatedStatusBarButton::setTitle(std::string title)
+{
+    m_title = std::move(title);
+    m_item.contentChanged();
+}
+
+void SimulatedStatusBarButton::setAttributedTitle(std::optional<platform::AttributedTitle> title)
+{
+    if (title)
+        m_title = title->text;
+    m_attributedTitle = std::move(title);
+    m_item.contentChanged();
+}
+
+void SimulatedStatusBarButton::setImage(std::optional<platform::ButtonImage> image)
+{
+    m_image = std::move(image);
+    m_item.contentChanged();
+}
+
+void SimulatedStatusBarButton::setImagePosition(platform::ImagePosition position)
+{
+    m_imagePosition = position;
+    m_item.contentChanged();
+}
+
+void SimulatedStatusBarButton::performClick()
+{
+    if (auto* bar = m_item.bar())
+        bar->performClick(m_item);
+    else
+        sendAction();
+}
+
+void SimulatedStatusBarButton::sendAction()
+{
+    if (!m_action)
+        return;
+    // The action may remove the item; keep both alive until it returns.
+    auto keepItem = m_item.shared_from_this();
+    auto action = m_action;
+    action(*this);
+}
+
+Rect SimulatedStatusBarButton::bounds() const
+{
+    const Rect f = m_item.committedFrame();
+    return Rect(0, 0, m_item.committedButtonWidth(), f.height());
+}
+
+// --- item ---------------------------------------------------------------------------------
+
+SimulatedStatusItem::SimulatedStatusItem(SimulatedStatusBar* bar, uint64_t id, uint32_t windowNumber, ItemOwner owner,
+                                         double length, std::string autosaveName)
+    : m_bar(bar)
+    , m_id(id)
+    , m_windowNumber(windowNumber)
+    , m_owner(std::move(owner))
+    , m_length(length)
+    , m_autosaveName(std::move(autosaveName))
+{
+}
+
+void SimulatedStatusItem::setLength(double length)
+{
+    // A length that is not a number cannot be laid out; the platform treats it as zero.
+    m_length = std::isfinite(length) ? length : 0.0;
+    contentChanged();
+}
+
+void SimulatedStatusItem::setAutosaveName(std::string name)
+{
+    if (name == m_autosaveName)
+        return;
+    m_autosaveName = std::move(name);
+    if (m_bar)
+        m_bar->autosaveNameChanged(*this);
+}
+
+void SimulatedStatusItem::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    contentChanged();
+}
+
+void SimulatedStatusItem::contentChanged()
+{
+    if (m_bar)
+        m_bar->setNeedsLayout();
+}
+
+double SimulatedStatusItem::layoutWidth() const
+{
+    if (m_length >= 0.0)
+        return m_length;
+    if (!m_bar)
+        return 0.0;
+    if (m_length == platform::kSquareStatusItemLength)
+        return m_bar->thickness();
+    if (m_length != platform::kVariableStatusItemLength)
+        return 0.0;
+    return m_bar->contentWidth(m_button);
+}
+
+} // namespace tovalin::sim

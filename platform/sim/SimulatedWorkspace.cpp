@@ -1,0 +1,228 @@
+#include "platform/sim/SimulatedWorkspace.h"
+
+#include <algorithm>
+
+namespace tovalin::sim {
+
+using platform::ActivationPolicy;
+using platform::RunningApplication;
+
+SimulatedWorkspace::SimulatedWorkspace(platform::MainQueue& mainQueue)
+    : m_center(mainQueue)
+{
+}
+
+void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
+{
+    m_apps.clear();
+    m_activationOrder.clear();
+    m_front.reset();
+    m_menuBarOwner.reset();
+    m_own = std::move(own);
+    for (const auto& spec : scenario.apps) {
+        App app;
+        app.spec = spec;
+        app.info.bundleIdentifier = spec.bundleIdentifier;
+        app.info.localizedName = spec.name;
+        app.info.bundlePath = spec.bundlePath ? spec.bundlePath : std::optional<std::string>("/Applications/" + spec.name + ".app");
+        app.info.activationPolicy = spec.activationPolicy;
+        app.info.icon = spec.icon;
+        app.running = spec.running;
+        if (app.running)
+            app.info.processIdentifier = m_nextPid++;
+        m_apps.push_back(std::move(app));
+    }
+    if (scenario.frontApplication) {
+        if (auto* front = findRunning(*scenario.frontApplication))
+            makeFront(front->info.processIdentifier, false);
+    }
+}
+
+std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const
+{
+    std::vector<RunningApplication> result;
+    for (const auto& app : m_apps) {
+        if (app.running)
+            result.push_back(app.info);
+    }
+    result.push_back(m_own);
+    return result;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::runningApplication(int processIdentifier) const
+{
+    if (processIdentifier == m_own.processIdentifier)
+        return m_own;
+    if (const auto* app = appByPid(processIdentifier))
+        return app->info;
+    return std::nullopt;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::infoFor(std::optional<int> pid) const
+{
+    return pid ? runningApplication(*pid) : std::nullopt;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const
+{
+    return infoFor(m_front);
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::menuBarOwningApplication() const
+{
+    return infoFor(m_menuBarOwner);
+}
+
+std::optional<std::string> SimulatedWorkspace::menuBarOwnerBundle() const
+{
+    auto owner = menuBarOwningApplication();
+    return owner ? owner->bundleIdentifier : std::nullopt;
+}
+
+void SimulatedWorkspace::activateCurrentApplication(bool)
+{
+    if (m_front == m_own.processIdentifier)
+        return;
+    makeFront(m_own.processIdentifier, true);
+}
+
+bool SimulatedWorkspace::openURL(std::string_view url)
+{
+    // Anything with a scheme has a handler on this machine.
+    if (url.find(':') == std::string_view::npos)
+        return false;
+    m_openedURLs.emplace_back(url);
+    return true;
+}
+
+const SimulatedWorkspace::App* SimulatedWorkspace::app(std::string_view bundleIdentifier) const
+{
+    for (const auto& app : m_apps) {
+        if (app.spec.bundleIdentifier == bundleIdentifier)
+            return &app;
+    }
+    return nullptr;
+}
+
+const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifier) const
+{
+    for (const auto& app : m_apps) {
+        if (app.running && app.info.processIdentifier == processIdentifier)
+            return &app;
+    }
+    return nullptr;
+}
+
+SimulatedWorkspace::App* SimulatedWorkspace::findRunning(std::string_view bundleIdentifier)
+{
+    for (auto& app : m_apps) {
+        if (app.running && app.spec.bundleIdentifier == bundleIdentifier)
+            return &app;
+    }
+    return nullptr;
+}
+
+void SimulatedWorkspace::post(std::string_view name, const std::optional<RunningApplication>& app)
+{
+    platform::Notification n{std::string(name), this, {}};
+    if (app)
+        n.userInfo.emplace(std::string(platform::kWorkspaceApplicationKey), *app);
+    m_center.post(n);
+}
+
+void SimulatedWorkspace::makeFront(int pid, bool postNotification)
+{
+    auto info = runningApplication(pid);
+    if (!info || info->activationPolicy == ActivationPolicy::prohibited)
+        return;
+    m_front = pid;
+    // An accessory application has no menus of its own: the bar keeps the previous owner's.
+    if (info->activationPolicy == ActivationPolicy::regular)
+        m_menuBarOwner = pid;
+    std::erase(m_activationOrder, pid);
+    m_activationOrder.push_back(pid);
+    changed.emit();
+    if (postNotification)
+        post(platform::kWorkspaceDidActivateApplication, info);
+}
+
+std::optional<int> SimulatedWorkspace::launch(std::string_view bundleIdentifier)
+{
+    App* target = nullptr;
+    for (auto& app : m_apps) {
+        if (app.spec.bundleIdentifier == bundleIdentifier) {
+            target = &app;
+            break;
+        }
+    }
+    if (!target || target->running)
+        return std::nullopt;
+    target->running = true;
+    target->info.isTerminated = false;
+    target->info.processIdentifier = m_nextPid++;
+    const int pid = target->info.processIdentifier;
+    const bool activates = target->spec.activatesOnLaunch && target->spec.activationPolicy == ActivationPolicy::regular;
+    didStart.emit(pid);
+    changed.emit();
+    post(platform::kWorkspaceDidLaunchApplication, runningApplication(pid));
+    if (activates)
+        makeFront(pid, true);
+    return pid;
+}
+
+bool SimulatedWorkspace::terminate(std::string_view bundleIdentifier)
+{
+    App* target = findRunning(bundleIdentifier);
+    if (!target)
+        return false;
+    const int pid = target->info.processIdentifier;
+    willTerminate.emit(pid);
+    target->running = false;
+    target->info.isTerminated = true;
+    RunningApplication gone = target->info;
+    std::erase(m_activationOrder, pid);
+    const bool wasFront = m_front == pid;
+    if (m_menuBarOwner == pid) {
+        m_menuBarOwner.reset();
+        for (auto it = m_activationOrder.rbegin(); it != m_activationOrder.rend(); ++it) {
+            auto info = runningApplication(*it);
+            if (info && info->activationPolicy == ActivationPolicy::regular) {
+                m_menuBarOwner = *it;
+                break;
+            }
+        }
+    }
+    if (wasFront)
+        m_front.reset();
+    changed.emit();
+    post(platform::kWorkspaceDidTerminateApplication, gone);
+    if (wasFront && !m_activationOrder.empty())
+        makeFront(m_activationOrder.back(), true);
+    return true;
+}
+
+bool SimulatedWorkspace::activate(std::string_view bundleIdentifier)
+{
+    if (m_own.bundleIdentifier && *m_own.bundleIdentifier == bundleIdentifier) {
+        activateCurrentApplication(true);
+        return true;
+    }
+    App* target = findRunning(bundleIdentifier);
+    if (!target || target->spec.activationPolicy == ActivationPolicy::prohibited)
+        return false;
+    if (m_front != target->info.processIdentifier)
+        makeFront(target->info.processIdentifier, true);
+    return true;
+}
+
+void SimulatedWorkspace::postDidWake()
+{
+    post(platform::kWorkspaceDidWake, std::nullopt);
+}
+
+void SimulatedWorkspace::postActiveSpaceDidChange()
+{
+    post(platform::kWorkspaceActiveSpaceDidChange, std::nullopt);
+}
+
+} // namespace tovalin::sim

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/MainQueue.h"
+#include "platform/Signal.h"
+#include "platform/Workspace.h"
+#include "platform/sim/Scenario.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovalin::sim {
+
+/// The running applications and the front application. The driver launches, quits and
+/// activates applications; each of those posts its workspace notification synchronously.
+class SimulatedWorkspace final : public platform::Workspace {
+public:
+    struct App {
+        AppSpec spec;
+        platform::RunningApplication info;
+        bool running = false;
+    };
+
+    explicit SimulatedWorkspace(platform::MainQueue& mainQueue);
+
+    // platform::Workspace
+    std::vector<platform::RunningApplication> runningApplications() const override;
+    std::optional<platform::RunningApplication> runningApplication(int processIdentifier) const override;
+    std::optional<platform::RunningApplication> frontmostApplication() const override;
+    std::optional<platform::RunningApplication> menuBarOwningApplication() const override;
+    platform::RunningApplication currentApplication() const override { return m_own; }
+    void activateCurrentApplication(bool ignoringOtherApps) override;
+    bool openURL(std::string_view url) override;
+    platform::NotificationCenter& notificationCenter() override { return m_center; }
+
+    /// Replaces every application with the scenario's (no notifications). `own` is this program.
+    void load(const Scenario& scenario, platform::RunningApplication own);
+
+    /// Starts an installed application; posts did-launch and, when it activates on launch,
+    /// did-activate. Returns its process id, or absent when unknown or already running.
+    std::optional<int> launch(std::string_view bundleIdentifier);
+    /// Quits a running application; posts did-terminate and, when it was in front, did-activate
+    /// for the application that comes forward. False when it is not running.
+    bool terminate(std::string_view bundleIdentifier);
+    /// Brings a running application to the front; false when it cannot be activated.
+    bool activate(std::string_view bundleIdentifier);
+    void postDidWake();
+    void postActiveSpaceDidChange();
+
+    const App* app(std::string_view bundleIdentifier) const;
+    const App* appByPid(int processIdentifier) const;
+    const std::vector<App>& apps() const { return m_apps; }
+    /// Bundle identifier of the application whose menus fill the bar.
+    std::optional<std::string> menuBarOwnerBundle() const;
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
+    /// Fires after a launch, quit or activation changed what the bar shows.
+    platform::Signal<> changed;
+    /// Fires before did-terminate is posted, with the quitting application's process id, so its
+    /// status items can be taken away first.
+    platform::Signal<int> willTerminate;
+    /// Fires after a launch, before did-launch is posted, so its status items exist by then.
+    platform::Signal<int> didStart;
+
+private:
+    App* findRunning(std::string_view bundleIdentifier);
+    void post(std::string_view name, const std::optional<platform::RunningApplication>& app);
+    void makeFront(int pid, bool post);
+    std::optional<platform::RunningApplication> infoFor(std::optional<int> pid) const;
+
+    platform::NotificationCenter m_center;
+    std::vector<App> m_apps;
+    platform::RunningApplication m_own;
+    std::optional<int> m_front;
+    std::optional<int> m_menuBarOwner;
+    /// Process ids in activation order, most recent last.
+    std::vector<int> m_activationOrder;
+    std::vector<std::string> m_openedURLs;
+    int m_nextPid = 501;
+};
+
+} // namespace tovalin::sim

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/StatusBar.h"
+#include "platform/sim/Scenario.h"
+
+#include <memory>
+#include <string>
+
+namespace tovalin::testing {
+
+/// A plain 1512 × 982 screen without notch or Dock and a 24 pt bar; a system clock 100 pt wide
+/// (1404…1504); three accessory applications A, B, C with one 22 pt item each at stored positions
+/// 10, 20, 30; "Files" in front with menus ending at 300. Frames follow at once (no latency).
+inline sim::Scenario plainScenario(int osMajor = 27)
+{
+    sim::Scenario s;
+    s.name = "plain";
+    s.osMajorVersion = osMajor;
+    sim::ScreenSpec screen;
+    screen.name = "Main";
+    screen.frame = platform::Rect(0, 0, 1512, 982);
+    screen.menuBarHeight = 24;
+    s.screens = {screen};
+
+    sim::AppSpec system;
+    system.bundleIdentifier = "com.apple.controlcenter";
+    system.name = "Control Center";
+    system.activationPolicy = platform::ActivationPolicy::accessory;
+    system.systemSide = true;
+    sim::ItemSpec clock;
+    clock.autosaveName = "Clock";
+    clock.width = 100;
+    clock.label = "Clock";
+    system.items = {clock};
+    s.apps.push_back(system);
+
+    sim::AppSpec files;
+    files.bundleIdentifier = "com.example.files";
+    files.name = "Files";
+    files.menusWidth = 300;
+    s.apps.push_back(files);
+
+    const char* names[] = {"A", "B", "C"};
+    for (int i = 0; i < 3; ++i) {
+        sim::AppSpec app;
+        app.bundleIdentifier = std::string("com.example.") + names[i];
+        app.name = names[i];
+        app.activationPolicy = platform::ActivationPolicy::accessory;
+        sim::ItemSpec item;
+        item.width = 22;
+        item.position = 10.0 * (i + 1);
+        app.items = {item};
+        s.apps.push_back(app);
+    }
+    s.frontApplication = "com.example.files";
+    s.options.layoutLatency = 0;
+    s.options.buttonLatency = 0;
+    return s;
+}
+
+/// Creates one of the program's items the way the program does: length first, then its name.
+inline std::shared_ptr<platform::StatusItem> makeOwnItem(platform::StatusBar& bar, double length, const std::string& name)
+{
+    auto item = bar.statusItem(length);
+    item->setAutosaveName(name);
+    item->setVisible(true);
+    return item;
+}
+
+} // namespace tovalin::testing

@@ -1,0 +1,85 @@
+#include "platform/sim/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tovalin;
+using nlohmann::json;
+
+TEST(Scenario, DefaultIsANotchedLaptopOnTheNewestSystemWithADozenItemApps)
+{
+    const auto s = sim::defaultScenario();
+    EXPECT_EQ(s.osMajorVersion, 27);
+    ASSERT_EQ(s.screens.size(), 1u);
+    EXPECT_EQ(s.screens[0].frame, platform::Rect(0, 0, 1512, 982));
+    EXPECT_GT(s.screens[0].notchWidth, 0);
+    int withItems = 0;
+    for (const auto& app : s.apps)
+        withItems += (!app.systemSide && app.running && !app.items.empty()) ? 1 : 0;
+    EXPECT_EQ(withItems, 12);
+    EXPECT_EQ(s.frontApplication, "com.example.files");
+}
+
+TEST(Scenario, ReadsAWholeDocument)
+{
+    const auto s = sim::scenarioFromJson(json::parse(R"({
+        "name": "two screens", "osMajorVersion": 14, "preferredLanguages": ["de-DE", "en"],
+        "screens": [{"name": "A", "frame": [0, 0, 1440, 900], "menuBarHeight": 24},
+                    {"name": "B", "frame": [-1920, 0, 1920, 1080], "notch": {"width": 200, "height": 30}}],
+        "apps": [{"bundleIdentifier": "com.example.x", "activationPolicy": "accessory",
+                  "items": [{"autosaveName": "x", "width": 30, "position": 3, "menu": ["One"]}]}],
+        "ownPreferredPositions": {"tovalin_toggle": 2},
+        "options": {"ejectedPlacement": "leftEndOfBar", "layoutLatency": 0, "lengthCap": 500},
+        "laterService": {"anything": "other services read their own sections"}
+    })"));
+    EXPECT_EQ(s.osMajorVersion, 14);
+    EXPECT_EQ(s.preferredLanguages.size(), 2u);
+    EXPECT_EQ(s.screens[1].notchWidth, 200);
+    EXPECT_EQ(s.apps[0].name, "com.example.x") << "the name defaults to the identifier";
+    EXPECT_EQ(s.apps[0].items[0].menu.size(), 1u);
+    EXPECT_EQ(s.ownPreferredPositions.at("tovalin_toggle"), 2);
+    EXPECT_EQ(s.options.ejectedPlacement, sim::EjectedPlacement::leftEndOfBar);
+    EXPECT_EQ(s.options.lengthCap, 500);
+    EXPECT_TRUE(s.document.contains("laterService"));
+}
+
+struct BadScenario {
+    const char* name;
+    const char* document;
+    const char* mentions;
+};
+
+class ScenarioErrors : public ::testing::TestWithParam<BadScenario> {};
+
+TEST_P(ScenarioErrors, NameTheOffendingField)
+{
+    try {
+        sim::scenarioFromJson(json::parse(GetParam().document));
+        FAIL() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenarioErrors,
+    ::testing::Values(BadScenario{"notAnObject", "[1]", "$"},
+                      BadScenario{"osOutOfRange", R"({"osMajorVersion": 11})", "osMajorVersion"},
+                      BadScenario{"osNotWhole", R"({"osMajorVersion": 26.5})", "osMajorVersion"},
+                      BadScenario{"primaryNotAtOrigin", R"({"screens": [{"frame": [10, 0, 100, 100]}]})", "screens[0].frame"},
+                      BadScenario{"frameShape", R"({"screens": [{"frame": [0, 0, 100]}]})", "screens[0].frame"},
+                      BadScenario{"appWithoutId", R"({"apps": [{"name": "x"}]})", "apps[0].bundleIdentifier"},
+                      BadScenario{"unknownAppField", R"({"apps": [{"bundleIdentifier": "x", "colour": 1}]})", "apps[0].colour"},
+                      BadScenario{"badPolicy", R"({"apps": [{"bundleIdentifier": "x", "activationPolicy": "dock"}]})", "activationPolicy"},
+                      BadScenario{"negativeWidth", R"({"apps": [{"bundleIdentifier": "x", "items": [{"width": -1}]}]})", "items[0].width"},
+                      BadScenario{"giveWayOutOfRange", R"({"apps": [{"bundleIdentifier": "x", "menusGiveWay": 50}]})", "menusGiveWay"},
+                      BadScenario{"unknownOption", R"({"options": {"latency": 1}})", "options.latency"},
+                      BadScenario{"optionKind", R"({"options": {"layoutLatency": "fast"}})", "options.layoutLatency"},
+                      BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scenario, UnreadableFileIsAnError)
+{
+    EXPECT_THROW(sim::scenarioFromFile("/nonexistent/desktop.json"), std::runtime_error);
+}

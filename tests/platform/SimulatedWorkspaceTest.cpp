@@ -1,0 +1,101 @@
+#include "DesktopTestScenarios.h"
+#include "tests/support/DesktopFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+class SimulatedWorkspaceTest : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        auto scenario = plainScenario();
+        sim::AppSpec recorder;
+        recorder.bundleIdentifier = "com.example.recorder";
+        recorder.name = "Recorder";
+        recorder.running = false;
+        recorder.menus = {"Recorder", "File"};
+        recorder.items = {sim::ItemSpec{}};
+        scenario.apps.push_back(recorder);
+        desktop.load(scenario);
+        for (auto name : {platform::kWorkspaceDidLaunchApplication, platform::kWorkspaceDidTerminateApplication,
+                          platform::kWorkspaceDidActivateApplication, platform::kWorkspaceDidWake,
+                          platform::kWorkspaceActiveSpaceDidChange}) {
+            subscriptions.push_back(env.workspace().notificationCenter().addObserver(
+                std::string(name), [this](const platform::Notification& n) {
+                    auto app = platform::applicationFromNotification(n);
+                    const bool hasItem = desktop.statusBar().find("Recorder") != nullptr;
+                    posted.push_back(n.name.substr(11, 8) + " " + (app ? app->bundleIdentifier.value_or("?") : "-")
+                                     + (hasItem ? " item" : "") + (app && app->isTerminated ? " terminated" : ""));
+                }));
+        }
+    }
+    std::vector<platform::Subscription> subscriptions;
+    std::vector<std::string> posted;
+};
+
+} // namespace
+
+TEST_F(SimulatedWorkspaceTest, LaunchAndQuitPostWithTheApplicationAndItsItems)
+{
+    ASSERT_TRUE(desktop.launch("com.example.recorder"));
+    EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.recorder");
+    EXPECT_EQ(desktop.menuBarText().find("Recorder ▸") != std::string::npos, true);
+    ASSERT_TRUE(desktop.quit("com.example.recorder"));
+    EXPECT_EQ(posted, (std::vector<std::string>{"DidLaunc com.example.recorder item",
+                                                "DidActiv com.example.recorder item",
+                                                "DidTermi com.example.recorder terminated",
+                                                "DidActiv com.example.files"}));
+    EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.files");
+    EXPECT_FALSE(desktop.launch("com.example.unknown"));
+    EXPECT_FALSE(desktop.quit("com.example.recorder"));
+}
+
+TEST_F(SimulatedWorkspaceTest, AccessoryActivationLeavesTheMenuBarToThePreviousOwner)
+{
+    ASSERT_TRUE(desktop.activate("com.example.A"));
+    EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.A");
+    EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
+    env.workspace().activateCurrentApplication(true);
+    EXPECT_EQ(env.workspace().frontmostApplication()->processIdentifier, env.workspace().currentApplication().processIdentifier);
+    EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
+    EXPECT_EQ(env.workspace().currentApplication().activationPolicy, platform::ActivationPolicy::accessory);
+}
+
+TEST_F(SimulatedWorkspaceTest, WakeSpaceAndUrlsAreRecorded)
+{
+    desktop.wake();
+    desktop.switchSpace();
+    EXPECT_EQ(posted, (std::vector<std::string>{"DidWakeN -", "ActiveSp -"}));
+    EXPECT_TRUE(env.workspace().openURL("x-apple.systempreferences:com.apple.ControlCenter-Settings.extension"));
+    EXPECT_FALSE(env.workspace().openURL("not a url"));
+    EXPECT_EQ(desktop.workspace().openedURLs().size(), 1u);
+}
+
+TEST_F(SimulatedWorkspaceTest, ScreenChangesPostTheScreenParametersNotification)
+{
+    int posts = 0;
+    auto observer = env.notifications().addObserver(std::string(platform::kScreenParametersDidChange),
+                                                    [&](const platform::Notification&) { ++posts; });
+    auto specs = desktop.scenario().screens;
+    const auto id = env.screens().screens().front().id;
+    sim::ScreenSpec external;
+    external.name = "External";
+    external.frame = platform::Rect(1512, 0, 2560, 1440);
+    specs.push_back(external);
+    desktop.setScreens(specs);
+    EXPECT_EQ(env.screens().screens().size(), 2u);
+    EXPECT_EQ(env.screens().screens().front().id, id) << "a display keeps its id";
+    specs.pop_back();
+    desktop.setScreens(specs);
+    desktop.setScreens({});
+    EXPECT_EQ(posts, 3);
+    EXPECT_TRUE(env.screens().screens().empty());
+    EXPECT_FALSE(env.screens().mainScreen());
+}
