@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/SystemVisibilityAssertion.h"
@@ -14,6 +15,10 @@ NativeVisibilityEngine::NativeVisibilityEngine(Environment& env)
     , m_frameworkHandle(m_framework.openLibrary(platform::kMenuBarFrameworkPath,
                                                 platform::kLoadNow | platform::kLoadLocal))
 {
+    // The string table words six explanations differently while the engine hides items.
+    LocalizationManager::shared().setNativeAvailabilityQuery([&env] {
+        return env.has<NativeVisibilityEngine>() && env.shared<NativeVisibilityEngine>().isAvailable();
+    });
 }
 
 NativeVisibilityEngine& NativeVisibilityEngine::shared()
