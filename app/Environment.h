@@ -11,9 +11,11 @@
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
 #include "platform/SystemInfo.h"
+#include "platform/TextMeasurer.h"
 #include "platform/UpdateFramework.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
+#include "platform/WindowSystem.h"
 #include "platform/Workspace.h"
 
 #include <functional>
@@ -47,6 +49,10 @@ struct PlatformServices {
     platform::LoginItems* loginItems = nullptr;
     platform::MenuBarFramework* menuBarFramework = nullptr;
     platform::UpdateFramework* updateFramework = nullptr;
+    // This program's windows and panels, and how much room a text takes; absent in runs that
+    // show nothing (the accessors below then throw).
+    platform::WindowSystem* windowSystem = nullptr;
+    platform::TextMeasurer* textMeasurer = nullptr;
 };
 
 /// The composition root: owns the default notification centre, hands out the platform
@@ -79,6 +85,8 @@ public:
     platform::LoginItems& loginItems() const { return required(m_services.loginItems); }
     platform::MenuBarFramework& menuBarFramework() const { return required(m_services.menuBarFramework); }
     platform::UpdateFramework& updateFramework() const { return required(m_services.updateFramework); }
+    platform::WindowSystem& windowSystem() const { return required(m_services.windowSystem); }
+    platform::TextMeasurer& textMeasurer() const { return required(m_services.textMeasurer); }
 
     /// The one `T` of this environment, made with `T(Environment&)` on first access.
     template <class T>

@@ -1,13 +1,19 @@
+#include "app/AppViews.h"
 #include "app/Diag.h"
 #include "app/DistributionPolicy.h"
+#include "app/UpdateWindow.h"
 #include "app/Environment.h"
+#include "app/ShortcutsActions.h"
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemClock.h"
 #include "platform/sim/DesktopConsole.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/qt/DesktopViewer.h"
 #include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtTextMeasurer.h"
+#include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TerminationSignals.h"
 
 #include <QApplication>
@@ -16,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -126,8 +133,15 @@ int main(int argc, char** argv)
     services.loginItems = &desktop.loginItems();
     services.menuBarFramework = &desktop.menuBarFramework();
     services.updateFramework = &desktop.updateFramework();
+    qt::QtWindowSystem windows(desktop.screens(), desktop.workspace());
+    qt::QtTextMeasurer textMeasurer;
+    services.windowSystem = &windows;
+    services.textMeasurer = &textMeasurer;
     Environment environment(services);
     desktop.attachNotificationCenter(&environment.notifications());
+    installAppViews(environment);
+    // The update window follows the update driver from the start, whenever it first shows.
+    environment.shared<UpdateWindow>();
 
     // The terminate path: every way out of the program goes through here.
     auto terminate = [&quitting, &desktop] {
@@ -139,18 +153,30 @@ int main(int argc, char** argv)
     };
     qt::onTerminationSignal(terminate);
 
-    // Until the desktop viewer exists the simulated desktop shows itself as text. Standard output
-    // is kept for the program's own banners, so the console talks on standard error.
-    sim::DesktopConsole console(
-        desktop,
-        [](std::string_view line) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
-            std::fflush(stderr);
-        },
-        terminate);
-    StandardInputReader input(console, terminate);
-    console.start();
+    // Where a display exists the simulated desktop shows itself in the viewer; otherwise as text
+    // on a console. Standard output is kept for the program's own banners, so the console talks
+    // on standard error.
+    std::unique_ptr<qt::DesktopViewer> viewer;
+    std::unique_ptr<sim::DesktopConsole> console;
+    std::unique_ptr<StandardInputReader> input;
+    if (hasDisplay()) {
+        viewer = std::make_unique<qt::DesktopViewer>(desktop, windows, terminate);
+        viewer->show();
+        log.processLog("Tovalin: showing the simulated desktop in the desktop viewer");
+    } else {
+        console = std::make_unique<sim::DesktopConsole>(
+            desktop,
+            [](std::string_view line) {
+                std::fwrite(line.data(), 1, line.size(), stderr);
+                std::fputc('\n', stderr);
+                std::fflush(stderr);
+            },
+            terminate);
+        // The `shortcut` command stands in for the system running one of our Shortcuts actions.
+        console->setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
+        input = std::make_unique<StandardInputReader>(*console, terminate);
+        console->start();
+    }
 
     const int status = app.exec();
     desktop.attachNotificationCenter(nullptr);

@@ -16,6 +16,7 @@ constexpr const char* kHelp =
     "  quit-app <bundle>        quit an application\n"
     "  front <bundle>           bring an application to the front\n"
     "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
+    "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
     "  choose <entry>           choose an entry of the open menu\n"
     "  close                    close the open menu\n"
     "  quit                     quit Tovalin";
@@ -127,6 +128,15 @@ void DesktopConsole::handleLine(std::string_view line)
             say("hot keys: not available yet (the key goes to the front application)");
         m_desktop.pressKeyChord(w[1]);
         say("pressed " + describeKeyChord(*chord));
+    } else if (command == "shortcut") {
+        if (!needs(1, "shortcut <title>"))
+            return;
+        if (!m_runShortcut)
+            say("shortcuts: not available (no program offers any)");
+        else if (!m_runShortcut(w[1]))
+            say("no shortcut titled " + w[1]);
+        else
+            say("ran shortcut " + w[1]);
     } else if (command == "choose") {
         if (needs(1, "choose <entry>") && !m_desktop.menuTracker().choose(w[1]))
             say("no open menu has an entry " + w[1]);

@@ -1,0 +1,166 @@
+#include "app/UpdateWindowView.h"
+
+#include "app/DirectUpdateUserDriver.h"
+#include "app/DistributionPolicy.h"
+#include "app/Environment.h"
+#include "app/LocalizationManager.h"
+#include "app/UpdateStagePolicy.h"
+#include "app/UpdateWindow.h"
+#include "app/ViewMakers.h"
+#include "platform/qt/WidgetView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace {
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString localized(std::string_view key)
+{
+    return text(LocalizationManager::shared().tr(key));
+}
+
+void setText(QLabel* label, const QString& value)
+{
+    label->setText(value);
+    label->setAccessibleName(value);
+}
+
+void setText(QPushButton* button, const QString& value)
+{
+    button->setText(value);
+    button->setAccessibleName(value);
+}
+
+} // namespace
+
+UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& driver, QWidget* parent)
+    : QWidget(parent)
+    , m_env(env)
+    , m_driver(driver)
+    , m_heading(new QLabel(this))
+    , m_message(new QLabel(this))
+    , m_progress(new QProgressBar(this))
+    , m_notes(new QPushButton(this))
+    , m_action(new QPushButton(this))
+    , m_dismiss(new QPushButton(this))
+    , m_version(new QLabel(this))
+{
+    setObjectName(QStringLiteral("UpdateWindowView"));
+    setFixedWidth(static_cast<int>(UpdateWindow::kWidth));
+    setAutoFillBackground(true);
+    setPalette(QPalette(QColor(0xEC, 0xEC, 0xEC)));
+
+    QFont heading = font();
+    heading.setPixelSize(17);
+    heading.setBold(true);
+    m_heading->setFont(heading);
+    m_message->setWordWrap(true);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(10);
+    m_notes->setFlat(true);
+    m_notes->setCursor(Qt::PointingHandCursor);
+    m_notes->setStyleSheet(QStringLiteral("QPushButton { color: #0a64d6; border: none; padding: 0; }"));
+    m_action->setDefault(true);
+    m_action->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #0a7aff; color: white; border-radius: 5px; padding: 4px 12px; }"
+        "QPushButton:pressed { background: #0861c9; }"));
+    QFont caption = font();
+    caption.setPixelSize(10);
+    m_version->setFont(caption);
+    m_version->setStyleSheet(QStringLiteral("color: #808080;"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(m_heading);
+    column->addWidget(m_message);
+    column->addWidget(m_progress);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_notes);
+    row->addStretch(1);
+    row->addWidget(m_action);
+    row->addWidget(m_dismiss);
+    column->addLayout(row);
+    column->addWidget(m_version);
+
+    connect(m_notes, &QPushButton::clicked, this, [this] { openReleaseNotes(); });
+    connect(m_action, &QPushButton::clicked, this, [this] { m_driver.chooseInstall(); });
+    connect(m_dismiss, &QPushButton::clicked, this, [this] { m_driver.dismiss(); });
+
+    m_subscriptions.push_back(m_driver.changed().connect([this] { refresh(); }));
+    // Told before the language changes: redraw on the next turn, with the new texts.
+    std::weak_ptr<bool> alive = m_alive;
+    m_subscriptions.push_back(LocalizationManager::shared().objectWillChange().connect([this, alive] {
+        m_env.mainQueue().async([this, alive] {
+            if (alive.lock())
+                refresh();
+        });
+    }));
+    refresh();
+}
+
+UpdateWindowView::~UpdateWindowView()
+{
+    *m_alive = false;
+}
+
+void UpdateWindowView::refresh()
+{
+    const auto stage = m_driver.stage();
+    setText(m_heading, QStringLiteral("⟳  ") + localized("update.title"));
+    m_heading->setAccessibleName(localized("update.title"));
+    setText(m_message, text(UpdateStagePolicy::message(stage, m_driver.version())));
+
+    m_progress->setVisible(UpdateStagePolicy::showsProgress(stage));
+    if (auto progress = m_driver.progress()) {
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * 1000.0)));
+    } else {
+        // No value: a busy indicator.
+        m_progress->setRange(0, 0);
+    }
+
+    setText(m_notes, localized("update.notes"));
+    const auto action = UpdateStagePolicy::actionButtonKey(stage);
+    m_action->setVisible(action.has_value());
+    if (action)
+        setText(m_action, localized(*action));
+    const auto dismiss = UpdateStagePolicy::dismissButtonKey(stage);
+    m_dismiss->setVisible(dismiss.has_value());
+    if (dismiss)
+        setText(m_dismiss, localized(*dismiss));
+
+    const auto& system = m_env.system();
+    setText(m_version, text(system.bundleInfo("CFBundleShortVersionString").value_or("")) + QStringLiteral(" (")
+                           + text(system.bundleInfo("CFBundleVersion").value_or("")) + QStringLiteral(")"));
+    adjustSize();
+}
+
+void UpdateWindowView::openReleaseNotes()
+{
+    const auto& localization = LocalizationManager::shared();
+    m_env.workspace().openURL(
+        DistributionPolicy::localizedURL(DistributionPolicy::releasesURL(), localization.effectiveLanguageCode()));
+}
+
+void UpdateWindowView::install(ViewMakers& makers)
+{
+    makers.install<DirectUpdateUserDriver>([](DirectUpdateUserDriver& driver) {
+        return qt::makeWidgetView<UpdateWindowView>(Environment::current(), driver);
+    });
+}
+
+} // namespace tovalin

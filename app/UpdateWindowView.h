@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Signal.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace tovalin {
+
+class DirectUpdateUserDriver;
+class Environment;
+class ViewMakers;
+
+/// The update window's content: what the update framework is doing, the download or install
+/// button, progress, the release-notes link, cancel or close, and the running version. It keeps
+/// no state of its own and redraws on every change of the driver and of the language.
+///
+/// Every control carries its text as its accessible name.
+class UpdateWindowView final : public QWidget {
+public:
+    UpdateWindowView(Environment& env, DirectUpdateUserDriver& driver, QWidget* parent = nullptr);
+    ~UpdateWindowView() override;
+
+    /// Makes the update window host this view.
+    static void install(ViewMakers& makers);
+
+private:
+    void refresh();
+    void openReleaseNotes();
+
+    Environment& m_env;
+    DirectUpdateUserDriver& m_driver;
+    QLabel* m_heading;
+    QLabel* m_message;
+    QProgressBar* m_progress;
+    QPushButton* m_notes;
+    QPushButton* m_action;
+    QPushButton* m_dismiss;
+    QLabel* m_version;
+    std::vector<platform::Subscription> m_subscriptions;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace tovalin

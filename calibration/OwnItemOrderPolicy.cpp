@@ -1,0 +1,77 @@
+#include "calibration/OwnItemOrderPolicy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+namespace {
+
+constexpr std::string_view kPreferredPositionPrefix = "NSStatusItem Preferred Position ";
+// A separator wider than this is lengthened to hide items, so its edges say nothing of the order.
+constexpr double kRestingWidthFloor = 64;
+constexpr double kEdgeTolerance = 1;
+
+} // namespace
+
+std::string preferredPositionKey(std::string_view autosaveName)
+{
+    std::string key(kPreferredPositionPrefix);
+    key += autosaveName;
+    return key;
+}
+
+std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<double> arrow,
+                                                              std::optional<double> fold,
+                                                              std::optional<double> hidden)
+{
+    const int known = int(arrow.has_value()) + int(fold.has_value()) + int(hidden.has_value());
+    if (known == 0 || known == 3)
+        return std::nullopt;
+    if (arrow && fold)
+        return OwnPreferredPositions{*arrow, *fold, std::max(*arrow, *fold) + 1};
+    if (arrow && hidden) {
+        const double between = *arrow == *hidden ? *arrow + 1 : (*arrow + *hidden) / 2;
+        return OwnPreferredPositions{*arrow, between, *hidden};
+    }
+    if (fold && hidden)
+        return OwnPreferredPositions{std::min(*fold, *hidden) - 1, *fold, *hidden};
+    if (arrow)
+        return OwnPreferredPositions{*arrow, *arrow + 1, *arrow + 2};
+    if (fold)
+        return OwnPreferredPositions{*fold - 1, *fold, *fold + 1};
+    return OwnPreferredPositions{*hidden - 2, *hidden - 1, *hidden};
+}
+
+std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparatorMaxX, double hiddenSeparatorMaxX,
+                                          double foldSeparatorWidth, double hiddenSeparatorWidth,
+                                          double expandedLength)
+{
+    if (toggleMaxX == 0 || foldSeparatorMaxX == 0 || hiddenSeparatorMaxX == 0)
+        return std::nullopt;
+    const double limit = std::max(4 * expandedLength, kRestingWidthFloor);
+    if (foldSeparatorWidth > limit || hiddenSeparatorWidth > limit)
+        return std::nullopt;
+    if (std::abs(foldSeparatorMaxX - toggleMaxX) < kEdgeTolerance
+        && std::abs(hiddenSeparatorMaxX - toggleMaxX) < kEdgeTolerance)
+        return std::nullopt;
+    return hiddenSeparatorMaxX <= foldSeparatorMaxX - foldSeparatorWidth + kEdgeTolerance
+           && hiddenSeparatorMaxX < toggleMaxX && foldSeparatorMaxX < toggleMaxX;
+}
+
+std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength)
+{
+    return menuBarOrderIsCorrect(anchors.toggleMaxX, anchors.normalMaxX, anchors.hiddenMaxX, anchors.normalWidth,
+                                 anchors.hiddenWidth, expandedLength);
+}
+
+bool collapseAttemptReopensRepair(std::string_view reason)
+{
+    static constexpr std::array<std::string_view, 6> closed = {
+        "guide-cancel", "guide-finished", "startup", "cliff-retry", "onboarding", "order-repaired",
+    };
+    return std::find(closed.begin(), closed.end(), reason) == closed.end();
+}
+
+} // namespace tovalin::MenuBarVisibilityPolicy

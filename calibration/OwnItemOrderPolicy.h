@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/PlacementAnchors.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+/// The own items' autosave names. The platform stores each item's place under
+/// `preferredPositionKey` of its name; a smaller number stands further right.
+inline constexpr std::string_view toggleAutosaveName = "tovalin_toggle";
+inline constexpr std::string_view foldSeparatorAutosaveName = "tovalin_separator";
+inline constexpr std::string_view hiddenSeparatorAutosaveName = "tovalin_always_hidden_separator";
+
+/// "NSStatusItem Preferred Position " followed by the autosave name.
+std::string preferredPositionKey(std::string_view autosaveName);
+
+/// The stored positions of the arrow, the fold separator and the divider; the order is right
+/// when they ascend in that order.
+struct OwnPreferredPositions {
+    double arrow = 0;
+    double fold = 0;
+    double hidden = 0;
+
+    bool operator==(const OwnPreferredPositions&) const = default;
+};
+
+/// Positions for the items that have none yet, so that a first creation puts them in order:
+/// absent when none or all three are known. Known values come back unchanged, even when they do
+/// not ascend among themselves; the caller writes only the missing ones.
+std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<double> arrow,
+                                                              std::optional<double> fold,
+                                                              std::optional<double> hidden);
+
+/// The own-order reading from the items' right edges and the separators' widths: absent when an
+/// item is not laid out (a right edge of 0), when a separator is lengthened (wider than
+/// max(64, 4 × expandedLength)), or when both separators end within 1 pt of the arrow; else
+/// whether both separators end left of the arrow and the divider ends at or left of the fold
+/// separator's left edge (1 pt tolerance).
+std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparatorMaxX, double hiddenSeparatorMaxX,
+                                          double foldSeparatorWidth, double hiddenSeparatorWidth,
+                                          double expandedLength);
+/// The same rule on measured anchors.
+std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength);
+
+/// Whether a collapse refused for the order may offer the own-order repair again: every reason
+/// but "guide-cancel", "guide-finished", "startup", "cliff-retry", "onboarding" and
+/// "order-repaired".
+bool collapseAttemptReopensRepair(std::string_view reason);
+
+} // namespace tovalin::MenuBarVisibilityPolicy

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+/// Usage figures kept in the user defaults: the date of the first launch, the days of use and
+/// the number of bar expansions. Nothing in the program reads them back. Dates are seconds
+/// since 1970. Main thread.
+namespace ReviewPromptCenter {
+
+inline constexpr std::string_view installDateKey = "tovalin_install_date";
+inline constexpr std::string_view useDaysKey = "tovalin_review_use_days";
+inline constexpr std::string_view engagementCountKey = "tovalin_review_engagement_count";
+
+/// Stores `now` unless a date greater than 0 is already stored.
+void recordInstallDateIfMissing(double now);
+/// Adds `now`'s day to the stored days; writes only when the day is new.
+void noteUseDay(double now);
+/// Today as a day of use, and one more expansion.
+void noteEngagement();
+
+/// "%04d-%02d-%02d" of `date` in local time, `localOffset` seconds ahead of UTC.
+std::string dayKey(double date, double localOffset);
+
+} // namespace ReviewPromptCenter
+
+} // namespace tovalin

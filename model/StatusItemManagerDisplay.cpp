@@ -1,0 +1,73 @@
+#include "model/StatusItemManager.h"
+
+#include "app/Environment.h"
+#include "model/MenuBarCatalogPolicy.h"
+#include "model/MenuBarPlacementLedger.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/PlacementPolicy.h"
+#include "model/TextCase.h"
+
+namespace tovalin {
+
+ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item) const
+{
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return item.category();
+    // From system version 26 on only the observation counts, not the ledger's confirmations.
+    std::optional<std::string> confirmed;
+    if (m_env.system().osMajorVersion() <= 25)
+        confirmed = MenuBarPlacementLedger::shared().confirmedCategory(item.bundleId());
+    std::optional<std::string_view> saved;
+    if (item.hasSavedTier())
+        saved = rawValue(item.category());
+    std::optional<std::string_view> observed;
+    const auto& zones = m_observedZones.get();
+    if (auto it = zones.find(TextCase::lowercased(item.bundleId())); it != zones.end())
+        observed = it->second;
+    const auto raw = PlacementPolicy::displayedTier(saved, confirmed, observed);
+    if (raw == "always_visible")
+        return ItemCategory::alwaysVisible;
+    if (raw == "always_hidden")
+        return ItemCategory::alwaysHidden;
+    return ItemCategory::hidden;
+}
+
+MenuBarSectionCounts StatusItemManager::sectionCounts() const
+{
+    std::vector<std::string> tiers;
+    tiers.reserve(m_items->size());
+    for (const auto& item : m_items.get())
+        tiers.emplace_back(rawValue(displayedTier(*item)));
+    return MenuBarSectionCounts(tiers);
+}
+
+bool StatusItemManager::includesMenuBarRule(const MenuBarAppItem& item) const
+{
+    return MenuBarCatalogPolicy::includesRule(item.hasSavedTier(), m_accessibleMenuBarCatalogReady.get(),
+                                              hasAccessibleMenuBarItem(item.bundleId()),
+                                              NativeVisibilityEngine::shared().isAvailable(),
+                                              m_attributedBundleIDs->count(TextCase::lowercased(item.bundleId())) > 0);
+}
+
+bool StatusItemManager::showsZonesPage() const
+{
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return false;
+    return m_env.system().osMajorVersion() >= 26 || m_attributedBundleIDs->empty();
+}
+
+void StatusItemManager::showToast(std::string text)
+{
+    m_toastWorkItem.cancel();
+    publish(m_statusToast, std::optional<std::string>(std::move(text)));
+    m_toastWorkItem.replace(m_env.mainQueue().asyncAfter(toastDuration, [this, token = m_liveness.token()] {
+        if (!token.alive())
+            return;
+        const double duration = m_env.system().reduceMotion() ? 0.0 : 0.2;
+        m_env.animation().runAnimationGroup(duration, true, [this] {
+            publish(m_statusToast, std::optional<std::string>());
+        });
+    }));
+}
+
+} // namespace tovalin

@@ -1,0 +1,265 @@
+#include "model/StatusItemManager.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/NotificationNames.h"
+#include "model/CatalogOrder.h"
+#include "model/LocalizedStandardCompare.h"
+#include "model/MenuBarCatalogPolicy.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/NewAppNoticePolicy.h"
+#include "model/TextCase.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tovalin {
+
+const std::array<std::string_view, 38> StatusItemManager::nativeOnlyBundleIDs = {
+    "com.apple.notes",
+    "com.apple.finder",
+    "com.apple.systempreferences",
+    "com.apple.systemsettings",
+    "com.apple.calculator",
+    "com.apple.textedit",
+    "com.apple.preview",
+    "com.apple.ical",
+    "com.apple.addressbook",
+    "com.apple.maps",
+    "com.apple.photos",
+    "com.apple.reminders",
+    "com.apple.terminal",
+    "com.apple.activitymonitor",
+    "com.apple.console",
+    "com.apple.quicktimeplayerx",
+    "com.apple.music",
+    "com.apple.tv",
+    "com.apple.podcasts",
+    "com.apple.fontbook",
+    "com.apple.facetime",
+    "com.apple.weather",
+    "com.apple.home",
+    "com.apple.clock",
+    "com.apple.news",
+    "com.apple.stocks",
+    "com.apple.shortcuts",
+    "com.apple.keychainaccess",
+    "dev.zed.zed",
+    "md.obsidian",
+    "com.idmcomp.uex",
+    "com.quembric.app",
+    "com.ksicstudio.workportal.store",
+    "com.huawei.codearts.agent",
+    "com.google.antigravity",
+    "com.foxitsoftware.foxitreaderlite",
+    "com.plovet.app",
+    "local.zellak.ravelstone",
+};
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kOwnBundleIDs = {
+    "com.zellaklabs.tovalin",
+    "com.zellaklabs.tovalin.direct",
+    "com.zellaklabs.zq-vusk",
+};
+
+constexpr std::string_view kSystemPrefix = "com.apple.";
+
+// Identifiers of background processes that never own a status item of their own, tested in this
+// order. "sparkle" is the update framework other applications ship their updaters with.
+constexpr std::array<std::string_view, 11> kBackgroundFragments = {
+    "updater", "autoupdate", "service", "daemon", "sparkle", "xplayer",
+    "appex",   "renderer",   "qqexdoc", "tencent.flue", "weapp",
+};
+
+// Bundles inside another bundle; compared on the path as the system reports it (case kept).
+constexpr std::array<std::string_view, 4> kNestedBundleFragments = {
+    "/XPCServices/", "/PlugIns/", "/Frameworks/", "/Contents/Helpers/",
+};
+
+bool contains(std::string_view text, std::string_view fragment)
+{
+    return text.find(fragment) != std::string_view::npos;
+}
+
+bool isBackgroundProcess(std::string_view lowerID)
+{
+    for (auto fragment : kBackgroundFragments) {
+        if (contains(lowerID, fragment))
+            return true;
+    }
+    // One vendor's ordinary applications carry "helper" in their name.
+    return contains(lowerID, "helper") && !contains(lowerID, "betterandbetter");
+}
+
+bool isNestedBundle(const std::optional<std::string>& bundlePath)
+{
+    if (!bundlePath)
+        return false;
+    return std::any_of(kNestedBundleFragments.begin(), kNestedBundleFragments.end(),
+                       [&](std::string_view fragment) { return contains(*bundlePath, fragment); });
+}
+
+bool isNativeOnly(std::string_view lowerID)
+{
+    const auto& ids = StatusItemManager::nativeOnlyBundleIDs;
+    return std::find(ids.begin(), ids.end(), lowerID) != ids.end();
+}
+
+// The workspace's icon for the application bundle at `path`: the icon of an application running
+// from there. The platform offers icons of applications, not of arbitrary files.
+std::optional<std::string> iconForBundle(const std::vector<platform::RunningApplication>& apps,
+                                         const std::string& path)
+{
+    for (const auto& app : apps) {
+        if (app.bundlePath == path && app.icon)
+            return app.icon;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
+{
+    const auto& defaults = m_env.defaults();
+    auto read = defaults.readStringMap(userDefaultsKey);
+    // One malformed value must not hide the other saved tiers, nor let the next tier change
+    // overwrite them all; the bad entries are skipped and reported once.
+    std::string problem;
+    if (read.wrongType()) {
+        problem = "saved tiers ignored stored value of type "
+                  + std::string(platform::kindName(*defaults.object(userDefaultsKey)));
+    } else if (!read.skippedKeys.empty()) {
+        problem = "saved tiers skipped malformed entries bundles=";
+        for (size_t i = 0; i < read.skippedKeys.size(); ++i)
+            problem.append(i ? "," : "").append(read.skippedKeys[i]);
+    }
+    if (!problem.empty() && m_loggedTierProblem != problem)
+        MenuBarLog::log(problem);
+    m_loggedTierProblem = problem.empty() ? std::nullopt : std::optional<std::string>(problem);
+    return read.ok() ? std::move(read.value) : MenuBarVisibilityPolicy::SavedTiers{};
+}
+
+void StatusItemManager::scanRunningApplications()
+{
+    const auto apps = m_env.workspace().runningApplications();
+    auto result = buildRecords(apps, NativeVisibilityEngine::shared().isAvailable());
+    updateNoticeBookkeeping(result.participating);
+
+    auto& mainQueue = m_env.mainQueue();
+    if (mainQueue.isMainThread()) {
+        publishScan(std::move(result.participating), std::move(result.other));
+        return;
+    }
+    mainQueue.async([this, token = m_liveness.token(), participating = std::move(result.participating),
+                     other = std::move(result.other)]() mutable {
+        if (token.alive())
+            publishScan(std::move(participating), std::move(other));
+    });
+}
+
+StatusItemManager::ScanResult StatusItemManager::buildRecords(const std::vector<platform::RunningApplication>& apps,
+                                                              bool nativeAvailable) const
+{
+    const auto saved = savedTiers();
+    const auto pins = loadPins();
+    const auto& recommended = MenuBarCatalogPolicy::recommendedRegularBundleIDs();
+    const auto ownBundleID = m_env.system().mainBundleIdentifier();
+    const int ownPid = m_env.workspace().currentApplication().processIdentifier;
+
+    ScanResult result;
+    std::unordered_set<std::string> listed;
+    for (const auto& app : apps) {
+        if (!app.bundleIdentifier || !app.localizedName || app.localizedName->empty())
+            continue;
+        const std::string& bundleID = *app.bundleIdentifier;
+        std::string lowerID = TextCase::lowercased(bundleID);
+        if (listed.count(lowerID))
+            continue;
+        if (app.processIdentifier == ownPid || (ownBundleID && bundleID == *ownBundleID))
+            continue;
+        if (std::find(kOwnBundleIDs.begin(), kOwnBundleIDs.end(), lowerID) != kOwnBundleIDs.end())
+            continue;
+        if (lowerID.starts_with(kSystemPrefix) || isBackgroundProcess(lowerID) || isNestedBundle(app.bundlePath))
+            continue;
+        if (!nativeAvailable && isNativeOnly(lowerID))
+            continue;
+        if (app.activationPolicy != platform::ActivationPolicy::regular
+            && app.activationPolicy != platform::ActivationPolicy::accessory)
+            continue;
+
+        const auto savedTier = MenuBarVisibilityPolicy::resolveTier(bundleID, saved);
+        const bool detected = hasAccessibleMenuBarItem(bundleID);
+        const auto kind = activationKind(app.activationPolicy);
+        // An agent without a bundle on disk is a bare process, not an application to list.
+        if (kind == MenuBarActivationKind::accessory && !app.bundlePath)
+            continue;
+        const auto verdict =
+            MenuBarCatalogPolicy::decide(kind, bundleID, savedTier.has_value(), detected, recommended);
+        if (!verdict)
+            continue;
+        listed.insert(lowerID);
+
+        std::optional<std::string> icon;
+        if (auto host = hostAppBundlePath(app.bundlePath))
+            icon = iconForBundle(apps, *host);
+        if (!icon)
+            icon = app.icon;
+        if (!icon)
+            icon = iconForBundle(apps, app.bundlePath.value_or(""));
+
+        auto item = std::make_shared<MenuBarAppItem>(
+            MenuBarAppItem::newID(), *app.localizedName, bundleID, std::move(icon), app.bundlePath, true,
+            app.processIdentifier, savedTier.value_or(ItemCategory::hidden), pins.count(lowerID) > 0, verdict->section,
+            verdict->recommended, savedTier.has_value());
+        (verdict->participates ? result.participating : result.other).push_back(std::move(item));
+    }
+
+    const auto& names = LocalizedStandardCompare::forCurrentLocale();
+    auto order = [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) {
+        return catalogOrder(*a, *b, names);
+    };
+    std::stable_sort(result.participating.begin(), result.participating.end(), order);
+    std::stable_sort(result.other.begin(), result.other.end(), order);
+    return result;
+}
+
+void StatusItemManager::updateNoticeBookkeeping(const Items& participating)
+{
+    std::vector<std::string> found;
+    found.reserve(participating.size());
+    for (const auto& item : participating)
+        found.push_back(item->bundleId());
+    std::optional<std::vector<std::string>> storedKnown;
+    if (m_inventorySeeded)
+        storedKnown.emplace(m_knownBundleIds.begin(), m_knownBundleIds.end());
+    const std::vector<std::string> seen(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end());
+    const auto plan = NewAppNoticePolicy::plan(found, storedKnown, noticesEnabled(), seen);
+    m_knownBundleIds = BundleIDSet(plan.known.begin(), plan.known.end());
+    m_seenNoticeIDs = BundleIDSet(plan.seen.begin(), plan.seen.end());
+    m_inventorySeeded = true;
+    // The plan's own order: found order on the very first scan, sorted afterwards. Its `show`
+    // list is not acted on here; notices come from launches.
+    storeNoticeLists(plan.known, plan.seen);
+}
+
+void StatusItemManager::storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen)
+{
+    auto& defaults = m_env.defaults();
+    defaults.set(knownBundleIdsKey, platform::PropertyValue::stringArray(known));
+    defaults.set(seenNoticeKey, platform::PropertyValue::stringArray(seen));
+}
+
+void StatusItemManager::publishScan(Items participating, Items other)
+{
+    m_willChange.emit();
+    publish(m_items, std::move(participating));
+    publish(m_otherRunningItems, std::move(other));
+    if (m_menuBarScreenInstalled)
+        refreshAttributedMenuBarApps();
+    postNotification(NotificationNames::menuBarCatalogDidChange);
+}
+
+} // namespace tovalin

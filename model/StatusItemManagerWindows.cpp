@@ -1,0 +1,62 @@
+#include "model/StatusItemManager.h"
+
+#include "model/MenuBarAttribution.h"
+#include "model/MenuBarWindowProbe.h"
+#include "model/PlacementPolicy.h"
+#include "model/StatusBarSeam.h"
+#include "model/TextCase.h"
+
+namespace tovalin {
+
+namespace {
+
+// The expanded fold separator's length the zone rules measure against.
+constexpr double kExpandedLength = 16;
+
+std::vector<ForeignMenuBarWindow> windowsOnScreen(const std::optional<platform::Rect>& frame)
+{
+    auto windows = MenuBarWindowProbe::snapshot();
+    if (!frame)
+        return windows;
+    return PlacementPolicy::windowsOnStatusItemScreen(windows, frame->minX(), frame->maxX());
+}
+
+} // namespace
+
+void StatusItemManager::refreshAttributedMenuBarApps()
+{
+    std::vector<MenuBarAttribution::App> apps;
+    apps.reserve(m_items->size() + m_otherRunningItems->size());
+    for (const auto* list : {&m_items.get(), &m_otherRunningItems.get()}) {
+        for (const auto& item : *list)
+            apps.push_back({item->bundleId(), item->name()});
+    }
+    const auto ids = MenuBarAttribution::bundleIDs(apps, windowsOnScreen(menuBarScreenFrame()));
+    publishIfChanged(m_attributedBundleIDs, BundleIDSet(ids.begin(), ids.end()));
+}
+
+void StatusItemManager::refreshObservedZones()
+{
+    if (!m_menuBarScreenInstalled)
+        return;
+    const auto anchors = StatusBarSeam::shared().currentPlacementAnchors();
+    const auto windows = windowsOnScreen(menuBarScreenFrame());
+    std::map<std::string, std::string> zones;
+    for (const auto& item : m_items.get()) {
+        auto zone = PlacementPolicy::observedZone(item->name(), item->bundleId(), windows, anchors, kExpandedLength);
+        if (zone)
+            zones[TextCase::lowercased(item->bundleId())] = std::move(*zone);
+    }
+    publishIfChanged(m_observedZones, zones);
+    refreshAttributedMenuBarApps();
+}
+
+std::map<std::string, std::string> StatusItemManager::menuBarAssignments() const
+{
+    std::map<std::string, std::string> assignments;
+    for (const auto& item : m_items.get())
+        assignments.emplace(TextCase::lowercased(item->bundleId()), std::string(rawValue(displayedTier(*item))));
+    return assignments;
+}
+
+} // namespace tovalin

@@ -1,0 +1,309 @@
+#include "platform/qt/DesktopCanvas.h"
+
+#include "platform/sim/TextMetrics.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace tovalin::qt {
+
+namespace {
+
+const QColor kBarColor(246, 246, 248, 225);
+const QColor kBarText(20, 20, 20);
+const QColor kMenuBackground(250, 250, 250, 245);
+const QColor kMenuDisabled(150, 150, 150);
+
+/// Stand-in glyphs for the system symbols the program and the scenarios use; the name itself
+/// is what tests look at, this is only for people.
+QString symbolGlyph(const std::string& name)
+{
+    static const std::array<std::pair<std::string_view, const char*>, 14> glyphs{{
+        {"chevron.left", "‹"},
+        {"chevron.right", "›"},
+        {"chevron.left.2", "«"},
+        {"chevron.right.2", "»"},
+        {"chevron.compact.left", "‹"},
+        {"chevron.compact.right", "›"},
+        {"line.3.horizontal", "≡"},
+        {"circle.fill", "●"},
+        {"circle", "○"},
+        {"pin.fill", "📌"},
+        {"pin", "📌"},
+        {"eye.slash", "◌"},
+        {"square.grid.2x2", "⊞"},
+        {"arrow.triangle.2.circlepath", "⟳"},
+    }};
+    for (const auto& [symbol, glyph] : glyphs) {
+        if (symbol == name)
+            return QString::fromUtf8(glyph);
+    }
+    return name.empty() ? QString() : QStringLiteral("◆");
+}
+
+QColor namedColor(const std::string& name)
+{
+    if (name == "systemOrange")
+        return QColor(255, 149, 0);
+    if (name == "systemRed")
+        return QColor(255, 59, 48);
+    if (name == "systemBlue" || name == "controlAccentColor")
+        return QColor(0, 122, 255);
+    if (name == "systemGreen")
+        return QColor(52, 199, 89);
+    if (name == "secondaryLabelColor" || name == "tertiaryLabelColor")
+        return QColor(120, 120, 120);
+    return kBarText;
+}
+
+QFont barFont(QFont font, bool bold = false, int pixels = 13)
+{
+    font.setPixelSize(pixels);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+void DesktopCanvas::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(40, 40, 44));
+    const auto barScreen = m_desktop.screens().statusItemScreen();
+    for (const auto& screen : m_desktop.screens().screens())
+        paintScreen(painter, screen, barScreen && barScreen->id == screen.id);
+    if (auto menu = openMenu())
+        paintOpenMenu(painter, *menu);
+}
+
+void DesktopCanvas::paintScreen(QPainter& painter, const platform::Screen& screen, bool withBar)
+{
+    const QRect area = screenRect(screen);
+    QLinearGradient wallpaper(area.topLeft(), area.bottomRight());
+    wallpaper.setColorAt(0.0, QColor(58, 96, 155));
+    wallpaper.setColorAt(1.0, QColor(139, 84, 140));
+    painter.fillRect(area, wallpaper);
+
+    // The Dock, where the visible frame leaves room for it.
+    const double dock = screen.visibleFrame.minY() - screen.frame.minY();
+    if (dock > 0) {
+        const QRect strip = toSurface(platform::Rect(screen.frame.minX() + screen.frame.width() * 0.2, screen.frame.minY() + 4,
+                                                     screen.frame.width() * 0.6, dock - 8));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 70));
+        painter.drawRoundedRect(strip, 14, 14);
+    }
+
+    const double barHeight = std::max(screen.menuBarHeight(), m_desktop.screens().statusBarThickness());
+    const QRect bar = toSurface(platform::Rect(screen.frame.minX(), screen.frame.maxY() - barHeight, screen.frame.width(), barHeight));
+    painter.fillRect(bar, kBarColor);
+
+    if (withBar) {
+        paintMenus(painter, screen);
+        for (const auto& item : m_desktop.statusBar().orderedItems()) {
+            if (item->placement() == sim::ItemPlacement::shown)
+                paintItem(painter, *item);
+        }
+    }
+
+    // The camera housing hides whatever lies behind it.
+    if (screen.auxiliaryTopLeftArea && screen.auxiliaryTopRightArea) {
+        const double left = screen.auxiliaryTopLeftArea->maxX();
+        const double right = screen.auxiliaryTopRightArea->minX();
+        const double height = std::max(screen.safeAreaInsets.top, screen.auxiliaryTopLeftArea->height());
+        const QRect notch = toSurface(platform::Rect(left, screen.frame.maxY() - height, right - left, height));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(notch).adjusted(0, -10, 0, 0), 9, 9);
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(path, Qt::black);
+    }
+
+    painter.setPen(QColor(255, 255, 255, 140));
+    painter.setFont(barFont(painter.font(), false, 11));
+    painter.drawText(area.adjusted(10, 0, -10, -8 - static_cast<int>(dock)), Qt::AlignLeft | Qt::AlignBottom,
+                     QString::fromStdString(screen.localizedName));
+}
+
+void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen)
+{
+    const auto& options = m_desktop.scenario().options;
+    const double barHeight = std::max(screen.menuBarHeight(), m_desktop.screens().statusBarThickness());
+    const double top = screen.frame.maxY();
+    const double shownRight = m_desktop.statusBar().shownMenusRight();
+    painter.save();
+    painter.setClipRect(toSurface(platform::Rect(screen.frame.minX(), top - barHeight,
+                                                 std::max(0.0, shownRight - screen.frame.minX()), barHeight)));
+    painter.setPen(kBarText);
+    painter.setFont(barFont(painter.font(), true, 15));
+    painter.drawText(toSurface(platform::Rect(screen.frame.minX(), top - barHeight, options.systemMenuWidth, barHeight)),
+                     Qt::AlignCenter, QStringLiteral("●"));
+
+    std::vector<std::string> titles;
+    std::optional<double> fixedWidth;
+    if (auto bundle = m_desktop.workspace().menuBarOwnerBundle()) {
+        if (const auto* app = m_desktop.workspace().app(*bundle)) {
+            titles = app->spec.menus;
+            fixedWidth = app->spec.menusWidth;
+        }
+    }
+    const double natural = sim::menusWidth(titles, options);
+    // An application that states its menus' width gets its titles spread over that width.
+    const double scale = fixedWidth && natural > 0 ? std::max(0.0, *fixedWidth - options.systemMenuWidth) / natural : 1.0;
+    double x = screen.frame.minX() + options.systemMenuWidth;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        const double width = (sim::textWidth(titles[i], 13.0, options) + 2.0 * options.menuTitlePadding) * scale;
+        painter.setFont(barFont(painter.font(), i == 0));
+        painter.drawText(toSurface(platform::Rect(x, top - barHeight, width, barHeight)), Qt::AlignCenter,
+                         QString::fromStdString(titles[i]));
+        x += width;
+    }
+    painter.restore();
+}
+
+void DesktopCanvas::paintItem(QPainter& painter, const sim::SimulatedStatusItem& item)
+{
+    const QRect area = toSurface(item.committedFrame());
+    painter.save();
+    painter.setClipRect(area);
+    if (!item.owner().ownProcess) {
+        const QString label = QString::fromStdString(item.owner().label);
+        painter.setFont(barFont(painter.font()));
+        if (painter.fontMetrics().horizontalAdvance(label) <= area.width()) {
+            painter.setPen(kBarText);
+            painter.drawText(area, Qt::AlignCenter, label);
+        } else {
+            // Too narrow for its name: an icon-like tile with the initial.
+            const int side = std::min(area.height() - 6, 16);
+            const QRect tile(area.center().x() - side / 2, area.center().y() - side / 2, side, side);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(60, 60, 67));
+            painter.drawRoundedRect(tile, 4, 4);
+            painter.setPen(Qt::white);
+            painter.setFont(barFont(painter.font(), true, 11));
+            painter.drawText(tile, Qt::AlignCenter, label.left(1).toUpper());
+        }
+        painter.restore();
+        return;
+    }
+
+    const auto& button = *item.button();
+    painter.setOpacity(std::clamp(button.alphaValue(), 0.0, 1.0));
+    QString text;
+    QColor color = kBarText;
+    int pixels = 13;
+    bool bold = false;
+    if (auto attributed = button.attributedTitle()) {
+        text = QString::fromStdString(attributed->text);
+        color = namedColor(attributed->colorName);
+        pixels = std::max(1, static_cast<int>(std::lround(attributed->fontSize)));
+        bold = attributed->fontWeight == "bold" || attributed->fontWeight == "heavy" || attributed->fontWeight == "black";
+    } else {
+        text = QString::fromStdString(button.title());
+    }
+    QString glyph;
+    if (auto image = button.image(); image && button.imagePosition() != platform::ImagePosition::noImage)
+        glyph = symbolGlyph(image->symbolName);
+    else if (auto image = button.image(); image && text.isEmpty())
+        glyph = symbolGlyph(image->symbolName);
+    if (button.imagePosition() == platform::ImagePosition::imageOnly)
+        text.clear();
+    const QString shown = glyph.isEmpty() ? text : text.isEmpty() ? glyph : glyph + QStringLiteral(" ") + text;
+    if (auto tint = button.contentTintColor())
+        color = namedColor(*tint);
+    painter.setPen(color);
+    painter.setFont(barFont(painter.font(), bold, pixels));
+    painter.drawText(area, Qt::AlignCenter, shown);
+    painter.restore();
+}
+
+DesktopCanvas::OpenMenu DesktopCanvas::layoutMenu(const platform::Menu& menu, QPoint topLeft, bool own) const
+{
+    OpenMenu out;
+    out.ownMenu = own;
+    const QFontMetrics metrics(barFont(font()));
+    int width = 160;
+    for (const auto& item : menu.items()) {
+        if (!item.isSeparator)
+            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(item.title)) + 80);
+    }
+    int y = topLeft.y() + 5;
+    for (const auto& item : menu.items()) {
+        const int height = item.isSeparator ? 9 : 22;
+        out.rows.push_back(MenuRow{QRect(topLeft.x(), y, width, height), item});
+        y += height;
+    }
+    out.rect = QRect(topLeft.x(), topLeft.y(), width, y + 5 - topLeft.y());
+    // Keep the menu on the canvas.
+    const int overflow = out.rect.right() - this->width() + 1;
+    if (overflow > 0) {
+        out.rect.translate(-overflow, 0);
+        for (auto& row : out.rows)
+            row.rect.translate(-overflow, 0);
+    }
+    return out;
+}
+
+std::optional<DesktopCanvas::OpenMenu> DesktopCanvas::openMenu() const
+{
+    const auto barScreen = m_desktop.screens().statusItemScreen();
+    if (!barScreen)
+        return std::nullopt;
+    const double barHeight = std::max(barScreen->menuBarHeight(), m_desktop.screens().statusBarThickness());
+    const int below = toSurface(barScreen->frame).top() + static_cast<int>(std::lround(barHeight));
+    if (auto menu = m_desktop.menuTracker().trackedMenu()) {
+        // Opened by a click, so it hangs under the pointer.
+        const QRect pointer = toSurface(platform::Rect(m_desktop.input().mouseLocation(), platform::Size{}));
+        return layoutMenu(*menu, QPoint(pointer.left() - 10, below), true);
+    }
+    if (const auto& label = m_desktop.openForeignMenu()) {
+        if (auto item = m_desktop.statusBar().find(*label); item && item->menu())
+            return layoutMenu(*item->menu(), QPoint(toSurface(item->committedFrame()).left(), below), false);
+    }
+    return std::nullopt;
+}
+
+void DesktopCanvas::paintOpenMenu(QPainter& painter, const OpenMenu& menu)
+{
+    painter.save();
+    painter.setPen(QColor(0, 0, 0, 50));
+    painter.setBrush(kMenuBackground);
+    painter.drawRoundedRect(menu.rect, 6, 6);
+    for (const auto& row : menu.rows) {
+        if (row.item.isSeparator) {
+            painter.setPen(QColor(0, 0, 0, 40));
+            painter.drawLine(row.rect.left() + 8, row.rect.center().y(), row.rect.right() - 8, row.rect.center().y());
+            continue;
+        }
+        painter.setPen(row.item.isEnabled ? kBarText : kMenuDisabled);
+        painter.setFont(barFont(painter.font()));
+        if (row.item.isOn)
+            painter.drawText(row.rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("✓"));
+        painter.drawText(row.rect.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdString(row.item.title));
+        if (!row.item.keyEquivalent.empty()) {
+            const uint64_t mask = row.item.keyEquivalentModifierMask.value_or(platform::ModifierFlags::command);
+            QString keys;
+            if (mask & platform::ModifierFlags::control)
+                keys += QStringLiteral("⌃");
+            if (mask & platform::ModifierFlags::option)
+                keys += QStringLiteral("⌥");
+            if (mask & platform::ModifierFlags::shift)
+                keys += QStringLiteral("⇧");
+            if (mask & platform::ModifierFlags::command)
+                keys += QStringLiteral("⌘");
+            keys += QString::fromStdString(row.item.keyEquivalent).toUpper();
+            painter.setPen(kMenuDisabled);
+            painter.drawText(row.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, keys);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace tovalin::qt

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+class Environment;
+
+/// The preferences window's fixed looks, and how it is built. The status bar controller owns
+/// the one window and decides when and where it shows.
+namespace PreferencesWindow {
+
+inline constexpr std::string_view identifier = "TovalinPreferences";
+inline constexpr platform::Size contentSize{680.0, 640.0};
+inline constexpr platform::Size minimumSize{680.0, 520.0};
+inline constexpr uint64_t styleMask = platform::WindowStyleMask::titled | platform::WindowStyleMask::closable
+    | platform::WindowStyleMask::miniaturizable | platform::WindowStyleMask::resizable;
+
+/// The kind of content the window hosts: the preferences root view, made by the maker the views
+/// install for it (app/ViewMakers.h).
+struct Content {};
+
+/// "Tovalin Pro · " and the localized window title, in the current language.
+std::string title();
+
+/// A new hidden window with the preferences content, identifier, title, sizes and style; kept
+/// (not released) when closed and not hidden when the program is in the background.
+std::shared_ptr<platform::Window> make(Environment& env);
+
+} // namespace PreferencesWindow
+
+} // namespace tovalin

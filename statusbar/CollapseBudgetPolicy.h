@@ -1,0 +1,63 @@
+#pragma once
+
+#include "calibration/CollapseRecoveryPolicy.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace tovalin {
+
+/// Every reason a collapse is asked for. Reasons are free strings compared exactly; these are
+/// the ones the system uses. Which of them the user drove is
+/// `MenuBarVisibilityPolicy::collapseResetsMenusNotice`; which may re-open the order-repair offer
+/// is `MenuBarVisibilityPolicy::collapseAttemptReopensRepair`.
+namespace CollapseReason {
+inline constexpr std::string_view startup = "startup";
+inline constexpr std::string_view explicitToggle = "explicit";
+inline constexpr std::string_view menu = "menu";
+inline constexpr std::string_view appIntent = "app-intent";
+inline constexpr std::string_view shelfTimeout = "shelf-timeout";
+inline constexpr std::string_view idle = "idle";
+inline constexpr std::string_view frontmost = "frontmost";
+inline constexpr std::string_view iconShelf = "icon-shelf";
+inline constexpr std::string_view iconShelfDiscovery = "icon-shelf-discovery";
+inline constexpr std::string_view guideCancel = "guide-cancel";
+inline constexpr std::string_view guideFinished = "guide-finished";
+inline constexpr std::string_view onboarding = "onboarding";
+inline constexpr std::string_view cliffRetry = "cliff-retry";
+
+inline constexpr std::array<std::string_view, 13> all = {
+    startup,   explicitToggle,     menu,        appIntent,     shelfTimeout, idle,       frontmost,
+    iconShelf, iconShelfDiscovery, guideCancel, guideFinished, onboarding,   cliffRetry,
+};
+} // namespace CollapseReason
+
+/// The per-application recovery budget that decides whether a collapse may try again for the
+/// front application on this screen. Lengths in points, times in seconds.
+namespace MenuBarVisibilityPolicy {
+
+/// The step taken below a length at which the application's menus were evicted.
+inline constexpr double menuEvictionStep = 16;
+
+/// Spent once a search was made together with a step down, or once a bad upper bound is known.
+bool collapseBudgetIsSpent(bool didStep, bool didSearch, bool badUpperBoundKnown);
+
+/// One step below the bad bound, never longer than the current length nor than a known-good
+/// maximum above 32; absent without a bad bound.
+std::optional<double> lengthAfterBadUpperBound(double current, std::optional<double> badUpperBound,
+                                               std::optional<double> knownGoodMax, double step);
+
+/// A failed length above 32 lowers the bad bound (or sets it); a shorter one leaves it.
+std::optional<double> notedBadUpperBound(std::optional<double> existing, double length);
+
+/// True once `cooldown` has passed since the later of the two times; false when neither is known.
+bool shouldRetryCollapsedLength(std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now,
+                                double cooldown);
+
+/// True when the notice was never shown or at least `interval` ago.
+bool shouldRepeatStayExpandedNotice(std::optional<double> lastAt, double now, double interval);
+
+} // namespace MenuBarVisibilityPolicy
+
+} // namespace tovalin

@@ -1,0 +1,205 @@
+#include "statusbar/FoldPlaceholderController.h"
+
+#include "app/Diag.h"
+#include "app/DistributionPolicy.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+
+#include <cmath>
+
+namespace tovalin {
+
+namespace {
+
+constexpr std::string_view kGrip = "\xE2\xA0\xBF"; // U+283F
+constexpr double kLengthTolerance = 0.5;
+constexpr double kCollapsedLengthStep = 4;
+constexpr int kMisplacedReadingsToFlip = 2;
+
+std::string whole(std::optional<double> value)
+{
+    return std::to_string(value ? LogNumber::truncated(*value) : -1);
+}
+
+std::string placedText(std::optional<bool> placed)
+{
+    return placed ? (*placed ? "true" : "false") : "unknown";
+}
+
+} // namespace
+
+FoldPlaceholderController::FoldPlaceholderController(Environment& env, std::string foldAutosaveName,
+                                                     std::string hiddenAutosaveName)
+    : m_env(env)
+    , m_foldAutosaveName(std::move(foldAutosaveName))
+    , m_hiddenAutosaveName(std::move(hiddenAutosaveName))
+{
+}
+
+bool FoldPlaceholderController::isActive() const
+{
+    return FoldPlaceholderPolicy::isActive(m_env.defaults().readBool(FoldPlaceholderPolicy::enabledKey).optional(),
+                                           m_env.system().osMajorVersion());
+}
+
+std::optional<double> FoldPlaceholderController::stored(std::string_view autosaveName) const
+{
+    return m_env.defaults().readNumber(platform::preferredPositionKey(autosaveName)).optional();
+}
+
+double FoldPlaceholderController::collapsedLength() const
+{
+    const auto read = m_env.defaults().readNumber(FoldPlaceholderPolicy::collapsedLengthKey);
+    // A hand-edited NaN or infinity would make every length comparison fail.
+    if (!read.ok() || !std::isfinite(read.value))
+        return FoldPlaceholderPolicy::defaultCollapsedLength;
+    return read.value;
+}
+
+void FoldPlaceholderController::install()
+{
+    if (!isActive()) {
+        MenuBarLog::log("placeholder state=disabled");
+        return;
+    }
+    if (m_item)
+        return;
+    const auto ownKey = platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName);
+    if (!m_env.defaults().has(ownKey)) {
+        if (auto seed = FoldPlaceholderPolicy::preferredPosition(stored(m_foldAutosaveName),
+                                                                 stored(m_hiddenAutosaveName))) {
+            m_env.defaults().set(ownKey, platform::PropertyValue(*seed));
+            MenuBarLog::log("placeholder seed position=" + LogNumber::text(*seed));
+        }
+    }
+    m_item = m_env.statusBar().statusItem(FoldPlaceholderPolicy::expandedLength);
+    m_item->setAutosaveName(std::string(FoldPlaceholderPolicy::autosaveName));
+    m_item->setVisible(true);
+    if (auto* button = m_item->button()) {
+        button->setTitle("");
+        button->setImage(std::nullopt);
+        button->setAction({});
+        button->setAccessibilityLabel(std::string(DistributionPolicy::displayName));
+    }
+    MenuBarLog::log("placeholder state=installed length=" + LogNumber::text(m_item->length()));
+}
+
+void FoldPlaceholderController::apply(MenuBarPresentation presentation)
+{
+    if (!m_item)
+        return;
+    m_item->setVisible(!m_isSuppressed);
+    if (m_isSuppressed)
+        return;
+    const double length = FoldPlaceholderPolicy::length(presentation, collapsedLength(), m_placedBesideFold);
+    const bool misplaced = presentation != MenuBarPresentation::collapsed && m_placedBesideFold == false;
+    if (auto* button = m_item->button()) {
+        const std::string title = misplaced ? std::string(kGrip) : std::string();
+        if (button->title() != title)
+            button->setTitle(title);
+        if (misplaced) {
+            const auto languages = m_env.system().preferredLanguages();
+            const bool chinese = !languages.empty() && languages.front().starts_with("zh");
+            button->setToolTip(DistributionPolicy::userFacingText(
+                chinese ? "Tovalin 占位：按住 ⌘ 把它拖到橙色「｜」紧挨着的左边"
+                        : "Tovalin placeholder: ⌘-drag it right next to the left of the orange |"));
+        } else {
+            button->setToolTip("");
+        }
+    }
+    if (std::abs(m_item->length() - length) > kLengthTolerance) {
+        m_item->setLength(length);
+        MenuBarLog::log("placeholder length=" + LogNumber::text(length) + " presentation="
+                        + std::string(text(presentation)) + " placed=" + placedText(m_placedBesideFold));
+    }
+}
+
+bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderRect,
+                                      std::optional<platform::Rect> foldRect, std::optional<platform::Rect> hiddenRect,
+                                      MenuBarPresentation presentation, bool blocked)
+{
+    using FoldPlaceholderPolicy::Placement;
+    if (!m_item || blocked || m_isSuppressed)
+        return false;
+    const auto minX = placeholderRect ? std::optional<double>(placeholderRect->minX()) : std::nullopt;
+    const auto maxX = placeholderRect ? std::optional<double>(placeholderRect->maxX()) : std::nullopt;
+    const auto foldMinX = foldRect ? std::optional<double>(foldRect->minX()) : std::nullopt;
+    const auto hiddenMaxX = hiddenRect ? std::optional<double>(hiddenRect->maxX()) : std::nullopt;
+    const auto p = FoldPlaceholderPolicy::placement(minX, maxX, foldMinX, hiddenMaxX,
+                                                    FoldPlaceholderPolicy::adjacencyTolerance);
+
+    if (presentation == MenuBarPresentation::collapsed) {
+        if (!FoldPlaceholderPolicy::collapsedReadingConfirms(m_placedBesideFold, p))
+            return false;
+        m_lastPlacement = Placement::adjacent();
+        m_placedBesideFold = true;
+        MenuBarLog::log("placeholder placement=adjacent presentation=collapsed confirmed=startup x=" + whole(minX)
+                        + " maxX=" + whole(maxX) + " foldMinX=" + whole(foldMinX));
+        return true;
+    }
+
+    if (!m_loggedKeys) {
+        m_loggedKeys = true;
+        auto position = [&](std::string_view name) { return LogNumber::text(stored(name).value_or(-1.0)); };
+        MenuBarLog::log("placeholder keys fold=" + position(m_foldAutosaveName) + " hidden="
+                        + position(m_hiddenAutosaveName) + " placeholder="
+                        + position(FoldPlaceholderPolicy::autosaveName));
+    }
+    if (m_lastPlacement != p) {
+        m_lastPlacement = p;
+        MenuBarLog::log("placeholder placement=" + FoldPlaceholderPolicy::text(p) + " presentation="
+                        + std::string(text(presentation)) + " x=" + whole(minX) + " maxX=" + whole(maxX)
+                        + " foldMinX=" + whole(foldMinX) + " hiddenMaxX=" + whole(hiddenMaxX));
+        if (p.kind != Placement::Kind::adjacent && p.kind != Placement::Kind::unread)
+            MenuBarLog::log("placeholder needs manual placement: \xE2\x8C\x98-drag the grip beside the left of "
+                            "\xE3\x80\x8C\xEF\xBD\x9C\xE3\x80\x8D (cannot be moved by public API on macOS 27)");
+    }
+
+    if (p.kind == Placement::Kind::unread) {
+        m_misplacedStreak = 0;
+        return false;
+    }
+    const bool beside = p.kind == Placement::Kind::adjacent;
+    if (!beside && m_placedBesideFold == true) {
+        // One stray reading (a drag in progress, a frame that lags) must not flip the state.
+        if (++m_misplacedStreak < kMisplacedReadingsToFlip)
+            return false;
+        m_placedBesideFold = false;
+        m_misplacedStreak = 0;
+        return true;
+    }
+    m_misplacedStreak = 0;
+    if (m_placedBesideFold == beside)
+        return false;
+    m_placedBesideFold = beside;
+    return true;
+}
+
+void FoldPlaceholderController::noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth,
+                                              MenuBarPresentation presentation)
+{
+    if (!m_item)
+        return;
+    const double length = FoldPlaceholderPolicy::collapsedLength(foldLeadingEdge, menusRight, screenWidth);
+    if (!(std::abs(length - collapsedLength()) > kCollapsedLengthStep))
+        return;
+    m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));
+    MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length) + " edge="
+                    + std::to_string(LogNumber::truncated(foldLeadingEdge))
+                    + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));
+    apply(presentation);
+}
+
+std::string FoldPlaceholderController::frameSummary(std::optional<platform::Rect> buttonRect) const
+{
+    if (!m_item)
+        return "placeholder off";
+    std::string text = "placeholder length=" + LogNumber::text(m_item->length())
+                       + " visible=" + (m_item->isVisible() ? "true" : "false");
+    if (!buttonRect)
+        return text + " unread";
+    return text + " x=" + std::to_string(LogNumber::truncated(buttonRect->minX()))
+           + " w=" + std::to_string(LogNumber::truncated(buttonRect->width()));
+}
+
+} // namespace tovalin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/StatusBar.h"
+#include "statusbar/FoldPlaceholderPolicy.h"
+#include "statusbar/MenuBarPresentation.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+class Environment;
+
+/// The fold placeholder: a small own item the user ⌘-drags just left of the fold separator,
+/// which fills the room up to the application menus while the bar is collapsed. It watches where
+/// it ended up, shows a grip while it stands in the wrong place, and logs what it sees. Only
+/// from macOS 27, and only while "foldPlaceholderEnabled" is not false. Main thread.
+class FoldPlaceholderController {
+public:
+    FoldPlaceholderController(Environment& env, std::string foldAutosaveName, std::string hiddenAutosaveName);
+    FoldPlaceholderController(const FoldPlaceholderController&) = delete;
+    FoldPlaceholderController& operator=(const FoldPlaceholderController&) = delete;
+
+    /// Creates the item once, seeded next to the fold separator; does nothing when not active.
+    void install();
+    bool isActive() const;
+    /// The stored position of an autosave name; absent when missing or not a number.
+    std::optional<double> stored(std::string_view autosaveName) const;
+    /// The stored collapsed length, 64 when absent or not a number.
+    double collapsedLength() const;
+
+    /// Brings visibility, title, tool tip and length in line with the presentation.
+    void apply(MenuBarPresentation presentation);
+    /// Reads the placement from the three buttons' screen rectangles; true when the known place
+    /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
+    bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
+               std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation, bool blocked);
+    /// A collapsed layout left room between the menus and the fold separator: remember a new
+    /// collapsed length when it moved by more than 4 pt.
+    void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);
+    /// The placeholder's part of the own-item frame line.
+    std::string frameSummary(std::optional<platform::Rect> buttonRect) const;
+
+    std::shared_ptr<platform::StatusItem> item() const { return m_item; }
+    bool isSuppressed() const { return m_isSuppressed; }
+    /// Set while the native engine hides everything itself; the item is hidden meanwhile.
+    void setSuppressed(bool suppressed) { m_isSuppressed = suppressed; }
+    std::optional<bool> placedBesideFold() const { return m_placedBesideFold; }
+
+private:
+    Environment& m_env;
+    std::shared_ptr<platform::StatusItem> m_item;
+    bool m_isSuppressed = false;
+    std::string m_foldAutosaveName;
+    std::string m_hiddenAutosaveName;
+    std::optional<bool> m_placedBesideFold;
+    std::optional<FoldPlaceholderPolicy::Placement> m_lastPlacement;
+    bool m_loggedKeys = false;
+    int m_misplacedStreak = 0;
+};
+
+} // namespace tovalin

@@ -1,0 +1,86 @@
+#include "statusbar/FoldPlaceholderPolicy.h"
+
+#include "app/LogNumber.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin::FoldPlaceholderPolicy {
+
+namespace {
+
+// Keeps the seed closer to the fold separator's position than to any other item's.
+constexpr double kSeedOffset = 0.5;
+constexpr double kSeedShareOfGap = 0.25;
+
+} // namespace
+
+std::string text(const Placement& placement)
+{
+    switch (placement.kind) {
+    case Placement::Kind::gap:
+        return "gap(" + LogNumber::text(placement.distance) + ")";
+    case Placement::Kind::adjacent:
+        return "adjacent";
+    case Placement::Kind::rightOfFold:
+        return "rightOfFold";
+    case Placement::Kind::leftOfHidden:
+        return "leftOfHidden";
+    case Placement::Kind::unread:
+        return "unread";
+    }
+    return "unread";
+}
+
+bool isActive(std::optional<bool> storedEnabled, int majorVersion)
+{
+    return majorVersion >= firstMajorVersion && storedEnabled.value_or(true);
+}
+
+std::optional<double> preferredPosition(std::optional<double> fold, std::optional<double> hidden)
+{
+    if (!fold)
+        return std::nullopt;
+    if (!hidden || *fold >= *hidden)
+        return *fold + kSeedOffset;
+    return *fold + std::min((*hidden - *fold) * kSeedShareOfGap, kSeedOffset);
+}
+
+double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)
+{
+    const double screenShare = std::max(std::floor(screenWidth * maxCollapsedScreenFraction), minCollapsedLength);
+    const double room =
+        std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), minCollapsedLength);
+    return std::min(screenShare, room);
+}
+
+double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold)
+{
+    if (!placedBesideFold)
+        return expandedLength;
+    if (presentation == MenuBarPresentation::collapsed)
+        return *placedBesideFold ? collapsedLength : expandedLength;
+    return *placedBesideFold ? expandedLength : misplacedExpandedLength;
+}
+
+Placement placement(std::optional<double> placeholderMinX, std::optional<double> placeholderMaxX,
+                    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance)
+{
+    if (!placeholderMinX || !placeholderMaxX || !foldMinX)
+        return Placement::unread();
+    if (*foldMinX <= *placeholderMinX)
+        return Placement::rightOfFold();
+    if (hiddenMaxX && *placeholderMaxX <= *hiddenMaxX && *hiddenMaxX <= *foldMinX)
+        return Placement::leftOfHidden();
+    const double gap = *foldMinX - *placeholderMaxX;
+    if (gap <= tolerance)
+        return Placement::adjacent();
+    return Placement::gap(gap);
+}
+
+bool collapsedReadingConfirms(std::optional<bool> current, const Placement& placement)
+{
+    return !current && placement.kind == Placement::Kind::adjacent;
+}
+
+} // namespace tovalin::FoldPlaceholderPolicy

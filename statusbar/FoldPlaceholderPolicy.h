@@ -1,0 +1,89 @@
+#pragma once
+
+#include "statusbar/MenuBarPresentation.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+/// Constants and rules of the fold placeholder: a small own item the user drags just left of the
+/// fold separator, which takes up the room between the application menus and the fold separator
+/// while the bar is collapsed.
+namespace FoldPlaceholderPolicy {
+
+inline constexpr std::string_view autosaveName = "tovalin_fold_placeholder";
+inline constexpr std::string_view enabledKey = "foldPlaceholderEnabled";
+inline constexpr std::string_view collapsedLengthKey = "foldPlaceholderCollapsedLength";
+inline constexpr double expandedLength = 4;
+inline constexpr double defaultCollapsedLength = 64;
+inline constexpr double minCollapsedLength = 16;
+inline constexpr double maxCollapsedScreenFraction = 1.0 / 3.0;
+inline constexpr double safetyMargin = 8;
+/// Room kept for the menu bar's overflow chevron.
+inline constexpr double chevronAllowance = 44;
+inline constexpr double adjacencyTolerance = 10;
+/// Wide enough to grab while it stands in the wrong place.
+inline constexpr double misplacedExpandedLength = 18;
+/// The first macOS major version that shows the placeholder.
+inline constexpr int firstMajorVersion = 27;
+
+/// Where the placeholder stands relative to the separators.
+struct Placement {
+    enum class Kind {
+        /// Left of the fold separator with `distance` points between them.
+        gap,
+        adjacent,
+        rightOfFold,
+        leftOfHidden,
+        /// A frame could not be read.
+        unread,
+    };
+
+    Kind kind = Kind::unread;
+    /// Only for `gap`; 0 otherwise, so equality compares the distance of gaps alone.
+    double distance = 0;
+
+    static Placement gap(double distance) { return {Kind::gap, distance}; }
+    static Placement adjacent() { return {Kind::adjacent, 0}; }
+    static Placement rightOfFold() { return {Kind::rightOfFold, 0}; }
+    static Placement leftOfHidden() { return {Kind::leftOfHidden, 0}; }
+    static Placement unread() { return {Kind::unread, 0}; }
+
+    bool operator==(const Placement&) const = default;
+};
+
+/// The case name; a gap with its distance in the log's number form, "gap(37.5)".
+std::string text(const Placement& placement);
+
+/// From macOS 27 on, unless the stored flag is false (absent or not a boolean counts as on).
+bool isActive(std::optional<bool> storedEnabled, int majorVersion);
+
+/// A seed position between the fold separator's and the divider's stored positions; absent when
+/// the fold separator has none. Kept within 0.5 of the fold separator's so it lands beside it.
+std::optional<double> preferredPosition(std::optional<double> fold, std::optional<double> hidden);
+
+/// The collapsed length that fills the room between the menus' right edge and the fold
+/// separator's leading edge, less the chevron allowance and the safety margin, and at most a
+/// third of the screen; each at least 16.
+double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth);
+
+/// The placeholder's length: 4 until its place is known; collapsed, the collapsed length when it
+/// stands beside the fold separator; open, 4 beside it and 18 when misplaced.
+double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold);
+
+/// Where the placeholder stands, first match: a missing edge is `unread`; at or right of the
+/// fold separator's left edge `rightOfFold`; between the divider and the fold separator
+/// `leftOfHidden`; within `tolerance` of the fold separator (overlap included) `adjacent`; else a
+/// `gap`.
+Placement placement(std::optional<double> placeholderMinX, std::optional<double> placeholderMaxX,
+                    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance);
+
+/// While collapsed only the first reading of a run can confirm the place: when none is known yet
+/// and the placeholder is adjacent.
+bool collapsedReadingConfirms(std::optional<bool> current, const Placement& placement);
+
+} // namespace FoldPlaceholderPolicy
+
+} // namespace tovalin

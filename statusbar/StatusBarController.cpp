@@ -1,0 +1,257 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Environment.h"
+#include "app/NotificationNames.h"
+#include "calibration/OwnItemOrderPolicy.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/StatusBarSeam.h"
+#include "model/StatusItemManager.h"
+#include "platform/Menu.h"
+#include "statusbar/BarChromeSeam.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/FoldPlaceholderController.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace {
+
+using platform::EventType;
+using platform::eventMask;
+
+constexpr platform::EventMask kArrowSendMask =
+    eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
+constexpr platform::EventMask kSeparatorSendMask = eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
+
+std::optional<std::string> bundleIDOfNotifiedApplication(const platform::Notification& notification)
+{
+    auto app = platform::applicationFromNotification(notification);
+    return app ? app->bundleIdentifier : std::nullopt;
+}
+
+} // namespace
+
+/// The controller as the inventory sees it. Held by the environment, which may keep it a little
+/// longer than the controller; it then answers like the default.
+class StatusBarController::InventorySeam final : public StatusBarSeam {
+public:
+    explicit InventorySeam(StatusBarController& bar) : m_bar(bar), m_alive(bar.m_liveness.token()) {}
+
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override
+    {
+        return m_alive.alive() ? m_bar.currentPlacementAnchors() : std::nullopt;
+    }
+
+private:
+    StatusBarController& m_bar;
+    platform::Liveness::Token m_alive;
+};
+
+StatusBarController::StatusBarController(Environment& env)
+    : m_env(env)
+    , m_foldPlaceholder(std::make_unique<FoldPlaceholderController>(
+          env, std::string(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
+          std::string(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
+    , m_calibration(std::make_unique<CalibrationServices>(env, *this))
+{
+    // The platform places an item by its stored position when it is created, so the positions
+    // must be in place before any item exists.
+    seedPreferredPositions();
+    createOwnItems();
+    m_calibration->restoreRememberedLengths();
+    m_calibration->pruneCollapseLengthsToConnectedScreens();
+    // The start-up collapse is not allowed yet, so this lays out everything shown.
+    applyVisibilityNow();
+    subscribe();
+    installOutsideMouseDownMonitor();
+    installInventoryScreen();
+}
+
+StatusBarController::~StatusBarController() = default;
+
+StatusBarController& StatusBarController::shared()
+{
+    return Environment::current().shared<StatusBarController>();
+}
+
+void StatusBarController::seedPreferredPositions()
+{
+    using namespace MenuBarVisibilityPolicy;
+    const auto arrow = m_calibration->storedPreferredPosition(toggleAutosaveName);
+    const auto fold = m_calibration->storedPreferredPosition(foldSeparatorAutosaveName);
+    const auto hidden = m_calibration->storedPreferredPosition(hiddenSeparatorAutosaveName);
+    const auto seeded = seededPreferredPositions(arrow, fold, hidden);
+    if (!seeded)
+        return;
+    auto write = [&](std::string_view name, const std::optional<double>& stored, double value) {
+        if (!stored)
+            m_env.defaults().set(platform::preferredPositionKey(name), platform::PropertyValue(value));
+    };
+    write(toggleAutosaveName, arrow, seeded->arrow);
+    write(foldSeparatorAutosaveName, fold, seeded->fold);
+    write(hiddenSeparatorAutosaveName, hidden, seeded->hidden);
+}
+
+void StatusBarController::createOwnItems()
+{
+    using namespace MenuBarVisibilityPolicy;
+    auto& bar = m_env.statusBar();
+    m_statusItem = bar.statusItem(platform::kVariableStatusItemLength);
+    m_statusItem->setAutosaveName(std::string(toggleAutosaveName));
+    m_statusItem->setVisible(true);
+    if (auto* button = m_statusItem->button()) {
+        updateButtonAppearance();
+        // The click handling arrives with the status-item clicks; the action is in place so the
+        // platform sends on the right events.
+        button->setAction([](platform::StatusBarButton&) {});
+        button->sendActionOn(kArrowSendMask);
+        startMenuBarSampling();
+    }
+
+    m_separatorStatusItem = bar.statusItem(expandedSeparatorLength);
+    m_separatorStatusItem->setAutosaveName(std::string(foldSeparatorAutosaveName));
+    m_separatorStatusItem->setVisible(true);
+    if (auto* button = m_separatorStatusItem->button()) {
+        button->setAction([](platform::StatusBarButton&) {});
+        button->sendActionOn(kSeparatorSendMask);
+        styleFoldSeparator(button, false);
+    }
+
+    m_foldPlaceholder->install();
+
+    m_alwaysHiddenSeparatorStatusItem = bar.statusItem(expandedSeparatorLength);
+    m_alwaysHiddenSeparatorStatusItem->setAutosaveName(std::string(hiddenSeparatorAutosaveName));
+    m_alwaysHiddenSeparatorStatusItem->setVisible(true);
+    if (auto* button = m_alwaysHiddenSeparatorStatusItem->button()) {
+        button->setAction([](platform::StatusBarButton&) {});
+        button->sendActionOn(kSeparatorSendMask);
+        styleHiddenSeparator(button, false);
+    }
+}
+
+void StatusBarController::setStatusItem(std::shared_ptr<platform::StatusItem> arrow)
+{
+    if (m_statusItem && m_statusItem != arrow)
+        m_env.statusBar().removeStatusItem(m_statusItem);
+    m_statusItem = std::move(arrow);
+}
+
+void StatusBarController::setExpandedRequest(bool isExpanded, bool isDeepExpanded)
+{
+    m_isExpanded.set(isExpanded);
+    m_isDeepExpanded.set(isDeepExpanded);
+}
+
+void StatusBarController::setIconBarAccessActive(bool active)
+{
+    m_iconBarAccessActive = active;
+    updateButtonAppearance();
+}
+
+void StatusBarController::hopToMain(std::function<void(StatusBarController&)> work)
+{
+    m_env.mainQueue().async([this, token = m_liveness.token(), work = std::move(work)] {
+        if (token.alive())
+            work(*this);
+    });
+}
+
+void StatusBarController::subscribe()
+{
+    auto& center = m_env.notifications();
+    auto& workspace = m_env.workspace().notificationCenter();
+    auto token = m_liveness.token();
+    auto hop = [this](std::function<void(StatusBarController&)> work) {
+        return [this, work = std::move(work)](const platform::Notification&) { hopToMain(work); };
+    };
+
+    m_cancellables.push_back(center.addObserver(std::string(NotificationNames::itemCategoryDidChange),
+                                                hop([](StatusBarController& bar) { bar.scheduleApply(); })));
+    m_cancellables.push_back(center.addObserver(std::string(NotificationNames::menuBarCatalogDidChange),
+                                                hop([](StatusBarController& bar) { bar.scheduleApply(); })));
+    m_cancellables.push_back(
+        center.addObserver(std::string(platform::kScreenParametersDidChange),
+                           hop([](StatusBarController& bar) { bar.handleScreenParametersChange(); })));
+    for (auto name : {platform::kWorkspaceDidWake, platform::kWorkspaceActiveSpaceDidChange})
+        m_cancellables.push_back(workspace.addObserver(
+            std::string(name), hop([](StatusBarController& bar) { bar.handleWakeOrSpaceChange(); })));
+    m_cancellables.push_back(
+        workspace.addObserver(std::string(platform::kWorkspaceDidActivateApplication),
+                              hop([](StatusBarController& bar) { bar.noteFrontmostApplication(); })));
+    for (auto name : {platform::kWorkspaceDidLaunchApplication, platform::kWorkspaceDidTerminateApplication}) {
+        m_cancellables.push_back(workspace.addObserver(std::string(name), [this](const platform::Notification& n) {
+            // Read on the posting thread: the notification is gone by the time the hop runs.
+            auto bundleID = bundleIDOfNotifiedApplication(n);
+            hopToMain([bundleID](StatusBarController& bar) { bar.noteMenuBarMembershipChanged(bundleID); });
+        }));
+    }
+    // Menu tracking is counted at once: the auto-collapse asks for it while the menu is open.
+    m_cancellables.push_back(center.addObserver(std::string(platform::kMenuDidBeginTracking),
+                                                [this, token](const platform::Notification&) {
+                                                    if (token.alive())
+                                                        ++m_menuTrackingCount;
+                                                }));
+    m_cancellables.push_back(center.addObserver(std::string(platform::kMenuDidEndTracking),
+                                                [this, token](const platform::Notification&) {
+                                                    if (token.alive())
+                                                        m_menuTrackingCount = std::max(0, m_menuTrackingCount - 1);
+                                                }));
+    m_cancellables.push_back(center.addObserver(
+        std::string(NotificationNames::nativeVisibilityAvailabilityDidChange),
+        [this, token](const platform::Notification&) {
+            // The inventory's lists depend on the engine whether or not the bar is still here.
+            StatusItemManager::shared().scanRunningApplications();
+            if (token.alive())
+                scheduleApply();
+        }));
+    m_cancellables.push_back(center.addObserver(std::string(NotificationNames::appLanguageDidChange),
+                                                hop([](StatusBarController& bar) { bar.updateLanguageStrings(); })));
+}
+
+void StatusBarController::handleScreenParametersChange()
+{
+    m_calibration->state().didAutoOfferOrderRepair = false;
+    m_calibration->pruneCollapseLengthsToConnectedScreens();
+    if (nativeEngineAvailable())
+        NativeVisibilityEngine::shared().expand();
+    scheduleApply();
+    BarChromeSeam::shared().captureCoachAnchorAndReposition();
+    BarChromeSeam::shared().repositionPlacementGuide();
+    if (m_preferencesWindow && m_preferencesWindow->isVisible())
+        clampOnScreen(*m_preferencesWindow);
+    m_calibration->scheduleOrderRepairCheck();
+}
+
+void StatusBarController::handleWakeOrSpaceChange()
+{
+    m_calibration->state().didAutoOfferOrderRepair = false;
+    if (nativeEngineAvailable())
+        NativeVisibilityEngine::shared().expand();
+    scheduleApply();
+    m_calibration->scheduleOrderRepairCheck();
+}
+
+void StatusBarController::installOutsideMouseDownMonitor()
+{
+    m_outsideMouseMonitor = m_env.input().addGlobalMonitor(
+        eventMask(EventType::leftMouseDown), [this, token = m_liveness.token()](const platform::Event&) {
+            if (token.alive())
+                m_lastOutsideMouseDown = m_env.clock().now();
+        });
+}
+
+void StatusBarController::installInventoryScreen()
+{
+    m_env.install<StatusBarSeam>(std::make_shared<InventorySeam>(*this));
+    auto& inventory = StatusItemManager::shared();
+    // Installing refreshes the attribution of the menu-bar windows once.
+    inventory.installMenuBarScreen([this, token = m_liveness.token()]() -> std::optional<platform::Rect> {
+        if (!token.alive())
+            return std::nullopt;
+        auto screen = screenForStatusItem();
+        return screen ? std::optional<platform::Rect>(screen->frame) : std::nullopt;
+    });
+}
+
+} // namespace tovalin

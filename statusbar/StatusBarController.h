@@ -1,0 +1,212 @@
+#pragma once
+
+#include "model/PlacementAnchors.h"
+#include "model/PlacementZone.h"
+#include "platform/Geometry.h"
+#include "platform/Liveness.h"
+#include "platform/Published.h"
+#include "platform/Screens.h"
+#include "platform/Signal.h"
+#include "platform/StatusBar.h"
+#include "platform/Window.h"
+#include "platform/WorkItem.h"
+#include "statusbar/MenuBarPresentation.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+class CalibrationServices;
+class Environment;
+class FoldPlaceholderController;
+
+/// The one controller of the menu bar (`StatusBarController::shared()`). Main thread.
+///
+/// It owns the program's own status items (the arrow, the fold separator, the always-hidden
+/// divider and the fold placeholder), the user's presentation request, and the hiding engine
+/// that turns the tiers into separator lengths or a system allow-list. Calibration is reached
+/// only through `calibration()`.
+///
+/// Member definitions are spread over files by concern: StatusBarController.cpp (construction,
+/// subscriptions), StatusBarControllerLooks.cpp, StatusBarControllerApply.cpp,
+/// StatusBarControllerAnchors.cpp, StatusBarControllerFrameLog.cpp and
+/// StatusBarControllerPreferences.cpp (the preferences window and screen operations).
+class StatusBarController {
+public:
+    /// The separators' length while the bar is open, points.
+    static constexpr double expandedSeparatorLength = 16;
+    /// The program's own identifier, always allowed in the bar.
+    static constexpr std::string_view ownBundleID = "com.zellaklabs.tovalin";
+
+    /// Builds the whole bar: seeds the own items' positions, creates them, restores the
+    /// calibration memory, applies once (fully open: the start-up collapse is not allowed yet),
+    /// subscribes, and hands the inventory the menu bar's screen.
+    explicit StatusBarController(Environment& env);
+    ~StatusBarController();
+    StatusBarController(const StatusBarController&) = delete;
+    StatusBarController& operator=(const StatusBarController&) = delete;
+
+    static StatusBarController& shared();
+
+    /// The arrow, absent until it exists.
+    std::shared_ptr<platform::StatusItem> statusItem() const { return m_statusItem; }
+    /// Puts another item in the arrow's place; the one it replaces leaves the bar.
+    void setStatusItem(std::shared_ptr<platform::StatusItem> arrow);
+    std::shared_ptr<platform::StatusItem> separatorStatusItem() const { return m_separatorStatusItem; }
+    std::shared_ptr<platform::StatusItem> alwaysHiddenSeparatorStatusItem() const
+    {
+        return m_alwaysHiddenSeparatorStatusItem;
+    }
+    FoldPlaceholderController& foldPlaceholder() { return *m_foldPlaceholder; }
+    CalibrationServices& calibration() { return *m_calibration; }
+    const CalibrationServices& calibration() const { return *m_calibration; }
+
+    // --- Published state ----------------------------------------------------------------------
+    const platform::Published<bool>& isExpanded() const { return m_isExpanded; }
+    const platform::Published<bool>& isDeepExpanded() const { return m_isDeepExpanded; }
+    const platform::Published<bool>& alwaysVisibleAnchorReady() const { return m_alwaysVisibleAnchorReady; }
+    const platform::Published<bool>& foldingEffective() const { return m_foldingEffective; }
+
+    /// The user's request; the expand and collapse operations write it, then apply.
+    void setExpandedRequest(bool isExpanded, bool isDeepExpanded);
+    /// Set once the start-up sequence allows the first collapse.
+    void setStartupCollapseAllowed(bool allowed) { m_startupCollapseAllowed = allowed; }
+    bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
+    bool manualPlacement() const { return m_manualPlacement; }
+    void setManualPlacement(bool on) { m_manualPlacement = on; }
+    const std::optional<PlacementZone>& placementZoneHighlight() const { return m_placementZoneHighlight; }
+    void setPlacementZoneHighlight(std::optional<PlacementZone> zone) { m_placementZoneHighlight = zone; }
+    bool iconBarAccessActive() const { return m_iconBarAccessActive; }
+    void setIconBarAccessActive(bool active);
+    /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
+    void setExternalMenuBundleID(std::optional<std::string> bundleID) { m_externalMenuBundleID = std::move(bundleID); }
+    bool rearrangeDragActive() const { return m_rearrangeDragActive; }
+    int menuTrackingCount() const { return m_menuTrackingCount; }
+    std::optional<double> lastOutsideMouseDown() const { return m_lastOutsideMouseDown; }
+
+    // --- Looks (StatusBarControllerLooks.cpp) ---------------------------------------------------
+    /// Restyles the arrow from the flags; nothing without the arrow's button.
+    void updateButtonAppearance();
+    void styleFoldSeparator(platform::StatusBarButton* button, bool emphasized);
+    void styleHiddenSeparator(platform::StatusBarButton* button, bool emphasized);
+    /// Tool tips and accessibility texts of both separators.
+    void labelSeparators();
+    /// A non-empty title shows as text; an empty one shows the blank image.
+    void showSeparatorButton(platform::StatusBarButton* button, const std::string& title);
+    void updateLanguageStrings();
+
+    // --- Applying the plan (StatusBarControllerApply.cpp) ---------------------------------------
+    /// Makes the bar match the presentation in force. `completion` gets true when the plan was
+    /// carried out; with the separators it runs before they change.
+    void applyVisibilityNow(std::function<void(bool)> completion = {});
+    /// Applies 0.15 s after the last of a burst of calls.
+    void scheduleApply();
+    void keepOwnItemsVisible();
+    MenuBarPresentation currentPresentation() const;
+    /// The front application's bundle identifier; "none" without one.
+    std::string frontmostBundleID() const;
+
+    // --- Own-item anchors and folding state (StatusBarControllerAnchors.cpp) --------------------
+    std::optional<PlacementAnchors> currentPlacementAnchors() const;
+    /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be
+    /// told now.
+    std::optional<bool> readAlwaysVisibleAnchor() const;
+    void publishFoldingEffective();
+
+    // --- Own-item frame log (StatusBarControllerFrameLog.cpp) -----------------------------------
+    void scheduleFrameLog(std::string reason);
+    void logOwnItemFrames(std::string_view reason);
+    std::string frameSummary(std::string_view label, const platform::StatusItem* item) const;
+    static std::string rectText(const platform::Rect& rect);
+
+    // --- The preferences window -------------------------------------------------------------
+    /// Builds the window on first use, then on every call: refreshes its title, centres it on the
+    /// arrow's screen and brings it to the front. With a bundle identifier the window opens on
+    /// the Menu Bar Items tab focused on that application.
+    void openPreferences(std::optional<std::string_view> focusing = std::nullopt);
+    /// Moves a window inside its screen's visible frame (8 pt margin) when it is not already.
+    void clampOnScreen(platform::Window& window);
+    /// True from the moment the preferences window is shown until it closes.
+    bool keepPreferencesVisible() const { return m_keepPreferencesVisible; }
+    /// The preferences window, absent until first opened, then kept for the run.
+    std::shared_ptr<platform::Window> preferencesWindow() const { return m_preferencesWindow; }
+
+    // --- Where the own items are ------------------------------------------------------------
+    /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
+    /// screens.
+    std::optional<platform::Screen> screenForStatusItem() const;
+    std::optional<platform::Screen> toggleScreen() const { return screenForStatusItem(); }
+    /// The arrow's button; null without the arrow or its button.
+    platform::StatusBarButton* statusButton() const;
+    /// The item's button in global coordinates, absent when it has no button or window, or lies
+    /// on no connected screen.
+    std::optional<platform::Rect> buttonScreenRect(const platform::StatusItem& item) const;
+    std::optional<platform::Rect> arrowButtonScreenRect() const;
+    /// Whether the middle of the item's button is on some screen.
+    bool statusItemIsOnScreen(const platform::StatusItem& item) const;
+
+private:
+    static constexpr double kScreenMargin = 8.0;
+    class InventorySeam;
+
+    void placePreferencesWindow(platform::Window& window);
+    std::vector<platform::Rect> screenFrames() const;
+
+    // Construction (StatusBarController.cpp).
+    void seedPreferredPositions();
+    void createOwnItems();
+    void subscribe();
+    void installOutsideMouseDownMonitor();
+    void installInventoryScreen();
+    /// Runs `work` on the main queue later, unless the controller is gone by then.
+    void hopToMain(std::function<void(StatusBarController&)> work);
+    void handleScreenParametersChange();
+    void handleWakeOrSpaceChange();
+    // Hooks of the front-application tracking, start-up, placement chrome and sampling work.
+    void noteFrontmostApplication() {}
+    void noteMenuBarMembershipChanged(std::optional<std::string> /*bundleID*/) {}
+    void startupCollapseFramesReady() {}
+    void paintPlacementHighlight() {}
+    void startMenuBarSampling() {}
+
+    // Apply helpers (StatusBarControllerApply.cpp).
+    bool nativeEngineAvailable() const;
+    std::vector<std::string> ownBundleIDs() const;
+    std::vector<std::string> runningBundleIDs() const;
+
+    Environment& m_env;
+    platform::Liveness m_liveness;
+    platform::Published<bool> m_isExpanded{false};
+    platform::Published<bool> m_isDeepExpanded{false};
+    platform::Published<bool> m_alwaysVisibleAnchorReady{true};
+    platform::Published<bool> m_foldingEffective{false};
+
+    std::shared_ptr<platform::StatusItem> m_statusItem;
+    std::shared_ptr<platform::StatusItem> m_separatorStatusItem;
+    std::shared_ptr<platform::StatusItem> m_alwaysHiddenSeparatorStatusItem;
+    std::unique_ptr<FoldPlaceholderController> m_foldPlaceholder;
+    std::unique_ptr<CalibrationServices> m_calibration;
+    std::shared_ptr<platform::Window> m_preferencesWindow;
+    bool m_keepPreferencesVisible = false;
+    std::vector<platform::Subscription> m_cancellables;
+    bool m_manualPlacement = false;
+    bool m_startupCollapseAllowed = false;
+    platform::WorkSlot m_categorySyncWorkItem;
+    bool m_iconBarAccessActive = false;
+    std::optional<std::string> m_externalMenuBundleID;
+    bool m_didLogMenuBarLaunch = false;
+    int m_frameLogGeneration = 0;
+    std::optional<PlacementZone> m_placementZoneHighlight;
+    bool m_collapseFrontmostQueued = false;
+    int m_menuTrackingCount = 0;
+    platform::Subscription m_outsideMouseMonitor;
+    std::optional<double> m_lastOutsideMouseDown;
+    bool m_rearrangeDragActive = false;
+};
+
+} // namespace tovalin

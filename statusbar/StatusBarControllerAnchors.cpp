@@ -1,0 +1,58 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Environment.h"
+#include "calibration/OwnItemOrderPolicy.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/MenuBarVisibilityPlan.h"
+#include "statusbar/OwnItemAnchorPolicy.h"
+
+namespace tovalin {
+
+std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() const
+{
+    if (!m_statusItem || !m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem)
+        return std::nullopt;
+    const auto toggle = buttonScreenRect(*m_statusItem);
+    if (!toggle)
+        return std::nullopt;
+    const auto normal = buttonScreenRect(*m_separatorStatusItem);
+    if (!normal)
+        return std::nullopt;
+    const auto hidden = buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem);
+    if (!hidden)
+        return std::nullopt;
+    PlacementAnchors anchors;
+    anchors.toggleMinX = toggle->minX();
+    anchors.toggleMaxX = toggle->maxX();
+    anchors.normalMinX = normal->minX();
+    anchors.normalMaxX = normal->maxX();
+    anchors.normalWidth = normal->width();
+    anchors.hiddenMinX = hidden->minX();
+    anchors.hiddenMaxX = hidden->maxX();
+    anchors.hiddenWidth = hidden->width();
+    return anchors;
+}
+
+std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
+{
+    // A probe stretches the fold separator on purpose; its frame says nothing about the order.
+    if (m_calibration->state().cliffProbeInFlight)
+        return std::nullopt;
+    const auto anchors = currentPlacementAnchors();
+    if (!anchors)
+        return std::nullopt;
+    return MenuBarVisibilityPolicy::menuBarOrderIsCorrect(*anchors, expandedSeparatorLength);
+}
+
+void StatusBarController::publishFoldingEffective()
+{
+    const bool native = nativeEngineAvailable();
+    const bool legacy = native || m_env.system().osMajorVersion() < 27;
+    const double length = legacy ? MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(
+                                       m_calibration->widestScreenWidth())
+                                 : m_calibration->collapseLength(frontmostBundleID());
+    m_foldingEffective.set(MenuBarVisibilityPolicy::foldingIsEffective(
+        native, m_alwaysVisibleAnchorReady.get(), m_calibration->state().cliffSearchGaveUp, length));
+}
+
+} // namespace tovalin

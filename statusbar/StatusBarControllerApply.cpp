@@ -1,0 +1,295 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseLengthCache.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/MenuBarVisibilityPlan.h"
+#include "statusbar/OwnItemAnchorPolicy.h"
+#include "statusbar/PresentationPolicy.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace {
+
+using MenuBarVisibilityPolicy::PublicCollapseSizing;
+
+constexpr double kApplyDelay = 0.15;
+/// A length closer than this to its target is left alone: rewriting it would only make the bar
+/// lay out again.
+constexpr double kLengthTolerance = 0.5;
+constexpr int kMaxCliffGiveUpsBeforeOwing = 3;
+constexpr int kMaxCliffGiveUpsForKick = 2;
+constexpr double kUnmeasuredLengthCap = 600;
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+std::string_view boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+void setLengthIfMoved(platform::StatusItem& item, double target)
+{
+    if (std::abs(item.length() - target) > kLengthTolerance)
+        item.setLength(target);
+}
+
+} // namespace
+
+bool StatusBarController::nativeEngineAvailable() const
+{
+    return NativeVisibilityEngine::shared().isAvailable();
+}
+
+std::vector<std::string> StatusBarController::ownBundleIDs() const
+{
+    std::vector<std::string> own{std::string(ownBundleID)};
+    if (auto main = m_env.system().mainBundleIdentifier())
+        own.push_back(*main);
+    return own;
+}
+
+std::vector<std::string> StatusBarController::runningBundleIDs() const
+{
+    std::vector<std::string> running;
+    for (const auto& app : m_env.workspace().runningApplications()) {
+        if (app.bundleIdentifier)
+            running.push_back(*app.bundleIdentifier);
+    }
+    return running;
+}
+
+std::string StatusBarController::frontmostBundleID() const
+{
+    const auto front = m_env.workspace().frontmostApplication();
+    return front && front->bundleIdentifier ? *front->bundleIdentifier : "none";
+}
+
+MenuBarPresentation StatusBarController::currentPresentation() const
+{
+    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, OnboardingStore::isFinished(),
+                                                        nativeEngineAvailable(), readAlwaysVisibleAnchor(),
+                                                        m_manualPlacement, m_isExpanded.get(),
+                                                        m_isDeepExpanded.get());
+}
+
+void StatusBarController::scheduleApply()
+{
+    m_categorySyncWorkItem.replace(
+        m_env.mainQueue().asyncAfter(kApplyDelay, [this, token = m_liveness.token()] {
+            if (token.alive())
+                applyVisibilityNow();
+        }));
+}
+
+void StatusBarController::keepOwnItemsVisible()
+{
+    const bool native = nativeEngineAvailable();
+    const bool highlighted = m_placementZoneHighlight.has_value();
+    if (m_statusItem)
+        m_statusItem->setVisible(true);
+    const bool physical = MenuBarVisibilityPolicy::usesPhysicalDividers(native, m_manualPlacement, highlighted);
+    if (m_separatorStatusItem)
+        m_separatorStatusItem->setVisible(physical);
+    if (m_alwaysHiddenSeparatorStatusItem)
+        m_alwaysHiddenSeparatorStatusItem->setVisible(physical);
+    if (!highlighted && native && !m_manualPlacement) {
+        m_foldPlaceholder->setSuppressed(true);
+        if (auto item = m_foldPlaceholder->item())
+            item->setVisible(false);
+    } else {
+        m_foldPlaceholder->setSuppressed(false);
+    }
+}
+
+void StatusBarController::applyVisibilityNow(std::function<void(bool)> completion)
+{
+    // A direct apply makes a pending coalesced one pointless; the field keeps the cancelled item.
+    m_categorySyncWorkItem.item().cancel();
+    auto& calibration = *m_calibration;
+    auto& state = calibration.state();
+
+    const bool native = nativeEngineAvailable();
+    const auto engine = native ? MenuBarHidingEngine::nativeAllowList : MenuBarHidingEngine::publicSpacer;
+
+    std::vector<MenuBarTrackedApp> apps;
+    auto& inventory = StatusItemManager::shared();
+    for (const auto& item : inventory.items())
+        apps.push_back({item->bundleId(), item->category()});
+    if (native) {
+        for (const auto& item : inventory.otherRunningItems())
+            apps.push_back({item->bundleId(), item->category()});
+    }
+    const auto own = ownBundleIDs();
+    const auto running = runningBundleIDs();
+
+    calibration.captureDividerDistanceIfShort();
+    const auto presentation = currentPresentation();
+    const auto sizing = MenuBarVisibilityPolicy::publicCollapseSizing(native, m_env.system().osMajorVersion());
+    const bool open = presentation != MenuBarPresentation::collapsed;
+
+    if (open) {
+        // Opening the bar interrupts a search; remember it is owed so the next collapse resumes it.
+        if (!state.cliffCache && state.cliffGiveUps < kMaxCliffGiveUpsBeforeOwing
+            && (state.cliffProbeInFlight || state.cliffSearch || state.cliffSearchOwed))
+            state.cliffSearchOwed = true;
+        calibration.abortCliffSearch();
+        m_collapseFrontmostQueued = false;
+        state.collapseRebaselineAfterProbe = false;
+    }
+
+    const auto frontmost = frontmostBundleID();
+    double collapsedLength = sizing == PublicCollapseSizing::statusRegion
+                                 ? calibration.collapseLength(frontmost)
+                                 : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(
+                                       calibration.widestScreenWidth());
+    if (!open && !state.collapseProbeLength) {
+        const auto key = calibration.collapseScreenKey() + "\t" + TextCase::lowercased(frontmost);
+        if (auto tail = state.collapseFoldTailByPair.find(key); tail != state.collapseFoldTailByPair.end())
+            collapsedLength = std::max(collapsedLength, tail->second);
+    }
+
+    const auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength,
+                                                    collapsedLength, own, running, sizing, state.dividerDistance);
+
+    if (native) {
+        if (presentation == MenuBarPresentation::deepExpanded) {
+            NativeVisibilityEngine::shared().expand();
+            if (completion)
+                completion(true);
+        } else {
+            auto allowed = plan.allowedBundleIDs.value_or(std::vector<std::string>{});
+            if (m_externalMenuBundleID) {
+                const auto extra = MenuBarVisibilityPolicy::expandAllowedBundleIDs({*m_externalMenuBundleID}, own,
+                                                                                   running);
+                allowed.insert(allowed.end(), extra.begin(), extra.end());
+            }
+            NativeVisibilityEngine::shared().collapse(std::move(allowed), std::move(completion));
+        }
+    } else if (completion) {
+        // The separators change synchronously below; the caller may go on at once.
+        completion(true);
+    }
+
+    keepOwnItemsVisible();
+
+    const bool holdNormal = state.cliffProbeInFlight && presentation == MenuBarPresentation::collapsed;
+    if (!state.cliffProbeInFlight && presentation == MenuBarPresentation::collapsed)
+        calibration.captureCollapseReferenceIfShort();
+
+    auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
+    auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
+    if (!holdNormal) {
+        if (plan.normalSeparatorTitle == MenuBarVisibilityPolicy::foldSeparatorGlyph) {
+            showSeparatorButton(foldButton, "");
+            styleFoldSeparator(foldButton, false);
+        } else {
+            showSeparatorButton(foldButton, plan.normalSeparatorTitle);
+        }
+    }
+    showSeparatorButton(dividerButton, "");
+
+    double dividerTarget = plan.alwaysHiddenSeparatorLength;
+    if (presentation == MenuBarPresentation::shelfExpanded && sizing == PublicCollapseSizing::statusRegion
+        && state.shelfHiddenCap)
+        dividerTarget = std::min(dividerTarget, std::max(*state.shelfHiddenCap, expandedSeparatorLength));
+
+    auto& fold = *m_separatorStatusItem;
+    auto& divider = *m_alwaysHiddenSeparatorStatusItem;
+    if (open) {
+        setLengthIfMoved(fold, plan.normalSeparatorLength);
+        setLengthIfMoved(divider, dividerTarget);
+    } else if (holdNormal) {
+        setLengthIfMoved(divider, dividerTarget);
+    } else {
+        // Both move in one step, divider first, so the bar never lays out the fold separator's
+        // long length beside a divider that is still short.
+        m_env.animation().runAnimationGroup(0, false, [&] {
+            setLengthIfMoved(divider, dividerTarget);
+            setLengthIfMoved(fold, plan.normalSeparatorLength);
+        });
+    }
+
+    if (plan.alwaysHiddenSeparatorTitle == MenuBarVisibilityPolicy::hiddenSeparatorSymbol)
+        styleHiddenSeparator(dividerButton, false);
+    else if (dividerButton)
+        dividerButton->setAlphaValue(1);
+    labelSeparators();
+
+    m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
+    publishFoldingEffective();
+
+    const auto screenKey = calibration.collapseScreenKey();
+    if (sizing == PublicCollapseSizing::statusRegion) {
+        const auto knownGood = state.lengths.knownGoodMin(screenKey);
+        if (!state.cliffCache && !knownGood && presentation == MenuBarPresentation::collapsed
+            && !state.collapseProbeLength && !state.cliffProbeInFlight && state.cliffGiveUps <= kMaxCliffGiveUpsForKick
+            && state.collapseRecoveryPhase != MenuBarVisibilityPolicy::CollapseRecoveryPhase::searched
+            && state.collapseRecoveryPhase != MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped) {
+            if (state.cliffSearchOwed)
+                MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + frontmost);
+            calibration.beginCliffSearch(false);
+        }
+        if (presentation == MenuBarPresentation::shelfExpanded) {
+            MenuBarLog::log("shelf hidden distance=" + whole(state.dividerDistance.value_or(-1))
+                            + " planned=" + whole(plan.alwaysHiddenSeparatorLength) + " cap="
+                            + whole(state.shelfHiddenCap.value_or(-1)) + " applied=" + whole(dividerTarget));
+        }
+    }
+
+    if (m_placementZoneHighlight)
+        paintPlacementHighlight();
+
+    if (!m_didLogMenuBarLaunch) {
+        m_didLogMenuBarLaunch = true;
+        const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(calibration.widestScreenWidth());
+        MenuBarLog::log("launch pid=" + std::to_string(m_env.workspace().currentApplication().processIdentifier)
+                        + " screens=" + calibration.screenConfigKey() + " upper=" + whole(upper)
+                        + " unmeasured=" + whole(std::min(upper, kUnmeasuredLengthCap)));
+    }
+
+    auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
+    MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
+                    + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
+                    + " requestedNormal=" + whole(plan.normalSeparatorLength)
+                    + " readBackNormal=" + whole(fold.length()) + " normalTitle=" + titleKind(plan.normalSeparatorTitle)
+                    + " requestedHidden=" + whole(dividerTarget) + " readBackHidden=" + whole(divider.length())
+                    + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
+                    + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + frontmost);
+    const long allowedCount = plan.allowedBundleIDs ? static_cast<long>(plan.allowedBundleIDs->size()) : -1;
+    Diag::log(std::string("applyVisibility engine=") + std::string(text(engine))
+              + " presentation=" + std::string(text(presentation))
+              + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
+              + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
+              + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
+
+    m_foldPlaceholder->apply(presentation);
+
+    if (!state.cliffProbeInFlight) {
+        scheduleFrameLog("apply");
+        if (!state.cliffProbeInFlight) {
+            const auto now = currentPresentation();
+            if (now == MenuBarPresentation::shelfExpanded)
+                calibration.scheduleShelfHiddenVerify();
+            else if (now == MenuBarPresentation::collapsed)
+                calibration.scheduleCollapsedCliffVerify();
+        }
+    }
+    if (native)
+        calibration.scheduleNativeToggleVisibilityCheck();
+}
+
+} // namespace tovalin

@@ -1,0 +1,94 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/MenuBarVisibilityPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace {
+
+constexpr double kFrameLogDelay = 0.25;
+constexpr double kDividerRemeasureDelay = 0.4;
+/// A shelf length that moved by no more than this is not worth a new apply, points.
+constexpr double kRemeasureTolerance = 1;
+
+} // namespace
+
+void StatusBarController::scheduleFrameLog(std::string reason)
+{
+    const int generation = ++m_frameLogGeneration;
+    auto& queue = m_env.mainQueue();
+    const auto token = m_liveness.token();
+    queue.asyncAfter(kFrameLogDelay, [this, token, generation, reason] {
+        if (token.alive() && m_frameLogGeneration == generation)
+            logOwnItemFrames(reason);
+    });
+    if (currentPresentation() != MenuBarPresentation::shelfExpanded)
+        return;
+    queue.asyncAfter(kDividerRemeasureDelay, [this, token, generation] {
+        if (!token.alive() || m_frameLogGeneration != generation
+            || currentPresentation() != MenuBarPresentation::shelfExpanded)
+            return;
+        auto& state = m_calibration->state();
+        if (!m_calibration->captureDividerDistanceIfShort() || !state.dividerDistance)
+            return;
+        const double distance = *state.dividerDistance;
+        const double length = m_calibration->collapseLength(frontmostBundleID());
+        const double room = length - distance - MenuBarVisibilityPolicy::shelfDividerAllowance;
+        double shelfLength = room >= expandedSeparatorLength && distance > 0 ? room : expandedSeparatorLength;
+        if (state.shelfHiddenCap)
+            shelfLength = std::min(shelfLength, std::max(*state.shelfHiddenCap, expandedSeparatorLength));
+        if (std::abs(m_alwaysHiddenSeparatorStatusItem->length() - shelfLength) > kRemeasureTolerance)
+            applyVisibilityNow();
+    });
+}
+
+void StatusBarController::logOwnItemFrames(std::string_view reason)
+{
+    auto placeholderItem = m_foldPlaceholder->item();
+    const auto placeholderRect = placeholderItem ? buttonScreenRect(*placeholderItem) : std::nullopt;
+    MenuBarLog::log("frames " + std::string(reason) + " " + frameSummary("toggle", m_statusItem.get()) + " | "
+                    + frameSummary("separator", m_separatorStatusItem.get()) + " | "
+                    + frameSummary("hidden", m_alwaysHiddenSeparatorStatusItem.get()) + " | "
+                    + m_foldPlaceholder->frameSummary(placeholderRect));
+    if (reason != "apply")
+        return;
+    startupCollapseFramesReady();
+    const auto presentation = currentPresentation();
+    const auto foldRect = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
+    const auto hiddenRect =
+        m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
+    const bool blocked = m_rearrangeDragActive || m_calibration->state().cliffProbeInFlight;
+    if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
+        m_foldPlaceholder->apply(presentation);
+}
+
+std::string StatusBarController::frameSummary(std::string_view label, const platform::StatusItem* item) const
+{
+    std::string text(label);
+    if (!item)
+        return text + " nil";
+    text += " length=" + std::to_string(LogNumber::truncated(item->length()));
+    text += std::string(" visible=") + (item->isVisible() ? "true" : "false");
+    const auto* button = item->button();
+    const auto buttonRect = button ? button->screenRect() : std::nullopt;
+    text += " button=" + (buttonRect ? rectText(*buttonRect) : std::string("nil"));
+    const auto* window = button ? button->window() : nullptr;
+    text += " window=" + (window ? rectText(window->frame()) : std::string("nil"));
+    return text;
+}
+
+std::string StatusBarController::rectText(const platform::Rect& rect)
+{
+    auto n = [](double v) { return std::to_string(LogNumber::rounded(v)); };
+    return n(rect.minX()) + "," + n(rect.minY()) + "," + n(rect.width()) + "x" + n(rect.height());
+}
+
+} // namespace tovalin

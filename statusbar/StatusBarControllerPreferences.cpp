@@ -1,0 +1,143 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Environment.h"
+#include "model/ScreenPlacement.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
+#include "preferences/PreferencesWindow.h"
+#include "statusbar/MenuBarVisibilityPolicyScreens.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace {
+
+constexpr std::string_view kSelectedTabKey = "preferences_selected_tab";
+constexpr int64_t kItemsTab = 1;
+
+} // namespace
+
+void StatusBarController::openPreferences(std::optional<std::string_view> focusing)
+{
+    if (focusing) {
+        m_env.defaults().set(kSelectedTabKey, platform::PropertyValue(kItemsTab));
+        StatusItemManager::shared().setFocusBundleID(TextCase::lowercased(*focusing));
+    }
+
+    if (m_preferencesWindow) {
+        // The language may have changed since the window was built.
+        m_preferencesWindow->setTitle(PreferencesWindow::title());
+    } else {
+        m_preferencesWindow = PreferencesWindow::make(m_env);
+        m_cancellables.push_back(m_preferencesWindow->onWillClose([this] { m_keepPreferencesVisible = false; }));
+    }
+
+    auto& window = *m_preferencesWindow;
+    placePreferencesWindow(window);
+    window.setHidesOnDeactivate(false);
+    window.makeKeyAndOrderFront();
+    m_keepPreferencesVisible = true;
+    // An accessory program is not active by itself: bring it forward so the window is in front.
+    m_env.workspace().activateCurrentApplication(true);
+}
+
+void StatusBarController::placePreferencesWindow(platform::Window& window)
+{
+    auto screen = screenForStatusItem();
+    if (!screen)
+        screen = window.screen();
+    if (screen) {
+        const auto size = window.frame().size;
+        const auto& v = screen->visibleFrame;
+        window.setFrameOrigin(MenuBarVisibilityPolicy::clampedOrigin(
+            v.midX() - size.width / 2.0, v.midY() - size.height / 2.0, size.width, size.height, v.minX(), v.minY(),
+            v.maxX(), v.maxY(), kScreenMargin));
+    } else {
+        window.center();
+    }
+    clampOnScreen(window);
+}
+
+void StatusBarController::clampOnScreen(platform::Window& window)
+{
+    auto screen = window.screen();
+    if (!screen)
+        screen = screenForStatusItem();
+    if (!screen) {
+        const auto all = m_env.screens().screens();
+        if (all.empty())
+            return;
+        screen = all.front();
+    }
+    const auto frame = window.frame();
+    const auto& v = screen->visibleFrame;
+    const auto origin = MenuBarVisibilityPolicy::clampedOrigin(frame.minX(), frame.minY(), frame.width(), frame.height(),
+                                                               v.minX(), v.minY(), v.maxX(), v.maxY(), kScreenMargin);
+    if (origin == frame.origin)
+        return;
+    window.setFrameOrigin(origin);
+}
+
+std::optional<platform::Screen> StatusBarController::screenForStatusItem() const
+{
+    const auto screens = m_env.screens().screens();
+    if (const auto* button = statusButton()) {
+        if (const auto* window = button->window()) {
+            if (auto screen = window->screen())
+                return screen;
+            // The middle of the bar window, not its top edge: containment is half-open, so the
+            // top edge of a screen (where the menu bar sits) lies on no screen at all.
+            if (auto screen = ScreenPlacement::screen(window->frame().center(), screens))
+                return screen;
+        }
+    }
+    if (screens.empty())
+        return std::nullopt;
+    return screens.front();
+}
+
+platform::StatusBarButton* StatusBarController::statusButton() const
+{
+    return m_statusItem ? m_statusItem->button() : nullptr;
+}
+
+std::vector<platform::Rect> StatusBarController::screenFrames() const
+{
+    std::vector<platform::Rect> frames;
+    for (const auto& screen : m_env.screens().screens())
+        frames.push_back(screen.frame);
+    return frames;
+}
+
+std::optional<platform::Rect> StatusBarController::buttonScreenRect(const platform::StatusItem& item) const
+{
+    const auto* button = item.button();
+    if (!button)
+        return std::nullopt;
+    auto rect = button->screenRect();
+    if (!rect || !MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(*rect, screenFrames()))
+        return std::nullopt;
+    return rect;
+}
+
+std::optional<platform::Rect> StatusBarController::arrowButtonScreenRect() const
+{
+    if (!m_statusItem)
+        return std::nullopt;
+    return buttonScreenRect(*m_statusItem);
+}
+
+bool StatusBarController::statusItemIsOnScreen(const platform::StatusItem& item) const
+{
+    const auto* button = item.button();
+    if (!button)
+        return false;
+    const auto rect = button->screenRect();
+    if (!rect)
+        return false;
+    const auto frames = screenFrames();
+    return std::any_of(frames.begin(), frames.end(), [&](const platform::Rect& f) { return f.contains(rect->center()); });
+}
+
+} // namespace tovalin

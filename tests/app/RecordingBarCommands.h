@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/BarCommands.h"
+#include "app/Environment.h"
+
+#include <string>
+#include <vector>
+
+namespace tovalin::testing {
+
+/// Stands in for the status bar controller: records each command, and whether it arrived on the
+/// main thread, as "toggleBar(deep: true)", "collapseBar(reason: app-intent)", ...
+class RecordingBarCommands final : public BarCommands {
+public:
+    explicit RecordingBarCommands(Environment& env) : m_env(env)
+    {
+        BarCommands::provide(env, [this] { return this; });
+    }
+    ~RecordingBarCommands() override { BarCommands::provide(m_env, {}); }
+
+    void toggleBar(bool deep) override { record(std::string("toggleBar(deep: ") + text(deep) + ")"); }
+    void expandBar(bool deep, bool userInitiated) override
+    {
+        record(std::string("expandBar(deep: ") + text(deep) + ", userInitiated: " + text(userInitiated) + ")");
+    }
+    void collapseBar(std::string_view reason) override { record("collapseBar(reason: " + std::string(reason) + ")"); }
+    void showOnboardingRefusal() override { record("showOnboardingRefusal()"); }
+
+    std::vector<std::string> calls;
+    bool allOnMain = true;
+
+private:
+    static const char* text(bool value) { return value ? "true" : "false"; }
+    void record(std::string call)
+    {
+        allOnMain = allOnMain && m_env.mainQueue().isMainThread();
+        calls.push_back(std::move(call));
+    }
+
+    Environment& m_env;
+};
+
+} // namespace tovalin::testing

@@ -1,0 +1,133 @@
+#include "calibration/CollapseLengthCache.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace tovalin::MenuBarVisibilityPolicy;
+using Cache = CollapseLengthCache;
+
+namespace {
+constexpr std::string_view kLaptop = "1728x1117@0,0";
+constexpr std::string_view kOther = "1920x1080@-1920,0";
+} // namespace
+
+TEST(CollapseLengthCacheKeys, ApplicationKeysLowerCaseAndSplitOnce)
+{
+    EXPECT_EQ(Cache::key(kLaptop, "com.Example.Editor"), "1728x1117@0,0\tcom.example.editor");
+    EXPECT_EQ(Cache::key(kLaptop, "com.Example.Editor"), Cache::key(kLaptop, "com.example.editor"));
+
+    struct Case {
+        std::string_view key, screen, bundle;
+    };
+    const Case cases[] = {
+        {"1728x1117@0,0\tcom.example.editor", "1728x1117@0,0", "com.example.editor"},
+        {"1728x1117@0,0", "1728x1117@0,0", ""},
+        {"\tcom.example.editor", "com.example.editor", ""},   // no screen: the empty piece is dropped
+        {"\tscreen\tapp", "screen", "app"},                      // an empty piece does not use up the split
+        {"screen\tapp\twith tab", "screen", "app\twith tab"},
+        {"screen\t", "screen", ""},
+        {"", "", ""},
+        {"\t", "\t", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Cache::screenPart(c.key), c.screen) << c.key;
+        EXPECT_EQ(Cache::bundlePart(c.key), c.bundle) << c.key;
+    }
+}
+
+TEST(CollapseLengthCache, RecordKeepsOnlyLengthsThatHideAndWidensTheKnownGoodRange)
+{
+    Cache cache;
+    cache.record(kLaptop, "com.example.A", 32, true);
+    cache.record(kLaptop, "com.example.A", std::numeric_limits<double>::quiet_NaN(), true);
+    EXPECT_EQ(cache, Cache{});
+
+    cache.record(kLaptop, "com.example.A", 32.5, false);
+    EXPECT_EQ(cache.length(kLaptop, "COM.EXAMPLE.A"), 32.5);
+    EXPECT_EQ(cache.knownGoodMin(kLaptop), std::nullopt);
+
+    cache.record(kLaptop, "com.example.A", 120, true);
+    cache.record(kLaptop, "com.example.A", 150, true);
+    EXPECT_EQ(cache.length(kLaptop, "com.example.a"), 150);
+    EXPECT_EQ(cache.knownGoodMin(kLaptop), 120);
+    EXPECT_EQ(cache.knownGoodMax(kLaptop, "com.example.a"), 150);
+    cache.record(kLaptop, "com.example.A", 130, true);
+    EXPECT_EQ(cache.knownGoodMax(kLaptop, "com.example.a"), 150);
+
+    // A minimum left over from old storage that hides nothing is replaced, not kept.
+    Cache old;
+    old.knownGoodMinByScreen[std::string(kLaptop)] = 20;
+    old.knownGoodMaxByApp[Cache::key(kLaptop, "com.example.b")] = 10;
+    old.record(kLaptop, "com.example.B", 200, true);
+    EXPECT_EQ(old.knownGoodMin(kLaptop), 200);
+    EXPECT_EQ(old.knownGoodMax(kLaptop, "com.example.b"), 200);
+}
+
+TEST(CollapseLengthCache, LookupsTreatShortLengthsAsAbsent)
+{
+    Cache cache;
+    cache.perApp[Cache::key(kLaptop, "com.example.a")] = 30;
+    cache.knownGoodMinByScreen[std::string(kLaptop)] = 100;
+    cache.knownGoodGapByScreen[std::string(kLaptop)] = 12;
+    EXPECT_EQ(cache.length(kLaptop, "com.example.a"), std::nullopt);
+    EXPECT_EQ(cache.lengthForCollapse(kLaptop, "com.example.a", 32), 100);
+    EXPECT_EQ(cache.lengthForCollapse(kOther, "com.example.a", 32), 32);
+    EXPECT_EQ(cache.knownGoodGap(kLaptop), 12);
+
+    cache.discardLengthsThatHideNothing();
+    EXPECT_TRUE(cache.perApp.empty());
+    EXPECT_EQ(cache.knownGoodMin(kLaptop), 100);
+    EXPECT_EQ(cache.knownGoodGap(kLaptop), 12);
+}
+
+TEST(CollapseLengthCache, GapsForgettingAndPruning)
+{
+    Cache cache;
+    cache.recordGap(kLaptop, 0);
+    cache.recordGap(kLaptop, -4);
+    EXPECT_TRUE(cache.knownGoodGapByScreen.empty());
+    cache.recordGap(kLaptop, 9);
+    cache.recordGap(kOther, 11);
+
+    cache.record(kLaptop, "com.example.a", 200, true);
+    cache.record(kOther, "com.example.a", 300, true);
+    const std::string joined = std::string(kLaptop) + "|" + std::string(kOther);
+    cache.perApp[Cache::key(joined, "com.example.a")] = 250;
+    cache.knownGoodMinByScreen[joined] = 250;
+
+    Cache forgotten = cache;
+    forgotten.forget(kLaptop, "com.example.A");
+    EXPECT_EQ(forgotten.length(kLaptop, "com.example.a"), std::nullopt);
+    EXPECT_EQ(forgotten.knownGoodMax(kLaptop, "com.example.a"), 200);
+    EXPECT_EQ(forgotten.knownGoodMin(kLaptop), 200);
+    forgotten.forgetGap(kLaptop);
+    EXPECT_EQ(forgotten.knownGoodGap(kLaptop), std::nullopt);
+
+    cache.prune({std::string(kLaptop)});
+    Cache expected;
+    expected.perApp = {{Cache::key(kLaptop, "com.example.a"), 200}};
+    expected.knownGoodMaxByApp = {{Cache::key(kLaptop, "com.example.a"), 200}};
+    expected.knownGoodMinByScreen = {{std::string(kLaptop), 200}};
+    expected.knownGoodGapByScreen = {{std::string(kLaptop), 9}};
+    EXPECT_EQ(cache, expected);
+}
+
+TEST(CollapseBounds, HalfTheScreenWithinLimits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double width, upper, tail, unmeasured;
+    };
+    const Case cases[] = {
+        {1728, 832, 848, 600}, {1512, 724, 740, 600}, {1000, 468, 484, 468}, {1001, 468, 484, 468},
+        {100, 33, 34, 33},     {0, 33, 33, 33},       {30000, 10000, 10000, 600}, {nan, 33, 33, 33},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(collapseSearchUpperBound(c.width), c.upper) << c.width;
+        EXPECT_EQ(collapseTailCeiling(c.width), c.tail) << c.width;
+        EXPECT_EQ(collapseUnmeasuredLength(c.width), c.unmeasured) << c.width;
+    }
+    EXPECT_FALSE(collapseLengthHidesIcons(32));
+    EXPECT_TRUE(collapseLengthHidesIcons(32.5));
+}

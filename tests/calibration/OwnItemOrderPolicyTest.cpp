@@ -1,0 +1,74 @@
+#include "calibration/OwnItemOrderPolicy.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::MenuBarVisibilityPolicy;
+using Positions = OwnPreferredPositions;
+
+namespace {
+const std::optional<double> none;
+} // namespace
+
+TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
+{
+    struct Case {
+        std::optional<double> arrow, fold, hidden;
+        std::optional<Positions> seed;
+    };
+    const Case cases[] = {
+        {none, none, none, std::nullopt},
+        {1, 2, 3, std::nullopt},
+        {none, none, 100, Positions{98, 99, 100}},
+        {none, 50, none, Positions{49, 50, 51}},
+        {10, none, none, Positions{10, 11, 12}},
+        {none, 50, 40, Positions{39, 50, 40}},  // known values pass through unsorted
+        {none, 5, 9, Positions{4, 5, 9}},
+        {10, none, 10, Positions{10, 11, 10}},
+        {10, none, 20, Positions{10, 15, 20}},
+        {10, 7, none, Positions{10, 7, 11}},
+        {3, 7, none, Positions{3, 7, 8}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(seededPreferredPositions(c.arrow, c.fold, c.hidden), c.seed)
+            << c.arrow.value_or(-1) << "," << c.fold.value_or(-1) << "," << c.hidden.value_or(-1);
+
+    EXPECT_EQ(preferredPositionKey(toggleAutosaveName), "NSStatusItem Preferred Position tovalin_toggle");
+}
+
+TEST(OwnItemOrder, OnScreenOrderReading)
+{
+    struct Case {
+        const char* name;
+        double toggle, fold, hidden, foldWidth, hiddenWidth, expanded;
+        std::optional<bool> reading;
+    };
+    const std::optional<bool> unread;
+    const Case cases[] = {
+        {"in order", 1000, 980, 964, 16, 16, 16, true},
+        {"divider touching, 1 pt tolerance", 1000, 980, 965, 16, 16, 16, true},
+        {"divider overlapping the fold separator", 1000, 980, 966, 16, 16, 16, false},
+        {"fold separator at the arrow's edge", 1000, 1000, 964, 16, 16, 16, false},
+        {"fold separator right of the arrow", 1000, 1030, 964, 16, 16, 16, false},
+        {"divider right of the arrow", 1000, 980, 1010, 16, 16, 16, false},
+        {"divider at maxX 970 with fold 980…996", 1000, 996, 970, 16, 16, 16, true},
+        {"divider at maxX 985", 1000, 996, 985, 16, 16, 16, false},
+        {"divider at maxX 981", 1000, 996, 981, 16, 16, 16, true},
+        {"arrow not laid out", 0, 980, 964, 16, 16, 16, unread},
+        {"fold separator not laid out", 1000, 0, 964, 16, 16, 16, unread},
+        {"divider not laid out", 1000, 980, 0, 16, 16, 16, unread},
+        {"fold separator lengthened", 1000, 980, 364, 600, 16, 16, unread},
+        {"divider 65 pt", 1000, 980, 964, 16, 65, 16, unread},
+        {"divider 64 pt is at rest", 1000, 980, 900, 16, 64, 16, true},
+        {"limit grows with the expanded length", 1000, 980, 900, 16, 80, 20, true},
+        {"both within 1 pt of the arrow", 1000, 999.5, 1000.5, 16, 16, 16, unread},
+        {"only one within 1 pt", 1000, 999.5, 964, 16, 16, 16, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(menuBarOrderIsCorrect(c.toggle, c.fold, c.hidden, c.foldWidth, c.hiddenWidth, c.expanded),
+                  c.reading)
+            << c.name;
+
+    const PlacementAnchors anchors{976, 1000, 964, 980, 16, 948, 964, 16};
+    EXPECT_EQ(menuBarOrderIsCorrect(anchors, 16), true);
+}

@@ -1,0 +1,76 @@
+#include "guidance/ReviewPromptCenter.h"
+#include "tests/support/EnvironmentFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+// 2027-01-01 00:00 UTC.
+constexpr double kNewYear = 1'798'761'600.0;
+
+} // namespace
+
+class UsageBookkeeping : public EnvironmentFixture {
+protected:
+    std::optional<std::vector<std::string>> days() const
+    {
+        return defaults.readStringList(ReviewPromptCenter::useDaysKey).optional();
+    }
+};
+
+TEST_F(UsageBookkeeping, InstallDateIsWrittenOnceAndRepairedWhenNotPositive)
+{
+    ReviewPromptCenter::recordInstallDateIfMissing(kNewYear);
+    ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 86400);
+    EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear);
+
+    for (platform::PropertyValue bad : {platform::PropertyValue(0.0), platform::PropertyValue(-5),
+                                        platform::PropertyValue("yesterday")}) {
+        defaults.set(ReviewPromptCenter::installDateKey, bad);
+        ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 10);
+        EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear + 10);
+    }
+}
+
+TEST_F(UsageBookkeeping, DayKeysFollowTheLocalCalendar)
+{
+    EXPECT_EQ(ReviewPromptCenter::dayKey(kNewYear, 0), "2027-01-01");
+    EXPECT_EQ(ReviewPromptCenter::dayKey(kNewYear - 1, 0), "2026-12-31");
+    // One hour ahead of UTC, 23:30 UTC is already the next day.
+    EXPECT_EQ(ReviewPromptCenter::dayKey(kNewYear - 1800, 3600), "2027-01-01");
+    EXPECT_EQ(ReviewPromptCenter::dayKey(kNewYear - 1800, -3600), "2026-12-31");
+    EXPECT_EQ(ReviewPromptCenter::dayKey(951'782'400.0, 0), "2000-02-29");
+    EXPECT_EQ(ReviewPromptCenter::dayKey(0, 0), "1970-01-01");
+}
+
+TEST_F(UsageBookkeeping, UseAtMidnightGivesTwoDaysInOrder)
+{
+    ReviewPromptCenter::noteUseDay(kNewYear - 60);
+    loop.advance(kNewYear + 60 - loop.now());
+    ReviewPromptCenter::noteEngagement();
+    EXPECT_EQ(days(), (std::vector<std::string>{"2026-12-31", "2027-01-01"}));
+}
+
+TEST_F(UsageBookkeeping, TenExpansionsOnOneDayAddOneDayAndTen)
+{
+    for (int i = 0; i < 10; ++i) {
+        ReviewPromptCenter::noteEngagement();
+        loop.advance(60);
+    }
+    EXPECT_EQ(days(), std::vector<std::string>{"2027-01-01"});
+    EXPECT_EQ(defaults.readInteger(ReviewPromptCenter::engagementCountKey).optional(), 10);
+}
+
+TEST_F(UsageBookkeeping, StoredListIsLeftAloneUntilANewDay)
+{
+    const auto messy = platform::PropertyValue::stringArray({"2027-01-01", "2026-05-01", "2027-01-01"});
+    defaults.set(ReviewPromptCenter::useDaysKey, messy);
+    ReviewPromptCenter::noteUseDay(kNewYear);
+    EXPECT_EQ(defaults.object(ReviewPromptCenter::useDaysKey), messy);
+
+    ReviewPromptCenter::noteUseDay(kNewYear + 86400);
+    EXPECT_EQ(days(), (std::vector<std::string>{"2026-05-01", "2027-01-01", "2027-01-02"}));
+}

@@ -1,0 +1,198 @@
+#include "InventoryDesktop.h"
+#include "ModelDesktop.h"
+
+#include "model/MenuBarPlacementLedger.h"
+#include "model/StatusBarSeam.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+/// The controller as the inventory sees it: the anchors of the own items on the desktop.
+class AnchoredStatusBar final : public StatusBarSeam {
+public:
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override { return anchors; }
+    std::optional<PlacementAnchors> anchors;
+};
+
+} // namespace
+
+/// The two-screen machine: Stats pinned, Weather folded, Backup hidden, Password Vault drawn by
+/// a helper of another name, and Quiet, an agent without a status item.
+class InventoryDisplay : public InventoryFixture {
+protected:
+    void start(int osMajor = 27, bool nativeEngine = false)
+    {
+        auto scenario = twoScreenScenario();
+        scenario.osMajorVersion = osMajor;
+        scenario.menuBarFramework.present = nativeEngine;
+        scenario.apps.push_back(inventoryApp("com.example.quiet", "Quiet"));
+        desktop.load(scenario);
+        own = OwnItems::create(env.statusBar());
+        desktop.settle();
+        bar = std::make_shared<AnchoredStatusBar>();
+        bar->anchors = own.anchors();
+        env.install<StatusBarSeam>(bar);
+    }
+
+    void installScreen()
+    {
+        inventory().installMenuBarScreen([this]() -> std::optional<platform::Rect> {
+            if (auto screen = desktop.screens().statusItemScreen())
+                return screen->frame;
+            return std::nullopt;
+        });
+    }
+
+    ItemCategory shown(std::string_view bundleID) { return inventory().displayedTier(*item(bundleID)); }
+
+    OwnItems own;
+    std::shared_ptr<AnchoredStatusBar> bar;
+};
+
+TEST_F(InventoryDisplay, ObservedZonesAndAttributionWaitForTheControllersScreen)
+{
+    start();
+    auto& manager = inventory();
+    manager.refreshObservedZones();
+    EXPECT_TRUE(manager.observedZones().empty());
+    EXPECT_TRUE(manager.attributedBundleIDs().empty());
+
+    installScreen();
+    EXPECT_EQ(manager.attributedBundleIDs(),
+              (StatusItemManager::BundleIDSet{"com.example.backup", "com.example.stats", "com.example.weather"}));
+    manager.refreshObservedZones();
+    EXPECT_EQ(manager.observedZones(), (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
+                                                                           {"com.example.stats", "always_visible"},
+                                                                           {"com.example.weather", "hidden"}}));
+
+    // Without anchors nothing can be placed: every observation goes.
+    bar->anchors.reset();
+    manager.refreshObservedZones();
+    EXPECT_TRUE(manager.observedZones().empty());
+}
+
+TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)
+{
+    start();
+    defaults.set(StatusItemManager::userDefaultsKey,
+                 platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
+    installScreen();
+    inventory().refreshObservedZones();
+
+    EXPECT_EQ(shown("com.example.stats"), ItemCategory::alwaysVisible);     // observed there
+    EXPECT_EQ(shown("com.example.weather"), ItemCategory::alwaysHidden);   // a saved hidden tier wins
+    EXPECT_EQ(shown("com.example.backup"), ItemCategory::alwaysHidden);    // observed there
+    EXPECT_EQ(shown("com.example.quiet"), ItemCategory::hidden);           // nothing known
+    EXPECT_EQ(inventory().sectionCounts(), MenuBarSectionCounts(4, 1, 1, 2));
+    EXPECT_EQ(inventory().menuBarAssignments(),
+              (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
+                                                  {"com.example.quiet", "hidden"},
+                                                  {"com.example.stats", "always_visible"},
+                                                  {"com.example.weather", "always_hidden"}}));
+    EXPECT_FALSE(log.contains("menubar", "section counts unknown"));
+}
+
+TEST_F(InventoryDisplay, DisplayedTierIsTheChosenOneWithTheEngine)
+{
+    start(27, true);
+    defaults.set(StatusItemManager::userDefaultsKey,
+                 platform::PropertyValue::Dictionary{{"com.example.stats", "always_hidden"}});
+    installScreen();
+    inventory().refreshObservedZones();
+    ASSERT_EQ(inventory().observedZones().at("com.example.stats"), "always_visible");
+    EXPECT_EQ(shown("com.example.stats"), ItemCategory::alwaysHidden);
+    EXPECT_FALSE(inventory().showsZonesPage());
+}
+
+TEST_F(InventoryDisplay, LedgerConfirmationCountsOnlyBeforeVersion26)
+{
+    start(25);
+    MenuBarPlacementLedger::shared().confirm("com.example.quiet", ItemCategory::alwaysVisible);
+    EXPECT_EQ(shown("com.example.quiet"), ItemCategory::alwaysVisible);
+    system.update([](auto& values) { values.osMajorVersion = 26; });
+    EXPECT_EQ(shown("com.example.quiet"), ItemCategory::hidden);
+}
+
+TEST_F(InventoryDisplay, ZonesPageAndRulesListFollowEngineVersionAndCatalog)
+{
+    start(25);
+    auto& manager = inventory();
+    // No window attributed yet: the Zones page shows on any version.
+    EXPECT_TRUE(manager.showsZonesPage());
+    installScreen();
+    EXPECT_FALSE(manager.showsZonesPage());
+
+    // Without a valid catalog, a menu-bar window decides; with one, only detection does.
+    EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.stats")));
+    EXPECT_FALSE(manager.includesMenuBarRule(*item("com.example.quiet")));
+    manager.updateAccessibleMenuBarCatalog({"com.example.quiet"});
+    EXPECT_FALSE(manager.includesMenuBarRule(*item("com.example.stats")));
+    EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.quiet")));
+    // A saved tier always counts.
+    defaults.set(StatusItemManager::userDefaultsKey,
+                 platform::PropertyValue::Dictionary{{"com.example.stats", "hidden"}});
+    manager.scanRunningApplications();
+    EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.stats")));
+}
+
+TEST_F(InventoryDisplay, ZonesPageShowsFromVersion26)
+{
+    start(26);
+    installScreen();
+    EXPECT_FALSE(inventory().attributedBundleIDs().empty());
+    EXPECT_TRUE(inventory().showsZonesPage());
+}
+
+TEST(SectionCounts, CountsKnownTiersAndLogsTheRest)
+{
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    Environment env{PlatformServices{&loop, &loop, &defaults, &log, &system}};
+
+    EXPECT_EQ(MenuBarSectionCounts(std::vector<std::string>{}), MenuBarSectionCounts(0, 0, 0, 0));
+    EXPECT_TRUE(log.lines("menubar").empty());
+    EXPECT_EQ(MenuBarSectionCounts({"always_visible", "hidden", "Hidden", "always_hidden", ""}),
+              MenuBarSectionCounts(5, 1, 1, 1));
+    EXPECT_EQ(log.lines("menubar"), std::vector<std::string>{"tovalin section counts unknown tiers=Hidden,"});
+}
+
+TEST_F(InventoryDisplay, ToastStaysTwoAndAHalfSecondsAfterTheLastOne)
+{
+    start();
+    auto& manager = inventory();
+    manager.showToast("one");
+    loop.advance(1);
+    manager.showToast("two");
+    EXPECT_EQ(manager.statusToast(), "two");
+    loop.advance(2.4);
+    EXPECT_EQ(manager.statusToast(), "two");
+    loop.advance(0.2);
+    EXPECT_EQ(manager.statusToast(), std::nullopt);
+    EXPECT_DOUBLE_EQ(desktop.animation().lastDuration(), 0.2);
+
+    system.update([](auto& values) { values.reduceMotion = true; });
+    manager.showToast("three");
+    loop.advance(2.5);
+    EXPECT_EQ(manager.statusToast(), std::nullopt);
+    EXPECT_DOUBLE_EQ(desktop.animation().lastDuration(), 0.0);
+}
+
+TEST_F(InventoryDisplay, DividerCrossedIsSetOnceAndAcknowledged)
+{
+    start();
+    auto& manager = inventory();
+    std::vector<bool> seen;
+    auto watch = manager.onDividerCrossedChange([&seen](const bool& value) { seen.push_back(value); });
+    manager.noteDividerCrossed();
+    manager.noteDividerCrossed();
+    EXPECT_TRUE(manager.dividerCrossed());
+    manager.acknowledgeDividerCrossed();
+    manager.acknowledgeDividerCrossed();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false, false}));
+}

@@ -1,0 +1,51 @@
+#include "InventoryDesktop.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+class InventoryNotices : public InventoryFixture {};
+
+TEST_F(InventoryNotices, MarkSeenStoresBothListsLowerCasedAndSorted)
+{
+    desktop.load(inventoryScenario({inventoryApp("com.example.b", "B")}));
+    auto& manager = inventory();
+
+    defaults.remove(StatusItemManager::knownBundleIdsKey);
+    manager.markLaunchNoticeSeen("");
+    EXPECT_FALSE(defaults.has(StatusItemManager::knownBundleIdsKey));
+
+    manager.markLaunchNoticeSeen("Com.Example.A");
+    const std::vector<std::string> both = {"com.example.a", "com.example.b"};
+    EXPECT_EQ(storedList(StatusItemManager::knownBundleIdsKey), both);
+    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), both);
+    EXPECT_TRUE(manager.launchNoticeAlreadySeen("COM.EXAMPLE.A"));
+
+    // Written again also when nothing is new.
+    defaults.remove(StatusItemManager::seenNoticeKey);
+    manager.markLaunchNoticeSeen("com.example.a");
+    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), both);
+}
+
+TEST_F(InventoryNotices, EitherListMakesAnApplicationSeen)
+{
+    desktop.load(inventoryScenario({}));
+    defaults.set(StatusItemManager::knownBundleIdsKey, platform::PropertyValue::stringArray({"com.example.known"}));
+    defaults.set(StatusItemManager::seenNoticeKey, platform::PropertyValue::stringArray({"com.example.noticed"}));
+    auto& manager = inventory();
+    EXPECT_TRUE(manager.launchNoticeAlreadySeen("com.example.known"));
+    EXPECT_TRUE(manager.launchNoticeAlreadySeen("com.example.noticed"));
+    EXPECT_FALSE(manager.launchNoticeAlreadySeen("com.example.new"));
+}
+
+TEST_F(InventoryNotices, SwitchIsOnUntilTurnedOff)
+{
+    desktop.load(inventoryScenario({}));
+    auto& manager = inventory();
+    EXPECT_TRUE(manager.noticesEnabled());
+    defaults.set(StatusItemManager::noticesEnabledKey, false);
+    EXPECT_FALSE(manager.launchNoticesEnabled());
+    defaults.set(StatusItemManager::noticesEnabledKey, true);
+    EXPECT_TRUE(manager.noticesEnabled());
+}

@@ -1,0 +1,84 @@
+#include "app/DirectAppUpdater.h"
+#include "app/LocalizationManager.h"
+#include "app/UpdateWindow.h"
+#include "platform/qt/DesktopCanvas.h"
+#include "platform/qt/Screenshot.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/qt/QtFixture.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+/// Pictures for people to look at, written into the build tree; nothing compares them.
+class ScreenshotTest : public testing::QtFixture {
+protected:
+    static QString path(const char* name) { return QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name; }
+
+    void expectWritten(const QString& file, QSize size)
+    {
+        const QImage written(file);
+        ASSERT_FALSE(written.isNull()) << file.toStdString();
+        EXPECT_EQ(written.size(), size);
+    }
+
+    qt::DesktopCanvas canvas{desktop, windows};
+};
+
+TEST_F(ScreenshotTest, DefaultDesktop)
+{
+    desktop.settle();
+    const auto screen = desktop.screens().screens().front();
+    QString error;
+    ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("default-desktop.png"), &error))
+        << error.toStdString();
+    expectWritten(path("default-desktop.png"), QSize(1512, 982));
+}
+
+TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
+{
+    createArrow();
+    StatusBarController::shared().openPreferences();
+    const auto screen = desktop.screens().screens().front();
+    ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("preferences-window-on-desktop.png")));
+    expectWritten(path("preferences-window-on-desktop.png"), QSize(1512, 982));
+}
+
+TEST_F(ScreenshotTest, UpdateWindowInEnglishAndJapanese)
+{
+    auto& updateWindow = env.shared<UpdateWindow>();
+    auto& driver = DirectAppUpdater::shared().driver();
+    driver.updateFound({"2.1", "210", false}, {false, true}, [](platform::UpdateChoice) {});
+    QWidget* frame = windows.frameOf(*updateWindow.window());
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(qt::Screenshot::savePng(*frame, path("update-window.png")));
+    expectWritten(path("update-window.png"), frame->size());
+
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::ja);
+    loop.runUntilIdle();
+    driver.downloadStarted([] {});
+    driver.expectedContentLength(100);
+    driver.dataReceived(40);
+    ASSERT_TRUE(qt::Screenshot::savePng(*frame, path("update-window-ja.png")));
+
+    const auto screen = desktop.screens().screens().front();
+    ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("update-window-on-desktop.png")));
+}
+
+TEST(ScreenshotHelperTest, AnUnwritablePlaceIsReportedNotHidden)
+{
+    QString error;
+    EXPECT_FALSE(qt::Screenshot::savePng(QImage(), QStringLiteral("/tmp/never.png"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    EXPECT_FALSE(qt::Screenshot::savePng(image, QStringLiteral("/proc/no-such-folder/shot.png"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace tovalin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/OnboardingStore.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopFixture.h"
+
+#include <string>
+
+namespace tovalin::testing {
+
+/// The plain machine with the program's bar built on it, onboarding done.
+class BarFixture : public DesktopFixture {
+protected:
+    StatusBarController& start(int osMajor = 27, bool nativeEngine = false)
+    {
+        auto scenario = plainScenario(osMajor);
+        scenario.menuBarFramework.present = nativeEngine;
+        desktop.load(scenario);
+        OnboardingStore::finish();
+        auto& bar = StatusBarController::shared();
+        desktop.settle();
+        return bar;
+    }
+
+    /// Lays out `presentation` the way the expand and collapse operations do.
+    void show(StatusBarController& bar, MenuBarPresentation presentation)
+    {
+        bar.setStartupCollapseAllowed(true);
+        bar.setExpandedRequest(presentation != MenuBarPresentation::collapsed,
+                               presentation == MenuBarPresentation::deepExpanded);
+        bar.applyVisibilityNow();
+        desktop.settle();
+    }
+
+    /// The rendered bar from the first own item on.
+    std::string ownBar()
+    {
+        desktop.settle();
+        return desktop.menuBarText();
+    }
+};
+
+} // namespace tovalin::testing

@@ -1,0 +1,113 @@
+#include "statusbar/CollapseBudgetPolicy.h"
+
+#include "calibration/OwnItemOrderPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace tovalin;
+using namespace tovalin::MenuBarVisibilityPolicy;
+
+namespace {
+const std::optional<double> none;
+} // namespace
+
+TEST(CollapseReasons, WhichReopenTheRepairOfferAndWhichTheUserDrove)
+{
+    struct Case {
+        std::string_view reason;
+        bool reopensRepair;
+        bool userDriven;
+    };
+    const Case cases[] = {
+        {CollapseReason::startup, false, false},
+        {CollapseReason::explicitToggle, true, true},
+        {CollapseReason::menu, true, true},
+        {CollapseReason::appIntent, true, true},
+        {CollapseReason::shelfTimeout, true, false},
+        {CollapseReason::idle, true, false},
+        {CollapseReason::frontmost, true, false},
+        {CollapseReason::iconShelf, true, false},
+        {CollapseReason::iconShelfDiscovery, true, false},
+        {CollapseReason::guideCancel, false, true},
+        {CollapseReason::guideFinished, false, true},
+        {CollapseReason::onboarding, false, false},
+        {CollapseReason::cliffRetry, false, false},
+        // Beyond the thirteen: the repair's own collapse, an unknown reason, and the exact match.
+        {"order-repaired", false, false},
+        {"something-new", true, false},
+        {"Explicit", true, false},
+        {"", true, false},
+    };
+    std::set<std::string_view> covered;
+    for (const auto& c : cases) {
+        EXPECT_EQ(collapseAttemptReopensRepair(c.reason), c.reopensRepair) << c.reason;
+        EXPECT_EQ(collapseResetsMenusNotice(c.reason), c.userDriven) << c.reason;
+        covered.insert(c.reason);
+    }
+    for (const auto reason : CollapseReason::all)
+        EXPECT_TRUE(covered.contains(reason)) << reason;
+}
+
+TEST(CollapseBudget, SpentOnceASearchCameWithAStepOrABadBound)
+{
+    EXPECT_FALSE(collapseBudgetIsSpent(false, false, false));
+    EXPECT_FALSE(collapseBudgetIsSpent(true, false, true));
+    EXPECT_FALSE(collapseBudgetIsSpent(false, true, false));
+    EXPECT_TRUE(collapseBudgetIsSpent(true, true, false));
+    EXPECT_TRUE(collapseBudgetIsSpent(false, true, true));
+}
+
+TEST(CollapseBudget, LengthAfterBadUpperBound)
+{
+    struct Case {
+        const char* name;
+        double current;
+        std::optional<double> bad, knownGoodMax, expected;
+    };
+    const Case cases[] = {
+        {"no bad bound", 120, none, 100, none},
+        {"one step below the bound", 120, 80, none, 64},
+        {"never longer than now", 50, 80, none, 50},
+        {"bound of 40 leaves nothing that hides", 120, 40, none, 24},
+        {"known-good maximum caps", 120, 80, 50, 50},
+        {"known-good maximum above the candidate", 120, 80, 70, 64},
+        {"known-good maximum of 32 does not count", 120, 80, 32, 64},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lengthAfterBadUpperBound(c.current, c.bad, c.knownGoodMax, menuEvictionStep), c.expected) << c.name;
+}
+
+TEST(CollapseBudget, NotedBadUpperBoundOnlyFallsAndIgnoresLengthsThatHideNothing)
+{
+    EXPECT_EQ(notedBadUpperBound(none, 80), 80);
+    EXPECT_EQ(notedBadUpperBound(100, 80), 80);
+    EXPECT_EQ(notedBadUpperBound(60, 80), 60);
+    EXPECT_EQ(notedBadUpperBound(none, 32), none);
+    EXPECT_EQ(notedBadUpperBound(60, 20), 60);
+    EXPECT_EQ(notedBadUpperBound(none, 32.5), 32.5);
+}
+
+TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
+{
+    const double cooldown = collapseRetryCooldown;
+    struct Case {
+        std::optional<double> recordedAt, lastRetryAt;
+        double now;
+        bool retry;
+    };
+    const Case cases[] = {
+        {none, none, 10'000, false}, {1000, none, 1600, true},  {1000, none, 1599.9, false},
+        {none, 1000, 1600, true},    {1000, 1200, 1700, false}, {1200, 1000, 1800, true},
+        {1000, 1200, 1800, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shouldRetryCollapsedLength(c.recordedAt, c.lastRetryAt, c.now, cooldown), c.retry)
+            << c.recordedAt.value_or(-1) << " " << c.lastRetryAt.value_or(-1) << " " << c.now;
+
+    const double interval = collapseStayExpandedNoticeInterval;
+    EXPECT_TRUE(shouldRepeatStayExpandedNotice(none, 5, interval));
+    EXPECT_FALSE(shouldRepeatStayExpandedNotice(100, 159, interval));
+    EXPECT_TRUE(shouldRepeatStayExpandedNotice(100, 160, interval));
+}

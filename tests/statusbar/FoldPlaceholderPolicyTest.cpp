@@ -1,0 +1,107 @@
+#include "statusbar/FoldPlaceholderPolicy.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::FoldPlaceholderPolicy;
+using P = MenuBarPresentation;
+
+namespace {
+const std::optional<double> none;
+const std::optional<bool> unknown;
+} // namespace
+
+TEST(FoldPlaceholderPolicy, ActiveFromVersion27UnlessStoredOff)
+{
+    EXPECT_TRUE(isActive(unknown, 27));
+    EXPECT_TRUE(isActive(true, 28));
+    EXPECT_FALSE(isActive(false, 27));
+    EXPECT_FALSE(isActive(unknown, 26));
+    EXPECT_FALSE(isActive(true, 26));
+}
+
+TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
+{
+    struct Case {
+        std::optional<double> fold, hidden, seed;
+    };
+    const Case cases[] = {
+        {1200, 1300, 1200.5}, {1200, 1201, 1200.25}, {1200, 1100, 1200.5},
+        {1200, none, 1200.5}, {1200, 1200, 1200.5},  {none, 1300, none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(preferredPosition(c.fold, c.hidden), c.seed)
+            << "fold=" << c.fold.value_or(-1) << " hidden=" << c.hidden.value_or(-1);
+}
+
+TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToAThirdOfTheScreen)
+{
+    struct Case {
+        double edge, menusRight, width, length;
+    };
+    const Case cases[] = {
+        {900, 700, 1512, 148},  // room 900 − 700 − 44 − 8
+        {900, 880, 1512, 16},   // no room: the floor
+        {1400, 200, 1512, 504}, // a third of the screen
+        {1400, 200, 30, 16},    // a third of a tiny screen still takes the floor
+        {900.9, 700, 1512, 148},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collapsedLength(c.edge, c.menusRight, c.width), c.length)
+            << c.edge << " " << c.menusRight << " " << c.width;
+}
+
+TEST(FoldPlaceholderPolicy, LengthByPresentationAndPlace)
+{
+    struct Case {
+        P presentation;
+        std::optional<bool> beside;
+        double length;
+    };
+    const Case cases[] = {
+        {P::collapsed, unknown, 4},      {P::shelfExpanded, unknown, 4}, {P::collapsed, true, 120},
+        {P::collapsed, false, 4},        {P::shelfExpanded, true, 4},    {P::shelfExpanded, false, 18},
+        {P::deepExpanded, false, 18},    {P::deepExpanded, true, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(length(c.presentation, 120, c.beside), c.length)
+            << text(c.presentation) << " beside=" << (c.beside ? int(*c.beside) : -1);
+}
+
+TEST(FoldPlaceholderPolicy, PlacementFirstMatchWins)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> minX, maxX, foldMinX, hiddenMaxX;
+        Placement expected;
+    };
+    const Case cases[] = {
+        {"8 pt gap is adjacent", 1184, 1188, 1196, 1100, Placement::adjacent()},
+        {"10 pt gap is adjacent", 1184, 1188, 1198, 1100, Placement::adjacent()},
+        {"12 pt gap", 1184, 1188, 1200, 1100, Placement::gap(12)},
+        {"overlap is adjacent", 1184, 1198, 1196, 1100, Placement::adjacent()},
+        {"right of the fold separator", 1196, 1200, 1196, 1100, Placement::rightOfFold()},
+        {"left of the divider", 1080, 1084, 1196, 1100, Placement::leftOfHidden()},
+        {"ends on the divider's edge", 1096, 1100, 1196, 1100, Placement::leftOfHidden()},
+        {"divider right of the fold separator", 1080, 1084, 1196, 1250, Placement::gap(112)},
+        {"no divider frame", 1080, 1084, 1196, none, Placement::gap(112)},
+        {"no placeholder frame", none, none, 1196, 1100, Placement::unread()},
+        {"no fold frame", 1184, 1188, none, 1100, Placement::unread()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placement(c.minX, c.maxX, c.foldMinX, c.hiddenMaxX, adjacencyTolerance), c.expected) << c.name;
+
+    EXPECT_EQ(text(Placement::gap(12)), "gap(12.0)");
+    EXPECT_EQ(text(Placement::gap(37.5)), "gap(37.5)");
+    EXPECT_EQ(text(Placement::leftOfHidden()), "leftOfHidden");
+    EXPECT_NE(Placement::gap(12), Placement::gap(12.5));
+}
+
+TEST(FoldPlaceholderPolicy, OnlyAFirstAdjacentReadingConfirmsWhileCollapsed)
+{
+    EXPECT_TRUE(collapsedReadingConfirms(unknown, Placement::adjacent()));
+    EXPECT_FALSE(collapsedReadingConfirms(false, Placement::adjacent()));
+    EXPECT_FALSE(collapsedReadingConfirms(true, Placement::adjacent()));
+    EXPECT_FALSE(collapsedReadingConfirms(unknown, Placement::gap(3)));
+    EXPECT_FALSE(collapsedReadingConfirms(unknown, Placement::unread()));
+}

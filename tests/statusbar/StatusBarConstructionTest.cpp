@@ -1,0 +1,176 @@
+#include "app/NotificationNames.h"
+#include "model/StatusItemManager.h"
+#include "platform/Menu.h"
+#include "tests/statusbar/BarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+
+class StatusBarConstruction : public testing::BarFixture {
+protected:
+    std::optional<double> position(std::string_view name)
+    {
+        return defaults.readNumber(platform::preferredPositionKey(name)).optional();
+    }
+    void storePosition(std::string_view name, double value)
+    {
+        defaults.set(platform::preferredPositionKey(name), PropertyValue(value));
+    }
+};
+
+constexpr std::string_view kOwnOrder = "tovalin_always_hidden_separator[16] tovalin_fold_placeholder[4] "
+                                       "tovalin_separator[16] tovalin_toggle[24]";
+
+TEST_F(StatusBarConstruction, FirstStartLaysOutTheOwnItemsInOrderFullyOpen)
+{
+    auto& bar = start();
+    EXPECT_NE(ownBar().find(kOwnOrder), std::string::npos) << ownBar();
+    EXPECT_EQ(bar.currentPresentation(), MenuBarPresentation::deepExpanded) << "start-up collapse not allowed yet";
+    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), true);
+    EXPECT_TRUE(bar.alwaysVisibleAnchorReady().get());
+    EXPECT_FALSE(bar.isExpanded().get());
+    EXPECT_TRUE(StatusItemManager::shared().menuBarScreenInstalled());
+    EXPECT_EQ(StatusItemManager::shared().menuBarScreenFrame(), desktop.screens().screens().front().frame);
+    EXPECT_TRUE(log.contains("menubar", "apply presentation=deepExpanded sizing=statusRegion"));
+}
+
+TEST_F(StatusBarConstruction, ASecondStartKeepsTheStoredPositionsAndFillsOnlyMissingOnes)
+{
+    // What an earlier run left: the divider alone.
+    storePosition("tovalin_always_hidden_separator", 100);
+    start();
+    EXPECT_EQ(position("tovalin_toggle"), 98);
+    EXPECT_EQ(position("tovalin_separator"), 99);
+    EXPECT_EQ(position("tovalin_always_hidden_separator"), 100);
+    EXPECT_NE(ownBar().find(kOwnOrder), std::string::npos) << ownBar();
+}
+
+TEST_F(StatusBarConstruction, ARestartRestoresTheLayoutOfTheFirstRun)
+{
+    storePosition("tovalin_toggle", 1);
+    storePosition("tovalin_separator", 2);
+    storePosition("tovalin_always_hidden_separator", 3);
+    start();
+    EXPECT_EQ(position("tovalin_toggle"), 1);
+    EXPECT_EQ(position("tovalin_separator"), 2);
+    EXPECT_EQ(position("tovalin_always_hidden_separator"), 3);
+    // Every other application's item now stands left of the own items.
+    EXPECT_NE(ownBar().find(std::string(kOwnOrder) + " | Clock"), std::string::npos) << ownBar();
+}
+
+TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
+{
+    const std::string screen = "1512x982@0,0";
+    PropertyValue::Dictionary perApp{{screen + "\tcom.example.files", PropertyValue(500.0)},
+                                     {screen + "\tcom.example.a", PropertyValue(20.0)}};
+    defaults.set(CalibrationServices::cliffPerAppDefaultsKey, PropertyValue(perApp));
+    PropertyValue::Dictionary badMinimum{{screen, PropertyValue("wide")}};
+    defaults.set(CalibrationServices::cliffMinGoodDefaultsKey, PropertyValue(badMinimum));
+    PropertyValue::Dictionary tails{{screen + "\tcom.example.files", PropertyValue(700.0)},
+                                    {screen + "\tcom.example.b", PropertyValue(800.0)},
+                                    {"nowidth\tcom.example.c", PropertyValue(100.0)}};
+    defaults.set(CalibrationServices::cliffFoldTailDefaultsKey, PropertyValue(tails));
+    defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(screen));
+    defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(700.0));
+
+    auto& state = start().calibration().state();
+    EXPECT_EQ(state.lengths.perApp, (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
+    EXPECT_TRUE(state.lengths.knownGoodMinByScreen.empty()) << "a dictionary with a non-number is ignored";
+    EXPECT_EQ(state.collapseFoldTailByPair, (std::map<std::string, double>{{screen + "\tcom.example.files", 700}}));
+    EXPECT_EQ(state.collapseFoldTailVerified, (std::set<std::string>{screen + "\tcom.example.files"}));
+    ASSERT_TRUE(state.cliffCache);
+    EXPECT_EQ(*state.cliffCache, (CliffRecord{screen, 700, -1}));
+    EXPECT_TRUE(log.contains("menubar", "collapse tail restore length=700 frontmost=com.example.files"));
+    EXPECT_TRUE(log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1 frontmost=com.example.files"));
+    // The cleaned lengths are written back.
+    EXPECT_EQ(defaults.readNumberMap(CalibrationServices::cliffPerAppDefaultsKey).value,
+              (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
+}
+
+TEST_F(StatusBarConstruction, ACliffOfAnotherArrangementOrThatHidesNothingIsNotRestored)
+{
+    for (auto [key, length] : {std::pair<std::string, double>{"1512x982@0,0", 32},
+                               std::pair<std::string, double>{"1920x1080@0,0", 700}}) {
+        defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(key));
+        defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(length));
+        CalibrationServices services(env, start());
+        services.restoreRememberedLengths();
+        EXPECT_FALSE(services.state().cliffCache) << key << " " << length;
+    }
+}
+
+TEST_F(StatusBarConstruction, MenuTrackingIsCountedAtOnceAndNeverBelowZero)
+{
+    auto& bar = start();
+    for (int i = 0; i < 10; ++i)
+        env.notifications().post(std::string(platform::kMenuDidEndTracking));
+    EXPECT_EQ(bar.menuTrackingCount(), 0);
+    env.notifications().post(std::string(platform::kMenuDidBeginTracking));
+    EXPECT_EQ(bar.menuTrackingCount(), 1) << "no main hop";
+}
+
+TEST_F(StatusBarConstruction, TierChangesHopToMainAndCoalesceIntoOneApply)
+{
+    start();
+    log.clear();
+    env.notifications().post(std::string(NotificationNames::itemCategoryDidChange));
+    loop.advance(0.1);
+    env.notifications().post(std::string(NotificationNames::menuBarCatalogDidChange));
+    loop.advance(0.14);
+    EXPECT_FALSE(log.contains("menubar", "apply presentation="));
+    loop.advance(0.02);
+    EXPECT_EQ(std::count_if(log.lines("menubar").begin(), log.lines("menubar").end(),
+                            [](const std::string& l) { return l.find("apply presentation=") != std::string::npos; }),
+              1);
+}
+
+TEST_F(StatusBarConstruction, AMouseDownInAnotherApplicationIsRemembered)
+{
+    auto& bar = start();
+    EXPECT_FALSE(bar.lastOutsideMouseDown());
+    loop.advance(3);
+    desktop.clickAt(platform::Point{100, 500});
+    ASSERT_TRUE(bar.lastOutsideMouseDown());
+    EXPECT_EQ(*bar.lastOutsideMouseDown(), loop.now());
+}
+
+struct ArrowLookCase {
+    bool expanded;
+    bool deep;
+    bool shelfOpen;
+    std::string symbol;
+    std::string fallback;
+};
+
+TEST_F(StatusBarConstruction, TheArrowFollowsTheFlagsWithATextFallback)
+{
+    const ArrowLookCase cases[] = {
+        {false, false, false, "chevron.left", "\xE2\x97\x80"},
+        {true, false, false, "chevron.down", "\xE2\x96\xBC"},
+        {true, true, false, "chevron.down.circle.fill", "\xE2\x96\xBC\xC2\xB7"},
+        {true, true, true, "chevron.down", "\xE2\x96\xBC\xC2\xB7"},
+    };
+    auto& bar = start();
+    auto* button = bar.statusItem()->button();
+    for (const auto& c : cases) {
+        bar.setExpandedRequest(c.expanded, c.deep);
+        bar.setIconBarAccessActive(c.shelfOpen);
+        ASSERT_TRUE(button->image());
+        EXPECT_EQ(button->image()->symbolName, c.symbol);
+        EXPECT_TRUE(button->title().empty());
+        EXPECT_NE(button->toolTip().find('\n'), std::string::npos);
+
+        desktop.options().missingSymbols.insert(c.symbol);
+        bar.updateButtonAppearance();
+        EXPECT_FALSE(button->image());
+        EXPECT_EQ(button->title(), c.fallback);
+        desktop.options().missingSymbols.clear();
+    }
+}
+
+} // namespace
+} // namespace tovalin
