@@ -1,22 +1,7 @@
 #pragma once
 
-#include "platform/Clock.h"
-#include "platform/HotKeys.h"
-#include "platform/Input.h"
-#include "platform/LogSink.h"
-#include "platform/LoginItems.h"
-#include "platform/MainQueue.h"
-#include "platform/MenuBarFramework.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Screens.h"
-#include "platform/StatusBar.h"
-#include "platform/SystemInfo.h"
-#include "platform/TextMeasurer.h"
-#include "platform/UpdateFramework.h"
-#include "platform/UserDefaults.h"
-#include "platform/WindowList.h"
-#include "platform/WindowSystem.h"
-#include "platform/Workspace.h"
+#include "platform/PlatformServices.h"
 
 #include <functional>
 #include <memory>
@@ -29,31 +14,7 @@
 
 namespace tovalin {
 
-/// The platform services one run of the program works against. The caller owns them and keeps
-/// them alive longer than the environment.
-struct PlatformServices {
-    platform::MainQueue* mainQueue = nullptr;
-    platform::Clock* clock = nullptr;
-    platform::UserDefaults* defaults = nullptr;
-    platform::LogSink* log = nullptr;
-    platform::SystemInfo* system = nullptr;
-    // The desktop: absent in runs that have none (the accessors below then throw).
-    platform::ScreenList* screens = nullptr;
-    platform::Workspace* workspace = nullptr;
-    platform::StatusBar* statusBar = nullptr;
-    platform::AnimationContext* animation = nullptr;
-    platform::WindowList* windowList = nullptr;
-    platform::Input* input = nullptr;
-    // System services; absent in runs that have none (the accessors below then throw).
-    platform::HotKeys* hotKeys = nullptr;
-    platform::LoginItems* loginItems = nullptr;
-    platform::MenuBarFramework* menuBarFramework = nullptr;
-    platform::UpdateFramework* updateFramework = nullptr;
-    // This program's windows and panels, and how much room a text takes; absent in runs that
-    // show nothing (the accessors below then throw).
-    platform::WindowSystem* windowSystem = nullptr;
-    platform::TextMeasurer* textMeasurer = nullptr;
-};
+using platform::PlatformServices;
 
 /// The composition root: owns the default notification centre, hands out the platform
 /// services, and creates each shared object on first access (`X::shared()` looks it up here).

@@ -123,16 +123,7 @@ int main(int argc, char** argv)
                                   loadScenario(log));
 
     PlatformServices services{&mainQueue, &clock, &defaults, &log, &system};
-    services.screens = &desktop.screens();
-    services.workspace = &desktop.workspace();
-    services.statusBar = &desktop.statusBar();
-    services.animation = &desktop.animation();
-    services.windowList = &desktop.windowList();
-    services.input = &desktop.input();
-    services.hotKeys = &desktop.hotKeys();
-    services.loginItems = &desktop.loginItems();
-    services.menuBarFramework = &desktop.menuBarFramework();
-    services.updateFramework = &desktop.updateFramework();
+    desktop.provideServices(services);
     qt::QtWindowSystem windows(desktop.screens(), desktop.workspace());
     qt::QtTextMeasurer textMeasurer;
     services.windowSystem = &windows;

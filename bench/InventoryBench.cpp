@@ -72,13 +72,7 @@ static void BM_Scan200AppsWith100SavedTiers(benchmark::State& state)
     sim::SimulatedSystemInfo system;
     sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), twoHundredApps());
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    services.screens = &desktop.screens();
-    services.workspace = &desktop.workspace();
-    services.statusBar = &desktop.statusBar();
-    services.animation = &desktop.animation();
-    services.windowList = &desktop.windowList();
-    services.input = &desktop.input();
-    services.menuBarFramework = &desktop.menuBarFramework();
+    desktop.provideServices(services);
     Environment env(services);
     saveTiers(defaults);
 

@@ -1,4 +1,5 @@
 #include "platform/sim/Scenario.h"
+#include "platform/sim/JsonFields.h"
 
 #include <fstream>
 #include <sstream>
@@ -7,71 +8,9 @@
 namespace tovalin::sim {
 
 using nlohmann::json;
+using namespace json_fields;
 
 namespace {
-
-[[noreturn]] void fail(const std::string& path, const std::string& what)
-{
-    throw std::runtime_error("scenario: " + path + ": " + what);
-}
-
-const json* member(const json& object, const char* key)
-{
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-double number(const json& value, const std::string& path)
-{
-    if (!value.is_number())
-        fail(path, "expected a number");
-    return value.get<double>();
-}
-
-std::string string(const json& value, const std::string& path)
-{
-    if (!value.is_string())
-        fail(path, "expected a string");
-    return value.get<std::string>();
-}
-
-bool boolean(const json& value, const std::string& path)
-{
-    if (!value.is_boolean())
-        fail(path, "expected true or false");
-    return value.get<bool>();
-}
-
-std::vector<std::string> strings(const json& value, const std::string& path)
-{
-    if (!value.is_array())
-        fail(path, "expected a list of strings");
-    std::vector<std::string> out;
-    for (size_t i = 0; i < value.size(); ++i)
-        out.push_back(string(value[i], path + "[" + std::to_string(i) + "]"));
-    return out;
-}
-
-/// Rejects keys the reader does not know, so a typo does not pass silently.
-void onlyKeys(const json& object, const std::string& path, std::initializer_list<const char*> known)
-{
-    if (!object.is_object())
-        fail(path, "expected an object");
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        bool ok = false;
-        for (const char* k : known)
-            ok = ok || it.key() == k;
-        if (!ok)
-            fail(path + "." + it.key(), "unknown field");
-    }
-}
-
-template <class T, class Read>
-void read(const json& object, const char* key, const std::string& path, T& target, Read reader)
-{
-    if (const json* v = member(object, key))
-        target = reader(*v, path + "." + key);
-}
 
 platform::Rect rect(const json& value, const std::string& path)
 {
@@ -85,7 +24,7 @@ platform::Rect rect(const json& value, const std::string& path)
 
 platform::ActivationPolicy policy(const json& value, const std::string& path)
 {
-    const std::string p = string(value, path);
+    const std::string p = text(value, path);
     if (p == "regular")
         return platform::ActivationPolicy::regular;
     if (p == "accessory")
@@ -99,7 +38,7 @@ ScreenSpec screen(const json& v, const std::string& path)
 {
     onlyKeys(v, path, {"name", "frame", "menuBarHeight", "dockHeight", "notch"});
     ScreenSpec s;
-    read(v, "name", path, s.name, string);
+    read(v, "name", path, s.name, text);
     read(v, "frame", path, s.frame, rect);
     read(v, "menuBarHeight", path, s.menuBarHeight, number);
     read(v, "dockHeight", path, s.dockHeight, number);
@@ -115,15 +54,15 @@ ItemSpec item(const json& v, const std::string& path)
 {
     onlyKeys(v, path, {"autosaveName", "width", "position", "label", "windowOwnerName", "menu", "visible"});
     ItemSpec s;
-    read(v, "autosaveName", path, s.autosaveName, string);
+    read(v, "autosaveName", path, s.autosaveName, text);
     read(v, "width", path, s.width, number);
     if (s.width < 0)
         fail(path + ".width", "must not be negative");
     if (const json* p = member(v, "position"))
         s.position = number(*p, path + ".position");
-    read(v, "label", path, s.label, string);
+    read(v, "label", path, s.label, text);
     if (const json* o = member(v, "windowOwnerName"))
-        s.windowOwnerName = string(*o, path + ".windowOwnerName");
+        s.windowOwnerName = text(*o, path + ".windowOwnerName");
     read(v, "menu", path, s.menu, strings);
     read(v, "visible", path, s.visible, boolean);
     return s;
@@ -137,14 +76,14 @@ AppSpec app(const json& v, const std::string& path)
     const json* id = member(v, "bundleIdentifier");
     if (!id)
         fail(path + ".bundleIdentifier", "missing");
-    a.bundleIdentifier = string(*id, path + ".bundleIdentifier");
+    a.bundleIdentifier = text(*id, path + ".bundleIdentifier");
     a.name = a.bundleIdentifier;
-    read(v, "name", path, a.name, string);
+    read(v, "name", path, a.name, text);
     if (const json* p = member(v, "bundlePath"))
-        a.bundlePath = string(*p, path + ".bundlePath");
+        a.bundlePath = text(*p, path + ".bundlePath");
     read(v, "activationPolicy", path, a.activationPolicy, policy);
     if (const json* i = member(v, "icon"))
-        a.icon = string(*i, path + ".icon");
+        a.icon = text(*i, path + ".icon");
     read(v, "running", path, a.running, boolean);
     read(v, "activatesOnLaunch", path, a.activatesOnLaunch, boolean);
     read(v, "menus", path, a.menus, strings);
@@ -174,7 +113,7 @@ Scenario scenarioFromJson(const json& document)
         fail(path, "expected an object");
     Scenario s;
     s.document = document;
-    read(document, "name", path, s.name, string);
+    read(document, "name", path, s.name, text);
     if (const json* os = member(document, "osMajorVersion")) {
         if (!os->is_number_integer())
             fail(path + ".osMajorVersion", "expected a whole number");
@@ -199,8 +138,8 @@ Scenario scenarioFromJson(const json& document)
             s.apps.push_back(app((*apps)[i], path + ".apps[" + std::to_string(i) + "]"));
     }
     if (const json* front = member(document, "frontApplication"))
-        s.frontApplication = string(*front, path + ".frontApplication");
-    read(document, "ownProcessName", path, s.ownProcessName, string);
+        s.frontApplication = text(*front, path + ".frontApplication");
+    read(document, "ownProcessName", path, s.ownProcessName, text);
     if (const json* pid = member(document, "ownProcessIdentifier")) {
         if (!pid->is_number_integer())
             fail(path + ".ownProcessIdentifier", "expected a whole number");

@@ -1,4 +1,5 @@
 #include "platform/sim/Scenario.h"
+#include "platform/sim/JsonFields.h"
 
 #include <functional>
 #include <map>
@@ -7,49 +8,9 @@
 namespace tovalin::sim {
 
 using nlohmann::json;
+using namespace json_fields;
 
 namespace {
-
-[[noreturn]] void fail(const std::string& path, const std::string& what)
-{
-    throw std::runtime_error("scenario: " + path + ": " + what);
-}
-
-double number(const json& v, const std::string& path)
-{
-    if (!v.is_number())
-        fail(path, "expected a number");
-    return v.get<double>();
-}
-
-int integer(const json& v, const std::string& path)
-{
-    if (!v.is_number_integer())
-        fail(path, "expected a whole number");
-    return v.get<int>();
-}
-
-bool boolean(const json& v, const std::string& path)
-{
-    if (!v.is_boolean())
-        fail(path, "expected true or false");
-    return v.get<bool>();
-}
-
-std::string text(const json& v, const std::string& path)
-{
-    if (!v.is_string())
-        fail(path, "expected a string");
-    return v.get<std::string>();
-}
-
-double nonNegative(const json& v, const std::string& path)
-{
-    const double d = number(v, path);
-    if (d < 0)
-        fail(path, "must not be negative");
-    return d;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Signal.h"
 #include "platform/UserDefaults.h"
+#include "platform/PlatformServices.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAnimationContext.h"
 #include "platform/sim/SimulatedHotKeys.h"
@@ -81,6 +82,8 @@ public:
     SimulatedLoginItems& loginItems() { return *m_loginItems; }
     SimulatedMenuBarFramework& menuBarFramework() { return *m_menuBarFramework; }
     SimulatedUpdateFramework& updateFramework() { return *m_updateFramework; }
+    /// Fills in every desktop and system service of this desktop, leaving the others as they are.
+    void provideServices(platform::PlatformServices& services);
     const SimulatedStatusBar& statusBar() const { return *m_bar; }
     const SimulatedScreens& screens() const { return m_screens; }
     const SimulatedWorkspace& workspace() const { return m_workspace; }

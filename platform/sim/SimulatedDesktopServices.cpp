@@ -7,6 +7,20 @@
 
 namespace tovalin::sim {
 
+void SimulatedDesktop::provideServices(platform::PlatformServices& services)
+{
+    services.screens = &screens();
+    services.workspace = &workspace();
+    services.statusBar = &statusBar();
+    services.animation = &animation();
+    services.windowList = &windowList();
+    services.input = &input();
+    services.hotKeys = &hotKeys();
+    services.loginItems = &loginItems();
+    services.menuBarFramework = &menuBarFramework();
+    services.updateFramework = &updateFramework();
+}
+
 void SimulatedDesktop::createSystemServices()
 {
     // Completions the framework sends from its own thread count as worker activity, so virtual

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedHotKeys.h"
 
+#include "platform/sim/JsonFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -10,16 +12,6 @@
 namespace tovalin::sim {
 
 namespace {
-
-void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
-{
-    if (!object.is_object())
-        throw std::runtime_error(where + " must be an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(known.begin(), known.end(), key) == known.end())
-            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
-    }
-}
 
 std::uint32_t modifiersFromJson(const nlohmann::json& names, const std::string& where)
 {
@@ -47,7 +39,7 @@ std::uint32_t modifiersFromJson(const nlohmann::json& names, const std::string& 
 
 HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
 {
-    requireKnownKeys(section, {"heldChords", "handlerInstallFailure", "hotKeyIDReadable"}, "hotKeys");
+    json_fields::onlyKeys(section, "hotKeys", {"heldChords", "handlerInstallFailure", "hotKeyIDReadable"});
     HotKeysOptions options;
     try {
         if (section.contains("heldChords")) {
@@ -57,7 +49,7 @@ HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::string where = "hotKeys.heldChords[" + std::to_string(i) + "]";
                 const auto& entry = list[i];
-                requireKnownKeys(entry, {"keyCode", "modifiers", "owner", "reachesMonitors"}, where);
+                json_fields::onlyKeys(entry, where, {"keyCode", "modifiers", "owner", "reachesMonitors"});
                 const auto keyCode = entry.at("keyCode").get<long long>();
                 if (keyCode < 0 || keyCode > 0xFFFF)
                     throw std::runtime_error(where + ".keyCode must lie in 0…65535");

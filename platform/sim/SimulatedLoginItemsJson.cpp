@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedLoginItems.h"
 
+#include "platform/sim/JsonFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -14,16 +16,6 @@ using platform::LoginItemError;
 using platform::LoginItemStatus;
 
 namespace {
-
-void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
-{
-    if (!object.is_object())
-        throw std::runtime_error(where + " must be an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(known.begin(), known.end(), key) == known.end())
-            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
-    }
-}
 
 LoginItemStatus statusFromJson(const nlohmann::json& value, const std::string& where)
 {
@@ -47,7 +39,7 @@ LoginItemError errorFromJson(const nlohmann::json& value, const std::string& whe
         const auto text = value.get<std::string>();
         return {"Error Domain=SMAppServiceErrorDomain Code=1 \"" + text + "\"", text};
     }
-    requireKnownKeys(value, {"debugDescription", "localizedDescription"}, where);
+    json_fields::onlyKeys(value, where, {"debugDescription", "localizedDescription"});
     return {value.value("debugDescription", std::string()), value.value("localizedDescription", std::string())};
 }
 
@@ -55,9 +47,9 @@ LoginItemError errorFromJson(const nlohmann::json& value, const std::string& whe
 
 LoginItemsOptions loginItemsOptionsFromJson(const nlohmann::json& section)
 {
-    requireKnownKeys(section,
-                     {"status", "statusAfterRegister", "statusAfterUnregister", "registerError", "unregisterError"},
-                     "loginItems");
+    json_fields::onlyKeys(section, "loginItems",
+                          {"status", "statusAfterRegister", "statusAfterUnregister", "registerError",
+                           "unregisterError"});
     LoginItemsOptions options;
     if (section.contains("status"))
         options.status = statusFromJson(section.at("status"), "loginItems.status");

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedMenuBarFramework.h"
 
+#include "platform/sim/JsonFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -10,16 +12,6 @@
 namespace tovalin::sim {
 
 namespace {
-
-void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
-{
-    if (!object.is_object())
-        throw std::runtime_error(where + " must be an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(known.begin(), known.end(), key) == known.end())
-            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
-    }
-}
 
 std::vector<std::string> stringList(const nlohmann::json& section, const char* key)
 {
@@ -33,7 +25,7 @@ std::vector<std::string> stringList(const nlohmann::json& section, const char* k
 
 ActivationScript activationFromJson(const nlohmann::json& value)
 {
-    requireKnownKeys(value, {"outcome", "delay", "thread", "error"}, "menuBarFramework.activation");
+    json_fields::onlyKeys(value, "menuBarFramework.activation", {"outcome", "delay", "thread", "error"});
     ActivationScript script;
     const auto outcome = value.value("outcome", std::string("success"));
     if (outcome == "success")
@@ -63,10 +55,9 @@ ActivationScript activationFromJson(const nlohmann::json& value)
 
 MenuBarFrameworkOptions menuBarFrameworkOptionsFromJson(const nlohmann::json& section)
 {
-    requireKnownKeys(section,
-                     {"present", "missingClasses", "classesNotNSObject", "missingSelectors", "configurationInitFails",
-                      "activation"},
-                     "menuBarFramework");
+    json_fields::onlyKeys(section, "menuBarFramework",
+                          {"present", "missingClasses", "classesNotNSObject", "missingSelectors",
+                           "configurationInitFails", "activation"});
     MenuBarFrameworkOptions options;
     try {
         options.present = section.value("present", false);

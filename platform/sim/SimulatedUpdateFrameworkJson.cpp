@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedUpdateFramework.h"
 
+#include "platform/sim/JsonFields.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,25 +13,14 @@ namespace tovalin::sim {
 
 namespace {
 
-void requireKnownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> known, const std::string& where)
-{
-    if (!object.is_object())
-        throw std::runtime_error(where + " must be an object");
-    for (const auto& [key, value] : object.items()) {
-        if (std::find(known.begin(), known.end(), key) == known.end())
-            throw std::runtime_error(where + ": unknown key \"" + key + "\"");
-    }
-}
-
 } // namespace
 
 UpdateFeedOptions updateFeedOptionsFromJson(const nlohmann::json& section)
 {
-    requireKnownKeys(section,
-                     {"result", "version", "build", "informationOnly", "alreadyDownloaded", "startError",
-                      "asksPermission", "releaseNotesFail", "expectedLength", "chunks", "downloadError",
-                      "extractionProgress", "stepDelay", "checkError"},
-                     "updateFeed");
+    json_fields::onlyKeys(section, "updateFeed",
+                          {"result", "version", "build", "informationOnly", "alreadyDownloaded", "startError",
+                           "asksPermission", "releaseNotesFail", "expectedLength", "chunks", "downloadError",
+                           "extractionProgress", "stepDelay", "checkError"});
     UpdateFeedOptions feed;
     try {
         const auto result = section.value("result", std::string("noUpdate"));

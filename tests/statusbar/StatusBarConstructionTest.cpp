@@ -123,7 +123,8 @@ TEST_F(StatusBarConstruction, TierChangesHopToMainAndCoalesceIntoOneApply)
     loop.advance(0.14);
     EXPECT_FALSE(log.contains("menubar", "apply presentation="));
     loop.advance(0.02);
-    EXPECT_EQ(std::count_if(log.lines("menubar").begin(), log.lines("menubar").end(),
+    const auto lines = log.lines("menubar");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("apply presentation=") != std::string::npos; }),
               1);
 }

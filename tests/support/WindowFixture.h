@@ -29,16 +29,7 @@ protected:
     PlatformServices services()
     {
         PlatformServices s{&loop, &loop, &defaults, &log, &system};
-        s.screens = &desktop.screens();
-        s.workspace = &desktop.workspace();
-        s.statusBar = &desktop.statusBar();
-        s.animation = &desktop.animation();
-        s.windowList = &desktop.windowList();
-        s.input = &desktop.input();
-        s.hotKeys = &desktop.hotKeys();
-        s.loginItems = &desktop.loginItems();
-        s.menuBarFramework = &desktop.menuBarFramework();
-        s.updateFramework = &desktop.updateFramework();
+        desktop.provideServices(s);
         s.windowSystem = &windows;
         s.textMeasurer = &text;
         return s;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/HotKeys.h"
+#include "platform/Input.h"
+#include "platform/LogSink.h"
+#include "platform/LoginItems.h"
+#include "platform/MainQueue.h"
+#include "platform/MenuBarFramework.h"
+#include "platform/Screens.h"
+#include "platform/StatusBar.h"
+#include "platform/SystemInfo.h"
+#include "platform/TextMeasurer.h"
+#include "platform/UpdateFramework.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowList.h"
+#include "platform/WindowSystem.h"
+#include "platform/Workspace.h"
+
+namespace tovalin::platform {
+
+/// The platform services one run of the program works against. The caller owns them and keeps
+/// them alive longer than the environment.
+struct PlatformServices {
+    MainQueue* mainQueue = nullptr;
+    Clock* clock = nullptr;
+    UserDefaults* defaults = nullptr;
+    LogSink* log = nullptr;
+    SystemInfo* system = nullptr;
+    // The desktop: absent in runs that have none (the accessors below then throw).
+    ScreenList* screens = nullptr;
+    Workspace* workspace = nullptr;
+    StatusBar* statusBar = nullptr;
+    AnimationContext* animation = nullptr;
+    WindowList* windowList = nullptr;
+    Input* input = nullptr;
+    // System services; absent in runs that have none (the accessors below then throw).
+    HotKeys* hotKeys = nullptr;
+    LoginItems* loginItems = nullptr;
+    MenuBarFramework* menuBarFramework = nullptr;
+    UpdateFramework* updateFramework = nullptr;
+    // This program's windows and panels, and how much room a text takes; absent in runs that
+    // show nothing (the accessors below then throw).
+    WindowSystem* windowSystem = nullptr;
+    TextMeasurer* textMeasurer = nullptr;
+};
+
+} // namespace tovalin::platform

@@ -1,0 +1,116 @@
+#include "statusbar/FoldPlaceholderController.h"
+#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+using platform::Rect;
+
+class FoldPlaceholder : public testing::DesktopFixture {
+protected:
+    FoldPlaceholderController& install(int osMajor = 27)
+    {
+        desktop.load(testing::plainScenario(osMajor));
+        placeholder = std::make_unique<FoldPlaceholderController>(env, "tovalin_separator",
+                                                                  "tovalin_always_hidden_separator");
+        placeholder->install();
+        return *placeholder;
+    }
+    /// A placeholder 4 pt wide ending `gap` points left of a fold separator at 1196.
+    bool read(double gap, MenuBarPresentation presentation = MenuBarPresentation::shelfExpanded)
+    {
+        return placeholder->check(Rect(1192 - gap, 958, 4, 24), Rect(1196, 958, 16, 24), Rect(1100, 958, 16, 24),
+                                  presentation, false);
+    }
+    std::unique_ptr<FoldPlaceholderController> placeholder;
+};
+
+TEST_F(FoldPlaceholder, IsOffBeforeMacOS27OrWhenTurnedOff)
+{
+    auto& off = install(26);
+    EXPECT_FALSE(off.item());
+    EXPECT_TRUE(log.contains("menubar", "placeholder state=disabled"));
+    EXPECT_FALSE(off.check(Rect(0, 0, 4, 24), Rect(10, 0, 16, 24), std::nullopt, MenuBarPresentation::collapsed,
+                           false));
+    EXPECT_EQ(off.frameSummary(std::nullopt), "placeholder off");
+
+    defaults.set("foldPlaceholderEnabled", PropertyValue("no"));
+    EXPECT_TRUE(install(27).item()) << "a flag that is not a boolean counts as on";
+}
+
+TEST_F(FoldPlaceholder, IsSeededBesideTheFoldSeparator)
+{
+    defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(1200.0));
+    defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(1201.0));
+    install();
+    EXPECT_EQ(defaults.readNumber(platform::preferredPositionKey("tovalin_fold_placeholder")).value, 1200.25);
+    EXPECT_TRUE(log.contains("menubar", "placeholder seed position=1200.25"));
+    EXPECT_TRUE(log.contains("menubar", "placeholder state=installed length=4.0"));
+}
+
+TEST_F(FoldPlaceholder, ConfirmedOnceWhileCollapsedThenNeedsTwoMisplacedReadingsToFlip)
+{
+    auto& p = install();
+    EXPECT_FALSE(read(20, MenuBarPresentation::collapsed)) << "a gap confirms nothing while collapsed";
+    EXPECT_TRUE(read(8, MenuBarPresentation::collapsed));
+    EXPECT_EQ(p.placedBesideFold(), true);
+    EXPECT_TRUE(log.contains("menubar", "placeholder placement=adjacent presentation=collapsed confirmed=startup "
+                                        "x=1184 maxX=1188 foldMinX=1196"));
+
+    EXPECT_FALSE(read(12));
+    EXPECT_TRUE(log.contains("menubar", "placeholder placement=gap(12.0) presentation=shelfExpanded"));
+    EXPECT_TRUE(log.contains("menubar", "placeholder needs manual placement"));
+    // An unread frame in between starts the count again.
+    EXPECT_FALSE(p.check(std::nullopt, Rect(1196, 958, 16, 24), std::nullopt, MenuBarPresentation::shelfExpanded,
+                         false));
+    EXPECT_FALSE(read(12));
+    EXPECT_TRUE(read(12));
+    EXPECT_EQ(p.placedBesideFold(), false);
+    EXPECT_FALSE(p.check(std::nullopt, std::nullopt, std::nullopt, MenuBarPresentation::shelfExpanded, true))
+        << "blocked";
+}
+
+TEST_F(FoldPlaceholder, ShowsAGripWhileMisplacedAndTheCollapsedLengthBesideTheFold)
+{
+    auto& p = install();
+    auto item = p.item();
+    read(8, MenuBarPresentation::collapsed);
+    defaults.set("foldPlaceholderCollapsedLength", PropertyValue(148.0));
+    p.apply(MenuBarPresentation::collapsed);
+    EXPECT_EQ(item->length(), 148);
+    EXPECT_TRUE(log.contains("menubar", "placeholder length=148.0 presentation=collapsed placed=true"));
+
+    read(30);
+    read(30);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 18);
+    EXPECT_EQ(item->button()->title(), "\xE2\xA0\xBF");
+    EXPECT_NE(item->button()->toolTip().find("placeholder"), std::string::npos);
+
+    read(8);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 4);
+    EXPECT_EQ(item->button()->title(), "");
+    EXPECT_EQ(item->button()->toolTip(), "");
+
+    p.setSuppressed(true);
+    p.apply(MenuBarPresentation::collapsed);
+    EXPECT_FALSE(item->isVisible());
+}
+
+TEST_F(FoldPlaceholder, RemembersAnUnderfoldOnlyWhenItMovesByMoreThanFourPoints)
+{
+    auto& p = install();
+    p.noteUnderfold(900, 700, 1512, MenuBarPresentation::collapsed);
+    EXPECT_EQ(p.collapsedLength(), 148);
+    EXPECT_TRUE(log.contains("menubar", "placeholder collapsed length=148.0 edge=900 menusRight=700"));
+    p.noteUnderfold(903, 700, 1512, MenuBarPresentation::collapsed);
+    EXPECT_EQ(p.collapsedLength(), 148);
+}
+
+} // namespace
+} // namespace tovalin

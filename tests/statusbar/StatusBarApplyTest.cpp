@@ -1,0 +1,232 @@
+#include "model/StatusItemManager.h"
+#include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/MenuBarVisibilityPlan.h"
+#include "tests/statusbar/BarFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+
+class StatusBarApply : public testing::BarFixture {
+protected:
+    /// The own items right of every other application's, so folding has something to hide.
+    StatusBarController& startRightOfOthers(int osMajor = 27, bool native = false)
+    {
+        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
+        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
+        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        return start(osMajor, native);
+    }
+    double fold(StatusBarController& bar) { return bar.separatorStatusItem()->length(); }
+    double divider(StatusBarController& bar) { return bar.alwaysHiddenSeparatorStatusItem()->length(); }
+    int count(std::string_view category, std::string_view fragment)
+    {
+        const auto lines = log.lines(category);
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(fragment) != std::string::npos;
+        }));
+    }
+};
+
+struct LengthCase {
+    int osMajor;
+    MenuBarPresentation presentation;
+    double fold;
+    /// −1: the shelf length worked out from the measured divider distance.
+    double divider;
+};
+
+class SeparatorLengths : public StatusBarApply, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
+{
+    const auto c = GetParam();
+    auto& bar = startRightOfOthers(c.osMajor);
+    show(bar, c.presentation);
+    EXPECT_EQ(fold(bar), c.fold);
+    const auto distance = bar.calibration().state().dividerDistance;
+    EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
+    EXPECT_TRUE(bar.separatorStatusItem()->isVisible());
+    EXPECT_TRUE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeparatorLengths,
+                         ::testing::Values(LengthCase{26, MenuBarPresentation::collapsed, 3024, 3024},
+                                           LengthCase{26, MenuBarPresentation::shelfExpanded, 16, 3024},
+                                           LengthCase{26, MenuBarPresentation::deepExpanded, 16, 16},
+                                           LengthCase{27, MenuBarPresentation::collapsed, 724, 16},
+                                           LengthCase{27, MenuBarPresentation::shelfExpanded, 16, -1},
+                                           LengthCase{27, MenuBarPresentation::deepExpanded, 16, 16}),
+                         [](const ::testing::TestParamInfo<LengthCase>& info) {
+                             return "macOS" + std::to_string(info.param.osMajor) + "_"
+                                    + std::string(text(info.param.presentation));
+                         });
+
+TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTheCompletion)
+{
+    // Before macOS 27 the long legacy length pushes everything left of the separators off the bar.
+    auto& bar = startRightOfOthers(26);
+    EXPECT_EQ(ownBar().find("hidden]"), std::string::npos) << ownBar();
+    bar.setStartupCollapseAllowed(true);
+    bar.setExpandedRequest(false, false);
+    const int groups = desktop.animation().groupCount();
+    std::optional<double> foldAtCompletion;
+    bar.applyVisibilityNow([&](bool ok) {
+        EXPECT_TRUE(ok);
+        foldAtCompletion = fold(bar);
+    });
+    EXPECT_EQ(foldAtCompletion, 16) << "the completion runs before any separator changes";
+    EXPECT_EQ(desktop.animation().groupCount(), groups + 1);
+    EXPECT_EQ(desktop.animation().lastDuration(), 0);
+    EXPECT_FALSE(desktop.animation().lastAllowsImplicitAnimation());
+    const auto text = ownBar();
+    for (auto name : {"A[22]", "B[22]", "C[22]"})
+        EXPECT_EQ(text.find(name), std::string::npos) << text;
+    EXPECT_TRUE(log.contains("menubar", "apply presentation=collapsed sizing=legacy requestedNormal=3024 "
+                                        "readBackNormal=3024 normalTitle=blank requestedHidden=3024 "
+                                        "readBackHidden=3024 hiddenTitle=blank holdNormal=false "
+                                        "frontmost=com.example.files"));
+    EXPECT_TRUE(log.contains("state", "applyVisibility engine=publicSpacer presentation=collapsed "
+                                      "sizing=legacy collapsed=3024.0 allowed=-1 bundlePolicy=false"));
+}
+
+TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
+{
+    auto& bar = startRightOfOthers();
+    bar.calibration().state().collapseProbeLength = 600;
+    for (auto [current, expected] : {std::pair{600.4, 600.4}, std::pair{600.6, 600.0}}) {
+        bar.separatorStatusItem()->setLength(current);
+        show(bar, MenuBarPresentation::collapsed);
+        EXPECT_EQ(fold(bar), expected);
+    }
+}
+
+TEST_F(StatusBarApply, AProbeHoldsTheFoldSeparatorAndSchedulesNoFrameLog)
+{
+    auto& bar = startRightOfOthers();
+    loop.advance(1);
+    bar.separatorStatusItem()->setLength(300);
+    bar.calibration().state().cliffProbeInFlight = true;
+    log.clear();
+    show(bar, MenuBarPresentation::collapsed);
+    EXPECT_EQ(fold(bar), 300);
+    EXPECT_TRUE(log.contains("menubar", "holdNormal=true"));
+    loop.advance(1);
+    EXPECT_FALSE(log.contains("menubar", "frames apply"));
+}
+
+TEST_F(StatusBarApply, TheShelfCapLimitsTheDividerOnlyOnTheShelf)
+{
+    auto& bar = startRightOfOthers();
+    show(bar, MenuBarPresentation::shelfExpanded);
+    const double planned = divider(bar);
+    const int distance = static_cast<int>(*bar.calibration().state().dividerDistance);
+    for (auto [cap, applied] : {std::pair{300.0, 300.0}, std::pair{10.0, 16.0}, std::pair{1000.0, planned}}) {
+        bar.calibration().state().shelfHiddenCap = cap;
+        show(bar, MenuBarPresentation::shelfExpanded);
+        EXPECT_EQ(divider(bar), applied) << cap;
+        EXPECT_TRUE(log.contains("menubar", "shelf hidden distance=" + std::to_string(distance) + " planned="
+                                                + std::to_string(static_cast<int>(planned)) + " cap="
+                                                + std::to_string(static_cast<int>(cap))
+                                                + " applied=" + std::to_string(static_cast<int>(applied))));
+    }
+    show(bar, MenuBarPresentation::deepExpanded);
+    EXPECT_EQ(divider(bar), 16);
+}
+
+TEST_F(StatusBarApply, TheNativeEngineHidesTheSeparatorsAndAllowsTheTier)
+{
+    auto& bar = startRightOfOthers(27, true);
+    show(bar, MenuBarPresentation::collapsed);
+    loop.advance(1);
+    EXPECT_EQ(fold(bar), 0);
+    EXPECT_EQ(divider(bar), 0);
+    EXPECT_FALSE(bar.separatorStatusItem()->isVisible());
+    EXPECT_FALSE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
+    EXPECT_TRUE(bar.foldPlaceholder().isSuppressed());
+    EXPECT_TRUE(log.contains("state", "applyVisibility engine=nativeAllowList presentation=collapsed sizing=legacy "
+                                      "collapsed=3024.0 allowed="));
+    EXPECT_TRUE(log.contains("state", "bundlePolicy=true"));
+    const auto text = ownBar();
+    for (auto name : {"A[22 hidden]", "B[22 hidden]", "C[22 hidden]"})
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+    EXPECT_TRUE(bar.foldingEffective().get());
+
+    show(bar, MenuBarPresentation::deepExpanded);
+    loop.advance(1);
+    EXPECT_EQ(ownBar().find("A[22 hidden]"), std::string::npos);
+}
+
+TEST_F(StatusBarApply, TheLaunchLineIsWrittenOnce)
+{
+    auto& bar = startRightOfOthers();
+    show(bar, MenuBarPresentation::collapsed);
+    EXPECT_EQ(count("menubar", "launch pid="), 1);
+    EXPECT_TRUE(log.contains("menubar", "screens=1512x982@0,0 upper=724 unmeasured=600"));
+}
+
+TEST_F(StatusBarApply, AnOwnOrderThatReadsWrongStopsFolding)
+{
+    auto& bar = startRightOfOthers();
+    show(bar, MenuBarPresentation::collapsed);
+    EXPECT_TRUE(bar.foldingEffective().get());
+    // The divider dragged right of the arrow.
+    show(bar, MenuBarPresentation::deepExpanded);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
+    loop.advance(2);
+    // Asked to collapse, the bar stays fully open instead.
+    show(bar, MenuBarPresentation::collapsed);
+    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
+    EXPECT_FALSE(bar.alwaysVisibleAnchorReady().get());
+    EXPECT_FALSE(bar.foldingEffective().get());
+    EXPECT_EQ(bar.currentPresentation(), MenuBarPresentation::deepExpanded);
+}
+
+TEST_F(StatusBarApply, TheFrameLogFollowsTheLastApplyOnly)
+{
+    auto& bar = startRightOfOthers();
+    loop.advance(1);
+    log.clear();
+    bar.applyVisibilityNow();
+    loop.advance(0.1);
+    bar.applyVisibilityNow();
+    loop.advance(0.24);
+    EXPECT_EQ(count("menubar", "frames apply"), 0);
+    loop.advance(0.02);
+    ASSERT_EQ(count("menubar", "frames apply"), 1);
+    const auto toggle = bar.statusItem()->button()->screenRect();
+    EXPECT_TRUE(log.contains("menubar", "frames apply toggle length=-1 visible=true button="
+                                            + StatusBarController::rectText(*toggle)
+                                            + " window=" + StatusBarController::rectText(*toggle)
+                                            + " | separator length=16 visible=true"));
+    EXPECT_TRUE(log.contains("menubar", "| placeholder length=4.0 visible=true x="));
+    EXPECT_EQ(StatusBarController::rectText(platform::Rect(1.5, -1.5, 24.4, 23.6)), "2,-2,24x24");
+}
+
+TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
+{
+    auto& bar = startRightOfOthers();
+    show(bar, MenuBarPresentation::shelfExpanded);
+    loop.advance(1);
+    // The divider lost its shelf length and the distance reads new: the look applies once more.
+    bar.alwaysHiddenSeparatorStatusItem()->setLength(30);
+    bar.calibration().state().dividerDistance = 200;
+    bar.scheduleFrameLog("apply");
+    log.clear();
+    loop.advance(0.5);
+    EXPECT_EQ(count("menubar", "apply presentation=shelfExpanded"), 1);
+}
+
+TEST_F(StatusBarApply, OnMacOS26ThereIsNoPlaceholder)
+{
+    auto& bar = start(26);
+    EXPECT_FALSE(bar.foldPlaceholder().item());
+    EXPECT_TRUE(log.contains("menubar", "placeholder state=disabled"));
+    EXPECT_EQ(ownBar().find("tovalin_fold_placeholder"), std::string::npos);
+}
+
+} // namespace
+} // namespace tovalin
