@@ -1,0 +1,75 @@
+#include "app/Environment.h"
+#include "platform/Event.h"
+#include "platform/MemoryUserDefaults.h"
+#include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "statusbar/MenuBarSampler.h"
+#include "tests/platform/DesktopTestScenarios.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace tovalin;
+
+namespace {
+
+/// The own items' frames read from the simulated bar, as the controller reads them; the
+/// callbacks only count.
+class BenchBar final : public MenuBarSampler::Host {
+public:
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override
+    {
+        const auto t = toggle->button()->screenRect();
+        const auto n = fold->button()->screenRect();
+        const auto h = divider->button()->screenRect();
+        if (!t || !n || !h)
+            return std::nullopt;
+        return PlacementAnchors{
+            t->minX(), t->maxX(), n->minX(), n->maxX(), n->width(), h->minX(), h->maxX(), h->width()};
+    }
+    MenuBarPresentation currentPresentation() const override { return MenuBarPresentation::shelfExpanded; }
+    bool isExpanded() const override { return true; }
+    bool isDeepExpanded() const override { return false; }
+    bool manualPlacement() const override { return false; }
+    bool autoCollapsePending() const override { return true; }
+    double configuredAutoCollapseDelay() const override { return 8; }
+    void scheduleAutoCollapseTimer(double) override { }
+    void noteMenuBarPresence(double) override { ++calls; }
+    void forgetKnownGoodGap() override { ++calls; }
+    void noteDividerCrossed() override { ++calls; }
+    void noteGapChange(double) override { ++calls; }
+
+    std::shared_ptr<platform::StatusItem> toggle;
+    std::shared_ptr<platform::StatusItem> fold;
+    std::shared_ptr<platform::StatusItem> divider;
+    int calls = 0;
+};
+
+/// One tick of the five-per-second sampler on an open shelf with the pointer in the menu bar:
+/// pointer test over the screens, drag state, three own frames and the gap tracker.
+void samplingTick(benchmark::State& state)
+{
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), testing::plainScenario());
+    PlatformServices services{&loop, &loop, &defaults, &log, &system};
+    desktop.provideServices(services);
+    Environment env(services);
+
+    BenchBar bar;
+    bar.toggle = testing::makeOwnItem(desktop.statusBar(), 24, "tovalin_toggle");
+    bar.fold = testing::makeOwnItem(desktop.statusBar(), 16, "tovalin_separator");
+    bar.divider = testing::makeOwnItem(desktop.statusBar(), 16, "tovalin_always_hidden_separator");
+    desktop.settle();
+    desktop.movePointer(platform::Point{700, 975});
+    MenuBarSampler sampler(env, bar);
+    for (auto _ : state)
+        sampler.tick();
+    benchmark::DoNotOptimize(bar.calls);
+}
+BENCHMARK(samplingTick);
+
+} // namespace

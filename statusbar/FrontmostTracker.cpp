@@ -1,0 +1,167 @@
+#include "statusbar/FrontmostTracker.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "model/TextCase.h"
+
+#include <cmath>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+/// The front application's menus change the bar's room only from this version on.
+constexpr int firstTrackingOSMajor = 27;
+/// How far the separator may stand from the wanted length and still count as right, points.
+constexpr double lengthMatchTolerance = 1;
+/// The program's identifier when its bundle reports none.
+constexpr std::string_view fallbackOwnBundleID = "com.zellaklabs.tovalin";
+
+} // namespace
+
+FrontmostTracker::FrontmostTracker(Environment& env, Host& host)
+    : m_env(env)
+    , m_host(host)
+{
+}
+
+std::string FrontmostTracker::frontmostBundleID() const
+{
+    const auto front = m_env.workspace().frontmostApplication();
+    if (!front || !front->bundleIdentifier)
+        return std::string(Policy::noFrontmostBundleID);
+    return *front->bundleIdentifier;
+}
+
+bool FrontmostTracker::tracksFrontmost() const
+{
+    return m_env.system().osMajorVersion() >= firstTrackingOSMajor;
+}
+
+std::string FrontmostTracker::ownBundleIDLowercased() const
+{
+    return TextCase::lowercased(m_env.system().mainBundleIdentifier().value_or(std::string(fallbackOwnBundleID)));
+}
+
+void FrontmostTracker::logChange(
+    std::string_view from, std::string_view to, std::string_view action, double length) const
+{
+    MenuBarLog::log("frontmost change from=" + std::string(from) + " to=" + std::string(to)
+        + " action=" + std::string(action) + " length=" + std::to_string(LogNumber::truncated(length)));
+}
+
+Policy::FrontmostCommitAction FrontmostTracker::commitAction(const std::string& bundle, double length) const
+{
+    const auto released = m_host.menusReleaseBundle();
+    const bool matches = std::abs(length - m_host.foldSeparatorLength()) <= lengthMatchTolerance;
+    return Policy::frontmostCommitAction(released ? std::optional<std::string_view>(*released) : std::nullopt, bundle,
+        m_host.currentPresentation() == MenuBarPresentation::collapsed, matches);
+}
+
+void FrontmostTracker::noteFrontmostApplication()
+{
+    if (!tracksFrontmost())
+        return;
+    if (m_host.cliffProbeInFlight()) {
+        m_host.queueFrontmostChange();
+        return;
+    }
+    const std::string front = frontmostBundleID();
+    const std::string from = m_collapseFrontmostID.value_or(std::string(Policy::noFrontmostBundleID));
+    const double shown = m_host.foldSeparatorLength();
+
+    if (TextCase::lowercased(front) == ownBundleIDLowercased() || front == Policy::noFrontmostBundleID) {
+        logChange(from, front, "ignore", shown);
+        return;
+    }
+
+    const auto app = m_env.workspace().frontmostApplication();
+    const bool regular = app && app->activationPolicy == platform::ActivationPolicy::regular;
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const std::optional<std::string_view> ownerID
+        = owner && owner->bundleIdentifier ? std::optional<std::string_view>(*owner->bundleIdentifier) : std::nullopt;
+    const bool ownsMenuBar = Policy::frontmostOwnsMenuBar(front, ownerID);
+    if (Policy::frontmostChangeIsTransient(front, false, regular, ownsMenuBar)) {
+        logChange(from, front, "ignore", shown);
+        // Checks scheduled for the layout before the panel came up would judge the wrong bar.
+        m_host.invalidateLayoutChecks();
+        m_collapseVerifySkipped = true;
+        return;
+    }
+
+    if (m_collapseFrontmostID != front) {
+        debounce(front, from);
+        return;
+    }
+
+    const double length = m_host.collapseLength(front);
+    const auto action = commitAction(front, length);
+    if (action == Policy::FrontmostCommitAction::apply || action == Policy::FrontmostCommitAction::collapse) {
+        debounce(front, from);
+        return;
+    }
+    // The same application came back to a bar that already fits it: nothing to settle.
+    logChange(from, front, Policy::text(action), length);
+    if (m_collapseVerifySkipped && m_host.currentPresentation() == MenuBarPresentation::collapsed) {
+        m_collapseVerifySkipped = false;
+        m_host.scheduleCollapsedCliffVerify();
+    }
+}
+
+void FrontmostTracker::debounce(const std::string& front, const std::string& from)
+{
+    logChange(from, front, "debounce", m_host.collapseLength(front));
+    m_collapseFrontmostID = front;
+    m_host.invalidateLayoutChecks();
+    auto token = m_liveness.token();
+    m_frontmostCommitWork.replace(
+        m_env.mainQueue().asyncAfter(Policy::frontmostSettleDelay, [this, token, front, from] {
+            if (token.alive())
+                commit(front, from);
+        }));
+}
+
+void FrontmostTracker::commit(const std::string& target, const std::string& from)
+{
+    // A newer activation has its own commit pending, or was ignored as transient.
+    if (frontmostBundleID() != target)
+        return;
+    if (!tracksFrontmost())
+        return;
+    const double length = m_host.collapseLength(target);
+    const auto action = commitAction(target, length);
+    logChange(from, target, Policy::text(action), length);
+    switch (action) {
+    case Policy::FrontmostCommitAction::collapse:
+        m_host.collapseForFrontmost();
+        break;
+    case Policy::FrontmostCommitAction::apply:
+        m_host.applyFrontmostLength(target, length);
+        break;
+    case Policy::FrontmostCommitAction::hold:
+        m_host.holdFrontmostLength(target);
+        break;
+    case Policy::FrontmostCommitAction::released:
+    case Policy::FrontmostCommitAction::expanded:
+        break;
+    }
+}
+
+void FrontmostTracker::noteMenuBarMembershipChanged(std::optional<std::string_view> bundleID)
+{
+    m_menuBarMembershipChangedAt = m_env.clock().now();
+    if (m_host.nativeEngineAvailable())
+        m_host.refreshNativeAllowList();
+    if (bundleID) {
+        const std::string lowered = TextCase::lowercased(*bundleID);
+        m_host.forgetCollapseBudget(lowered);
+        MenuBarLog::log("collapse budget cleared bundle=" + lowered);
+    }
+    if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
+        m_host.rebaselineCollapse();
+}
+
+} // namespace tovalin

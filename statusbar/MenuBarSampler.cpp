@@ -1,0 +1,161 @@
+#include "statusbar/MenuBarSampler.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "model/MenuBarGapPolicy.h"
+#include "model/WorkspaceActivityClock.h"
+#include "platform/Event.h"
+#include "statusbar/AutoCollapsePolicy.h"
+#include "statusbar/MenuBarSamplingPolicy.h"
+
+#include <string>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+MenuBarSampler::MenuBarSampler(Environment& env, Host& host)
+    : m_env(env)
+    , m_host(host)
+{
+}
+
+void MenuBarSampler::startMenuBarSampling()
+{
+    if (isSampling())
+        return;
+    auto token = m_liveness.token();
+    // Common modes: the drags and menus this watches are exactly when default-mode work stalls.
+    m_sampleTimer.replace(m_env.mainQueue().scheduleRepeating(
+        Policy::menuBarSampleInterval,
+        [this, token] {
+            if (token.alive())
+                tick();
+        },
+        platform::RunLoopModes::common));
+}
+
+bool MenuBarSampler::isMouseInMenuBar(platform::Point point) const
+{
+    return Policy::isMouseInMenuBar(point, m_env.screens().screens());
+}
+
+void MenuBarSampler::tick()
+{
+    const double now = m_env.clock().now();
+    if (isMouseInMenuBar(m_env.input().mouseLocation()))
+        m_host.noteMenuBarPresence(now);
+    noteMenuBarRearrangeDrag(now);
+    noteMenuBarGaps(now);
+}
+
+bool MenuBarSampler::leftButtonDown() const
+{
+    return (m_env.input().pressedMouseButtons() & platform::MouseButtons::left) != 0;
+}
+
+bool MenuBarSampler::commandHeld() const
+{
+    const auto& input = m_env.input();
+    return (input.combinedSessionFlags() & platform::ModifierFlags::command) != 0
+        || (input.modifierFlags() & platform::ModifierFlags::command) != 0;
+}
+
+void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
+{
+    if (leftButtonDown()) {
+        // Sticky: the user may let go of the command key before the button while still dragging.
+        if (!m_rearrangeDragActive && Policy::isMenuBarRearrangeDrag(true, commandHeld()))
+            m_rearrangeDragActive = true;
+        if (m_rearrangeDragActive)
+            m_host.noteMenuBarPresence(now);
+        return;
+    }
+    if (!m_rearrangeDragActive)
+        return;
+    m_rearrangeDragActive = false;
+    m_host.noteMenuBarPresence(now);
+    logDragEndGaps();
+    // A pending shelf timer would fold the bar while the user checks where the item landed.
+    if (m_host.isExpanded() && !m_host.isDeepExpanded() && !m_host.manualPlacement() && m_host.autoCollapsePending()) {
+        const double delay = Policy::shelfDelayAfterDrag(m_host.configuredAutoCollapseDelay());
+        MenuBarLog::log("auto-collapse rearmed reason=drag-end delay=" + LogNumber::text(delay));
+        m_host.scheduleAutoCollapseTimer(delay);
+    }
+}
+
+void MenuBarSampler::noteMenuBarGaps(double now)
+{
+    const MenuBarPresentation presentation = m_host.currentPresentation();
+    if (m_gapPresentation != presentation) {
+        // Every unfolding starts from an empty baseline.
+        m_gapPresentation = presentation;
+        m_gapTracker = MenuBarGapTracker{};
+    }
+    if (presentation == MenuBarPresentation::collapsed)
+        return;
+
+    const bool mouseDown = leftButtonDown();
+    const auto sinceMouseUp = gapSecondsSinceMouseUp(mouseDown, now);
+    const auto workspaceChangeAge = WorkspaceActivityClock::age(now);
+    const auto anchors = m_host.currentPlacementAnchors();
+    const auto sample = anchors ? MenuBarGapPolicy::sample(*anchors, Policy::menuBarSampleShortLimit) : std::nullopt;
+    const auto crossing = m_gapTracker.observe(sample, mouseDown, sinceMouseUp, workspaceChangeAge);
+
+    if (m_gapTracker.pinnedGapMoved)
+        m_host.forgetKnownGoodGap();
+    if (crossing) {
+        m_host.noteDividerCrossed();
+        m_host.noteGapChange(now);
+        MenuBarLog::log("gap crossing=" + std::string(text(*crossing)));
+    } else if (m_gapTracker.gapMoved) {
+        m_host.noteGapChange(now);
+        MenuBarLog::log("gap moved");
+    }
+}
+
+std::optional<double> MenuBarSampler::gapSecondsSinceMouseUp(bool mouseDown, double now)
+{
+    if (mouseDown) {
+        m_gapMouseWasDown = true;
+        m_gapMouseUpAt.reset();
+        return std::nullopt;
+    }
+    if (m_gapMouseWasDown) {
+        m_gapMouseUpAt = now;
+        m_gapMouseWasDown = false;
+    }
+    if (!m_gapMouseUpAt)
+        return std::nullopt;
+    return now - *m_gapMouseUpAt;
+}
+
+void MenuBarSampler::logDragEndGaps()
+{
+    logDragGaps("drop");
+    auto token = m_liveness.token();
+    // Not held in a field: nothing replaces or cancels it while the sampler lives.
+    m_env.mainQueue().asyncAfter(Policy::dragGapsSettleDelay, [this, token] {
+        if (token.alive())
+            logDragGaps("settled");
+    });
+}
+
+void MenuBarSampler::logDragGaps(std::string_view label) const
+{
+    std::string line
+        = "drag gaps " + std::string(label) + " presentation=" + std::string(text(m_host.currentPresentation()));
+    const auto anchors = m_host.currentPlacementAnchors();
+    const auto sample = anchors ? MenuBarGapPolicy::sample(*anchors, Policy::menuBarSampleShortLimit) : std::nullopt;
+    if (!sample) {
+        MenuBarLog::log(line + " unread");
+        return;
+    }
+    line += " pinned=" + std::to_string(LogNumber::truncated(sample->pinnedGap))
+        + " folded=" + std::to_string(LogNumber::truncated(sample->foldedGap))
+        + " hiddenMax=" + std::to_string(LogNumber::truncated(sample->hiddenMaxX));
+    MenuBarLog::log(line);
+}
+
+} // namespace tovalin

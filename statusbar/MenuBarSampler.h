@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/MenuBarGapTracker.h"
+#include "model/PlacementAnchors.h"
+#include "platform/Geometry.h"
+#include "platform/Liveness.h"
+#include "platform/WorkItem.h"
+#include "statusbar/MenuBarPresentation.h"
+
+#include <optional>
+#include <string_view>
+
+namespace tovalin {
+
+class Environment;
+
+/// Samples the menu bar five times a second, also while a menu is open or an item is dragged:
+/// notes when the pointer is in the menu bar, follows ⌘-drags of status items (re-arming a
+/// pending shelf timer when one ends), and feeds the zone widths between the own items to the
+/// gap tracker. A tick reads the pointer, buttons, modifiers, screens and the own items' frames
+/// only, never the window list. Main thread.
+class MenuBarSampler {
+public:
+    /// What a tick reads of the bar and what it reports.
+    class Host {
+    public:
+        virtual ~Host() = default;
+        /// Edges of the three own items; absent when one has no frame on a screen.
+        virtual std::optional<PlacementAnchors> currentPlacementAnchors() const = 0;
+        virtual MenuBarPresentation currentPresentation() const = 0;
+        virtual bool isExpanded() const = 0;
+        virtual bool isDeepExpanded() const = 0;
+        virtual bool manualPlacement() const = 0;
+        virtual bool autoCollapsePending() const = 0;
+        virtual double configuredAutoCollapseDelay() const = 0;
+        virtual void scheduleAutoCollapseTimer(double delay) = 0;
+        /// The pointer was seen in the menu bar (or dragging an item) at `now`.
+        virtual void noteMenuBarPresence(double now) = 0;
+        /// The always-visible zone changed width: a remembered good gap no longer holds.
+        virtual void forgetKnownGoodGap() = 0;
+        /// An item was dragged across a separator.
+        virtual void noteDividerCrossed() = 0;
+        /// The zones changed: new-application notices wait for the bar to settle.
+        virtual void noteGapChange(double now) = 0;
+    };
+
+    MenuBarSampler(Environment& env, Host& host);
+    MenuBarSampler(const MenuBarSampler&) = delete;
+    MenuBarSampler& operator=(const MenuBarSampler&) = delete;
+
+    /// Starts the 0.2 s common-modes timer unless it runs already. It runs while the sampler lives.
+    void startMenuBarSampling();
+    bool isSampling() const { return m_sampleTimer.item().valid() && !m_sampleTimer.item().isCancelled(); }
+    /// Whether a point (global coordinates) is in the menu bar of its screen.
+    bool isMouseInMenuBar(platform::Point point) const;
+    /// One sample, as the timer takes it.
+    void tick();
+
+    /// A ⌘-drag of a status item is under way (sticky until the button is released).
+    bool rearrangeDragActive() const { return m_rearrangeDragActive; }
+    const MenuBarGapTracker& gapTracker() const { return m_gapTracker; }
+
+private:
+    void noteMenuBarRearrangeDrag(double now);
+    void noteMenuBarGaps(double now);
+    void logDragEndGaps();
+    void logDragGaps(std::string_view label) const;
+    std::optional<double> gapSecondsSinceMouseUp(bool mouseDown, double now);
+    bool leftButtonDown() const;
+    bool commandHeld() const;
+
+    Environment& m_env;
+    Host& m_host;
+    platform::WorkSlot m_sampleTimer;
+    bool m_rearrangeDragActive = false;
+    MenuBarGapTracker m_gapTracker;
+    bool m_gapMouseWasDown = false;
+    std::optional<double> m_gapMouseUpAt;
+    std::optional<MenuBarPresentation> m_gapPresentation;
+    platform::Liveness m_liveness;
+};
+
+} // namespace tovalin

@@ -1,0 +1,225 @@
+#include "statusbar/MenuBarSampler.h"
+
+#include "platform/Event.h"
+#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+
+/// The bar as the sampler sees it: the own items' real frames on the simulated bar, the rest
+/// set by the test; what the ticks report is recorded.
+class FakeBar final : public MenuBarSampler::Host {
+public:
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override
+    {
+        if (!toggle || !fold || !divider)
+            return std::nullopt;
+        const auto t = toggle->button()->screenRect();
+        const auto n = fold->button()->screenRect();
+        const auto h = divider->button()->screenRect();
+        if (!t || !n || !h)
+            return std::nullopt;
+        return PlacementAnchors{
+            t->minX(), t->maxX(), n->minX(), n->maxX(), n->width(), h->minX(), h->maxX(), h->width()};
+    }
+    MenuBarPresentation currentPresentation() const override { return presentation; }
+    bool isExpanded() const override { return presentation != MenuBarPresentation::collapsed; }
+    bool isDeepExpanded() const override { return presentation == MenuBarPresentation::deepExpanded; }
+    bool manualPlacement() const override { return placement; }
+    bool autoCollapsePending() const override { return pending; }
+    double configuredAutoCollapseDelay() const override { return configuredDelay; }
+    void scheduleAutoCollapseTimer(double delay) override { rearms.push_back(delay); }
+    void noteMenuBarPresence(double now) override { presence.push_back(now); }
+    void forgetKnownGoodGap() override { ++forgotGaps; }
+    void noteDividerCrossed() override { ++crossings; }
+    void noteGapChange(double) override { ++gapChanges; }
+
+    std::shared_ptr<platform::StatusItem> toggle;
+    std::shared_ptr<platform::StatusItem> fold;
+    std::shared_ptr<platform::StatusItem> divider;
+    MenuBarPresentation presentation = MenuBarPresentation::shelfExpanded;
+    bool placement = false;
+    bool pending = true;
+    double configuredDelay = 8;
+    std::vector<double> rearms;
+    std::vector<double> presence;
+    int forgotGaps = 0;
+    int crossings = 0;
+    int gapChanges = 0;
+};
+
+/// The plain machine with the own items among the others, right to left:
+/// clock | arrow | A | fold separator | B | divider | C. A is pinned, B folded, C hidden.
+class MenuBarSampling : public testing::DesktopFixture {
+protected:
+    MenuBarSampling()
+    {
+        desktop.load(testing::plainScenario());
+        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(5.0));
+        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(15.0));
+        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(25.0));
+        auto& statusBar = desktop.statusBar();
+        bar.toggle = testing::makeOwnItem(statusBar, 24, "tovalin_toggle");
+        bar.fold = testing::makeOwnItem(statusBar, 16, "tovalin_separator");
+        bar.divider = testing::makeOwnItem(statusBar, 16, "tovalin_always_hidden_separator");
+        desktop.settle();
+        desktop.movePointer(kAway);
+    }
+
+    int countLines(std::string_view fragment) const
+    {
+        const auto lines = log.lines("menubar");
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
+    }
+    void press(uint64_t flags)
+    {
+        desktop.input().setPressedMouseButtons(platform::MouseButtons::left);
+        desktop.input().setModifierFlags(flags);
+    }
+    void release()
+    {
+        desktop.input().setPressedMouseButtons(0);
+        desktop.input().setModifierFlags(0);
+    }
+
+    static constexpr platform::Point kAway{700, 400};
+    static constexpr platform::Point kInMenuBar{700, 975};
+
+    FakeBar bar;
+    MenuBarSampler sampler{env, bar};
+};
+
+TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
+{
+    ASSERT_TRUE(bar.currentPlacementAnchors()) << desktop.menuBarText();
+    sampler.startMenuBarSampling();
+    loop.advance(1); // a stable baseline before the drag
+    const auto before = bar.currentPlacementAnchors();
+
+    ASSERT_TRUE(desktop.commandDrag("A", "B")) << desktop.menuBarText();
+    loop.advance(0.3);
+    EXPECT_TRUE(sampler.rearrangeDragActive());
+    EXPECT_EQ(bar.crossings, 0) << "nothing is judged while the button is held";
+
+    loop.advance(0.9);
+    EXPECT_FALSE(sampler.rearrangeDragActive());
+    EXPECT_EQ(bar.crossings, 1);
+    EXPECT_EQ(countLines("gap crossing=pinnedFolded"), 1);
+    EXPECT_GE(bar.gapChanges, 1);
+    EXPECT_GT(bar.currentPlacementAnchors()->normalMinX, before->normalMinX)
+        << "A left the pinned zone; the fold moved up";
+
+    // The drop and settled lines, 0.8 s apart, and the pending shelf timer pushed back.
+    EXPECT_EQ(countLines("drag gaps drop presentation=shelfExpanded pinned="), 1);
+    EXPECT_EQ(countLines("drag gaps settled"), 0);
+    EXPECT_EQ(bar.rearms, std::vector<double>{8.0});
+    EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end delay=8.0"), 1);
+    loop.advance(0.5);
+    EXPECT_EQ(countLines("drag gaps settled presentation=shelfExpanded pinned="), 1);
+}
+
+TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimer)
+{
+    struct Case {
+        const char* name;
+        double configured;
+        MenuBarPresentation presentation;
+        bool placement;
+        bool pending;
+        std::vector<double> rearms;
+    };
+    const Case cases[] = {
+        {"short delay raised to the floor", 3, MenuBarPresentation::shelfExpanded, false, true, {5.0}},
+        {"configured delay", 8, MenuBarPresentation::shelfExpanded, false, true, {8.0}},
+        {"fully open", 8, MenuBarPresentation::deepExpanded, false, true, {}},
+        {"manual placement", 8, MenuBarPresentation::shelfExpanded, true, true, {}},
+        {"nothing pending", 8, MenuBarPresentation::shelfExpanded, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        bar.rearms.clear();
+        bar.configuredDelay = c.configured;
+        bar.presentation = c.presentation;
+        bar.placement = c.placement;
+        bar.pending = c.pending;
+        press(platform::ModifierFlags::command);
+        sampler.tick();
+        release();
+        sampler.tick();
+        EXPECT_EQ(bar.rearms, c.rearms);
+        EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end"), c.rearms.empty() ? 0 : 1);
+        EXPECT_EQ(countLines("drag gaps drop"), 1);
+        loop.advance(0.8);
+        EXPECT_EQ(countLines("drag gaps settled"), 1);
+    }
+    EXPECT_EQ(log.lines("menubar").size(), 2u);
+    EXPECT_EQ(log.lines("menubar").back().rfind("tovalin drag gaps settled presentation=shelfExpanded", 0), 0u);
+}
+
+TEST_F(MenuBarSampling, OnlyTheCommandKeyMakesADragARearrangementAndItStaysOneUntilRelease)
+{
+    // A plain drag.
+    press(0);
+    sampler.tick();
+    release();
+    sampler.tick();
+    EXPECT_EQ(countLines("drag gaps"), 0);
+    EXPECT_TRUE(bar.presence.empty());
+
+    // Command pressed in the middle of a held drag, then let go before the button.
+    press(0);
+    sampler.tick();
+    EXPECT_FALSE(sampler.rearrangeDragActive());
+    desktop.input().setModifierFlags(platform::ModifierFlags::command, 0);
+    sampler.tick();
+    EXPECT_TRUE(sampler.rearrangeDragActive());
+    desktop.input().setModifierFlags(0);
+    sampler.tick();
+    EXPECT_TRUE(sampler.rearrangeDragActive());
+    EXPECT_EQ(bar.presence.size(), 2u) << "a rearrangement counts as presence in the menu bar";
+    release();
+    sampler.tick();
+    EXPECT_FALSE(sampler.rearrangeDragActive());
+    EXPECT_EQ(countLines("drag gaps drop"), 1);
+}
+
+TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
+{
+    bar.presentation = MenuBarPresentation::collapsed;
+    sampler.startMenuBarSampling();
+    loop.advance(1);
+    ASSERT_TRUE(desktop.commandDrag("A", "B"));
+    loop.advance(2);
+    EXPECT_EQ(bar.crossings, 0);
+    EXPECT_EQ(bar.gapChanges, 0);
+    EXPECT_EQ(sampler.gapTracker(), MenuBarGapTracker{});
+    EXPECT_EQ(countLines("drag gaps drop presentation=collapsed"), 1);
+}
+
+TEST_F(MenuBarSampling, TicksFiveTimesASecondAlsoWhileAMenuIsTracked)
+{
+    desktop.movePointer(kInMenuBar);
+    sampler.startMenuBarSampling();
+    sampler.startMenuBarSampling();
+    loop.advance(1.01);
+    EXPECT_EQ(bar.presence.size(), 5u);
+    loop.setTrackingMenu(true);
+    loop.advance(1);
+    loop.setTrackingMenu(false);
+    EXPECT_EQ(bar.presence.size(), 10u);
+    desktop.movePointer(kAway);
+    loop.advance(1);
+    EXPECT_EQ(bar.presence.size(), 10u);
+}
+
+} // namespace
+} // namespace tovalin
