@@ -8,7 +8,10 @@
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
 #include "statusbar/BarChromeSeam.h"
+#include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CalibrationServices.h"
+#include "statusbar/FrontmostTracker.h"
+#include "statusbar/MenuBarSampler.h"
 #include "statusbar/FoldPlaceholderController.h"
 
 #include <algorithm>
@@ -55,6 +58,8 @@ StatusBarController::StatusBarController(Environment& env)
           std::string(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
     , m_calibration(std::make_unique<CalibrationServices>(env, *this))
 {
+    // The arrow starts the sampler as soon as it exists, so the helpers come first.
+    createTimedHelpers();
     // The platform places an item by its stored position when it is created, so the positions
     // must be in place before any item exists.
     seedPreferredPositions();
@@ -66,9 +71,11 @@ StatusBarController::StatusBarController(Environment& env)
     subscribe();
     installOutsideMouseDownMonitor();
     installInventoryScreen();
+    // The hot key and the Shortcuts actions reach the bar through this.
+    BarCommands::provide(env, [token = m_liveness.token(), this]() -> BarCommands* {
+        return token.alive() ? this : nullptr;
+    });
 }
-
-StatusBarController::~StatusBarController() = default;
 
 StatusBarController& StatusBarController::shared()
 {

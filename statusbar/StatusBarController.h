@@ -10,10 +10,13 @@
 #include "platform/StatusBar.h"
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
+#include "app/BarCommands.h"
 #include "statusbar/MenuBarPresentation.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +24,12 @@
 
 namespace tovalin {
 
+class AutoCollapseScheduler;
 class CalibrationServices;
 class Environment;
 class FoldPlaceholderController;
+class FrontmostTracker;
+class MenuBarSampler;
 
 /// The one controller of the menu bar (`StatusBarController::shared()`). Main thread.
 ///
@@ -35,8 +41,11 @@ class FoldPlaceholderController;
 /// Member definitions are spread over files by concern: StatusBarController.cpp (construction,
 /// subscriptions), StatusBarControllerLooks.cpp, StatusBarControllerApply.cpp,
 /// StatusBarControllerAnchors.cpp, StatusBarControllerFrameLog.cpp and
-/// StatusBarControllerPreferences.cpp (the preferences window and screen operations).
-class StatusBarController {
+/// StatusBarControllerPreferences.cpp (the preferences window and screen operations),
+/// StatusBarControllerTimers.cpp (auto-collapse, front application, sampling),
+/// StatusBarControllerPresentation.cpp, StatusBarControllerCollapse.cpp and
+/// StatusBarControllerStartup.cpp.
+class StatusBarController final : public BarCommands {
 public:
     /// The separators' length while the bar is open, points.
     static constexpr double expandedSeparatorLength = 16;
@@ -47,7 +56,7 @@ public:
     /// calibration memory, applies once (fully open: the start-up collapse is not allowed yet),
     /// subscribes, and hands the inventory the menu bar's screen.
     explicit StatusBarController(Environment& env);
-    ~StatusBarController();
+    ~StatusBarController() override;
     StatusBarController(const StatusBarController&) = delete;
     StatusBarController& operator=(const StatusBarController&) = delete;
 
@@ -85,9 +94,51 @@ public:
     void setIconBarAccessActive(bool active);
     /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
     void setExternalMenuBundleID(std::optional<std::string> bundleID) { m_externalMenuBundleID = std::move(bundleID); }
-    bool rearrangeDragActive() const { return m_rearrangeDragActive; }
+    /// A ⌘-drag of a status item is under way (the sampler follows it).
+    bool rearrangeDragActive() const;
     int menuTrackingCount() const { return m_menuTrackingCount; }
     std::optional<double> lastOutsideMouseDown() const { return m_lastOutsideMouseDown; }
+
+    // --- Timed helpers (StatusBarControllerTimers.cpp) -----------------------------------------
+    AutoCollapseScheduler& autoCollapse() { return *m_autoCollapse; }
+    FrontmostTracker& frontmostTracker() { return *m_frontmostTracker; }
+    MenuBarSampler& menuBarSampler() { return *m_sampler; }
+    bool isMouseInMenuBar(platform::Point point) const;
+
+    // --- Expand, toggle and collapse (StatusBarControllerPresentation.cpp, ...Collapse.cpp) ----
+    void expandBar(bool deep, bool userInitiated) override;
+    void toggleBar(bool deep) override;
+    void collapseBar(std::string_view reason) override;
+    void showOnboardingRefusal() override;
+    /// Ends a deep or placement state in the normal shelf instead of collapsing.
+    void dropToNormalExpandedShelf(bool armShelfTimer);
+    /// Keeps the bar fully open because folding cannot work now.
+    void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
+
+    /// Per-application collapse recovery budget, keyed "<screen key>\t<lower-cased bundle id>".
+    struct CollapseBudget {
+        std::set<std::string> didStep;
+        std::set<std::string> didSearch;
+        std::map<std::string, double> badUpperBoundByApp;
+        std::map<std::string, double> badUpperBoundRecordedAt;
+        std::map<std::string, double> collapseRetryAt;
+        std::map<std::string, double> collapseRefusedNoticeAt;
+        /// Drops every entry of one application (the key's part after the tab).
+        void forgetApplication(std::string_view lowercasedBundleID);
+    };
+    CollapseBudget& collapseBudget() { return m_collapseBudget; }
+    /// The recovery-budget key of an application on this screen arrangement.
+    std::string collapseAppKey(std::string_view bundleID) const;
+    const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
+
+    // --- Start-up (StatusBarControllerStartup.cpp) ------------------------------------------
+    /// Called once when the application has finished its own start-up; from then on the bar
+    /// may collapse.
+    void finishStartup();
+    void cancelStartupCollapseRetry();
+    bool startupCollapsePending() const { return m_startupCollapsePending; }
+    int startupCollapseRetryAttempt() const { return m_startupCollapseRetryAttempt; }
+    const std::optional<std::string>& startupCollapseWithheldReason() const { return m_startupCollapseWithheldReason; }
 
     // --- Looks (StatusBarControllerLooks.cpp) ---------------------------------------------------
     /// Restyles the arrow from the flags; nothing without the arrow's button.
@@ -153,6 +204,7 @@ public:
 private:
     static constexpr double kScreenMargin = 8.0;
     class InventorySeam;
+    class TimerHosts;
 
     void placePreferencesWindow(platform::Window& window);
     std::vector<platform::Rect> screenFrames() const;
@@ -168,11 +220,24 @@ private:
     void handleScreenParametersChange();
     void handleWakeOrSpaceChange();
     // Hooks of the front-application tracking, start-up, placement chrome and sampling work.
-    void noteFrontmostApplication() {}
-    void noteMenuBarMembershipChanged(std::optional<std::string> /*bundleID*/) {}
-    void startupCollapseFramesReady() {}
+    void createTimedHelpers();
+    void noteFrontmostApplication();
+    void noteMenuBarMembershipChanged(std::optional<std::string> bundleID);
+    void startupCollapseFramesReady();
     void paintPlacementHighlight() {}
-    void startMenuBarSampling() {}
+    void startMenuBarSampling();
+
+    // Presentation helpers.
+    /// Refuses a user-facing operation while onboarding is unfinished; true when it refused.
+    bool refuseUntilOnboarded();
+    void openFullyAndPresentCoach();
+    void refrontPreferencesWindow();
+    void scheduleAutoCollapseAfterExpand(bool deep);
+
+    // Start-up retries.
+    void scheduleStartupCollapseRetry(std::string reason);
+    void performStartupCollapseRetry(std::string reason);
+    bool startupMayFold() const;
 
     // Apply helpers (StatusBarControllerApply.cpp).
     bool nativeEngineAvailable() const;
@@ -206,7 +271,17 @@ private:
     int m_menuTrackingCount = 0;
     platform::Subscription m_outsideMouseMonitor;
     std::optional<double> m_lastOutsideMouseDown;
-    bool m_rearrangeDragActive = false;
+    std::optional<std::string> m_menusReleaseBundle;
+    CollapseBudget m_collapseBudget;
+    std::optional<std::string> m_startupCollapseWithheldReason;
+    bool m_startupCollapsePending = false;
+    int m_startupCollapseRetryAttempt = 0;
+    platform::WorkSlot m_startupCollapseRetryWork;
+    // Declared last so they go first: their hosts read the members above.
+    std::shared_ptr<TimerHosts> m_timerHosts;
+    std::unique_ptr<AutoCollapseScheduler> m_autoCollapse;
+    std::unique_ptr<FrontmostTracker> m_frontmostTracker;
+    std::unique_ptr<MenuBarSampler> m_sampler;
 };
 
 } // namespace tovalin

@@ -65,7 +65,7 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
     const auto foldRect = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto hiddenRect =
         m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
-    const bool blocked = m_rearrangeDragActive || m_calibration->state().cliffProbeInFlight;
+    const bool blocked = rearrangeDragActive() || m_calibration->state().cliffProbeInFlight;
     if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
         m_foldPlaceholder->apply(presentation);
 }

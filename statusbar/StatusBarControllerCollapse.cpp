@@ -1,0 +1,169 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/OwnItemOrderPolicy.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/CollapseBudgetPolicy.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
+#include "statusbar/FrontmostPolicy.h"
+#include "statusbar/FrontmostTracker.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+/// The bounded status region (and with it the shelf cap) exists from this version on.
+constexpr int firstStatusRegionOSMajor = 27;
+/// Lengths at or below this hide nothing.
+constexpr double kHidesNothingLength = 32;
+
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+} // namespace
+
+void StatusBarController::collapseBar(std::string_view reasonView)
+{
+    const std::string reason(reasonView);
+    auto& state = m_calibration->state();
+
+    // Blocked until start-up allows it and the coach is finished.
+    if (!m_startupCollapseAllowed || !OnboardingStore::isFinished()) {
+        MenuBarLog::log("collapse blocked reason=" + reason);
+        m_isExpanded.set(true);
+        m_isDeepExpanded.set(true);
+        m_manualPlacement = false;
+        updateButtonAppearance();
+        applyVisibilityNow();
+        if (!OnboardingStore::isFinished())
+            FirstLaunchCoachSeam::shared().present(statusButton());
+        return;
+    }
+
+    // Withheld: with the own items known to be out of order only the separators could hide, and
+    // they would hide the wrong things.
+    if (!nativeEngineAvailable() && readAlwaysVisibleAnchor() == false) {
+        MenuBarLog::log("collapse withheld reason=order trigger=" + reason);
+        stayExpandedBecauseFoldingFailed("order", false);
+        if (reason == CollapseReason::startup)
+            m_startupCollapseWithheldReason = "order";
+        if (Policy::collapseAttemptReopensRepair(reason))
+            m_calibration->scheduleOrderRepairCheck();
+        return;
+    }
+
+    const std::string front = frontmostBundleID();
+    if (m_env.system().osMajorVersion() >= firstStatusRegionOSMajor && state.shelfHiddenCap) {
+        const double length = m_calibration->collapseLength(front);
+        double room = 16;
+        if (state.dividerDistance && *state.dividerDistance > 0)
+            room = std::max(length - *state.dividerDistance - 24, 16.0);
+        const double reference = state.shelfCapRoom.value_or(*state.shelfHiddenCap);
+        if (reference + 8 < room) {
+            state.shelfHiddenCap.reset();
+            state.shelfCapRoom.reset();
+            state.shelfHiddenEjected.reset();
+            state.shelfStepDowns = 0;
+            MenuBarLog::log("shelf cap cleared room=" + whole(room));
+        }
+    }
+
+    state.collapseRebaselineAfterProbe = false;
+    const bool userDriven = Policy::collapseResetsMenusNotice(reason);
+
+    // The recovery budget: may this collapse try again for the front application here?
+    const std::string key = collapseAppKey(front);
+    auto& budget = m_collapseBudget;
+    std::optional<double> forcedLength;
+    const bool spent = !nativeEngineAvailable()
+        && Policy::collapseBudgetIsSpent(
+            budget.didStep.contains(key), budget.didSearch.contains(key), budget.badUpperBoundByApp.contains(key));
+    if (spent) {
+        const auto bad = budget.badUpperBoundByApp.find(key);
+        const auto candidate = Policy::lengthAfterBadUpperBound(m_calibration->collapseLength(front),
+            bad == budget.badUpperBoundByApp.end() ? std::nullopt : std::optional<double>(bad->second),
+            state.lengths.knownGoodMax(m_calibration->collapseScreenKey(), front), Policy::menuEvictionStep);
+        auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
+            const auto found = map.find(k);
+            return found == map.end() ? std::nullopt : std::optional<double>(found->second);
+        };
+        const double now = m_env.clock().now();
+        if (candidate && *candidate > kHidesNothingLength) {
+            budget.didStep.erase(key);
+            state.lengths.record(m_calibration->collapseScreenKey(), front, *candidate, false);
+            m_calibration->persistPerAppLengths();
+            forcedLength = candidate;
+        } else if (candidate && userDriven
+            && Policy::shouldRetryCollapsedLength(entry(budget.badUpperBoundRecordedAt, key),
+                entry(budget.collapseRetryAt, key), now, Policy::collapseRetryCooldown)) {
+            budget.didStep.erase(key);
+            budget.didSearch.erase(key);
+            budget.badUpperBoundByApp.erase(key);
+            budget.badUpperBoundRecordedAt.erase(key);
+            budget.collapseRefusedNoticeAt.erase(key);
+            budget.collapseRetryAt[key] = now;
+        } else if (candidate) {
+            // Kept open: no length is known to work for this application here.
+            if (currentPresentation() != MenuBarPresentation::collapsed)
+                dropToNormalExpandedShelf(
+                    m_isDeepExpanded.get() || m_manualPlacement || m_placementZoneHighlight.has_value());
+            if (currentPresentation() != MenuBarPresentation::collapsed && reason != CollapseReason::frontmost
+                && Policy::shouldRepeatStayExpandedNotice(
+                    entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
+                budget.collapseRefusedNoticeAt[key] = now;
+                // The notice panel is calibration's and has none yet; the line marks when it is due.
+                MenuBarLog::log("collapse notice made-room-all frontmost=" + front);
+            }
+            MenuBarLog::log("collapse kept expanded frontmost=" + front + " candidate=" + whole(*candidate));
+            return;
+        }
+    }
+
+    state.collapseProbeLength = forcedLength;
+    state.collapseReferenceWasShort = false;
+    state.collapseReferenceCapturedAt.reset();
+
+    MenuBarLog::log("collapse reason=" + reason + " deep=" + boolText(m_isDeepExpanded.get())
+        + " placement=" + boolText(m_manualPlacement) + " frontmost=" + front);
+    Diag::log("collapseBar() reason=" + reason);
+
+    if (!m_frontmostTracker->collapseFrontmostID() && front != Policy::noFrontmostBundleID)
+        m_frontmostTracker->setCollapseFrontmostID(front);
+    m_placementZoneHighlight.reset();
+    m_menusReleaseBundle.reset();
+    m_isExpanded.set(false);
+    m_isDeepExpanded.set(false);
+    m_manualPlacement = false;
+    m_autoCollapse->cancelAutoCollapseTimer();
+    m_autoCollapse->forgetDeferralReason();
+    updateButtonAppearance();
+
+    if (state.cliffCache && state.cliffCache->screenKey == m_calibration->screenConfigKey())
+        MenuBarLog::log("cliff reuse length=" + whole(state.cliffCache->length)
+            + " screen=" + state.cliffCache->screenKey + " gap=" + whole(state.cliffCache->pinnedGap));
+
+    applyVisibilityNow();
+    state.collapseProbeLength.reset();
+    m_autoCollapse->cancelAutoCollapseTimer();
+    if (userDriven)
+        refrontPreferencesWindow();
+    m_calibration->scheduleOrderRepairCheck();
+}
+
+} // namespace tovalin

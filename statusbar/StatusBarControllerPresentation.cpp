@@ -1,0 +1,141 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/OnboardingStore.h"
+#include "guidance/ReviewPromptCenter.h"
+#include "model/StatusItemManager.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/CollapseBudgetPolicy.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
+
+namespace tovalin {
+
+namespace {
+
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+void StatusBarController::openFullyAndPresentCoach()
+{
+    m_isExpanded.set(true);
+    m_isDeepExpanded.set(true);
+    m_manualPlacement = false;
+    updateButtonAppearance();
+    applyVisibilityNow();
+    FirstLaunchCoachSeam::shared().present(statusButton());
+}
+
+bool StatusBarController::refuseUntilOnboarded()
+{
+    if (OnboardingStore::isFinished())
+        return false;
+    openFullyAndPresentCoach();
+    return true;
+}
+
+void StatusBarController::showOnboardingRefusal()
+{
+    openFullyAndPresentCoach();
+}
+
+void StatusBarController::refrontPreferencesWindow()
+{
+    if (!m_keepPreferencesVisible || !m_preferencesWindow)
+        return;
+    m_preferencesWindow->setHidesOnDeactivate(false);
+    clampOnScreen(*m_preferencesWindow);
+    m_preferencesWindow->orderFrontRegardless();
+}
+
+void StatusBarController::scheduleAutoCollapseAfterExpand(bool deep)
+{
+    // Deep and placement states turn an absent delay into the idle timer.
+    if (deep || m_manualPlacement)
+        m_autoCollapse->scheduleAutoCollapseTimer();
+    else
+        m_autoCollapse->scheduleAutoCollapseTimer(m_autoCollapse->configuredAutoCollapseDelay());
+}
+
+void StatusBarController::expandBar(bool deep, bool userInitiated)
+{
+    if (refuseUntilOnboarded())
+        return;
+    if (userInitiated) {
+        cancelStartupCollapseRetry();
+        if (m_preferencesWindow && m_preferencesWindow->isVisible())
+            m_keepPreferencesVisible = true;
+    }
+    Diag::log(std::string("expandBar(deep: ") + boolText(deep) + ") userInitiated=" + boolText(userInitiated));
+    m_isExpanded.set(true);
+    m_isDeepExpanded.set(deep);
+    updateButtonAppearance();
+    applyVisibilityNow();
+    StatusItemManager::shared().scanRunningApplications();
+    if (userInitiated) {
+        refrontPreferencesWindow();
+        // Once more next turn: the expansion's own activation may have pushed the window back.
+        hopToMain([](StatusBarController& bar) { bar.refrontPreferencesWindow(); });
+    }
+    ReviewPromptCenter::noteEngagement();
+    scheduleAutoCollapseAfterExpand(deep);
+}
+
+void StatusBarController::toggleBar(bool deep)
+{
+    if (refuseUntilOnboarded())
+        return;
+    const bool expanded = m_isExpanded.get();
+    const bool deepExpanded = m_isDeepExpanded.get();
+    Diag::log(std::string("toggleBar(deep: ") + boolText(deep) + ") isExpanded=" + boolText(expanded)
+        + " isDeep=" + boolText(deepExpanded) + " foldingEffective=" + boolText(m_foldingEffective.get()));
+    if (!m_foldingEffective.get()) {
+        // Collapsing would hide nothing; the order-repair notice belongs to calibration, which
+        // has no notice panel yet, so the toggle only logs and leaves the bar as it is.
+        MenuBarLog::log("toggle refused foldingEffective=false");
+        return;
+    }
+    if (deep)
+        expandBar(!(expanded && deepExpanded), true);
+    else if (expanded)
+        collapseBar(CollapseReason::explicitToggle);
+    else
+        expandBar(false, true);
+}
+
+void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
+{
+    // The notice panels belong to calibration, which shows none yet; nothing to dismiss.
+    m_placementZoneHighlight.reset();
+    m_isExpanded.set(true);
+    m_isDeepExpanded.set(false);
+    m_manualPlacement = false;
+    m_autoCollapse->cancelAutoCollapseTimer();
+    m_autoCollapse->forgetDeferralReason();
+    updateButtonAppearance();
+    applyVisibilityNow();
+    if (armShelfTimer)
+        m_autoCollapse->scheduleAutoCollapseTimer(m_autoCollapse->configuredAutoCollapseDelay());
+}
+
+void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair)
+{
+    m_placementZoneHighlight.reset();
+    m_isExpanded.set(true);
+    m_isDeepExpanded.set(true);
+    m_manualPlacement = false;
+    updateButtonAppearance();
+    m_autoCollapse->cancelAutoCollapseTimer();
+    applyVisibilityNow();
+    MenuBarLog::log(
+        "collapse withheld reason=" + std::string(reason) + " foldingEffective=" + boolText(m_foldingEffective.get()));
+    if (offerAutomaticRepair)
+        m_calibration->scheduleOrderRepairCheck();
+}
+
+} // namespace tovalin

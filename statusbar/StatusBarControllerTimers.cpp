@@ -1,0 +1,169 @@
+#include "statusbar/StatusBarController.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/PlacementGuideSeam.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/CollapseBudgetPolicy.h"
+#include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FrontmostTracker.h"
+#include "statusbar/MenuBarSampler.h"
+
+namespace tovalin {
+
+/// The controller as its three timed helpers see it. One object for the three interfaces keeps
+/// their reads of the bar in one place.
+class StatusBarController::TimerHosts final : public AutoCollapseScheduler::Host,
+                                              public FrontmostTracker::Host,
+                                              public MenuBarSampler::Host {
+public:
+    explicit TimerHosts(StatusBarController& bar)
+        : m_bar(bar)
+    {
+    }
+
+    // Shared by the three.
+    bool isExpanded() const override { return m_bar.m_isExpanded.get(); }
+    bool isDeepExpanded() const override { return m_bar.m_isDeepExpanded.get(); }
+    bool manualPlacement() const override { return m_bar.m_manualPlacement; }
+    MenuBarPresentation currentPresentation() const override { return m_bar.currentPresentation(); }
+    void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
+
+    // --- Auto-collapse ----------------------------------------------------------------------
+    bool barBorrowed() const override { return m_bar.m_iconBarAccessActive || m_bar.m_externalMenuBundleID; }
+    // The guide seam tells of per-application sessions only; the free tour has no seam yet.
+    bool guideSessionOpen() const override { return PlacementGuideSeam::shared().appSessionBundleID().has_value(); }
+    bool menuTracking() const override { return m_bar.m_menuTrackingCount > 0; }
+    bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
+    std::optional<double> lastOutsideMouseDown() const override { return m_bar.m_lastOutsideMouseDown; }
+    // The guide draws no panels yet.
+    std::vector<platform::Rect> visibleGuideChromeFrames() const override { return {}; }
+
+    // --- Front application ------------------------------------------------------------------
+    bool cliffProbeInFlight() const override { return m_bar.calibration().state().cliffProbeInFlight; }
+    void queueFrontmostChange() override { m_bar.m_collapseFrontmostQueued = true; }
+    double collapseLength(std::string_view bundleID) const override
+    {
+        return m_bar.calibration().collapseLength(bundleID);
+    }
+    double foldSeparatorLength() const override
+    {
+        return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
+    }
+    std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
+    void invalidateLayoutChecks() override
+    {
+        auto& state = m_bar.calibration().state();
+        ++state.collapseVerifyGeneration;
+        ++state.shelfVerifyGeneration;
+    }
+    void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
+    void collapseForFrontmost() override { m_bar.collapseBar(CollapseReason::frontmost); }
+    void applyFrontmostLength(std::string_view /*bundleID*/, double length) override
+    {
+        // The length is forced for this one apply, the way a collapse forces a candidate.
+        auto& state = m_bar.calibration().state();
+        state.collapseProbeLength = length;
+        m_bar.applyVisibilityNow();
+        state.collapseProbeLength.reset();
+        m_bar.calibration().scheduleCollapsedCliffVerify();
+    }
+    void holdFrontmostLength(std::string_view /*bundleID*/) override
+    {
+        m_bar.calibration().scheduleCollapsedCliffVerify();
+    }
+    bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
+    void refreshNativeAllowList() override
+    {
+        NativeVisibilityEngine::shared().expand();
+        m_bar.scheduleApply();
+    }
+    void forgetCollapseBudget(std::string_view lowercasedBundleID) override
+    {
+        m_bar.m_collapseBudget.forgetApplication(lowercasedBundleID);
+    }
+    void rebaselineCollapse() override
+    {
+        auto& state = m_bar.calibration().state();
+        state.collapseReferenceEdge.reset();
+        state.collapseReferenceToggle.reset();
+        state.collapseReferenceWasShort = false;
+        state.collapseReferenceCapturedAt.reset();
+    }
+
+    // --- Sampling ---------------------------------------------------------------------------
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }
+    bool autoCollapsePending() const override { return m_bar.m_autoCollapse->isPending(); }
+    double configuredAutoCollapseDelay() const override { return m_bar.m_autoCollapse->configuredAutoCollapseDelay(); }
+    void scheduleAutoCollapseTimer(double delay) override { m_bar.m_autoCollapse->scheduleAutoCollapseTimer(delay); }
+    void noteMenuBarPresence(double now) override { m_bar.m_autoCollapse->noteMenuBarPresence(now); }
+    void forgetKnownGoodGap() override
+    {
+        m_bar.calibration().state().lengths.forgetGap(m_bar.calibration().collapseScreenKey());
+    }
+    void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
+    // New-application notices have no settling hook yet.
+    void noteGapChange(double /*now*/) override { }
+
+private:
+    StatusBarController& m_bar;
+};
+
+// Here, where the hosts' type is complete.
+StatusBarController::~StatusBarController() = default;
+
+void StatusBarController::createTimedHelpers()
+{
+    m_timerHosts = std::make_shared<TimerHosts>(*this);
+    m_autoCollapse = std::make_unique<AutoCollapseScheduler>(m_env, *m_timerHosts);
+    m_frontmostTracker = std::make_unique<FrontmostTracker>(m_env, *m_timerHosts);
+    m_sampler = std::make_unique<MenuBarSampler>(m_env, *m_timerHosts);
+}
+
+bool StatusBarController::isMouseInMenuBar(platform::Point point) const
+{
+    return m_sampler->isMouseInMenuBar(point);
+}
+
+bool StatusBarController::rearrangeDragActive() const
+{
+    return m_sampler && m_sampler->rearrangeDragActive();
+}
+
+void StatusBarController::noteFrontmostApplication()
+{
+    m_frontmostTracker->noteFrontmostApplication();
+}
+
+void StatusBarController::noteMenuBarMembershipChanged(std::optional<std::string> bundleID)
+{
+    m_frontmostTracker->noteMenuBarMembershipChanged(bundleID);
+}
+
+void StatusBarController::startMenuBarSampling()
+{
+    m_sampler->startMenuBarSampling();
+}
+
+void StatusBarController::CollapseBudget::forgetApplication(std::string_view lowercasedBundleID)
+{
+    auto matches = [&](const std::string& key) {
+        const auto tab = key.rfind('\t');
+        return tab != std::string::npos && std::string_view(key).substr(tab + 1) == lowercasedBundleID;
+    };
+    std::erase_if(didStep, matches);
+    std::erase_if(didSearch, matches);
+    for (auto* map : {&badUpperBoundByApp, &badUpperBoundRecordedAt, &collapseRetryAt, &collapseRefusedNoticeAt})
+        std::erase_if(*map, [&](const auto& entry) { return matches(entry.first); });
+}
+
+std::string StatusBarController::collapseAppKey(std::string_view bundleID) const
+{
+    return m_calibration->collapseScreenKey() + "\t" + TextCase::lowercased(bundleID);
+}
+
+} // namespace tovalin

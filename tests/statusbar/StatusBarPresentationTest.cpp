@@ -1,0 +1,299 @@
+#include "app/HotkeyManager.h"
+#include "app/OnboardingStore.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/CollapseBudgetPolicy.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
+#include "statusbar/MenuBarSampler.h"
+#include "tests/statusbar/BarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+using P = MenuBarPresentation;
+
+class RecordingCoach final : public FirstLaunchCoachSeam {
+public:
+    void present(platform::StatusBarButton* anchor) override
+    {
+        ++presented;
+        lastAnchor = anchor;
+    }
+    int presented = 0;
+    platform::StatusBarButton* lastAnchor = nullptr;
+};
+
+/// The bar with its own items right of the others, so folding works, and a recorded coach.
+class StatusBarPresentation : public testing::BarFixture {
+protected:
+    StatusBarController& startBar()
+    {
+        env.install<FirstLaunchCoachSeam>(coach);
+        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
+        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
+        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        return start();
+    }
+    void unfinishOnboarding() { defaults.set(OnboardingStore::finishedKey, PropertyValue(false)); }
+    /// Drags the divider right of the arrow: the own order then reads wrong.
+    void breakOwnOrder()
+    {
+        ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
+        loop.advance(2);
+    }
+    int count(std::string_view fragment)
+    {
+        const auto lines = log.lines("menubar");
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
+    }
+    static std::pair<bool, bool> flags(StatusBarController& bar)
+    {
+        return {bar.isExpanded().get(), bar.isDeepExpanded().get()};
+    }
+
+    std::shared_ptr<RecordingCoach> coach = std::make_shared<RecordingCoach>();
+};
+
+TEST_F(StatusBarPresentation, PresentationFollowsTheRequestUnlessAForcingRuleHolds)
+{
+    auto& bar = startBar();
+    const struct {
+        const char* name;
+        bool startupAllowed, onboarded, placement, expanded, deep;
+        P expected;
+    } cases[] = {
+        {"before start-up", false, true, false, false, false, P::deepExpanded},
+        {"onboarding unfinished", true, false, false, false, false, P::deepExpanded},
+        {"manual placement", true, true, true, false, false, P::deepExpanded},
+        {"deep request", true, true, false, true, true, P::deepExpanded},
+        {"shelf request", true, true, false, true, false, P::shelfExpanded},
+        {"nothing requested", true, true, false, false, false, P::collapsed},
+    };
+    for (const auto& c : cases) {
+        bar.setStartupCollapseAllowed(c.startupAllowed);
+        defaults.set(OnboardingStore::finishedKey, PropertyValue(c.onboarded));
+        bar.setManualPlacement(c.placement);
+        bar.setExpandedRequest(c.expanded, c.deep);
+        EXPECT_EQ(bar.currentPresentation(), c.expected) << c.name;
+    }
+}
+
+TEST_F(StatusBarPresentation, ToggleFromEachState)
+{
+    auto& bar = startBar();
+    const struct {
+        P from;
+        bool deep;
+        std::pair<bool, bool> expected;
+    } cases[] = {
+        {P::collapsed, false, {true, false}},
+        {P::collapsed, true, {true, true}},
+        {P::shelfExpanded, false, {false, false}},
+        {P::shelfExpanded, true, {true, true}},
+        // Deep toggles back to the shelf, never to collapsed; the plain one collapses.
+        {P::deepExpanded, true, {true, false}},
+        {P::deepExpanded, false, {false, false}},
+    };
+    for (const auto& c : cases) {
+        show(bar, c.from);
+        ASSERT_TRUE(bar.foldingEffective().get()) << ownBar();
+        bar.toggleBar(c.deep);
+        EXPECT_EQ(flags(bar), c.expected) << text(c.from) << " deep=" << c.deep;
+    }
+}
+
+TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOpen)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    unfinishOnboarding();
+    bar.setManualPlacement(true);
+    bar.expandBar(false, true);
+    EXPECT_EQ(flags(bar), std::make_pair(true, true));
+    EXPECT_FALSE(bar.manualPlacement());
+    EXPECT_EQ(coach->presented, 1);
+    EXPECT_EQ(coach->lastAnchor, bar.statusButton());
+    EXPECT_FALSE(bar.autoCollapse().isPending()) << "a refused expansion arms nothing";
+
+    bar.toggleBar(false);
+    bar.collapseBar(CollapseReason::explicitToggle);
+    EXPECT_EQ(flags(bar), std::make_pair(true, true));
+    EXPECT_EQ(coach->presented, 3);
+    EXPECT_EQ(count("collapse blocked reason=explicit"), 1);
+}
+
+TEST_F(StatusBarPresentation, UserCollapseFoldsAndClearsPlacementAndTimers)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    bar.setManualPlacement(true);
+    bar.expandBar(true, true);
+    EXPECT_TRUE(bar.autoCollapse().placementIdleArmed());
+    bar.collapseBar(CollapseReason::explicitToggle);
+    EXPECT_EQ(flags(bar), std::make_pair(false, false));
+    EXPECT_FALSE(bar.manualPlacement());
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(bar.autoCollapse().placementIdleArmed());
+    EXPECT_EQ(count("collapse reason=explicit deep=true placement=true frontmost="), 1);
+}
+
+TEST_F(StatusBarPresentation, ShelfTimesOutAfterTheDefaultDelay)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    bar.expandBar(false, true);
+    loop.advance(7.9);
+    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    loop.advance(0.2);
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_EQ(count("collapse reason=shelf-timeout"), 1);
+}
+
+TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheCooldown)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    const auto key = bar.collapseAppKey(bar.frontmostBundleID());
+    auto& budget = bar.collapseBudget();
+    budget.didSearch.insert(key);
+    budget.badUpperBoundByApp[key] = 40; // 40 - 16 = 24 hides nothing
+    budget.badUpperBoundRecordedAt[key] = loop.now();
+
+    // From deep the refused collapse drops to the shelf and arms its timer...
+    bar.expandBar(true, true);
+    bar.collapseBar(CollapseReason::explicitToggle);
+    EXPECT_EQ(flags(bar), std::make_pair(true, false));
+    EXPECT_TRUE(bar.autoCollapse().isPending());
+    EXPECT_EQ(count("collapse kept expanded frontmost=" + bar.frontmostBundleID() + " candidate=24"), 1);
+    // ...whose own collapse is refused again, without a timer and without a second notice.
+    loop.advance(8.1);
+    EXPECT_EQ(flags(bar), std::make_pair(true, false));
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_EQ(count("collapse notice made-room-all"), 1);
+
+    // A timer never retries; a user collapse after the cooldown does.
+    loop.advance(600);
+    bar.collapseBar(CollapseReason::shelfTimeout);
+    EXPECT_EQ(flags(bar), std::make_pair(true, false));
+    bar.collapseBar(CollapseReason::explicitToggle);
+    EXPECT_EQ(flags(bar), std::make_pair(false, false));
+    EXPECT_FALSE(budget.badUpperBoundByApp.contains(key));
+}
+
+TEST_F(StatusBarPresentation, StartupCollapsesOnceWhenTheOrderIsRight)
+{
+    auto& bar = startBar();
+    bar.finishStartup();
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_FALSE(bar.startupCollapseWithheldReason());
+    EXPECT_EQ(count("collapse reason=startup"), 1);
+    EXPECT_EQ(coach->presented, 0);
+}
+
+TEST_F(StatusBarPresentation, FirstLaunchOpensFullyWithTheCoachAndNoRetry)
+{
+    auto& bar = startBar();
+    unfinishOnboarding();
+    bar.finishStartup();
+    EXPECT_EQ(flags(bar), std::make_pair(true, true));
+    EXPECT_EQ(coach->presented, 1);
+    EXPECT_FALSE(bar.startupCollapsePending());
+    loop.advance(5);
+    EXPECT_EQ(count("collapse"), 0);
+}
+
+TEST_F(StatusBarPresentation, AWithheldStartupCollapseRetriesAtItsDelaysThenGivesUp)
+{
+    auto& bar = startBar();
+    breakOwnOrder();
+    bar.finishStartup();
+    EXPECT_EQ(count("collapse withheld reason=order trigger=startup"), 1);
+    EXPECT_TRUE(bar.startupCollapsePending());
+    const double at[] = {0.2, 0.7, 1.7, 3.7};
+    double now = 0;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        loop.advance(at[attempt - 1] - now - 0.01);
+        EXPECT_EQ(bar.startupCollapseRetryAttempt(), attempt - 1);
+        loop.advance(0.02);
+        now = at[attempt - 1] + 0.01;
+        EXPECT_EQ(count("collapse retry reason=order attempt=" + std::to_string(attempt)), 1);
+    }
+    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_EQ(flags(bar), std::make_pair(true, true));
+    loop.advance(10);
+    EXPECT_EQ(count("collapse retry"), 4);
+}
+
+TEST_F(StatusBarPresentation, FreshFramesWithTheOrderRightCutTheRetryWaitShort)
+{
+    auto& bar = startBar();
+    breakOwnOrder();
+    bar.finishStartup();
+    loop.advance(1.8); // three retries done; the fourth is due at 3.7 s
+    ASSERT_EQ(bar.startupCollapseRetryAttempt(), 3);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_separator"));
+    loop.advance(0.5);
+    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), true) << ownBar();
+    bar.applyVisibilityNow(); // its frame log measures the own items again
+    loop.advance(0.5);
+    EXPECT_EQ(count("collapse retry reason=order attempt=4"), 1);
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_FALSE(bar.startupCollapsePending());
+}
+
+TEST_F(StatusBarPresentation, AUserExpansionEndsTheStartupRetries)
+{
+    auto& bar = startBar();
+    breakOwnOrder();
+    bar.finishStartup();
+    ASSERT_TRUE(bar.startupCollapsePending());
+    bar.expandBar(false, false);
+    EXPECT_TRUE(bar.startupCollapsePending()) << "the shelf's own discovery does not end the series";
+    bar.expandBar(true, true);
+    EXPECT_FALSE(bar.startupCollapsePending());
+    loop.advance(5);
+    EXPECT_EQ(count("collapse retry"), 0);
+}
+
+TEST_F(StatusBarPresentation, TheTimedHelpersReadTheLiveBar)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    EXPECT_TRUE(bar.menuBarSampler().isSampling()) << "the arrow has a button, so sampling runs";
+
+    // The pointer in the menu bar holds the shelf open; once it leaves, the bar folds.
+    desktop.movePointer({700, 400});
+    bar.expandBar(false, true);
+    loop.advance(7);
+    desktop.movePointer({700, 975});
+    loop.advance(1.1);
+    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    EXPECT_EQ(bar.autoCollapse().lastDeferralReason(), "menubar");
+    desktop.movePointer({700, 400});
+    loop.advance(10);
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+}
+
+TEST_F(StatusBarPresentation, TheHotKeyTogglesTheBarThroughTheBarCommands)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    ASSERT_EQ(BarCommands::of(env), &bar);
+    HotkeyManager::shared().registerHotkeys();
+    desktop.pressKeyChord("cmd+opt+shift+b");
+    loop.runUntilIdle();
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    desktop.pressKeyChord("cmd+opt+shift+b");
+    loop.runUntilIdle();
+    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+}
+
+} // namespace
+} // namespace tovalin
