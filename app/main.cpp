@@ -1,3 +1,4 @@
+#include "app/AppDelegate.h"
 #include "app/AppViews.h"
 #include "app/Diag.h"
 #include "app/DistributionPolicy.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
         [&log](const std::string& message) { log.processLog("Tovalin: " + message); });
 
     sim::SimulatedSystemInfo system;
+    system.update([&](auto& values) { values.arguments.assign(argv, argv + argc); });
     bool quitting = false;
     // A menu is tracked in place: the Qt event loop keeps running (timers, standard input) until
     // the menu closes or the program is on its way out.
@@ -134,12 +136,16 @@ int main(int argc, char** argv)
     // The update window follows the update driver from the start, whenever it first shows.
     environment.shared<UpdateWindow>();
 
-    // The terminate path: every way out of the program goes through here.
-    auto terminate = [&quitting, &desktop] {
+    AppDelegate delegate(environment);
+
+    // The terminate path: every way out of the program goes through here, so hidden items
+    // always show again and the exit banner is the last output.
+    auto terminate = [&quitting, &desktop, &delegate] {
         if (quitting)
             return;
         quitting = true;
         desktop.menuTracker().close();
+        delegate.applicationWillTerminate();
         QCoreApplication::quit();
     };
     qt::onTerminationSignal(terminate);
@@ -169,6 +175,8 @@ int main(int argc, char** argv)
         console->start();
     }
 
+    // Launching has finished once the run loop turns.
+    mainQueue.async([&delegate] { delegate.applicationDidFinishLaunching(); });
     const int status = app.exec();
     desktop.attachNotificationCenter(nullptr);
     return status;

@@ -51,6 +51,8 @@ public:
     virtual RunningApplication currentApplication() const = 0;
     /// Activates this program (NSApp.activate(ignoringOtherApps:)).
     virtual void activateCurrentApplication(bool ignoringOtherApps) = 0;
+    /// Sets this program's activation policy (an accessory has no Dock icon and no menus).
+    virtual void setCurrentActivationPolicy(ActivationPolicy policy) = 0;
     /// Opens a URL with its default handler; false when nothing can open it.
     virtual bool openURL(std::string_view url) = 0;
     /// The workspace's notification centre, where the names below are posted.

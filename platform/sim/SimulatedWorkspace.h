@@ -30,6 +30,7 @@ public:
     std::optional<platform::RunningApplication> menuBarOwningApplication() const override;
     platform::RunningApplication currentApplication() const override { return m_own; }
     void activateCurrentApplication(bool ignoringOtherApps) override;
+    void setCurrentActivationPolicy(platform::ActivationPolicy policy) override { m_own.activationPolicy = policy; }
     bool openURL(std::string_view url) override;
     platform::NotificationCenter& notificationCenter() override { return m_center; }
 
