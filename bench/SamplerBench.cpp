@@ -6,7 +6,7 @@
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
 #include "statusbar/MenuBarSampler.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +25,7 @@ public:
         const auto h = divider->button()->screenRect();
         if (!t || !n || !h)
             return std::nullopt;
-        return PlacementAnchors{
-            t->minX(), t->maxX(), n->minX(), n->maxX(), n->width(), h->minX(), h->maxX(), h->width()};
+        return PlacementAnchors::fromRects(*t, *n, *h);
     }
     MenuBarPresentation currentPresentation() const override { return MenuBarPresentation::shelfExpanded; }
     bool isExpanded() const override { return true; }

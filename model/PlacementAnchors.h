@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Geometry.h"
+
 namespace tovalin {
 
 /// Horizontal edges of the three own items as measured on screen, in global coordinates
@@ -15,6 +17,14 @@ struct PlacementAnchors {
     double hiddenWidth = 0;
 
     bool operator==(const PlacementAnchors&) const = default;
+
+    /// The anchors of the arrow's, the fold separator's and the divider's on-screen rects.
+    static PlacementAnchors fromRects(const platform::Rect& toggle, const platform::Rect& normal,
+                                      const platform::Rect& hidden)
+    {
+        return PlacementAnchors{toggle.minX(), toggle.maxX(), normal.minX(), normal.maxX(),
+                                normal.width(), hidden.minX(), hidden.maxX(), hidden.width()};
+    }
 };
 
 } // namespace tovalin

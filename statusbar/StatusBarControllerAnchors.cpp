@@ -21,16 +21,7 @@ std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() c
     const auto hidden = buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem);
     if (!hidden)
         return std::nullopt;
-    PlacementAnchors anchors;
-    anchors.toggleMinX = toggle->minX();
-    anchors.toggleMaxX = toggle->maxX();
-    anchors.normalMinX = normal->minX();
-    anchors.normalMaxX = normal->maxX();
-    anchors.normalWidth = normal->width();
-    anchors.hiddenMinX = hidden->minX();
-    anchors.hiddenMaxX = hidden->maxX();
-    anchors.hiddenWidth = hidden->width();
-    return anchors;
+    return PlacementAnchors::fromRects(*toggle, *normal, *hidden);
 }
 
 std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const

@@ -1,9 +1,9 @@
 #include "platform/sim/KeyChord.h"
 
 #include "platform/Event.h"
+#include "platform/sim/AsciiLower.h"
 
 #include <array>
-#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -68,14 +68,6 @@ constexpr std::array<std::pair<const char*, uint64_t>, 4> kModifierSymbols{{
     {"⌘", Flags::command},
 }};
 
-std::string lowered(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 } // namespace
 
 std::optional<KeyChord> parseKeyChord(std::string_view text)
@@ -111,7 +103,7 @@ std::optional<KeyChord> parseKeyChord(std::string_view text)
     if (parts.empty())
         return std::nullopt;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        const auto name = lowered(parts[i]);
+        const auto name = asciiLower(parts[i]);
         bool known = false;
         for (const auto& [word, flag] : kModifierNames) {
             if (name == word) {
@@ -122,7 +114,7 @@ std::optional<KeyChord> parseKeyChord(std::string_view text)
         if (!known)
             return std::nullopt;
     }
-    const auto key = lowered(parts.back());
+    const auto key = asciiLower(parts.back());
     for (const auto& k : kKeys) {
         if (key == k.name) {
             chord.keyCode = k.code;

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 
+#include "platform/sim/AsciiLower.h"
+
 #include "platform/sim/MenuBarText.h"
 #include "platform/sim/VirtualRunLoop.h"
 
@@ -83,8 +85,7 @@ void SimulatedDesktop::load(Scenario scenario)
 
     ItemOwner owner;
     owner.processIdentifier = own.processIdentifier;
-    for (char c : own.bundleIdentifier.value_or(""))
-        owner.bundleLower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    owner.bundleLower = asciiLower(own.bundleIdentifier.value_or(""));
     owner.windowOwnerName = m_scenario.ownProcessName;
     owner.label = m_scenario.ownProcessName;
     owner.ownProcess = true;

@@ -1,5 +1,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 
+#include "platform/sim/AsciiLower.h"
+
 #include "platform/sim/VirtualRunLoop.h"
 
 #include <cctype>
@@ -42,12 +44,8 @@ void SimulatedDesktop::createSystemServices()
             return;
         }
         std::set<std::string> lowered;
-        for (const auto& id : *allowed) {
-            std::string lower;
-            for (char c : id)
-                lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            lowered.insert(std::move(lower));
-        }
+        for (const auto& id : *allowed)
+            lowered.insert(asciiLower(id));
         m_bar->setAllowListFilter(std::move(lowered));
     });
 }

@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedStatusBar.h"
 
+#include "platform/sim/AsciiLower.h"
 #include "platform/sim/TextMetrics.h"
 
 #include <algorithm>
@@ -8,18 +9,6 @@
 namespace tovalin::sim {
 
 using platform::Rect;
-
-namespace {
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    for (auto& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-} // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
                                        SimulatedScreens& screens, SimulatedWorkspace& workspace,
@@ -87,7 +76,7 @@ void SimulatedStatusBar::addItemsOf(const SimulatedWorkspace::App& app)
     for (const auto& spec : app.spec.items) {
         ItemOwner owner;
         owner.processIdentifier = app.info.processIdentifier;
-        owner.bundleLower = lowered(app.spec.bundleIdentifier);
+        owner.bundleLower = asciiLower(app.spec.bundleIdentifier);
         owner.windowOwnerName = spec.windowOwnerName.value_or(app.spec.name);
         owner.label = spec.label.empty() ? app.spec.name : spec.label;
         owner.systemSide = app.spec.systemSide;
@@ -210,9 +199,9 @@ std::shared_ptr<SimulatedStatusItem> SimulatedStatusBar::find(std::string_view n
         if (item->autosaveName() == name)
             return item;
     }
-    const std::string wanted = lowered(name);
+    const std::string wanted = asciiLower(name);
     for (const auto& item : ordered) {
-        if (lowered(item->owner().label) == wanted || lowered(item->owner().windowOwnerName) == wanted)
+        if (asciiLower(item->owner().label) == wanted || asciiLower(item->owner().windowOwnerName) == wanted)
             return item;
     }
     return nullptr;

@@ -2,7 +2,7 @@
 #include "app/OnboardingStore.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/WindowFixture.h"
 
 #include <string>

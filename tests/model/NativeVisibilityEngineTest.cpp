@@ -1,7 +1,7 @@
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
 #include "model/NativeVisibilityEngine.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <thread>

@@ -1,4 +1,4 @@
-#include "DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/DesktopConsole.h"
 #include "tests/support/DesktopFixture.h"
 

@@ -1,4 +1,4 @@
-#include "DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "platform/Menu.h"
 #include "platform/sim/KeyChord.h"
 #include "tests/support/DesktopFixture.h"

@@ -1,4 +1,4 @@
-#include "DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "platform/Event.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

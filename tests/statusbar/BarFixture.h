@@ -3,7 +3,7 @@
 #include "app/OnboardingStore.h"
 #include "statusbar/CalibrationServices.h"
 #include "statusbar/StatusBarController.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "statusbar/FoldPlaceholderController.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

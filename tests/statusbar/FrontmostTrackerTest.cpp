@@ -1,6 +1,6 @@
 #include "statusbar/FrontmostTracker.h"
 
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

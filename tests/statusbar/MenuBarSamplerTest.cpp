@@ -1,7 +1,7 @@
 #include "statusbar/MenuBarSampler.h"
 
 #include "platform/Event.h"
-#include "tests/platform/DesktopTestScenarios.h"
+#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,7 @@ public:
         const auto h = divider->button()->screenRect();
         if (!t || !n || !h)
             return std::nullopt;
-        return PlacementAnchors{
-            t->minX(), t->maxX(), n->minX(), n->maxX(), n->width(), h->minX(), h->maxX(), h->width()};
+        return PlacementAnchors::fromRects(*t, *n, *h);
     }
     MenuBarPresentation currentPresentation() const override { return presentation; }
     bool isExpanded() const override { return presentation != MenuBarPresentation::collapsed; }
