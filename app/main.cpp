@@ -149,6 +149,7 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
     qt::onTerminationSignal(terminate);
+    desktop.workspace().setTerminationHandler(terminate);
 
     // Where a display exists the simulated desktop shows itself in the viewer; otherwise as text
     // on a console. Standard output is kept for the program's own banners, so the console talks

@@ -34,6 +34,16 @@ public:
     /// free-arrangement tour. Tells whether `startApp` took the change.
     virtual std::optional<std::string> appSessionBundleID() const { return std::nullopt; }
 
+    /// Whether any session is open: a per-application guide or the free-arrangement tour.
+    virtual bool hasSession() const { return false; }
+
+    /// Opens the free-arrangement tour (manual placement, the bar fully open, the coach panel);
+    /// nothing while the native engine is available.
+    virtual void startSlotTour() {}
+
+    /// The bar left placement: an open session ends and its staged tier change is reverted.
+    virtual void noteBarCollapsed() {}
+
 protected:
     PlacementGuideSeam() = default;
 };

@@ -53,6 +53,8 @@ public:
     virtual void activateCurrentApplication(bool ignoringOtherApps) = 0;
     /// Sets this program's activation policy (an accessory has no Dock icon and no menus).
     virtual void setCurrentActivationPolicy(ActivationPolicy policy) = 0;
+    /// Asks this program to quit (NSApp.terminate): its normal terminate path follows.
+    virtual void terminateCurrentApplication() = 0;
     /// Opens a URL with its default handler; false when nothing can open it.
     virtual bool openURL(std::string_view url) = 0;
     /// The workspace's notification centre, where the names below are posted.

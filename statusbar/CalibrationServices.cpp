@@ -15,6 +15,8 @@ namespace tovalin {
 
 namespace {
 
+constexpr double kOrderRepairCheckDelay = 0.6;
+
 using LengthMap = MenuBarVisibilityPolicy::CollapseLengthCache::LengthMap;
 
 /// A separator this short stands in its place; a longer one is stretched for a collapse.
@@ -278,6 +280,24 @@ void CalibrationServices::scheduleShelfHiddenVerify()
 
 void CalibrationServices::scheduleNativeToggleVisibilityCheck() {}
 
-void CalibrationServices::scheduleOrderRepairCheck() {}
+void CalibrationServices::scheduleOrderRepairCheck()
+{
+    m_env.mainQueue().asyncAfter(kOrderRepairCheckDelay, [this, token = m_liveness.token()] {
+        if (token.alive())
+            considerOrderRepair(false);
+    });
+}
+
+void CalibrationServices::considerOrderRepair(bool) {}
+
+void CalibrationServices::considerRepairForUserCollapse() {}
+
+void CalibrationServices::repairMenuBarOrder() {}
+
+void CalibrationServices::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind)
+{
+    // No notice panel yet; the line marks when one is due.
+    MenuBarLog::log("order notice " + text);
+}
 
 } // namespace tovalin

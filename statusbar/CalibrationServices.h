@@ -3,7 +3,9 @@
 #include "calibration/CliffRecord.h"
 #include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/RepairNoticeKind.h"
 #include "platform/Geometry.h"
+#include "platform/Liveness.h"
 
 #include <map>
 #include <optional>
@@ -32,7 +34,8 @@ class StatusBarController;
 /// - `abortCliffSearch` clears the search state; `beginCliffSearch` starts nothing and answers
 ///   false (no search exists yet);
 /// - the verification schedulers bump their generation numbers and run no check; the order-repair
-///   check, the native arrow check and the repair offers do nothing.
+///   check runs `considerOrderRepair` 0.6 s later, which, like the native arrow check and the
+///   repair offers, does nothing; a notice is only logged.
 /// Main thread.
 class CalibrationServices {
 public:
@@ -123,6 +126,14 @@ public:
     void scheduleShelfHiddenVerify();
     void scheduleNativeToggleVisibilityCheck();
     void scheduleOrderRepairCheck();
+    /// Judges the own-item order and may start the automatic repair; the argument has no effect.
+    void considerOrderRepair(bool automatic);
+    /// After a user's collapse was withheld for the order: may offer the repair.
+    void considerRepairForUserCollapse();
+    /// The user asked for the own-item order repair (context menu, notice button).
+    void repairMenuBarOrder();
+    /// Shows a notice under the arrow; the action button, when titled, starts the order repair.
+    void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
 
 private:
     std::vector<platform::Rect> screenFrames() const;
@@ -131,6 +142,7 @@ private:
     Environment& m_env;
     StatusBarController& m_bar;
     State m_state;
+    platform::Liveness m_liveness;
 };
 
 } // namespace tovalin

@@ -85,6 +85,14 @@ MenuBarVisibilityPlan plan(const std::vector<MenuBarTrackedApp>& apps, MenuBarHi
     return result;
 }
 
+void showSeparatorsForPlacement(MenuBarVisibilityPlan& plan, double expandedLength)
+{
+    plan.normalSeparatorLength = std::max(plan.normalSeparatorLength, expandedLength);
+    plan.alwaysHiddenSeparatorLength = std::max(plan.alwaysHiddenSeparatorLength, expandedLength);
+    plan.normalSeparatorTitle = std::string(foldSeparatorGlyph);
+    plan.alwaysHiddenSeparatorTitle = std::string(hiddenSeparatorSymbol);
+}
+
 double legacyCollapsedSeparatorLength(double widestScreenWidth)
 {
     const double twice = 2 * widestScreenWidth;

@@ -91,6 +91,11 @@ SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentatio
 /// to 600…10000.
 double legacyCollapsedSeparatorLength(double widestScreenWidth);
 
+/// The native engine plans both separators at 0 pt, but while the user places items by hand or
+/// the guide marks a zone they must be seen and measured: they take the open bar's length and
+/// look.
+void showSeparatorsForPlacement(MenuBarVisibilityPlan& plan, double expandedLength);
+
 /// From macOS 27 the status region is bounded, so collapsed lengths must be measured.
 bool collapseUsesStatusRegionCliff(int majorVersion);
 

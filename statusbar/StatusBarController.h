@@ -92,8 +92,9 @@ public:
     void setPlacementZoneHighlight(std::optional<PlacementZone> zone) { m_placementZoneHighlight = zone; }
     bool iconBarAccessActive() const { return m_iconBarAccessActive; }
     void setIconBarAccessActive(bool active);
+    bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
     /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
-    void setExternalMenuBundleID(std::optional<std::string> bundleID) { m_externalMenuBundleID = std::move(bundleID); }
+    const std::optional<std::string>& externalMenuBundleID() const { return m_externalMenuBundleID; }
     /// A ⌘-drag of a status item is under way (the sampler follows it).
     bool rearrangeDragActive() const;
     int menuTrackingCount() const { return m_menuTrackingCount; }
@@ -130,6 +131,69 @@ public:
     /// The recovery-budget key of an application on this screen arrangement.
     std::string collapseAppKey(std::string_view bundleID) const;
     const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
+
+    // --- Icon Shelf and external-menu hooks (StatusBarControllerShelfHooks.cpp) ----------------
+    // The whole contract by which the Icon Shelf borrows the bar. Expected order:
+    // beginIconBarAccess → (beginExternalMenuAccess → revealExternalMenuItem → the press → …
+    // → endExternalMenuAccess)* → endIconBarAccess.
+
+    /// The shelf is about to open: collapses the bar; true when the shelf may open.
+    bool beginIconBarAccess();
+    /// The shelf closed; an open bar gets its auto-collapse back.
+    void endIconBarAccess();
+    /// The shelf starts opening another application's item or menu.
+    void beginExternalMenuAccess();
+    /// That menu closed or the attempt ended; safe to call more than once.
+    void endExternalMenuAccess();
+    /// Lets one application's items through the native engine before the shelf presses one;
+    /// `completion` gets the apply's result, or true at once without the native engine.
+    void revealExternalMenuItem(std::string bundleID, std::function<void(bool)> completion);
+
+    // --- Placement chrome (StatusBarControllerPlacementChrome.cpp) ----------------------------
+    // What the placement guide borrows: the bar fully open, the separators shown, the taught
+    // zone marked and a point to aim at.
+
+    void beginPlacementChrome(PlacementZone zone, bool openedByCollapseAttempt, bool userInitiated);
+    void clearPlacementChrome();
+    /// The guide's manual-adjustment actions: the bar fully open with no auto-collapse pending.
+    void revealMenuBarForManualPlacement();
+    /// Where in the menu bar the guide points for `zone`; absent when the arrow cannot be read.
+    std::optional<platform::Point> menuBarGuideAnchor(PlacementZone zone) const;
+    void refreshPlacementMarker();
+    /// Emphasizes the separators that bound the marked zone; nothing without a mark.
+    void paintPlacementHighlight();
+
+    // --- Status item clicks (StatusBarControllerClicks.cpp) ----------------------------------
+    /// The arrow's action: left mouse-down records the press; left mouse-up folds, unfolds or
+    /// reveals (the Icon Shelf on a notched screen); right mouse-up opens the context menu.
+    void statusItemClicked(platform::StatusBarButton& sender);
+    /// The fold separator's action: toggles the folded icons, or opens the context menu.
+    void separatorClicked(platform::StatusBarButton& sender);
+    /// The always-hidden divider's action: toggles everything, or opens the context menu.
+    void alwaysHiddenSeparatorClicked(platform::StatusBarButton& sender);
+
+    /// The arrow's left mouse-down being tracked; all absent without one.
+    struct ArrowPress {
+        std::optional<double> at;
+        std::optional<platform::Point> point;
+        std::optional<platform::Point> frameOrigin;
+    };
+    const ArrowPress& arrowPress() const { return m_arrowPress; }
+
+    // --- Context menu and its commands (StatusBarControllerMenu.cpp) ------------------------
+    /// Builds the menu afresh and shows it at the arrow, whichever item was right-clicked.
+    void showContextMenu();
+    /// The menu as it would show now (the version gate, folding and the hot key read now).
+    std::shared_ptr<platform::Menu> makeContextMenu();
+    void menuOpenIconBar();
+    void menuExpandFolded();
+    void menuShowAll();
+    void menuCollapse();
+    void menuArrange();
+    void menuHideInSettings();
+    void repairMenuBarOrder();
+    void menuShowAbout();
+    void quitApp();
 
     // --- Start-up (StatusBarControllerStartup.cpp) ------------------------------------------
     /// Called once when the application has finished its own start-up; from then on the bar
@@ -224,8 +288,11 @@ private:
     void noteFrontmostApplication();
     void noteMenuBarMembershipChanged(std::optional<std::string> bundleID);
     void startupCollapseFramesReady();
-    void paintPlacementHighlight() {}
     void startMenuBarSampling();
+    void recordArrowPress();
+    void clearArrowPress() { m_arrowPress = {}; }
+    /// The shared body of the two separators' actions.
+    void handleSeparatorClick(bool deep);
 
     // Presentation helpers.
     /// Refuses a user-facing operation while onboarding is unfinished; true when it refused.
@@ -263,7 +330,9 @@ private:
     bool m_startupCollapseAllowed = false;
     platform::WorkSlot m_categorySyncWorkItem;
     bool m_iconBarAccessActive = false;
+    bool m_externalMenuAccessActive = false;
     std::optional<std::string> m_externalMenuBundleID;
+    ArrowPress m_arrowPress;
     bool m_didLogMenuBarLaunch = false;
     int m_frameLogGeneration = 0;
     std::optional<PlacementZone> m_placementZoneHighlight;

@@ -162,8 +162,10 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
             collapsedLength = std::max(collapsedLength, tail->second);
     }
 
-    const auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength,
-                                                    collapsedLength, own, running, sizing, state.dividerDistance);
+    auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
+                                              running, sizing, state.dividerDistance);
+    if (native && (m_manualPlacement || m_placementZoneHighlight))
+        MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
 
     if (native) {
         if (presentation == MenuBarPresentation::deepExpanded) {

@@ -9,6 +9,7 @@
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
+#include "model/PlacementGuideSeam.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FrontmostPolicy.h"
 #include "statusbar/FrontmostTracker.h"
@@ -64,7 +65,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         if (reason == CollapseReason::startup)
             m_startupCollapseWithheldReason = "order";
         if (Policy::collapseAttemptReopensRepair(reason))
-            m_calibration->scheduleOrderRepairCheck();
+            m_calibration->considerRepairForUserCollapse();
         return;
     }
 
@@ -163,7 +164,8 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     m_autoCollapse->cancelAutoCollapseTimer();
     if (userDriven)
         refrontPreferencesWindow();
-    m_calibration->scheduleOrderRepairCheck();
+    PlacementGuideSeam::shared().noteBarCollapsed();
+    m_calibration->considerOrderRepair(false);
 }
 
 } // namespace tovalin

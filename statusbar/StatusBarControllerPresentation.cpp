@@ -2,8 +2,10 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
 #include "guidance/ReviewPromptCenter.h"
+#include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CalibrationServices.h"
@@ -95,9 +97,10 @@ void StatusBarController::toggleBar(bool deep)
     Diag::log(std::string("toggleBar(deep: ") + boolText(deep) + ") isExpanded=" + boolText(expanded)
         + " isDeep=" + boolText(deepExpanded) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     if (!m_foldingEffective.get()) {
-        // Collapsing would hide nothing; the order-repair notice belongs to calibration, which
-        // has no notice panel yet, so the toggle only logs and leaves the bar as it is.
-        MenuBarLog::log("toggle refused foldingEffective=false");
+        // Collapsing would hide nothing: offer the order repair instead.
+        auto& strings = LocalizationManager::shared();
+        m_calibration->presentOrderRepairNotice(strings.tr("folding_ineffective_banner"),
+                                                strings.tr("menu_repair_order"), RepairNoticeKind::order);
         return;
     }
     if (deep)
@@ -119,6 +122,8 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
     m_autoCollapse->forgetDeferralReason();
     updateButtonAppearance();
     applyVisibilityNow();
+    PlacementGuideSeam::shared().noteBarCollapsed();
+    m_autoCollapse->cancelAutoCollapseTimer();
     if (armShelfTimer)
         m_autoCollapse->scheduleAutoCollapseTimer(m_autoCollapse->configuredAutoCollapseDelay());
 }
@@ -135,7 +140,7 @@ void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reas
     MenuBarLog::log(
         "collapse withheld reason=" + std::string(reason) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     if (offerAutomaticRepair)
-        m_calibration->scheduleOrderRepairCheck();
+        m_calibration->considerOrderRepair(true);
 }
 
 } // namespace tovalin

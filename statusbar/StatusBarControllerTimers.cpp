@@ -34,9 +34,8 @@ public:
     void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
 
     // --- Auto-collapse ----------------------------------------------------------------------
-    bool barBorrowed() const override { return m_bar.m_iconBarAccessActive || m_bar.m_externalMenuBundleID; }
-    // The guide seam tells of per-application sessions only; the free tour has no seam yet.
-    bool guideSessionOpen() const override { return PlacementGuideSeam::shared().appSessionBundleID().has_value(); }
+    bool barBorrowed() const override { return m_bar.m_iconBarAccessActive || m_bar.m_externalMenuAccessActive; }
+    bool guideSessionOpen() const override { return PlacementGuideSeam::shared().hasSession(); }
     bool menuTracking() const override { return m_bar.m_menuTrackingCount > 0; }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     std::optional<double> lastOutsideMouseDown() const override { return m_bar.m_lastOutsideMouseDown; }

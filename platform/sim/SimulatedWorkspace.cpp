@@ -86,6 +86,13 @@ void SimulatedWorkspace::activateCurrentApplication(bool)
     makeFront(m_own.processIdentifier, true);
 }
 
+void SimulatedWorkspace::terminateCurrentApplication()
+{
+    ++m_terminationRequests;
+    if (m_terminationHandler)
+        m_terminationHandler();
+}
+
 bool SimulatedWorkspace::openURL(std::string_view url)
 {
     // Anything with a scheme has a handler on this machine.

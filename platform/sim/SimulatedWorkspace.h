@@ -5,6 +5,7 @@
 #include "platform/Workspace.h"
 #include "platform/sim/Scenario.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,14 @@ public:
     platform::RunningApplication currentApplication() const override { return m_own; }
     void activateCurrentApplication(bool ignoringOtherApps) override;
     void setCurrentActivationPolicy(platform::ActivationPolicy policy) override { m_own.activationPolicy = policy; }
+    void terminateCurrentApplication() override;
     bool openURL(std::string_view url) override;
     platform::NotificationCenter& notificationCenter() override { return m_center; }
+
+    /// What quits this program when it asks to (the program's terminate path); without one the
+    /// request is only counted.
+    void setTerminationHandler(std::function<void()> handler) { m_terminationHandler = std::move(handler); }
+    int terminationRequests() const { return m_terminationRequests; }
 
     /// Replaces every application with the scenario's (no notifications). `own` is this program.
     void load(const Scenario& scenario, platform::RunningApplication own);
@@ -77,6 +84,8 @@ private:
     /// Process ids in activation order, most recent last.
     std::vector<int> m_activationOrder;
     std::vector<std::string> m_openedURLs;
+    std::function<void()> m_terminationHandler;
+    int m_terminationRequests = 0;
     int m_nextPid = 501;
 };
 

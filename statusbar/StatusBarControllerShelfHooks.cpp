@@ -1,0 +1,66 @@
+#include "statusbar/StatusBarController.h"
+
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/CalibrationServices.h"
+#include "statusbar/CollapseBudgetPolicy.h"
+
+#include <utility>
+
+namespace tovalin {
+
+bool StatusBarController::beginIconBarAccess()
+{
+    if (refuseUntilOnboarded())
+        return false;
+    if (m_isExpanded.get() || m_manualPlacement)
+        collapseBar(CollapseReason::iconShelf);
+    if (currentPresentation() != MenuBarPresentation::collapsed) {
+        // The collapse was blocked, withheld or kept open: the shelf stays shut and the bar
+        // folds itself later as usual.
+        m_autoCollapse->scheduleAutoCollapseTimer();
+        m_calibration->considerRepairForUserCollapse();
+        return false;
+    }
+    m_iconBarAccessActive = true;
+    updateButtonAppearance();
+    m_autoCollapse->cancelAutoCollapseTimer();
+    return true;
+}
+
+void StatusBarController::endIconBarAccess()
+{
+    m_iconBarAccessActive = false;
+    updateButtonAppearance();
+    if (m_isExpanded.get())
+        m_autoCollapse->scheduleAutoCollapseTimer();
+}
+
+void StatusBarController::beginExternalMenuAccess()
+{
+    m_externalMenuAccessActive = true;
+    m_autoCollapse->cancelAutoCollapseTimer();
+}
+
+void StatusBarController::endExternalMenuAccess()
+{
+    const auto revealed = std::exchange(m_externalMenuBundleID, std::nullopt);
+    m_externalMenuAccessActive = false;
+    if (revealed)
+        applyVisibilityNow();
+    if (m_isExpanded.get())
+        m_autoCollapse->scheduleAutoCollapseTimer();
+}
+
+void StatusBarController::revealExternalMenuItem(std::string bundleID, std::function<void(bool)> completion)
+{
+    if (!nativeEngineAvailable()) {
+        // The separators hide nothing the shelf's press cannot reach.
+        if (completion)
+            completion(true);
+        return;
+    }
+    m_externalMenuBundleID = std::move(bundleID);
+    applyVisibilityNow(std::move(completion));
+}
+
+} // namespace tovalin

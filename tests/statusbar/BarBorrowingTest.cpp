@@ -1,0 +1,305 @@
+#include "model/PlacementGuideSeam.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
+#include "statusbar/IconShelfSeam.h"
+#include "tests/statusbar/BarFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+using P = MenuBarPresentation;
+
+class CountingCoach final : public FirstLaunchCoachSeam {
+public:
+    void present(platform::StatusBarButton*) override { ++presented; }
+    int presented = 0;
+};
+
+/// A free-arrangement tour: a session without an application.
+class TouringGuide final : public PlacementGuideSeam {
+public:
+    bool hasSession() const override { return touring; }
+    void noteBarCollapsed() override
+    {
+        ++barCollapsed;
+        touring = false;
+    }
+    bool touring = true;
+    int barCollapsed = 0;
+};
+
+/// The Icon Shelf and the placement guide borrowing the bar: the own items right of A, B and C.
+class BarBorrowing : public testing::BarFixture {
+protected:
+    StatusBarController& startBar(bool nativeEngine = false)
+    {
+        env.install<FirstLaunchCoachSeam>(coach);
+        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
+        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
+        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        auto& bar = start(27, nativeEngine);
+        bar.setStartupCollapseAllowed(true);
+        return bar;
+    }
+    int applies() { return count("apply presentation="); }
+    int count(std::string_view fragment)
+    {
+        const auto lines = log.lines("menubar");
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
+    }
+    bool shows(std::string_view item) { return ownBar().find(std::string(item) + "[22]") != std::string::npos; }
+    static bool emphasized(StatusBarController& bar, bool fold)
+    {
+        const auto* button = fold ? bar.separatorStatusItem()->button() : bar.alwaysHiddenSeparatorStatusItem()->button();
+        if (fold)
+            return button->attributedTitle() && button->attributedTitle()->colorName == "systemOrange";
+        return button->contentTintColor() == "systemOrange";
+    }
+
+    std::shared_ptr<CountingCoach> coach = std::make_shared<CountingCoach>();
+};
+
+// --- The Icon Shelf -----------------------------------------------------------------------------
+
+TEST_F(BarBorrowing, OpeningTheShelfCollapsesAnOpenBarAndHoldsOffAutoCollapseUntilItCloses)
+{
+    auto& bar = startBar();
+    bar.expandBar(false, true);
+    ASSERT_TRUE(bar.autoCollapse().isPending());
+
+    EXPECT_TRUE(bar.beginIconBarAccess());
+    EXPECT_EQ(count("collapse reason=icon-shelf"), 1);
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_TRUE(bar.iconBarAccessActive());
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+
+    // While the shelf is open nothing arms auto-collapse, even an expansion from the shelf.
+    bar.expandBar(true, false);
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    bar.endIconBarAccess();
+    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_TRUE(bar.autoCollapse().isPending());
+}
+
+TEST_F(BarBorrowing, TheShelfIsRefusedWhileTheBarCannotCollapse)
+{
+    auto& bar = startBar();
+    bar.setStartupCollapseAllowed(false);
+    EXPECT_FALSE(bar.beginIconBarAccess());
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_TRUE(bar.autoCollapse().isPending());
+
+    // Own items out of order without the native engine: folding would hide the wrong items.
+    bar.setStartupCollapseAllowed(true);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
+    loop.advance(2);
+    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
+    EXPECT_FALSE(bar.beginIconBarAccess());
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_FALSE(bar.iconBarAccessActive());
+}
+
+TEST_F(BarBorrowing, TheShelfIsRefusedBeforeOnboardingWithTheBarOpenAndTheCoachShown)
+{
+    auto& bar = startBar();
+    defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+    EXPECT_FALSE(bar.beginIconBarAccess());
+    EXPECT_EQ(coach->presented, 1);
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+}
+
+TEST_F(BarBorrowing, TheDefaultShelfOpensAndClosesThroughTheBar)
+{
+    auto& bar = startBar();
+    bar.expandBar(false, true);
+    auto& shelf = IconShelfSeam::shared();
+    shelf.show(MenuBarAccessTier::all);
+    EXPECT_TRUE(shelf.active());
+    EXPECT_TRUE(bar.iconBarAccessActive());
+    bar.beginExternalMenuAccess();
+    shelf.close();
+    EXPECT_FALSE(shelf.active());
+    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_FALSE(bar.externalMenuAccessActive());
+    shelf.close(); // closed already: nothing happens
+    EXPECT_FALSE(bar.iconBarAccessActive());
+}
+
+// --- Another application's menu -----------------------------------------------------------------
+
+TEST_F(BarBorrowing, AnExternalMenuHoldsOffAutoCollapseAndEndingItTwiceIsHarmless)
+{
+    auto& bar = startBar();
+    bar.expandBar(false, true);
+    bar.beginExternalMenuAccess();
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    bar.autoCollapse().scheduleAutoCollapseTimer();
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+
+    const int before = applies();
+    bar.endExternalMenuAccess();
+    EXPECT_EQ(applies(), before); // nothing was revealed, so nothing to hide again
+    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_TRUE(bar.autoCollapse().isPending());
+    bar.endExternalMenuAccess();
+    EXPECT_EQ(applies(), before);
+}
+
+TEST_F(BarBorrowing, WithoutTheNativeEngineRevealingAnItemCompletesAtOnce)
+{
+    auto& bar = startBar();
+    std::optional<bool> result;
+    bar.revealExternalMenuItem("com.example.A", [&](bool ok) { result = ok; });
+    EXPECT_EQ(result, true);
+    EXPECT_FALSE(bar.externalMenuBundleID());
+}
+
+TEST_F(BarBorrowing, TheNativeEngineLetsTheRevealedApplicationThroughUntilItsMenuCloses)
+{
+    auto& bar = startBar(true);
+    bar.collapseBar("explicit");
+    loop.advance(1);
+    ASSERT_FALSE(shows("A"));
+
+    bar.beginExternalMenuAccess();
+    std::optional<bool> result;
+    bar.revealExternalMenuItem("com.example.A", [&](bool ok) { result = ok; });
+    loop.advance(1);
+    EXPECT_EQ(result, true);
+    EXPECT_TRUE(shows("A")) << ownBar();
+    EXPECT_FALSE(shows("B")) << ownBar();
+
+    bar.endExternalMenuAccess();
+    loop.advance(1);
+    EXPECT_FALSE(bar.externalMenuBundleID());
+    EXPECT_FALSE(shows("A")) << ownBar();
+}
+
+// --- Placement chrome ---------------------------------------------------------------------------
+
+TEST_F(BarBorrowing, MarkingAZoneEmphasizesTheSeparatorsThatBoundIt)
+{
+    auto& bar = startBar();
+    bar.beginPlacementChrome(PlacementZone::folded, false, true);
+    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(bar.separatorStatusItem()->length(), 22);
+    EXPECT_TRUE(emphasized(bar, true));
+    EXPECT_TRUE(emphasized(bar, false));
+
+    // Another zone: the fold separator keeps its length until the next apply, but goes plain.
+    bar.setPlacementZoneHighlight(PlacementZone::alwaysHidden);
+    bar.refreshPlacementMarker();
+    EXPECT_EQ(bar.separatorStatusItem()->length(), 22);
+    EXPECT_FALSE(emphasized(bar, true));
+    EXPECT_TRUE(emphasized(bar, false));
+
+    bar.setPlacementZoneHighlight(PlacementZone::systemSide);
+    bar.paintPlacementHighlight();
+    EXPECT_FALSE(emphasized(bar, true));
+    EXPECT_FALSE(emphasized(bar, false));
+
+    // Clearing leaves the look alone; the next apply restyles.
+    bar.setPlacementZoneHighlight(PlacementZone::folded);
+    bar.paintPlacementHighlight();
+    bar.clearPlacementChrome();
+    EXPECT_FALSE(bar.placementZoneHighlight());
+    EXPECT_TRUE(emphasized(bar, true));
+    bar.applyVisibilityNow();
+    EXPECT_FALSE(emphasized(bar, true));
+    EXPECT_EQ(bar.separatorStatusItem()->length(), StatusBarController::expandedSeparatorLength);
+}
+
+TEST_F(BarBorrowing, AMarkNeverShortensALongFoldSeparator)
+{
+    auto& bar = startBar();
+    bar.separatorStatusItem()->setLength(600);
+    bar.setPlacementZoneHighlight(PlacementZone::alwaysVisible);
+    bar.paintPlacementHighlight();
+    EXPECT_EQ(bar.separatorStatusItem()->length(), 600);
+}
+
+TEST_F(BarBorrowing, UnderTheNativeEnginePlacementChromeShowsAndMeasuresTheSeparators)
+{
+    auto& bar = startBar(true);
+    bar.collapseBar("explicit");
+    loop.advance(1);
+    ASSERT_FALSE(bar.separatorStatusItem()->isVisible());
+
+    bar.beginPlacementChrome(PlacementZone::alwaysHidden, false, true);
+    loop.advance(1);
+    EXPECT_TRUE(bar.separatorStatusItem()->isVisible());
+    EXPECT_TRUE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
+    // The divider has room to carry its mark, and the guide aims at it rather than the arrow.
+    EXPECT_EQ(bar.alwaysHiddenSeparatorStatusItem()->length(), StatusBarController::expandedSeparatorLength);
+    EXPECT_TRUE(emphasized(bar, false));
+    const auto anchors = bar.currentPlacementAnchors();
+    ASSERT_TRUE(anchors) << ownBar();
+    const auto point = bar.menuBarGuideAnchor(PlacementZone::alwaysHidden);
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->x, anchors->hiddenMinX);
+    EXPECT_EQ(point->y, bar.arrowButtonScreenRect()->minY());
+    for (auto item : {"A", "B", "C"})
+        EXPECT_TRUE(shows(item)) << ownBar();
+
+    // Back to collapsed: the separators leave again.
+    bar.collapseBar("explicit");
+    loop.advance(1);
+    EXPECT_FALSE(bar.manualPlacement());
+    EXPECT_FALSE(bar.separatorStatusItem()->isVisible());
+    EXPECT_EQ(bar.separatorStatusItem()->length(), 0);
+}
+
+TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeReadAndNowhereWithoutIt)
+{
+    auto& bar = startBar();
+    const auto arrow = *bar.arrowButtonScreenRect();
+    bar.alwaysHiddenSeparatorStatusItem()->setVisible(false);
+    desktop.settle();
+    ASSERT_FALSE(bar.currentPlacementAnchors());
+    for (auto zone : {PlacementZone::alwaysVisible, PlacementZone::folded, PlacementZone::alwaysHidden,
+                      PlacementZone::systemSide}) {
+        const auto point = bar.menuBarGuideAnchor(zone);
+        ASSERT_TRUE(point);
+        EXPECT_EQ(point->x, arrow.midX());
+    }
+    bar.setStatusItem(nullptr);
+    EXPECT_FALSE(bar.menuBarGuideAnchor(PlacementZone::folded));
+}
+
+TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
+{
+    auto& bar = startBar();
+    bar.expandBar(false, true);
+    ASSERT_TRUE(bar.autoCollapse().isPending());
+    bar.revealMenuBarForManualPlacement();
+    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(bar.autoCollapse().placementIdleArmed());
+}
+
+TEST_F(BarBorrowing, AGuideSessionHoldsOffAutoCollapseAndEndsWhenTheBarLeavesPlacement)
+{
+    auto guide = std::make_shared<TouringGuide>();
+    env.install<PlacementGuideSeam>(guide);
+    auto& bar = startBar();
+    bar.beginPlacementChrome(PlacementZone::folded, false, true);
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_TRUE(log.contains("menubar", "auto-collapse suppressed reason=guide"));
+
+    bar.dropToNormalExpandedShelf(false);
+    EXPECT_EQ(guide->barCollapsed, 1);
+    bar.collapseBar("explicit");
+    EXPECT_EQ(guide->barCollapsed, 2);
+}
+
+} // namespace
+} // namespace tovalin
