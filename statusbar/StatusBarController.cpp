@@ -109,9 +109,10 @@ void StatusBarController::createOwnItems()
     m_statusItem->setVisible(true);
     if (auto* button = m_statusItem->button()) {
         updateButtonAppearance();
-        // The click handling arrives with the status-item clicks; the action is in place so the
-        // platform sends on the right events.
-        button->setAction([](platform::StatusBarButton&) {});
+        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
+            if (token.alive())
+                statusItemClicked(sender);
+        });
         button->sendActionOn(kArrowSendMask);
         startMenuBarSampling();
     }
@@ -120,7 +121,10 @@ void StatusBarController::createOwnItems()
     m_separatorStatusItem->setAutosaveName(std::string(foldSeparatorAutosaveName));
     m_separatorStatusItem->setVisible(true);
     if (auto* button = m_separatorStatusItem->button()) {
-        button->setAction([](platform::StatusBarButton&) {});
+        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
+            if (token.alive())
+                separatorClicked(sender);
+        });
         button->sendActionOn(kSeparatorSendMask);
         styleFoldSeparator(button, false);
     }
@@ -131,7 +135,10 @@ void StatusBarController::createOwnItems()
     m_alwaysHiddenSeparatorStatusItem->setAutosaveName(std::string(hiddenSeparatorAutosaveName));
     m_alwaysHiddenSeparatorStatusItem->setVisible(true);
     if (auto* button = m_alwaysHiddenSeparatorStatusItem->button()) {
-        button->setAction([](platform::StatusBarButton&) {});
+        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
+            if (token.alive())
+                alwaysHiddenSeparatorClicked(sender);
+        });
         button->sendActionOn(kSeparatorSendMask);
         styleHiddenSeparator(button, false);
     }

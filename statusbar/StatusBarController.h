@@ -43,8 +43,10 @@ class MenuBarSampler;
 /// StatusBarControllerAnchors.cpp, StatusBarControllerFrameLog.cpp and
 /// StatusBarControllerPreferences.cpp (the preferences window and screen operations),
 /// StatusBarControllerTimers.cpp (auto-collapse, front application, sampling),
-/// StatusBarControllerPresentation.cpp, StatusBarControllerCollapse.cpp and
-/// StatusBarControllerStartup.cpp.
+/// StatusBarControllerPresentation.cpp, StatusBarControllerCollapse.cpp,
+/// StatusBarControllerStartup.cpp, StatusBarControllerShelfHooks.cpp (the Icon Shelf's hold on
+/// the bar), StatusBarControllerPlacementChrome.cpp (the guide's), StatusBarControllerClicks.cpp
+/// and StatusBarControllerMenu.cpp (the context menu and its commands).
 class StatusBarController final : public BarCommands {
 public:
     /// The separators' length while the bar is open, points.

@@ -4,6 +4,7 @@
 #include "model/ScreenPlacement.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
+#include "preferences/PreferenceTab.h"
 #include "preferences/PreferencesWindow.h"
 #include "statusbar/MenuBarVisibilityPolicyScreens.h"
 
@@ -11,17 +12,10 @@
 
 namespace tovalin {
 
-namespace {
-
-constexpr std::string_view kSelectedTabKey = "preferences_selected_tab";
-constexpr int64_t kItemsTab = 1;
-
-} // namespace
-
 void StatusBarController::openPreferences(std::optional<std::string_view> focusing)
 {
     if (focusing) {
-        m_env.defaults().set(kSelectedTabKey, platform::PropertyValue(kItemsTab));
+        m_env.defaults().set(kPreferenceTabDefaultsKey, platform::PropertyValue(rawValue(PreferenceTab::items)));
         StatusItemManager::shared().setFocusBundleID(TextCase::lowercased(*focusing));
     }
 

@@ -14,12 +14,6 @@ namespace {
 using platform::PropertyValue;
 using P = MenuBarPresentation;
 
-class CountingCoach final : public FirstLaunchCoachSeam {
-public:
-    void present(platform::StatusBarButton*) override { ++presented; }
-    int presented = 0;
-};
-
 /// A free-arrangement tour: a session without an application.
 class TouringGuide final : public PlacementGuideSeam {
 public:
@@ -39,9 +33,7 @@ protected:
     StatusBarController& startBar(bool nativeEngine = false)
     {
         env.install<FirstLaunchCoachSeam>(coach);
-        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
-        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
-        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        placeOwnItemsRightOfOthers();
         auto& bar = start(27, nativeEngine);
         bar.setStartupCollapseAllowed(true);
         return bar;
@@ -62,7 +54,7 @@ protected:
         return button->contentTintColor() == "systemOrange";
     }
 
-    std::shared_ptr<CountingCoach> coach = std::make_shared<CountingCoach>();
+    std::shared_ptr<testing::CountingCoach> coach = std::make_shared<testing::CountingCoach>();
 };
 
 // --- The Icon Shelf -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app/OnboardingStore.h"
 #include "statusbar/CalibrationServices.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
 
@@ -23,6 +24,10 @@ protected:
         desktop.settle();
         return bar;
     }
+
+    /// Stores the own items' positions right of every other application's item, so folding has
+    /// something to hide. Call before `start`.
+    void placeOwnItemsRightOfOthers() { testing::placeOwnItemsRightOfOthers(defaults); }
 
     /// Lays out `presentation` the way the expand and collapse operations do.
     void show(StatusBarController& bar, MenuBarPresentation presentation)

@@ -15,9 +15,7 @@ protected:
     /// The own items right of every other application's, so folding has something to hide.
     StatusBarController& startRightOfOthers(int osMajor = 27, bool native = false)
     {
-        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
-        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
-        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        placeOwnItemsRightOfOthers();
         return start(osMajor, native);
     }
     double fold(StatusBarController& bar) { return bar.separatorStatusItem()->length(); }

@@ -33,9 +33,7 @@ protected:
     StatusBarController& startBar()
     {
         env.install<FirstLaunchCoachSeam>(coach);
-        defaults.set(platform::preferredPositionKey("tovalin_toggle"), PropertyValue(1.0));
-        defaults.set(platform::preferredPositionKey("tovalin_separator"), PropertyValue(2.0));
-        defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), PropertyValue(3.0));
+        placeOwnItemsRightOfOthers();
         return start();
     }
     void unfinishOnboarding() { defaults.set(OnboardingStore::finishedKey, PropertyValue(false)); }

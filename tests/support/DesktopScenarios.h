@@ -1,12 +1,22 @@
 #pragma once
 
 #include "platform/StatusBar.h"
+#include "platform/UserDefaults.h"
 #include "platform/sim/Scenario.h"
 
 #include <memory>
 #include <string>
 
 namespace tovalin::testing {
+
+/// Stores this program's item positions right of every other application's item, so folding
+/// has something to hide. Call before the bar is built.
+inline void placeOwnItemsRightOfOthers(platform::UserDefaults& defaults)
+{
+    defaults.set(platform::preferredPositionKey("tovalin_toggle"), platform::PropertyValue(1.0));
+    defaults.set(platform::preferredPositionKey("tovalin_separator"), platform::PropertyValue(2.0));
+    defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), platform::PropertyValue(3.0));
+}
 
 /// A plain 1512 × 982 screen without notch or Dock and a 24 pt bar; a system clock 100 pt wide
 /// (1404…1504); three accessory applications A, B, C with one 22 pt item each at stored positions
