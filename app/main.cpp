@@ -172,7 +172,8 @@ int main(int argc, char** argv)
             terminate);
         // The `shortcut` command stands in for the system running one of our Shortcuts actions.
         console->setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
-        input = std::make_unique<StandardInputReader>(*console, terminate);
+        console->setMainQueue(mainQueue);
+        input = std::make_unique<StandardInputReader>(*console, [&console] { console->endOfInput(); });
         console->start();
     }
 

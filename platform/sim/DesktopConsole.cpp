@@ -2,6 +2,10 @@
 
 #include "platform/sim/KeyChord.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace tovalin::sim {
 
 namespace {
@@ -19,7 +23,11 @@ constexpr const char* kHelp =
     "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
     "  choose <entry>           choose an entry of the open menu\n"
     "  close                    close the open menu\n"
+    "  wait <seconds>           let the program run before the next line (0 to 600)\n"
     "  quit                     quit Tovalin";
+
+// Longer pauses are typing mistakes rather than scripts.
+constexpr double kLongestWait = 600;
 
 } // namespace
 
@@ -80,6 +88,67 @@ std::vector<std::string> DesktopConsole::words(std::string_view line)
 }
 
 void DesktopConsole::handleLine(std::string_view line)
+{
+    // Lines keep their order: while a wait holds lines back, later ones queue behind them.
+    if (m_waiting || !m_held.empty()) {
+        m_held.emplace_back(line);
+        return;
+    }
+    run(line);
+}
+
+void DesktopConsole::endOfInput()
+{
+    m_inputEnded = true;
+    if (!m_waiting && m_held.empty())
+        m_quit();
+}
+
+void DesktopConsole::wait(const std::string& text)
+{
+    // from_chars reads "0.5" whatever the process locale says the decimal mark is.
+    double seconds = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds < 0
+        || seconds > kLongestWait) {
+        say("cannot wait " + text + ": give seconds from 0 to 600");
+        return;
+    }
+    if (!m_queue) {
+        say("wait: not available here");
+        return;
+    }
+    m_waiting = true;
+    m_waitEnd.replace(m_queue->asyncAfter(seconds, [this, token = m_liveness.token()] {
+        if (!token.alive())
+            return;
+        m_waiting = false;
+        runHeldLines();
+    }));
+}
+
+void DesktopConsole::runHeldLines()
+{
+    if (m_waiting)
+        return;
+    if (m_held.empty()) {
+        if (m_inputEnded)
+            m_quit();
+        return;
+    }
+    const std::string line = std::move(m_held.front());
+    m_held.pop_front();
+    // Each held line gets its own turn of the run loop, queued before the line runs: a line
+    // that opens a menu tracks it in place, and the next line (say `choose`) must still come,
+    // so the turn is one that runs while a menu is tracked.
+    m_queue->asyncAfter(0, [this, token = m_liveness.token()] {
+        if (token.alive())
+            runHeldLines();
+    });
+    run(line);
+}
+
+void DesktopConsole::run(std::string_view line)
 {
     const auto w = words(line);
     if (w.empty())
@@ -142,6 +211,9 @@ void DesktopConsole::handleLine(std::string_view line)
             say("no open menu has an entry " + w[1]);
     } else if (command == "close") {
         m_desktop.menuTracker().close();
+    } else if (command == "wait") {
+        if (needs(1, "wait <seconds>"))
+            wait(w[1]);
     } else if (command == "quit") {
         m_quit();
     } else {

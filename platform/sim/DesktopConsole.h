@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/Liveness.h"
+#include "platform/MainQueue.h"
 #include "platform/Signal.h"
+#include "platform/WorkItem.h"
 #include "platform/sim/SimulatedDesktop.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,10 +19,12 @@ namespace tovalin::sim {
 ///
 ///   help | bar | click <item> | right-click <item> | drag <item> <to-item> | launch <bundle>
 ///   quit-app <bundle> | front <bundle> | hotkey <chord> | shortcut <title> | choose <entry> | close
-///   quit
+///   wait <seconds> | quit
 ///
 /// It only turns lines into driver calls; reading standard input and the terminate path belong to
-/// the program's entry point.
+/// the program's entry point. `wait` holds back the lines that follow it (a piped script would
+/// otherwise run to its end before the program has done anything), so the end of input is told
+/// to the console too, and quits only once every held line has run.
 class DesktopConsole {
 public:
     using Print = std::function<void(std::string_view line)>;
@@ -30,14 +36,22 @@ public:
     using ShortcutRunner = std::function<bool(std::string_view title)>;
     void setShortcutRunner(ShortcutRunner runner) { m_runShortcut = std::move(runner); }
 
+    /// The queue `wait` resumes on; without one, `wait` is refused.
+    void setMainQueue(platform::MainQueue& queue) { m_queue = &queue; }
+
     /// Prints the bar once (the start of a session).
     void start();
     void handleLine(std::string_view line);
+    /// No more lines will come: quits now, or after the lines a `wait` holds back.
+    void endOfInput();
 
     /// Splits a command line into words; double quotes group words.
     static std::vector<std::string> words(std::string_view line);
 
 private:
+    void run(std::string_view line);
+    void wait(const std::string& seconds);
+    void runHeldLines();
     void showBarIfChanged();
     void showBar();
     void say(const std::string& line) { m_print(line); }
@@ -47,6 +61,12 @@ private:
     std::function<void()> m_quit;
     ShortcutRunner m_runShortcut;
     std::string m_lastBar;
+    platform::MainQueue* m_queue = nullptr;
+    platform::WorkSlot m_waitEnd;
+    bool m_waiting = false;
+    bool m_inputEnded = false;
+    std::deque<std::string> m_held;
+    platform::Liveness m_liveness;
     platform::Subscription m_changed;
     platform::Subscription m_menuOpened;
 };

@@ -1,5 +1,6 @@
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
+#include "app/OnboardingStore.h"
 #include "app/UpdateWindow.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
@@ -46,6 +47,23 @@ TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("preferences-window-on-desktop.png")));
     expectWritten(path("preferences-window-on-desktop.png"), QSize(1512, 982));
+}
+
+TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
+{
+    OnboardingStore::finish();
+    StatusBarController::shared();
+    desktop.settle();
+    const auto screen = desktop.screens().screens().front();
+    QImage shot;
+    auto watch = desktop.menuTracker().menuOpened.connect([&](const platform::Menu&) {
+        shot = canvas.captureScreen(screen);
+    });
+    desktop.scriptMenu({0.5, std::nullopt});
+    ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(qt::Screenshot::savePng(shot, path("context-menu.png")));
+    expectWritten(path("context-menu.png"), QSize(1512, 982));
 }
 
 TEST_F(ScreenshotTest, UpdateWindowInEnglishAndJapanese)

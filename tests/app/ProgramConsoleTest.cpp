@@ -1,0 +1,337 @@
+// The headless console: its `wait` command on the virtual loop, and the real program driven
+// through it the way a user at a terminal does (console on standard error, banners on standard
+// output).
+
+#include "app/AppDelegate.h"
+#include "app/DistributionPolicy.h"
+#include "app/OnboardingStore.h"
+#include "platform/PlistUserDefaults.h"
+#include "platform/sim/DesktopConsole.h"
+#include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace tovalin;
+using namespace tovalin::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConsoleWait : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        desktop.load(plainScenario());
+        console.setMainQueue(loop);
+        lines.clear();
+    }
+
+    bool hasItem(const std::string& name) { return desktop.statusBar().find(name) != nullptr; }
+
+    std::vector<std::string> lines;
+    int quits = 0;
+    sim::DesktopConsole console{
+        desktop, [this](std::string_view line) { lines.emplace_back(line); }, [this] { ++quits; }};
+};
+
+TEST_F(ConsoleWait, HoldsLaterLinesAndTheEndOfInputUntilItIsOver)
+{
+    console.handleLine("wait 2");
+    console.handleLine("quit-app com.example.A");
+    console.handleLine("quit-app com.example.B");
+    console.endOfInput();
+    loop.advance(1.9);
+    EXPECT_TRUE(hasItem("A"));
+    EXPECT_EQ(quits, 0);
+
+    loop.advance(0.2);
+    EXPECT_FALSE(hasItem("A"));
+    EXPECT_FALSE(hasItem("B"));
+    EXPECT_EQ(quits, 1) << "the end of input quits once the held lines have run";
+}
+
+TEST_F(ConsoleWait, AHeldLineThatOpensAMenuStillLetsTheNextOneChoose)
+{
+    auto arrow = makeOwnItem(env.statusBar(), platform::kVariableStatusItemLength, "tovalin_toggle");
+    auto menu = std::make_shared<platform::Menu>("context");
+    bool chosen = false;
+    menu->addItem(
+        platform::MenuItem{"About", [&] { chosen = true; }, "", std::nullopt, true, false, false, 0, nullptr});
+    arrow->setMenu(menu);
+    desktop.settle();
+
+    for (const char* line : {"wait 0.5", "click tovalin_toggle", "choose About", "wait 1", "quit-app com.example.C"})
+        console.handleLine(line);
+    loop.advance(1);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(hasItem("C")) << "the second wait still holds";
+    loop.advance(1);
+    EXPECT_FALSE(hasItem("C"));
+}
+
+TEST_F(ConsoleWait, RefusesWhatIsNotADurationAndWaitsForNothing)
+{
+    for (const char* bad : {"wait x", "wait -1", "wait 601", "wait nan", "wait 2s"})
+        console.handleLine(bad);
+    console.handleLine("quit-app com.example.A");
+    EXPECT_FALSE(hasItem("A")) << "no refused wait holds anything back";
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "cannot wait x: give seconds from 0 to 600");
+    EXPECT_EQ(lines[4], "cannot wait 2s: give seconds from 0 to 600");
+}
+
+// --- The real program ---------------------------------------------------------------------------
+
+/// `tovalin` started headless with its standard streams on pipes, in a private configuration
+/// folder. The program runs in real time, so output is read as it comes; every read gives up
+/// after a generous safety limit only so that a broken program fails the test instead of hanging it.
+class HeadlessProgram {
+public:
+    explicit HeadlessProgram(const fs::path& home)
+    {
+        ::signal(SIGPIPE, SIG_IGN);
+        int in[2], out[2], err[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
+            throw std::runtime_error("pipe failed");
+
+        // The environment is built before forking: the child only rewires its streams and execs.
+        std::vector<std::string> variables;
+        for (char** v = environ; *v; ++v) {
+            const std::string entry(*v);
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TOVALIN_DESKTOP" && name != "QT_QPA_PLATFORM"
+                && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR")
+                variables.push_back(entry);
+        }
+        variables.push_back("QT_QPA_PLATFORM=offscreen");
+        variables.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
+        variables.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+        std::vector<char*> envp;
+        for (auto& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::string program = TOVALIN_PROGRAM_PATH;
+        char* argv[] = {program.data(), nullptr};
+
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+                ::close(fd);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+        m_in = in[1];
+        m_out = out[0];
+        m_err = err[0];
+    }
+
+    ~HeadlessProgram()
+    {
+        closeInput();
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        for (int fd : {m_out, m_err})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    void send(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())) << line;
+    }
+
+    void closeInput()
+    {
+        if (m_in >= 0)
+            ::close(m_in);
+        m_in = -1;
+    }
+
+    /// Reads until `done()` holds; false when the output ended or the safety limit passed first.
+    bool readUntil(const std::function<bool()>& done)
+    {
+        const auto limit = std::chrono::steady_clock::now() + kSafetyLimit;
+        while (!done()) {
+            if ((m_out < 0 && m_err < 0) || std::chrono::steady_clock::now() > limit)
+                return false;
+            readSome();
+        }
+        return true;
+    }
+
+    /// Reads both streams to their end and returns the exit status (-1 when killed or stuck).
+    int waitForExit()
+    {
+        readUntil([this] { return m_out < 0 && m_err < 0; });
+        if (m_out >= 0 || m_err >= 0)
+            return -1;
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string out;
+    std::string err;
+
+private:
+    static constexpr std::chrono::seconds kSafetyLimit{60};
+
+    void readSome()
+    {
+        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
+        if (::poll(fds, 2, 100) <= 0)
+            return;
+        drain(fds[0], m_out, out);
+        drain(fds[1], m_err, err);
+    }
+
+    static void drain(const pollfd& fd, int& descriptor, std::string& into)
+    {
+        if (descriptor < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
+            return;
+        char buffer[4096];
+        const auto got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, static_cast<size_t>(got));
+        } else {
+            ::close(descriptor);
+            descriptor = -1;
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_exited = false;
+};
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+/// The last menu-bar line the console printed after `marker` (empty when none yet).
+std::string lastBarAfter(const std::string& err, const std::string& marker)
+{
+    const auto from = marker.empty() ? 0 : err.find(marker);
+    if (from == std::string::npos)
+        return {};
+    std::string last;
+    for (const auto& line : splitLines(err.substr(from)))
+        if (line.rfind("Built-in Retina Display ", 0) == 0)
+            last = line;
+    return last;
+}
+
+bool collapsed(const std::string& bar)
+{
+    return bar.find("Chat[22 off]") != std::string::npos && bar.find("Tunnel VPN[22]") != std::string::npos;
+}
+
+bool fullyOpen(const std::string& bar)
+{
+    return bar.find(" off]") == std::string::npos && bar.find("Chat[22]") != std::string::npos
+        && bar.find("tovalin_separator[16]") != std::string::npos;
+}
+
+class ProgramConsole : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tovalin-console-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home = pattern;
+        fs::create_directories(home / "runtime");
+        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override { fs::remove_all(home); }
+
+    /// A user who has been through the first-launch coach, so the bar folds at start-up.
+    void finishOnboarding()
+    {
+        const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
+        platform::PlistUserDefaults stored(file, [](const std::string& message) { FAIL() << message; });
+        stored.set(OnboardingStore::finishedKey, platform::PropertyValue(true));
+        ASSERT_TRUE(fs::exists(file));
+    }
+
+    fs::path home;
+};
+
+} // namespace
+
+TEST_F(ProgramConsole, BarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsClicks)
+{
+    finishOnboarding();
+    HeadlessProgram program(home);
+
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); }))
+        << "no start-up collapse:\n"
+        << program.err;
+
+    program.send("hotkey ⌥⇧⌘B");
+    ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "pressed ⌥⇧⌘B")); }))
+        << "the hot key did not open the bar:\n"
+        << program.err;
+
+    // From the fully open bar a plain click on the fold separator folds it again.
+    program.send("click tovalin_separator");
+    program.send("bar");
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "collapse reason=explicit")); }))
+        << "the separator's click did not fold the bar:\n"
+        << program.err;
+
+    // On this notched laptop a plain arrow click asks for the Icon Shelf.
+    program.send("click tovalin_toggle");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("notch=true action=openShelf") != std::string::npos; }))
+        << program.err;
+
+    // The end of input ends the program, after the lines a wait holds back.
+    program.send("wait 0.2");
+    program.send("bar");
+    program.closeInput();
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
+}
+
+TEST_F(ProgramConsole, FirstLaunchKeepsTheBarOpenUntilQuit)
+{
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "")); })) << program.err;
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_EQ(program.err.find("collapse reason=startup"), std::string::npos);
+    EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
+}
