@@ -9,7 +9,8 @@ namespace {
 // where a user who arranged them would keep them (one item pinned next to the arrow, five
 // folded, six always hidden, the leftmost of them behind the notch). The private menu-bar
 // framework is absent, so the program hides items with its separators; login items exist and
-// the update feed has nothing new.
+// the update feed has nothing new. The user has been through the first-launch coach, so the bar
+// folds from the start.
 constexpr const char* kDefaultScenario = R"json(
 {
   "name": "14-inch notched laptop",
@@ -23,6 +24,7 @@ constexpr const char* kDefaultScenario = R"json(
   "menuBarFramework": {"present": false},
   "loginItems": {"status": "notRegistered"},
   "updateFeed": {"result": "noUpdate"},
+  "ownDefaults": {"com.zellaklabs.tovalin.onboarding.v1": true},
   "ownPreferredPositions": {
     "tovalin_toggle": 1,
     "tovalin_separator": 3,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/PropertyValue.h"
 #include "platform/Workspace.h"
 #include "platform/sim/ScenarioOptions.h"
 #include "platform/sim/SimulatedHotKeys.h"
@@ -86,6 +87,9 @@ struct Scenario {
     /// Stored positions of this program's items on this machine, written into its defaults at
     /// load time when the key is absent (never overwriting what the program stored).
     std::map<std::string, double> ownPreferredPositions;
+    /// Other values this program finds in its defaults on this machine (true/false, numbers,
+    /// texts), written at load time the same way.
+    std::map<std::string, platform::PropertyValue> ownDefaults;
     ScenarioOptions options;
     /// The system services: hot keys ("hotKeys"), login items ("loginItems"), the private
     /// menu-bar framework ("menuBarFramework") and the update feed ("updateFeed").

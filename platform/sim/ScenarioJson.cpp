@@ -151,6 +151,21 @@ Scenario scenarioFromJson(const json& document)
         for (auto it = positions->begin(); it != positions->end(); ++it)
             s.ownPreferredPositions[it.key()] = number(it.value(), path + ".ownPreferredPositions." + it.key());
     }
+    if (const json* values = member(document, "ownDefaults")) {
+        if (!values->is_object())
+            fail(path + ".ownDefaults", "expected an object");
+        for (auto it = values->begin(); it != values->end(); ++it) {
+            const std::string field = path + ".ownDefaults." + it.key();
+            if (it->is_boolean())
+                s.ownDefaults.emplace(it.key(), platform::PropertyValue(it->get<bool>()));
+            else if (it->is_number())
+                s.ownDefaults.emplace(it.key(), platform::PropertyValue(number(*it, field)));
+            else if (it->is_string())
+                s.ownDefaults.emplace(it.key(), platform::PropertyValue(it->get<std::string>()));
+            else
+                fail(field, "expected true, false, a number or a text");
+        }
+    }
     if (const json* options = member(document, "options"))
         s.options = scenarioOptionsFromJson(*options, path + ".options");
     try {

@@ -91,21 +91,24 @@ void SimulatedDesktop::load(Scenario scenario)
     owner.ownProcess = true;
     m_bar->setOwnProcess(owner);
 
-    // The user's arrangement on this machine, unless the program has stored its own. What the
-    // previous scenario wrote goes first, unless something changed it since.
-    for (const auto& [key, value] : m_seededPositions) {
-        auto read = m_host.defaults.readNumber(key);
-        if (read.ok() && read.value == value)
+    // What the user has stored for this program on this machine (its items' arrangement and other
+    // values), unless the program has stored its own. What the previous scenario wrote goes
+    // first, unless something changed it since.
+    for (const auto& [key, value] : m_seededDefaults) {
+        if (m_host.defaults.object(key) == value)
             m_host.defaults.remove(key);
     }
-    m_seededPositions.clear();
-    for (const auto& [name, position] : m_scenario.ownPreferredPositions) {
-        const auto key = platform::preferredPositionKey(name);
+    m_seededDefaults.clear();
+    auto seed = [this](const std::string& key, const platform::PropertyValue& value) {
         if (!m_host.defaults.has(key)) {
-            m_host.defaults.set(key, position);
-            m_seededPositions[key] = position;
+            m_host.defaults.set(key, value);
+            m_seededDefaults.emplace(key, value);
         }
-    }
+    };
+    for (const auto& [name, position] : m_scenario.ownPreferredPositions)
+        seed(platform::preferredPositionKey(name), platform::PropertyValue(position));
+    for (const auto& [key, value] : m_scenario.ownDefaults)
+        seed(key, value);
     for (const auto& app : m_workspace.apps()) {
         if (app.running)
             m_bar->addItemsOf(app);

@@ -163,7 +163,8 @@ private:
     std::unique_ptr<SimulatedUpdateFramework> m_updateFramework;
     std::optional<std::string> m_foreignMenu;
     /// Positions a scenario wrote into the program's defaults, taken back by the next load.
-    std::map<std::string, double> m_seededPositions;
+    /// What the current scenario wrote into this program's defaults.
+    std::map<std::string, platform::PropertyValue> m_seededDefaults;
     std::vector<platform::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

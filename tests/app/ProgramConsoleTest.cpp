@@ -278,12 +278,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(home); }
 
-    /// A user who has been through the first-launch coach, so the bar folds at start-up.
-    void finishOnboarding()
+    /// Stores whether the user has been through the first-launch coach. Left unstored, the
+    /// default machine says they have.
+    void storeOnboarding(bool finished)
     {
         const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
         platform::PlistUserDefaults stored(file, [](const std::string& message) { FAIL() << message; });
-        stored.set(OnboardingStore::finishedKey, platform::PropertyValue(true));
+        stored.set(OnboardingStore::finishedKey, platform::PropertyValue(finished));
         ASSERT_TRUE(fs::exists(file));
     }
 
@@ -294,7 +295,6 @@ protected:
 
 TEST_F(ProgramConsole, BarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsClicks)
 {
-    finishOnboarding();
     HeadlessProgram program(home);
 
     ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); }))
@@ -326,8 +326,9 @@ TEST_F(ProgramConsole, BarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsCli
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
-TEST_F(ProgramConsole, FirstLaunchKeepsTheBarOpenUntilQuit)
+TEST_F(ProgramConsole, UnfinishedOnboardingKeepsTheBarOpenUntilQuit)
 {
+    storeOnboarding(false);
     HeadlessProgram program(home);
     ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "")); })) << program.err;
     program.send("quit");

@@ -41,7 +41,7 @@ class ProgramRoads : public WindowFixture {
 protected:
     void useMenuBarFramework()
     {
-        auto scenario = sim::defaultScenario();
+        auto scenario = firstLaunchScenario();
         scenario.menuBarFramework.present = true;
         desktop.load(scenario);
     }

@@ -121,3 +121,24 @@ TEST_F(DefaultDesktopTest, BelowTheStatusRegionALongSeparatorPushesEverythingOnI
     EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown);
     EXPECT_NE(desktop.menuBarText().find("tovalin_separator[3024 off]"), std::string::npos);
 }
+
+TEST(DefaultDesktopDefaults, TheDefaultMachineHasFinishedTheCoachUnlessTheProgramStoredOtherwise)
+{
+    const std::string key = "com.zellaklabs.tovalin.onboarding.v1";
+    const auto scenario = sim::defaultScenario();
+    ASSERT_EQ(scenario.ownDefaults.at(key), platform::PropertyValue(true));
+
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), scenario);
+    EXPECT_EQ(defaults.object(key), platform::PropertyValue(true));
+    // Another machine takes back what this one wrote.
+    desktop.load(plainScenario());
+    EXPECT_FALSE(defaults.has(key));
+
+    // What the program stored itself stays.
+    defaults.set(key, platform::PropertyValue(false));
+    desktop.load(scenario);
+    EXPECT_EQ(defaults.object(key), platform::PropertyValue(false));
+}

@@ -30,6 +30,7 @@ TEST(Scenario, ReadsAWholeDocument)
         "apps": [{"bundleIdentifier": "com.example.x", "activationPolicy": "accessory",
                   "items": [{"autosaveName": "x", "width": 30, "position": 3, "menu": ["One"]}]}],
         "ownPreferredPositions": {"tovalin_toggle": 2},
+        "ownDefaults": {"flag": true, "delay": 3, "tab": "items"},
         "options": {"ejectedPlacement": "leftEndOfBar", "layoutLatency": 0, "lengthCap": 500},
         "laterService": {"anything": "other services read their own sections"}
     })"));
@@ -39,6 +40,9 @@ TEST(Scenario, ReadsAWholeDocument)
     EXPECT_EQ(s.apps[0].name, "com.example.x") << "the name defaults to the identifier";
     EXPECT_EQ(s.apps[0].items[0].menu.size(), 1u);
     EXPECT_EQ(s.ownPreferredPositions.at("tovalin_toggle"), 2);
+    EXPECT_EQ(s.ownDefaults.at("flag"), platform::PropertyValue(true));
+    EXPECT_EQ(s.ownDefaults.at("delay"), platform::PropertyValue(3.0));
+    EXPECT_EQ(s.ownDefaults.at("tab"), platform::PropertyValue(std::string("items")));
     EXPECT_EQ(s.options.ejectedPlacement, sim::EjectedPlacement::leftEndOfBar);
     EXPECT_EQ(s.options.lengthCap, 500);
     EXPECT_TRUE(s.document.contains("laterService"));
@@ -76,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScenario{"giveWayOutOfRange", R"({"apps": [{"bundleIdentifier": "x", "menusGiveWay": 50}]})", "menusGiveWay"},
                       BadScenario{"unknownOption", R"({"options": {"latency": 1}})", "options.latency"},
                       BadScenario{"optionKind", R"({"options": {"layoutLatency": "fast"}})", "options.layoutLatency"},
-                      BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"}),
+                      BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"},
+                      BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scenario, UnreadableFileIsAnError)

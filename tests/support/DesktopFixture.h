@@ -4,6 +4,7 @@
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
 
@@ -34,7 +35,7 @@ protected:
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system)};
+    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), firstLaunchScenario()};
     Environment env{services()};
 };
 

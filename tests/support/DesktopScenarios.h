@@ -9,6 +9,15 @@
 
 namespace tovalin::testing {
 
+/// The default machine as on the program's first launch: nothing stored but the items'
+/// arrangement, so a test finishes the first-launch coach only when it means to.
+inline sim::Scenario firstLaunchScenario()
+{
+    auto scenario = sim::defaultScenario();
+    scenario.ownDefaults.clear();
+    return scenario;
+}
+
 /// Stores this program's item positions right of every other application's item, so folding
 /// has something to hide. Call before the bar is built.
 inline void placeOwnItemsRightOfOthers(platform::UserDefaults& defaults)

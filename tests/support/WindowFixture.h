@@ -5,6 +5,7 @@
 #include "platform/StatusBar.h"
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedTextMeasurer.h"
 #include "platform/sim/SimulatedWindowSystem.h"
@@ -50,7 +51,7 @@ protected:
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system)};
+    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), firstLaunchScenario()};
     Windows windows{desktop.screens(), desktop.workspace()};
     sim::SimulatedTextMeasurer text;
     Environment env{services()};
