@@ -35,7 +35,7 @@ public:
     virtual std::optional<std::string> appSessionBundleID() const { return std::nullopt; }
 
     /// Whether any session is open: a per-application guide or the free-arrangement tour.
-    virtual bool hasSession() const { return false; }
+    virtual bool hasSession() const { return appSessionBundleID().has_value(); }
 
     /// Opens the free-arrangement tour (manual placement, the bar fully open, the coach panel);
     /// nothing while the native engine is available.

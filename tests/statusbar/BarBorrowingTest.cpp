@@ -278,6 +278,19 @@ TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
     EXPECT_FALSE(bar.autoCollapse().placementIdleArmed());
 }
 
+TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
+{
+    class AppGuide final : public PlacementGuideSeam {
+    public:
+        std::optional<std::string> appSessionBundleID() const override { return "com.example.a"; }
+    };
+    env.install<PlacementGuideSeam>(std::make_shared<AppGuide>());
+    auto& bar = startBar();
+    bar.expandBar(false, true);
+    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_TRUE(log.contains("menubar", "auto-collapse suppressed reason=guide"));
+}
+
 TEST_F(BarBorrowing, AGuideSessionHoldsOffAutoCollapseAndEndsWhenTheBarLeavesPlacement)
 {
     auto guide = std::make_shared<TouringGuide>();

@@ -1,3 +1,4 @@
+#include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
@@ -171,6 +172,23 @@ TEST_F(StatusBarConstruction, TheArrowFollowsTheFlagsWithATextFallback)
         EXPECT_EQ(button->title(), c.fallback);
         desktop.options().missingSymbols.clear();
     }
+}
+
+TEST_F(StatusBarConstruction, AChangeOfLanguageRestylesTheOwnItemsOnTheNextTurn)
+{
+    auto& bar = start();
+    auto& strings = LocalizationManager::shared();
+    const auto* arrow = bar.statusItem()->button();
+    const auto* fold = bar.separatorStatusItem()->button();
+    const std::string englishArrow = arrow->toolTip();
+    const std::string englishFold = fold->toolTip();
+
+    strings.setCurrentLanguage(AppLanguage::de);
+    EXPECT_EQ(arrow->toolTip(), englishArrow) << "the restyle hops to the main queue";
+    loop.runUntilIdle();
+    EXPECT_EQ(arrow->toolTip(), strings.tr("tooltip_status_deep_expanded") + "\n" + strings.tr("tooltip_right_click_menu"));
+    EXPECT_NE(arrow->toolTip(), englishArrow);
+    EXPECT_NE(fold->toolTip(), englishFold);
 }
 
 } // namespace
