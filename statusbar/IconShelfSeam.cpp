@@ -18,7 +18,8 @@ void IconShelfSeam::close()
         return;
     m_active = false;
     auto& bar = StatusBarController::shared();
-    bar.endExternalMenuAccess();
+    if (bar.externalMenuAccessActive())
+        bar.endExternalMenuAccess();
     bar.endIconBarAccess();
 }
 
