@@ -118,11 +118,11 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
     m_isExpanded.set(true);
     m_isDeepExpanded.set(false);
     m_manualPlacement = false;
-    m_autoCollapse->cancelAutoCollapseTimer();
     m_autoCollapse->forgetDeferralReason();
     updateButtonAppearance();
     applyVisibilityNow();
     PlacementGuideSeam::shared().noteBarCollapsed();
+    // Also forgets the idle timer of the placement or deep state being left.
     m_autoCollapse->cancelAutoCollapseTimer();
     if (armShelfTimer)
         m_autoCollapse->scheduleAutoCollapseTimer(m_autoCollapse->configuredAutoCollapseDelay());
