@@ -14,9 +14,8 @@ namespace tovalin {
 
 bool AppDelegate::wantsPreferences(const std::vector<std::string>& arguments)
 {
-    return std::any_of(std::begin(kPreferencesSwitches), std::end(kPreferencesSwitches), [&](const char* flag) {
-        return std::find(arguments.begin(), arguments.end(), flag) != arguments.end();
-    });
+    return std::any_of(std::begin(kPreferencesSwitches), std::end(kPreferencesSwitches),
+        [&](const char* flag) { return std::find(arguments.begin(), arguments.end(), flag) != arguments.end(); });
 }
 
 void AppDelegate::applicationDidFinishLaunching()

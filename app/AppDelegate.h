@@ -18,7 +18,10 @@ public:
     static constexpr const char* kStartBanner = "🚀 Tovalin 成功启动，已驻留于 macOS 菜单栏！";
     static constexpr const char* kExitBanner = "👋 Tovalin 已安全退出。";
 
-    explicit AppDelegate(Environment& env) : m_env(env) {}
+    explicit AppDelegate(Environment& env)
+        : m_env(env)
+    {
+    }
 
     /// Whether an argument equals one of the switches (whole and case-sensitive).
     static bool wantsPreferences(const std::vector<std::string>& arguments);

@@ -25,8 +25,16 @@ enum class AppLanguage {
 namespace AppLanguages {
 /// Every choice, in the order the language menu lists them.
 inline constexpr std::array<AppLanguage, 10> allCases = {
-    AppLanguage::system, AppLanguage::en, AppLanguage::zh, AppLanguage::zhHant, AppLanguage::ja,
-    AppLanguage::ko,     AppLanguage::de, AppLanguage::fr, AppLanguage::es,     AppLanguage::pt,
+    AppLanguage::system,
+    AppLanguage::en,
+    AppLanguage::zh,
+    AppLanguage::zhHant,
+    AppLanguage::ja,
+    AppLanguage::ko,
+    AppLanguage::de,
+    AppLanguage::fr,
+    AppLanguage::es,
+    AppLanguage::pt,
 };
 /// Exactly the ten raw values, compared whole and case-sensitively; anything else is absent.
 std::optional<AppLanguage> fromRaw(std::string_view raw);
@@ -45,8 +53,7 @@ std::string displayName(AppLanguage language);
 
 } // namespace tovalin
 
-template <>
-struct std::hash<tovalin::AppLanguage> {
+template <> struct std::hash<tovalin::AppLanguage> {
     size_t operator()(tovalin::AppLanguage language) const noexcept
     {
         return std::hash<std::string_view>{}(tovalin::rawValue(language));

@@ -9,7 +9,7 @@ namespace {
 /// Holds the provider for one environment, so nothing outlives a test's environment.
 class BarCommandsProvider {
 public:
-    explicit BarCommandsProvider(Environment&) {}
+    explicit BarCommandsProvider(Environment&) { }
     std::function<BarCommands*()> provider;
 };
 

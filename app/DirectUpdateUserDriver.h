@@ -55,8 +55,8 @@ public:
     void permissionRequest(std::function<void(platform::UpdatePermissionResponse)> reply) override;
     void userInitiatedCheckStarted(Action cancellation) override;
     void updateFound(const platform::UpdateItem& item, const platform::UserUpdateState& state, Reply reply) override;
-    void releaseNotesDownloaded() override {}
-    void releaseNotesFailedToDownload(const platform::UpdateError&) override {}
+    void releaseNotesDownloaded() override { }
+    void releaseNotesFailedToDownload(const platform::UpdateError&) override { }
     void noUpdateFound(const platform::UpdateError& error, Action acknowledgement) override;
     void updaterError(const platform::UpdateError& error, Action acknowledgement) override;
     void downloadStarted(Action cancellation) override;

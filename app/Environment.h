@@ -50,14 +50,9 @@ public:
     platform::TextMeasurer& textMeasurer() const { return required(m_services.textMeasurer); }
 
     /// The one `T` of this environment, made with `T(Environment&)` on first access.
-    template <class T>
-    T& shared()
-    {
-        return *sharedPointer<T>();
-    }
+    template <class T> T& shared() { return *sharedPointer<T>(); }
 
-    template <class T>
-    std::shared_ptr<T> sharedPointer()
+    template <class T> std::shared_ptr<T> sharedPointer()
     {
         std::lock_guard lock(m_mutex);
         const std::type_index type(typeid(T));
@@ -78,8 +73,7 @@ public:
     }
 
     /// Puts a ready-made object in place of the one `shared<T>()` would create (tests, seams).
-    template <class T>
-    void install(std::shared_ptr<T> object)
+    template <class T> void install(std::shared_ptr<T> object)
     {
         std::lock_guard lock(m_mutex);
         const std::type_index type(typeid(T));
@@ -87,16 +81,14 @@ public:
             m_creationOrder.push_back(type);
     }
 
-    template <class T>
-    bool has() const
+    template <class T> bool has() const
     {
         std::lock_guard lock(m_mutex);
         return m_objects.count(std::type_index(typeid(T))) > 0;
     }
 
 private:
-    template <class S>
-    static S& required(S* service)
+    template <class S> static S& required(S* service)
     {
         if (!service)
             throw std::logic_error(std::string("this run has no ") + typeid(S).name());

@@ -30,7 +30,8 @@ struct HotkeyChord {
     /// ⌥⇧⌘B.
     static constexpr HotkeyChord defaultDeep()
     {
-        return {11, platform::ModifierFlags::command | platform::ModifierFlags::option | platform::ModifierFlags::shift};
+        return {
+            11, platform::ModifierFlags::command | platform::ModifierFlags::option | platform::ModifierFlags::shift};
     }
 
     /// The stored form {"keyCode", "modifiers"}, both integers.

@@ -109,8 +109,7 @@ bool HotkeyManager::registerCarbonHotKeys()
     }
 
     auto handler = hotKeys.installEventHandler(
-        {{kEventClassKeyboard, kEventHotKeyPressed}},
-        [this, alive = m_liveness.token()](const HotKeyEvent* event) {
+        {{kEventClassKeyboard, kEventHotKeyPressed}}, [this, alive = m_liveness.token()](const HotKeyEvent* event) {
             return alive.alive() ? carbonHotKeyHandler(event) : noErr;
         });
     if (handler.status != noErr || !handler.ref) {
@@ -147,11 +146,11 @@ void HotkeyManager::queueConflict(bool conflict, std::optional<bool> conflictDee
 void HotkeyManager::installFallbackMonitors()
 {
     // Sees the chord only while another application is in front, and cannot keep it from there.
-    m_globalMonitor =
-        m_env.input().addGlobalMonitor(kKeyDownMask, [this, alive = m_liveness.token()](const Event& event) {
-            if (alive.alive())
-                handleKeyEvent(event);
-        });
+    m_globalMonitor
+        = m_env.input().addGlobalMonitor(kKeyDownMask, [this, alive = m_liveness.token()](const Event& event) {
+              if (alive.alive())
+                  handleKeyEvent(event);
+          });
 }
 
 OSStatus HotkeyManager::carbonHotKeyHandler(const HotKeyEvent* event)

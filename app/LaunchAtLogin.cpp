@@ -82,10 +82,10 @@ LoginItemApply LaunchAtLogin::setEnabled(bool enabled)
         return LoginItemApply::failed;
     }
     const LoginItemStatus after = service.status();
-    const auto result =
-        applyResult(enabled, after == LoginItemStatus::enabled, after == LoginItemStatus::requiresApproval);
-    Diag::log(std::string("launch-at-login set to ") + (enabled ? "true" : "false") + " -> "
-              + std::string(caseName(result)));
+    const auto result
+        = applyResult(enabled, after == LoginItemStatus::enabled, after == LoginItemStatus::requiresApproval);
+    Diag::log(
+        std::string("launch-at-login set to ") + (enabled ? "true" : "false") + " -> " + std::string(caseName(result)));
     return result;
 }
 

@@ -17,8 +17,12 @@ namespace {
 /// Keys whose explanation is replaced by one short note while the native engine hides items:
 /// their texts describe the separator mechanics, which do not apply then.
 constexpr std::array<std::string_view, 6> kNativeAliasedKeys = {
-    "tier_intent_explain", "revealed_overflow_note", "about_sentence_pinned",
-    "coach_step_1_body",   "coach_step_2_body",      "coach_step_3_body",
+    "tier_intent_explain",
+    "revealed_overflow_note",
+    "about_sentence_pinned",
+    "coach_step_1_body",
+    "coach_step_2_body",
+    "coach_step_3_body",
 };
 constexpr std::string_view kNativeAlias = "direct_tiers_note";
 
@@ -42,8 +46,8 @@ AppLanguage storedLanguage(const platform::UserDefaults& defaults)
 /// not tag parsing, and later entries are never consulted.
 std::string_view codeForPreferredLanguage(std::string entry)
 {
-    std::transform(entry.begin(), entry.end(), entry.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        entry.begin(), entry.end(), entry.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const std::string_view text = entry;
     for (std::string_view prefix : {"zh-hant", "zh-tw", "zh-hk", "zh-mo"}) {
         if (text.starts_with(prefix))
@@ -89,8 +93,7 @@ LocalizationManager& LocalizationManager::shared()
 
 void LocalizationManager::followLocaleChanges()
 {
-    m_localeObserver = m_env.notifications().addMainQueueObserver(
-        std::string(platform::kCurrentLocaleDidChange),
+    m_localeObserver = m_env.notifications().addMainQueueObserver(std::string(platform::kCurrentLocaleDidChange),
         [this, alive = m_liveness.token()](const platform::Notification&) {
             if (alive.alive())
                 systemLocaleDidChange();

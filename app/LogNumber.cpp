@@ -41,8 +41,8 @@ std::string LogNumber::text(double value)
     char buffer[64];
     const double magnitude = std::fabs(value);
     const bool exponent = magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16);
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    auto result = std::to_chars(
+        buffer, buffer + sizeof buffer, value, exponent ? std::chars_format::scientific : std::chars_format::fixed);
     std::string out(buffer, result.ptr);
     if (!exponent && out.find('.') == std::string::npos)
         out += ".0";

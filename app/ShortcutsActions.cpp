@@ -57,9 +57,9 @@ std::vector<AppShortcut> TovalinShortcuts::appShortcuts()
     const std::string token(applicationNameToken);
     return {
         AppShortcut{std::string(ShowAllIconsIntent::title), "Show all icons in " + token, "Show All Icons", "eye",
-                    [](IntentCompletion done) { ShowAllIconsIntent{}.perform(std::move(done)); }},
+            [](IntentCompletion done) { ShowAllIconsIntent{}.perform(std::move(done)); }},
         AppShortcut{std::string(CollapseAllIntent::title), "Collapse " + token, "Collapse All", "chevron.compact.up",
-                    [](IntentCompletion done) { CollapseAllIntent{}.perform(std::move(done)); }},
+            [](IntentCompletion done) { CollapseAllIntent{}.perform(std::move(done)); }},
     };
 }
 

@@ -8,7 +8,7 @@
 namespace tovalin {
 
 /// What an action returns: nothing. Neither action reports a failure.
-struct IntentResult {};
+struct IntentResult { };
 
 using IntentCompletion = std::function<void(IntentResult)>;
 

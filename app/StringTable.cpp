@@ -19,8 +19,8 @@ StringTable::Loaded StringTable::fromJson(std::string_view json)
         return loaded;
     }
     if (!document.is_object()) {
-        loaded.problems.push_back(std::string("unreadable: the document is a ") + document.type_name()
-                                  + ", not an object");
+        loaded.problems.push_back(
+            std::string("unreadable: the document is a ") + document.type_name() + ", not an object");
         return loaded;
     }
     Entries entries;

@@ -26,7 +26,10 @@ public:
     struct Loaded;
 
     StringTable() = default;
-    explicit StringTable(Entries entries) : m_entries(std::move(entries)) {}
+    explicit StringTable(Entries entries)
+        : m_entries(std::move(entries))
+    {
+    }
 
     /// Reads `{ "key": { "en": "…", "de": "…", … }, … }`. A malformed document gives an empty
     /// table; an entry that is not an object, or a text that is not a string, is left out.

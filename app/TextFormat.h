@@ -14,16 +14,26 @@ namespace tovalin {
 /// as a format.
 class FormatArg {
 public:
-    FormatArg(std::string_view text) : m_value(std::string(text)) {}
-    FormatArg(const std::string& text) : m_value(text) {}
-    FormatArg(const char* text) : m_value(std::string(text ? text : "")) {}
+    FormatArg(std::string_view text)
+        : m_value(std::string(text))
+    {
+    }
+    FormatArg(const std::string& text)
+        : m_value(text)
+    {
+    }
+    FormatArg(const char* text)
+        : m_value(std::string(text ? text : ""))
+    {
+    }
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T number) : m_value(static_cast<int64_t>(number))
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T number)
+        : m_value(static_cast<int64_t>(number))
     {
     }
     template <std::floating_point T>
-    FormatArg(T number) : m_value(static_cast<double>(number))
+    FormatArg(T number)
+        : m_value(static_cast<double>(number))
     {
     }
 

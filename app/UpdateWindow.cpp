@@ -42,8 +42,8 @@ void UpdateWindow::build()
 {
     auto content = m_env.shared<ViewMakers>().make(m_driver);
     const double height = content ? content->fittingSize().height : kFallbackHeight;
-    m_window = m_env.windowSystem().makeWindow(platform::Rect(0, 0, kWidth, height),
-                                               platform::WindowStyleMask::titled | platform::WindowStyleMask::closable);
+    m_window = m_env.windowSystem().makeWindow(
+        platform::Rect(0, 0, kWidth, height), platform::WindowStyleMask::titled | platform::WindowStyleMask::closable);
     m_window->setContentView(std::move(content));
     m_window->setTitle(std::string(DistributionPolicy::displayName));
     m_window->setReleasedWhenClosed(false);

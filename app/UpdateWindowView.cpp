@@ -74,9 +74,9 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     m_notes->setCursor(Qt::PointingHandCursor);
     m_notes->setStyleSheet(QStringLiteral("QPushButton { color: #0a64d6; border: none; padding: 0; }"));
     m_action->setDefault(true);
-    m_action->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #0a7aff; color: white; border-radius: 5px; padding: 4px 12px; }"
-        "QPushButton:pressed { background: #0861c9; }"));
+    m_action->setStyleSheet(
+        QStringLiteral("QPushButton { background: #0a7aff; color: white; border-radius: 5px; padding: 4px 12px; }"
+                       "QPushButton:pressed { background: #0861c9; }"));
     QFont caption = font();
     caption.setPixelSize(10);
     m_version->setFont(caption);
@@ -144,8 +144,9 @@ void UpdateWindowView::refresh()
         setText(m_dismiss, localized(*dismiss));
 
     const auto& system = m_env.system();
-    setText(m_version, text(system.bundleInfo("CFBundleShortVersionString").value_or("")) + QStringLiteral(" (")
-                           + text(system.bundleInfo("CFBundleVersion").value_or("")) + QStringLiteral(")"));
+    setText(m_version,
+        text(system.bundleInfo("CFBundleShortVersionString").value_or("")) + QStringLiteral(" (")
+            + text(system.bundleInfo("CFBundleVersion").value_or("")) + QStringLiteral(")"));
     adjustSize();
 }
 

@@ -18,25 +18,21 @@ namespace tovalin {
 /// tests on the simulated desktop, `make` answers null and the window shows nothing.
 class ViewMakers {
 public:
-    template <class Model>
-    using Maker = std::function<std::shared_ptr<platform::View>(Model&)>;
+    template <class Model> using Maker = std::function<std::shared_ptr<platform::View>(Model&)>;
 
-    explicit ViewMakers(Environment&) {}
+    explicit ViewMakers(Environment&) { }
     ViewMakers(const ViewMakers&) = delete;
     ViewMakers& operator=(const ViewMakers&) = delete;
 
     static ViewMakers& shared() { return Environment::current().shared<ViewMakers>(); }
 
-    template <class Model>
-    void install(Maker<Model> maker)
+    template <class Model> void install(Maker<Model> maker)
     {
-        m_makers[std::type_index(typeid(Model))] = [maker = std::move(maker)](void* model) {
-            return maker(*static_cast<Model*>(model));
-        };
+        m_makers[std::type_index(typeid(Model))]
+            = [maker = std::move(maker)](void* model) { return maker(*static_cast<Model*>(model)); };
     }
 
-    template <class Model>
-    std::shared_ptr<platform::View> make(Model& model) const
+    template <class Model> std::shared_ptr<platform::View> make(Model& model) const
     {
         auto it = m_makers.find(std::type_index(typeid(Model)));
         if (it == m_makers.end())
@@ -45,14 +41,12 @@ public:
     }
 
     /// The same for content made from nothing but its kind (`Kind` is a tag type).
-    template <class Kind>
-    void installContent(std::function<std::shared_ptr<platform::View>()> maker)
+    template <class Kind> void installContent(std::function<std::shared_ptr<platform::View>()> maker)
     {
         m_makers[std::type_index(typeid(Kind))] = [maker = std::move(maker)](void*) { return maker(); };
     }
 
-    template <class Kind>
-    std::shared_ptr<platform::View> makeContent() const
+    template <class Kind> std::shared_ptr<platform::View> makeContent() const
     {
         auto it = m_makers.find(std::type_index(typeid(Kind)));
         if (it == m_makers.end())

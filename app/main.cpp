@@ -2,20 +2,20 @@
 #include "app/AppViews.h"
 #include "app/Diag.h"
 #include "app/DistributionPolicy.h"
-#include "app/UpdateWindow.h"
 #include "app/Environment.h"
 #include "app/ShortcutsActions.h"
+#include "app/UpdateWindow.h"
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/SystemClock.h"
-#include "platform/sim/DesktopConsole.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/qt/DesktopViewer.h"
 #include "platform/qt/QtMainQueue.h"
 #include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TerminationSignals.h"
+#include "platform/sim/DesktopConsole.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedSystemInfo.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -59,34 +59,34 @@ public:
     StandardInputReader(sim::DesktopConsole& console, std::function<void()> atEnd)
         : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
     {
-        QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier,
-                         [this, &console, atEnd = std::move(atEnd)] {
-                             char buffer[4096];
-                             const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-                             if (got <= 0) {
-                                 m_notifier.setEnabled(false);
-                                 atEnd();
-                                 return;
-                             }
-                             m_pending.append(buffer, static_cast<size_t>(got));
-                             if (m_discarding) {
-                                 // Drop the rest of an over-long line, up to its end.
-                                 const auto end = m_pending.find('\n');
-                                 m_pending.erase(0, end == std::string::npos ? m_pending.size() : end + 1);
-                                 m_discarding = end == std::string::npos;
-                             }
-                             if (m_pending.size() > kLongestLine && m_pending.find('\n') == std::string::npos) {
-                                 // Not a command anyone typed: drop it rather than grow without end.
-                                 m_pending.clear();
-                                 m_discarding = true;
-                                 std::fputs("console: input line too long, ignored\n", stderr);
-                             }
-                             for (auto end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
-                                 const std::string line = m_pending.substr(0, end);
-                                 m_pending.erase(0, end + 1);
-                                 console.handleLine(line);
-                             }
-                         });
+        QObject::connect(
+            &m_notifier, &QSocketNotifier::activated, &m_notifier, [this, &console, atEnd = std::move(atEnd)] {
+                char buffer[4096];
+                const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (got <= 0) {
+                    m_notifier.setEnabled(false);
+                    atEnd();
+                    return;
+                }
+                m_pending.append(buffer, static_cast<size_t>(got));
+                if (m_discarding) {
+                    // Drop the rest of an over-long line, up to its end.
+                    const auto end = m_pending.find('\n');
+                    m_pending.erase(0, end == std::string::npos ? m_pending.size() : end + 1);
+                    m_discarding = end == std::string::npos;
+                }
+                if (m_pending.size() > kLongestLine && m_pending.find('\n') == std::string::npos) {
+                    // Not a command anyone typed: drop it rather than grow without end.
+                    m_pending.clear();
+                    m_discarding = true;
+                    std::fputs("console: input line too long, ignored\n", stderr);
+                }
+                for (auto end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
+                    const std::string line = m_pending.substr(0, end);
+                    m_pending.erase(0, end + 1);
+                    console.handleLine(line);
+                }
+            });
     }
 
 private:
@@ -121,8 +121,8 @@ int main(int argc, char** argv)
         while (!done() && !quitting)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    sim::SimulatedDesktop desktop(sim::DesktopHost{mainQueue, clock, defaults, system, runNested, nullptr},
-                                  loadScenario(log));
+    sim::SimulatedDesktop desktop(
+        sim::DesktopHost{mainQueue, clock, defaults, system, runNested, nullptr}, loadScenario(log));
 
     PlatformServices services{&mainQueue, &clock, &defaults, &log, &system};
     desktop.provideServices(services);

@@ -75,7 +75,8 @@ void windowListRead(benchmark::State& state)
     platform::MemoryUserDefaults defaults;
     sim::SimulatedSystemInfo system;
     sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), fortyItemScenario());
-    const uint32_t options = platform::WindowListOptions::onScreenOnly | platform::WindowListOptions::excludeDesktopElements;
+    const uint32_t options
+        = platform::WindowListOptions::onScreenOnly | platform::WindowListOptions::excludeDesktopElements;
     for (auto _ : state) {
         auto list = desktop.windowList().copyWindowInfo(options, platform::kNullWindowID);
         benchmark::DoNotOptimize(list);

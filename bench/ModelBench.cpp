@@ -45,9 +45,15 @@ static void BM_LookupRaw300SavedTiers(benchmark::State& state)
 {
     const auto saved = savedTiers();
     const std::vector<std::string> queries = {
-        "com.vendor3.App3",           "COM.VENDOR5.APP5",         "com.zellaklabs.zq-glimwort-pro",
-        "com.vendor8.App8Helper",     "com.vendor4.App4",         "im.rime.inputmethod.Squirrel",
-        "com.nobody.Unknown",         "com.nobody.Unknown.Agent", "com.upper.app297",
+        "com.vendor3.App3",
+        "COM.VENDOR5.APP5",
+        "com.zellaklabs.zq-glimwort-pro",
+        "com.vendor8.App8Helper",
+        "com.vendor4.App4",
+        "im.rime.inputmethod.Squirrel",
+        "com.nobody.Unknown",
+        "com.nobody.Unknown.Agent",
+        "com.upper.app297",
         "cn.better365.iShotProHelper",
     };
     for (auto _ : state) {

@@ -18,8 +18,8 @@ struct PlanInputs {
 
     PlanInputs()
     {
-        static constexpr ItemCategory tiers[] = {ItemCategory::alwaysVisible, ItemCategory::hidden,
-                                                 ItemCategory::alwaysHidden};
+        static constexpr ItemCategory tiers[]
+            = {ItemCategory::alwaysVisible, ItemCategory::hidden, ItemCategory::alwaysHidden};
         for (int i = 0; i < 120; ++i) {
             const std::string app = "com.vendor" + std::to_string(i % 30) + ".App" + std::to_string(i);
             apps.push_back({app, tiers[i % 3]});
@@ -35,8 +35,8 @@ void BM_PlanNativeShelf120Apps(benchmark::State& state)
     const PlanInputs in;
     for (auto _ : state) {
         auto result = MenuBarVisibilityPolicy::plan(in.apps, MenuBarHidingEngine::nativeAllowList,
-                                                    MenuBarPresentation::shelfExpanded, 16, 600, in.own, in.running,
-                                                    MenuBarVisibilityPolicy::PublicCollapseSizing::legacy, {});
+            MenuBarPresentation::shelfExpanded, 16, 600, in.own, in.running,
+            MenuBarVisibilityPolicy::PublicCollapseSizing::legacy, {});
         benchmark::DoNotOptimize(result);
     }
 }
@@ -46,9 +46,9 @@ void BM_PlanPublicSpacerCollapsed120Apps(benchmark::State& state)
 {
     const PlanInputs in;
     for (auto _ : state) {
-        auto result = MenuBarVisibilityPolicy::plan(in.apps, MenuBarHidingEngine::publicSpacer,
-                                                    MenuBarPresentation::collapsed, 16, 600, in.own, in.running,
-                                                    MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion, 100.0);
+        auto result
+            = MenuBarVisibilityPolicy::plan(in.apps, MenuBarHidingEngine::publicSpacer, MenuBarPresentation::collapsed,
+                16, 600, in.own, in.running, MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion, 100.0);
         benchmark::DoNotOptimize(result);
     }
 }

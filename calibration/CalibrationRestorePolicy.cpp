@@ -29,8 +29,8 @@ CollapseLengthCache::LengthMap restoredFoldTails(const CollapseLengthCache::Leng
     return kept;
 }
 
-CollapseLengthCache::LengthMap restoredFoldTailBases(const CollapseLengthCache::LengthMap& storedBases,
-                                                     const CollapseLengthCache::LengthMap& survivingTails)
+CollapseLengthCache::LengthMap restoredFoldTailBases(
+    const CollapseLengthCache::LengthMap& storedBases, const CollapseLengthCache::LengthMap& survivingTails)
 {
     CollapseLengthCache::LengthMap kept;
     for (const auto& [key, base] : storedBases) {
@@ -46,8 +46,8 @@ CollapseLengthCache::LengthMap restoredKnownGoodMins(const CollapseLengthCache::
     for (const auto& [key, minimum] : stored) {
         const auto width = screenWidth(key);
         const bool fits = !width
-                          || (collapseLengthHidesIcons(minimum)
-                              && minimum >= collapseSearchUpperBound(*width) - screenCliffMenuMargin);
+            || (collapseLengthHidesIcons(minimum)
+                && minimum >= collapseSearchUpperBound(*width) - screenCliffMenuMargin);
         if (fits)
             kept.emplace(key, minimum);
     }
@@ -55,10 +55,8 @@ CollapseLengthCache::LengthMap restoredKnownGoodMins(const CollapseLengthCache::
 }
 
 std::optional<CliffRecord> restoredCliffRecord(const std::optional<std::string>& storedScreenKey,
-                                               std::optional<double> storedLength,
-                                               std::optional<double> storedGap,
-                                               std::string_view screenConfigKey,
-                                               double arrowScreenWidth)
+    std::optional<double> storedLength, std::optional<double> storedGap, std::string_view screenConfigKey,
+    double arrowScreenWidth)
 {
     if (!storedScreenKey || *storedScreenKey != screenConfigKey)
         return std::nullopt;

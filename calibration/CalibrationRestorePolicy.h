@@ -22,8 +22,8 @@ bool storedLengthsAreUsable(const CollapseLengthCache::LengthMap& stored);
 /// its entry.
 CollapseLengthCache::LengthMap restoredFoldTails(const CollapseLengthCache::LengthMap& stored);
 /// The bases whose fold tail survived.
-CollapseLengthCache::LengthMap restoredFoldTailBases(const CollapseLengthCache::LengthMap& storedBases,
-                                                     const CollapseLengthCache::LengthMap& survivingTails);
+CollapseLengthCache::LengthMap restoredFoldTailBases(
+    const CollapseLengthCache::LengthMap& storedBases, const CollapseLengthCache::LengthMap& survivingTails);
 /// The known-good minima a screen allows: a key without a readable width keeps its entry;
 /// otherwise the value must be above 32 and at least `collapseSearchUpperBound(w)` − 64.
 CollapseLengthCache::LengthMap restoredKnownGoodMins(const CollapseLengthCache::LengthMap& stored);
@@ -33,9 +33,7 @@ CollapseLengthCache::LengthMap restoredKnownGoodMins(const CollapseLengthCache::
 /// non-finite gap gives −1. Each stored value is absent when its key is missing or of another
 /// type.
 std::optional<CliffRecord> restoredCliffRecord(const std::optional<std::string>& storedScreenKey,
-                                               std::optional<double> storedLength,
-                                               std::optional<double> storedGap,
-                                               std::string_view screenConfigKey,
-                                               double arrowScreenWidth);
+    std::optional<double> storedLength, std::optional<double> storedGap, std::string_view screenConfigKey,
+    double arrowScreenWidth);
 
 } // namespace tovalin::MenuBarVisibilityPolicy

@@ -123,8 +123,8 @@ std::optional<double> CollapseLengthCache::knownGoodGap(std::string_view screen)
     return it->second;
 }
 
-double CollapseLengthCache::lengthForCollapse(std::string_view screen, std::string_view bundleID,
-                                              double lowerBound) const
+double CollapseLengthCache::lengthForCollapse(
+    std::string_view screen, std::string_view bundleID, double lowerBound) const
 {
     if (const auto own = length(screen, bundleID))
         return *own;

@@ -1,7 +1,7 @@
 #include "calibration/CollapseRecoveryPolicy.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -23,7 +23,11 @@ std::string_view text(CollapseRecoveryPhase phase)
 bool collapseResetsMenusNotice(std::string_view reason)
 {
     static constexpr std::array<std::string_view, 5> userDriven = {
-        "explicit", "menu", "app-intent", "guide-finished", "guide-cancel",
+        "explicit",
+        "menu",
+        "app-intent",
+        "guide-finished",
+        "guide-cancel",
     };
     return std::find(userDriven.begin(), userDriven.end(), reason) != userDriven.end();
 }

@@ -22,9 +22,8 @@ std::string preferredPositionKey(std::string_view autosaveName)
     return key;
 }
 
-std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<double> arrow,
-                                                              std::optional<double> fold,
-                                                              std::optional<double> hidden)
+std::optional<OwnPreferredPositions> seededPreferredPositions(
+    std::optional<double> arrow, std::optional<double> fold, std::optional<double> hidden)
 {
     const int known = int(arrow.has_value()) + int(fold.has_value()) + int(hidden.has_value());
     if (known == 0 || known == 3)
@@ -45,8 +44,7 @@ std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<doub
 }
 
 std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparatorMaxX, double hiddenSeparatorMaxX,
-                                          double foldSeparatorWidth, double hiddenSeparatorWidth,
-                                          double expandedLength)
+    double foldSeparatorWidth, double hiddenSeparatorWidth, double expandedLength)
 {
     if (toggleMaxX == 0 || foldSeparatorMaxX == 0 || hiddenSeparatorMaxX == 0)
         return std::nullopt;
@@ -57,19 +55,24 @@ std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparato
         && std::abs(hiddenSeparatorMaxX - toggleMaxX) < kEdgeTolerance)
         return std::nullopt;
     return hiddenSeparatorMaxX <= foldSeparatorMaxX - foldSeparatorWidth + kEdgeTolerance
-           && hiddenSeparatorMaxX < toggleMaxX && foldSeparatorMaxX < toggleMaxX;
+        && hiddenSeparatorMaxX < toggleMaxX && foldSeparatorMaxX < toggleMaxX;
 }
 
 std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength)
 {
     return menuBarOrderIsCorrect(anchors.toggleMaxX, anchors.normalMaxX, anchors.hiddenMaxX, anchors.normalWidth,
-                                 anchors.hiddenWidth, expandedLength);
+        anchors.hiddenWidth, expandedLength);
 }
 
 bool collapseAttemptReopensRepair(std::string_view reason)
 {
     static constexpr std::array<std::string_view, 6> closed = {
-        "guide-cancel", "guide-finished", "startup", "cliff-retry", "onboarding", "order-repaired",
+        "guide-cancel",
+        "guide-finished",
+        "startup",
+        "cliff-retry",
+        "onboarding",
+        "order-repaired",
     };
     return std::find(closed.begin(), closed.end(), reason) == closed.end();
 }

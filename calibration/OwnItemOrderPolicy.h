@@ -30,9 +30,8 @@ struct OwnPreferredPositions {
 /// Positions for the items that have none yet, so that a first creation puts them in order:
 /// absent when none or all three are known. Known values come back unchanged, even when they do
 /// not ascend among themselves; the caller writes only the missing ones.
-std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<double> arrow,
-                                                              std::optional<double> fold,
-                                                              std::optional<double> hidden);
+std::optional<OwnPreferredPositions> seededPreferredPositions(
+    std::optional<double> arrow, std::optional<double> fold, std::optional<double> hidden);
 
 /// The own-order reading from the items' right edges and the separators' widths: absent when an
 /// item is not laid out (a right edge of 0), when a separator is lengthened (wider than
@@ -40,8 +39,7 @@ std::optional<OwnPreferredPositions> seededPreferredPositions(std::optional<doub
 /// whether both separators end left of the arrow and the divider ends at or left of the fold
 /// separator's left edge (1 pt tolerance).
 std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparatorMaxX, double hiddenSeparatorMaxX,
-                                          double foldSeparatorWidth, double hiddenSeparatorWidth,
-                                          double expandedLength);
+    double foldSeparatorWidth, double hiddenSeparatorWidth, double expandedLength);
 /// The same rule on measured anchors.
 std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength);
 

@@ -28,8 +28,8 @@ std::string screenConfigKey(const std::vector<platform::Rect>& frames)
     return key;
 }
 
-std::string collapseScreenKey(const std::optional<platform::Rect>& arrowScreenFrame,
-                              const std::vector<platform::Rect>& frames)
+std::string collapseScreenKey(
+    const std::optional<platform::Rect>& arrowScreenFrame, const std::vector<platform::Rect>& frames)
 {
     return arrowScreenFrame ? screenKey(*arrowScreenFrame) : screenConfigKey(frames);
 }

@@ -25,8 +25,8 @@ std::string screenKey(const platform::Rect& frame);
 std::string screenConfigKey(const std::vector<platform::Rect>& frames);
 /// The key of the arrow's screen alone; the configuration key when the arrow's screen is not
 /// known (which, with screens present, the controller's lookup never leaves it).
-std::string collapseScreenKey(const std::optional<platform::Rect>& arrowScreenFrame,
-                              const std::vector<platform::Rect>& frames);
+std::string collapseScreenKey(
+    const std::optional<platform::Rect>& arrowScreenFrame, const std::vector<platform::Rect>& frames);
 /// The single-screen keys of all screens (never a joined configuration key).
 std::set<std::string> connectedScreenKeys(const std::vector<platform::Rect>& frames);
 /// The widest frame; `fallbackScreenWidth` without screens.

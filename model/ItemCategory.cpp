@@ -16,7 +16,7 @@ constexpr CategoryInfo kInfo[] = {
     {"always_visible", "category_always_visible", "category_short_visible", "eye.fill", SystemColor::green},
     {"hidden", "category_hidden", "category_short_hidden", "eye.slash", SystemColor::blue},
     {"always_hidden", "category_always_hidden", "category_short_always_hidden", "shield.slash.fill",
-     SystemColor::secondaryLabel},
+        SystemColor::secondaryLabel},
 };
 
 const CategoryInfo& info(ItemCategory category)

@@ -47,7 +47,7 @@ int LocalizedStandardCompare::compare(std::string_view a, std::string_view b) co
     if (m_collator) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult result = ucol_strcollUTF8(m_collator.get(), a.data(), static_cast<int32_t>(a.size()),
-                                                         b.data(), static_cast<int32_t>(b.size()), &status);
+            b.data(), static_cast<int32_t>(b.size()), &status);
         if (U_SUCCESS(status))
             return result;
     }

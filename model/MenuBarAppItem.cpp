@@ -33,10 +33,9 @@ std::string MenuBarAppItem::newID()
     return text;
 }
 
-MenuBarAppItem::MenuBarAppItem(std::string id, std::string name, std::string bundleId,
-                               std::optional<std::string> icon, std::optional<std::string> executablePath,
-                               bool isRunning, std::optional<int32_t> pid, ItemCategory category, bool isPinned,
-                               MenuBarCatalogSection catalogSection, bool isRecommended, bool hasSavedTier)
+MenuBarAppItem::MenuBarAppItem(std::string id, std::string name, std::string bundleId, std::optional<std::string> icon,
+    std::optional<std::string> executablePath, bool isRunning, std::optional<int32_t> pid, ItemCategory category,
+    bool isPinned, MenuBarCatalogSection catalogSection, bool isRecommended, bool hasSavedTier)
     : m_id(std::move(id))
     , m_name(std::move(name))
     , m_bundleId(std::move(bundleId))

@@ -23,9 +23,8 @@ public:
     using Ptr = std::shared_ptr<MenuBarAppItem>;
 
     MenuBarAppItem(std::string id, std::string name, std::string bundleId, std::optional<std::string> icon,
-                   std::optional<std::string> executablePath, bool isRunning, std::optional<int32_t> pid,
-                   ItemCategory category, bool isPinned, MenuBarCatalogSection catalogSection, bool isRecommended,
-                   bool hasSavedTier);
+        std::optional<std::string> executablePath, bool isRunning, std::optional<int32_t> pid, ItemCategory category,
+        bool isPinned, MenuBarCatalogSection catalogSection, bool isRecommended, bool hasSavedTier);
     MenuBarAppItem(const MenuBarAppItem&) = delete;
     MenuBarAppItem& operator=(const MenuBarAppItem&) = delete;
 
@@ -94,8 +93,7 @@ private:
 
 } // namespace tovalin
 
-template <>
-struct std::hash<tovalin::MenuBarAppItem> {
+template <> struct std::hash<tovalin::MenuBarAppItem> {
     size_t operator()(const tovalin::MenuBarAppItem& item) const noexcept
     {
         return std::hash<std::string>()(item.bundleId());

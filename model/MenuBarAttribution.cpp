@@ -8,8 +8,8 @@
 
 namespace tovalin {
 
-std::vector<std::string> MenuBarAttribution::bundleIDs(const std::vector<App>& apps,
-                                                       const std::vector<ForeignMenuBarWindow>& windows)
+std::vector<std::string> MenuBarAttribution::bundleIDs(
+    const std::vector<App>& apps, const std::vector<ForeignMenuBarWindow>& windows)
 {
     std::vector<std::string> attributed;
     std::unordered_set<std::string> met;
@@ -23,7 +23,7 @@ std::vector<std::string> MenuBarAttribution::bundleIDs(const std::vector<App>& a
         // Any positive width counts here; only the zone rules ask for an icon-sized window.
         const bool owns = std::any_of(windows.begin(), windows.end(), [&](const ForeignMenuBarWindow& w) {
             return w.height > 0 && w.height <= 40 && w.width > 0
-                   && PlacementPolicy::ownerMatches(w.ownerName, app.name, app.bundleID);
+                && PlacementPolicy::ownerMatches(w.ownerName, app.name, app.bundleID);
         });
         if (owns)
             attributed.push_back(std::move(id));

@@ -41,9 +41,8 @@ const MenuBarCatalogPolicy::BundleIDSet& MenuBarCatalogPolicy::recommendedRegula
     return ids;
 }
 
-std::optional<MenuBarCatalogDecision> MenuBarCatalogPolicy::decide(MenuBarActivationKind kind, std::string_view bundleID,
-                                                                   bool hasSavedTier, bool hasDetectedStatusItem,
-                                                                   const BundleIDSet& recommended)
+std::optional<MenuBarCatalogDecision> MenuBarCatalogPolicy::decide(MenuBarActivationKind kind,
+    std::string_view bundleID, bool hasSavedTier, bool hasDetectedStatusItem, const BundleIDSet& recommended)
 {
     const bool isRecommended = recommended.count(TextCase::lowercased(bundleID)) > 0;
     switch (kind) {
@@ -61,8 +60,8 @@ std::optional<MenuBarCatalogDecision> MenuBarCatalogPolicy::decide(MenuBarActiva
     return std::nullopt;
 }
 
-bool MenuBarCatalogPolicy::includesRule(bool hasSavedTier, bool catalogReady, bool detected, bool nativeAvailable,
-                                        bool attributed)
+bool MenuBarCatalogPolicy::includesRule(
+    bool hasSavedTier, bool catalogReady, bool detected, bool nativeAvailable, bool attributed)
 {
     if (hasSavedTier)
         return true;

@@ -21,9 +21,8 @@ const BundleIDSet& recommendedRegularBundleIDs();
 
 /// Absent means the application is not listed at all. `recommended` holds lower-cased
 /// identifiers; the bundle identifier is lower-cased before the lookup.
-std::optional<MenuBarCatalogDecision> decide(MenuBarActivationKind kind, std::string_view bundleID,
-                                             bool hasSavedTier, bool hasDetectedStatusItem,
-                                             const BundleIDSet& recommended);
+std::optional<MenuBarCatalogDecision> decide(MenuBarActivationKind kind, std::string_view bundleID, bool hasSavedTier,
+    bool hasDetectedStatusItem, const BundleIDSet& recommended);
 
 /// A saved tier always counts; otherwise a valid catalog decides alone, and without one the
 /// native engine or a menu-bar window attributed to the application does.

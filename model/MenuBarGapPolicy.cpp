@@ -41,9 +41,8 @@ bool MenuBarGapPolicy::workspaceIsQuiet(std::optional<double> age)
     return age && *age >= 0 && *age < workspaceQuiet;
 }
 
-std::optional<MenuBarGapCrossing> MenuBarGapPolicy::crossing(const MenuBarGapSample& previous,
-                                                             const MenuBarGapSample& current,
-                                                             std::optional<double> workspaceChangeAge)
+std::optional<MenuBarGapCrossing> MenuBarGapPolicy::crossing(
+    const MenuBarGapSample& previous, const MenuBarGapSample& current, std::optional<double> workspaceChangeAge)
 {
     if (workspaceIsQuiet(workspaceChangeAge))
         return std::nullopt;

@@ -45,8 +45,8 @@ bool measurable(double foldWidth, double hiddenWidth, double shortLimit);
 /// Whether the hold-back after a workspace change still runs for this age; a negative age
 /// (a clock set back) does not hold back.
 bool workspaceIsQuiet(std::optional<double> age);
-std::optional<MenuBarGapCrossing> crossing(const MenuBarGapSample& previous, const MenuBarGapSample& current,
-                                           std::optional<double> workspaceChangeAge);
+std::optional<MenuBarGapCrossing> crossing(
+    const MenuBarGapSample& previous, const MenuBarGapSample& current, std::optional<double> workspaceChangeAge);
 
 } // namespace MenuBarGapPolicy
 

@@ -12,8 +12,8 @@ constexpr double kSettleTolerance = 2;
 
 } // namespace
 
-std::optional<MenuBarGapCrossing> MenuBarGapTracker::noteMovement(const MenuBarGapSample& current,
-                                                                  std::optional<double> workspaceChangeAge)
+std::optional<MenuBarGapCrossing> MenuBarGapTracker::noteMovement(
+    const MenuBarGapSample& current, std::optional<double> workspaceChangeAge)
 {
     if (!baseline)
         return std::nullopt;
@@ -23,8 +23,7 @@ std::optional<MenuBarGapCrossing> MenuBarGapTracker::noteMovement(const MenuBarG
 }
 
 std::optional<MenuBarGapCrossing> MenuBarGapTracker::observe(const std::optional<MenuBarGapSample>& sample,
-                                                             bool mouseDown, std::optional<double> secondsSinceMouseUp,
-                                                             std::optional<double> workspaceChangeAge)
+    bool mouseDown, std::optional<double> secondsSinceMouseUp, std::optional<double> workspaceChangeAge)
 {
     gapMoved = false;
     pinnedGapMoved = false;
@@ -73,7 +72,7 @@ std::optional<MenuBarGapCrossing> MenuBarGapTracker::observe(const std::optional
         return std::nullopt;
     }
     const bool same = std::abs(sample->pinnedGap - baseline->pinnedGap) < kSettleTolerance
-                      && std::abs(sample->foldedGap - baseline->foldedGap) < kSettleTolerance;
+        && std::abs(sample->foldedGap - baseline->foldedGap) < kSettleTolerance;
     stableTicks = same ? stableTicks + 1 : 1;
     baseline = sample;
     return std::nullopt;

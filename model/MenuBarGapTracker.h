@@ -30,14 +30,13 @@ struct MenuBarGapTracker {
     /// One tick. Ages are in seconds: `secondsSinceMouseUp` is absent while the button is held
     /// and before the first release; `workspaceChangeAge` is absent before the first change.
     std::optional<MenuBarGapCrossing> observe(const std::optional<MenuBarGapSample>& sample, bool mouseDown,
-                                              std::optional<double> secondsSinceMouseUp,
-                                              std::optional<double> workspaceChangeAge);
+        std::optional<double> secondsSinceMouseUp, std::optional<double> workspaceChangeAge);
 
     bool operator==(const MenuBarGapTracker&) const = default;
 
 private:
-    std::optional<MenuBarGapCrossing> noteMovement(const MenuBarGapSample& current,
-                                                   std::optional<double> workspaceChangeAge);
+    std::optional<MenuBarGapCrossing> noteMovement(
+        const MenuBarGapSample& current, std::optional<double> workspaceChangeAge);
 };
 
 } // namespace tovalin

@@ -34,7 +34,7 @@ PlacementLedgerSnapshot MenuBarPlacementLedger::load() const
             MenuBarLog::log("placement ledger skipped malformed confirmation bundle=" + key);
     } else if (seated.wrongType()) {
         MenuBarLog::log("placement ledger ignored stored confirmations of type "
-                        + std::string(platform::kindName(*defaults.object(seatedKey))));
+            + std::string(platform::kindName(*defaults.object(seatedKey))));
     }
 
     if (auto stored = defaults.object(attentionKey)) {
@@ -47,10 +47,11 @@ PlacementLedgerSnapshot MenuBarPlacementLedger::load() const
                     ++skipped;
             }
             if (skipped)
-                MenuBarLog::log("placement ledger skipped malformed attention entries count=" + std::to_string(skipped));
+                MenuBarLog::log(
+                    "placement ledger skipped malformed attention entries count=" + std::to_string(skipped));
         } else {
-            MenuBarLog::log("placement ledger ignored stored attention of type "
-                            + std::string(platform::kindName(*stored)));
+            MenuBarLog::log(
+                "placement ledger ignored stored attention of type " + std::string(platform::kindName(*stored)));
         }
     }
     return loaded;
@@ -63,8 +64,9 @@ void MenuBarPlacementLedger::store(const PlacementLedgerSnapshot& snapshot)
         seated.emplace(id, tier);
     m_env.defaults().set(seatedKey, std::move(seated));
     // The set is ordered, so the stored array is sorted and stable between writes.
-    m_env.defaults().set(attentionKey, platform::PropertyValue::stringArray(
-                                           std::vector<std::string>(snapshot.attention.begin(), snapshot.attention.end())));
+    m_env.defaults().set(attentionKey,
+        platform::PropertyValue::stringArray(
+            std::vector<std::string>(snapshot.attention.begin(), snapshot.attention.end())));
 }
 
 void MenuBarPlacementLedger::mutate(Transform transform)
@@ -116,8 +118,8 @@ void MenuBarPlacementLedger::confirmAlwaysVisible(const std::vector<std::string>
                 joined.push_back(',');
             joined.append(id);
         }
-        MenuBarLog::log("placement confirm category=always_visible count=" + std::to_string(ids.size())
-                        + " bundles=" + joined);
+        MenuBarLog::log(
+            "placement confirm category=always_visible count=" + std::to_string(ids.size()) + " bundles=" + joined);
         return next;
     });
 }
@@ -150,8 +152,8 @@ std::optional<std::string> MenuBarPlacementLedger::confirmedCategory(std::string
     return std::nullopt;
 }
 
-bool MenuBarPlacementLedger::isOutOfPlace(std::string_view bundleID, ItemCategory category,
-                                          std::optional<std::string_view> observedZone) const
+bool MenuBarPlacementLedger::isOutOfPlace(
+    std::string_view bundleID, ItemCategory category, std::optional<std::string_view> observedZone) const
 {
     std::optional<std::string> confirmed;
     bool relaunched = false;

@@ -41,8 +41,8 @@ public:
 
     std::optional<std::string> confirmedCategory(std::string_view bundleID) const;
     /// From system version 26 on the ledger's data is not consulted: only the observation counts.
-    bool isOutOfPlace(std::string_view bundleID, ItemCategory category,
-                      std::optional<std::string_view> observedZone) const;
+    bool isOutOfPlace(
+        std::string_view bundleID, ItemCategory category, std::optional<std::string_view> observedZone) const;
 
     const PlacementLedgerSnapshot& snapshot() const { return m_snapshot.get(); }
     /// Observers are told before the snapshot changes, with the new value.

@@ -19,7 +19,10 @@ struct MenuBarSectionCounts {
 
     MenuBarSectionCounts() = default;
     MenuBarSectionCounts(int64_t all, int64_t pinned, int64_t folded, int64_t hidden)
-        : all(all), pinned(pinned), folded(folded), hidden(hidden)
+        : all(all)
+        , pinned(pinned)
+        , folded(folded)
+        , hidden(hidden)
     {
     }
     /// Counts tier raw values; any other string counts in `all` only and is logged.

@@ -42,8 +42,8 @@ char asciiLower(char c)
 bool asciiStartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
 {
     return text.size() >= lowerPrefix.size()
-           && std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(),
-                         [](char p, char t) { return p == asciiLower(t); });
+        && std::equal(
+            lowerPrefix.begin(), lowerPrefix.end(), text.begin(), [](char p, char t) { return p == asciiLower(t); });
 }
 
 // Whether `key` names a child of the identifier whose lower-cased form is `lowerID`: below it by
@@ -155,8 +155,7 @@ std::optional<ItemCategory> MenuBarVisibilityPolicy::resolveTier(std::string_vie
 }
 
 std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const std::vector<std::string>& allowed,
-                                                                         const std::vector<std::string>& ownBundleIDs,
-                                                                         const std::vector<std::string>& runningBundleIDs)
+    const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs)
 {
     std::vector<std::string> list;
     auto add = [&list](std::string_view candidate) {
@@ -164,7 +163,7 @@ std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const s
         if (trimmed.empty())
             return;
         if (std::any_of(list.begin(), list.end(),
-                        [&](const std::string& entry) { return TextCase::equalIgnoringCase(entry, trimmed); }))
+                [&](const std::string& entry) { return TextCase::equalIgnoringCase(entry, trimmed); }))
             return;
         list.push_back(std::move(trimmed));
     };

@@ -41,7 +41,13 @@ inline constexpr std::array<std::string_view, 2> alwaysOnSystemBundleIDs = {
 /// Endings that mark a helper, tried in this order ("HelperApp" before "Helper"); matched
 /// case-sensitively, hence both spellings of "Helper".
 inline constexpr std::array<std::string_view, 7> roleSuffixes = {
-    "HelperApp", "SmartDelete", "Extension", "Helper", "helper", "status", "agent",
+    "HelperApp",
+    "SmartDelete",
+    "Extension",
+    "Helper",
+    "helper",
+    "status",
+    "agent",
 };
 inline constexpr std::string_view ownProductBundleID = "com.zellaklabs.tovalin";
 
@@ -66,8 +72,7 @@ std::optional<ItemCategory> resolveTier(std::string_view bundleID, const SavedTi
 /// the program's own identifiers, the always-on system items, each entry's family, and the
 /// running helpers and parents of each entry.
 std::vector<std::string> expandAllowedBundleIDs(const std::vector<std::string>& allowed,
-                                                const std::vector<std::string>& ownBundleIDs,
-                                                const std::vector<std::string>& runningBundleIDs);
+    const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs);
 
 } // namespace MenuBarVisibilityPolicy
 

@@ -45,9 +45,8 @@ std::vector<ForeignMenuBarWindow> MenuBarWindowProbe::menuBarWindows(
 
     // The window list measures Y down from the top of the screen at the origin; without one,
     // from the first screen.
-    auto reference = std::find_if(screens.begin(), screens.end(), [](const platform::Screen& s) {
-        return s.frame.origin.x == 0 && s.frame.origin.y == 0;
-    });
+    auto reference = std::find_if(screens.begin(), screens.end(),
+        [](const platform::Screen& s) { return s.frame.origin.x == 0 && s.frame.origin.y == 0; });
     const platform::Screen& referenceScreen = reference != screens.end() ? *reference : screens.front();
     const double referenceHeight = referenceScreen.frame.height();
 

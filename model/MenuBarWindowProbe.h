@@ -22,8 +22,8 @@ public:
 
     /// The filtering itself: entries as the window list gives them (y down from the top of the
     /// screen whose origin is 0,0) against the screens (y up).
-    static std::vector<ForeignMenuBarWindow> menuBarWindows(const std::optional<std::vector<platform::WindowInfo>>& entries,
-                                                            const std::vector<platform::Screen>& screens);
+    static std::vector<ForeignMenuBarWindow> menuBarWindows(
+        const std::optional<std::vector<platform::WindowInfo>>& entries, const std::vector<platform::Screen>& screens);
 
 private:
     const platform::WindowList& m_windowList;

@@ -12,13 +12,12 @@ namespace tovalin {
 NativeVisibilityEngine::NativeVisibilityEngine(Environment& env)
     : m_env(env)
     , m_framework(env.menuBarFramework())
-    , m_frameworkHandle(m_framework.openLibrary(platform::kMenuBarFrameworkPath,
-                                                platform::kLoadNow | platform::kLoadLocal))
+    , m_frameworkHandle(
+          m_framework.openLibrary(platform::kMenuBarFrameworkPath, platform::kLoadNow | platform::kLoadLocal))
 {
     // The string table words six explanations differently while the engine hides items.
-    LocalizationManager::shared().setNativeAvailabilityQuery([&env] {
-        return env.has<NativeVisibilityEngine>() && env.shared<NativeVisibilityEngine>().isAvailable();
-    });
+    LocalizationManager::shared().setNativeAvailabilityQuery(
+        [&env] { return env.has<NativeVisibilityEngine>() && env.shared<NativeVisibilityEngine>().isAvailable(); });
 }
 
 NativeVisibilityEngine& NativeVisibilityEngine::shared()
@@ -87,7 +86,8 @@ VisibilityAssertionSession& NativeVisibilityEngine::ensureSession()
         auto& framework = m_framework;
         auto& mainQueue = m_env.mainQueue();
         m_session = VisibilityAssertionSession::create(
-            [&framework, &mainQueue](const std::vector<std::string>& ids) -> std::shared_ptr<VisibilityAssertionHandle> {
+            [&framework, &mainQueue](
+                const std::vector<std::string>& ids) -> std::shared_ptr<VisibilityAssertionHandle> {
                 return SystemVisibilityAssertion::make(framework, mainQueue, ids);
             },
             [&mainQueue](std::function<void()> action) -> std::function<void()> {

@@ -22,7 +22,7 @@ enum class NewAppActivationKind {
 /// Main thread.
 class NewAppLaunchSeam {
 public:
-    explicit NewAppLaunchSeam(Environment&) {}
+    explicit NewAppLaunchSeam(Environment&) { }
     virtual ~NewAppLaunchSeam() = default;
     NewAppLaunchSeam(const NewAppLaunchSeam&) = delete;
     NewAppLaunchSeam& operator=(const NewAppLaunchSeam&) = delete;
@@ -34,7 +34,7 @@ public:
     /// centre decides whether to announce it and settles it through
     /// `StatusItemManager::markLaunchNoticeSeen`.
     virtual void noteLaunch(std::optional<std::string> /*bundleID*/, std::optional<std::string> /*name*/,
-                            NewAppActivationKind /*kind*/, std::optional<std::string> /*bundlePath*/)
+        NewAppActivationKind /*kind*/, std::optional<std::string> /*bundlePath*/)
     {
     }
 

@@ -26,8 +26,8 @@ std::vector<std::string> NewAppNoticePolicy::normalizedUnique(const std::vector<
 }
 
 NewAppNoticePlan NewAppNoticePolicy::plan(const std::vector<std::string>& foundBundleIDs,
-                                          const std::optional<std::vector<std::string>>& storedKnown,
-                                          bool noticesEnabled, const std::vector<std::string>& seen)
+    const std::optional<std::vector<std::string>>& storedKnown, bool noticesEnabled,
+    const std::vector<std::string>& seen)
 {
     const auto found = normalizedUnique(foundBundleIDs);
     if (!storedKnown)
@@ -108,8 +108,8 @@ std::string deletingLastComponent(const std::string& path)
 
 } // namespace
 
-bool NewAppNoticePolicy::isTopLevelApplication(const std::optional<std::string>& bundlePath,
-                                               std::string_view homeDirectory)
+bool NewAppNoticePolicy::isTopLevelApplication(
+    const std::optional<std::string>& bundlePath, std::string_view homeDirectory)
 {
     if (!bundlePath)
         return false;

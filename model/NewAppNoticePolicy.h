@@ -36,7 +36,11 @@ inline constexpr double arrangeTimeout = 60.0;
 
 /// Lower-case path fragments of bundles that live inside something else.
 inline constexpr std::array<std::string_view, 5> excludedPathFragments = {
-    "/xpcservices/", "/plugins/", "/frameworks/", "/contents/helpers/", "/library/loginitems/",
+    "/xpcservices/",
+    "/plugins/",
+    "/frameworks/",
+    "/contents/helpers/",
+    "/library/loginitems/",
 };
 
 /// Lower-cased, empty ones dropped, first occurrence kept, order kept.
@@ -45,8 +49,8 @@ std::vector<std::string> normalizedUnique(const std::vector<std::string>& ids);
 /// `storedKnown` is absent before the inventory was ever seeded: then everything found counts
 /// as known and noticed, so applications running at the first start are never announced.
 NewAppNoticePlan plan(const std::vector<std::string>& foundBundleIDs,
-                      const std::optional<std::vector<std::string>>& storedKnown, bool noticesEnabled,
-                      const std::vector<std::string>& seen);
+    const std::optional<std::vector<std::string>>& storedKnown, bool noticesEnabled,
+    const std::vector<std::string>& seen);
 
 /// A bundle directly in "/Applications" or directly in the user's own Applications folder,
 /// ignoring case; a leading "~/" stands for `homeDirectory`.

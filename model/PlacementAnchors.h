@@ -19,11 +19,11 @@ struct PlacementAnchors {
     bool operator==(const PlacementAnchors&) const = default;
 
     /// The anchors of the arrow's, the fold separator's and the divider's on-screen rects.
-    static PlacementAnchors fromRects(const platform::Rect& toggle, const platform::Rect& normal,
-                                      const platform::Rect& hidden)
+    static PlacementAnchors fromRects(
+        const platform::Rect& toggle, const platform::Rect& normal, const platform::Rect& hidden)
     {
-        return PlacementAnchors{toggle.minX(), toggle.maxX(), normal.minX(), normal.maxX(),
-                                normal.width(), hidden.minX(), hidden.maxX(), hidden.width()};
+        return PlacementAnchors{toggle.minX(), toggle.maxX(), normal.minX(), normal.maxX(), normal.width(),
+            hidden.minX(), hidden.maxX(), hidden.width()};
     }
 };
 

@@ -16,7 +16,7 @@ namespace tovalin {
 /// `StatusItemManager::setCategory`). Main thread.
 class PlacementGuideSeam {
 public:
-    explicit PlacementGuideSeam(Environment&) {}
+    explicit PlacementGuideSeam(Environment&) { }
     virtual ~PlacementGuideSeam() = default;
     PlacementGuideSeam(const PlacementGuideSeam&) = delete;
     PlacementGuideSeam& operator=(const PlacementGuideSeam&) = delete;
@@ -28,7 +28,7 @@ public:
     /// tier change staged for this application, reverts one staged for another, and later
     /// confirms (`applyDragConfirmation`, then `commitStagedTierChange`) or reverts. It may
     /// decline (onboarding unfinished, or a system where per-application guides do not run).
-    virtual void startApp(std::string_view /*bundleID*/, std::string_view /*appName*/, ItemCategory /*category*/) {}
+    virtual void startApp(std::string_view /*bundleID*/, std::string_view /*appName*/, ItemCategory /*category*/) { }
 
     /// The application of the open per-application session; absent without one, and during the
     /// free-arrangement tour. Tells whether `startApp` took the change.
@@ -39,10 +39,10 @@ public:
 
     /// Opens the free-arrangement tour (manual placement, the bar fully open, the coach panel);
     /// nothing while the native engine is available.
-    virtual void startSlotTour() {}
+    virtual void startSlotTour() { }
 
     /// The bar left placement: an open session ends and its staged tier change is reverted.
-    virtual void noteBarCollapsed() {}
+    virtual void noteBarCollapsed() { }
 
 protected:
     PlacementGuideSeam() = default;

@@ -48,7 +48,8 @@ bool savedFlagAfterGuideCancel(std::optional<bool> stagedHadSavedTier, bool pend
 // or empty one leaves the snapshot unchanged.
 
 PlacementLedgerSnapshot confirm(PlacementLedgerSnapshot snapshot, std::string_view bundleID, std::string_view category);
-PlacementLedgerSnapshot confirmAlwaysVisible(PlacementLedgerSnapshot snapshot, const std::vector<std::string>& bundleIDs);
+PlacementLedgerSnapshot confirmAlwaysVisible(
+    PlacementLedgerSnapshot snapshot, const std::vector<std::string>& bundleIDs);
 PlacementLedgerSnapshot noteTerminated(PlacementLedgerSnapshot snapshot, std::optional<std::string_view> bundleID);
 PlacementLedgerSnapshot noteLaunched(PlacementLedgerSnapshot snapshot, std::optional<std::string_view> bundleID);
 
@@ -57,13 +58,17 @@ PlacementLedgerSnapshot noteLaunched(PlacementLedgerSnapshot snapshot, std::opti
 /// Owner names never attributed to an application (trimmed, lower-cased): the system's
 /// menu-bar processes and the program itself.
 inline constexpr std::array<std::string_view, 6> systemOwners = {
-    "control center", "controlcenter", "window server", "systemuiserver", "tovalin", "zqtovalin",
+    "control center",
+    "controlcenter",
+    "window server",
+    "systemuiserver",
+    "tovalin",
+    "zqtovalin",
 };
 
 /// The windows overlapping the screen's horizontal extent; all of them when a bound is absent.
 std::vector<ForeignMenuBarWindow> windowsOnStatusItemScreen(const std::vector<ForeignMenuBarWindow>& windows,
-                                                            std::optional<double> screenMinX,
-                                                            std::optional<double> screenMaxX);
+    std::optional<double> screenMinX, std::optional<double> screenMaxX);
 /// The owner is the application: by its name (2 characters or more), by its whole bundle
 /// identifier, or by the identifier's last piece (2 characters or more); ignoring case and
 /// surrounding white space.
@@ -71,14 +76,13 @@ bool ownerMatches(std::string_view ownerName, std::string_view appName, std::str
 /// The tier raw value of the zone holding the application's first candidate window; absent
 /// without usable anchors, without a candidate, or on the system side.
 std::optional<std::string> observedZone(std::string_view appName, std::string_view bundleID,
-                                        const std::vector<ForeignMenuBarWindow>& windows,
-                                        const std::optional<PlacementAnchors>& anchors, double expandedLength);
+    const std::vector<ForeignMenuBarWindow>& windows, const std::optional<PlacementAnchors>& anchors,
+    double expandedLength);
 /// Whether any candidate window of the application lies in `target`; absent without usable
 /// anchors or without a candidate.
 std::optional<bool> foreignItemInTargetZone(std::string_view appName, std::string_view bundleID,
-                                            const std::vector<ForeignMenuBarWindow>& windows,
-                                            const PlacementAnchors& anchors, PlacementZone target,
-                                            double expandedLength);
+    const std::vector<ForeignMenuBarWindow>& windows, const PlacementAnchors& anchors, PlacementZone target,
+    double expandedLength);
 
 } // namespace PlacementPolicy
 

@@ -20,8 +20,8 @@ void confirmOne(PlacementLedgerSnapshot& snapshot, const std::string& id, std::s
 
 } // namespace
 
-PlacementLedgerSnapshot PlacementPolicy::confirm(PlacementLedgerSnapshot snapshot, std::string_view bundleID,
-                                                 std::string_view category)
+PlacementLedgerSnapshot PlacementPolicy::confirm(
+    PlacementLedgerSnapshot snapshot, std::string_view bundleID, std::string_view category)
 {
     const std::string id = ledgerKey(bundleID);
     if (!id.empty())
@@ -29,8 +29,8 @@ PlacementLedgerSnapshot PlacementPolicy::confirm(PlacementLedgerSnapshot snapsho
     return snapshot;
 }
 
-PlacementLedgerSnapshot PlacementPolicy::confirmAlwaysVisible(PlacementLedgerSnapshot snapshot,
-                                                              const std::vector<std::string>& bundleIDs)
+PlacementLedgerSnapshot PlacementPolicy::confirmAlwaysVisible(
+    PlacementLedgerSnapshot snapshot, const std::vector<std::string>& bundleIDs)
 {
     for (const auto& bundleID : bundleIDs) {
         const std::string id = ledgerKey(bundleID);
@@ -40,8 +40,8 @@ PlacementLedgerSnapshot PlacementPolicy::confirmAlwaysVisible(PlacementLedgerSna
     return snapshot;
 }
 
-PlacementLedgerSnapshot PlacementPolicy::noteTerminated(PlacementLedgerSnapshot snapshot,
-                                                        std::optional<std::string_view> bundleID)
+PlacementLedgerSnapshot PlacementPolicy::noteTerminated(
+    PlacementLedgerSnapshot snapshot, std::optional<std::string_view> bundleID)
 {
     const std::string id = ledgerKey(bundleID);
     if (id.empty())
@@ -51,8 +51,8 @@ PlacementLedgerSnapshot PlacementPolicy::noteTerminated(PlacementLedgerSnapshot 
     return snapshot;
 }
 
-PlacementLedgerSnapshot PlacementPolicy::noteLaunched(PlacementLedgerSnapshot snapshot,
-                                                      std::optional<std::string_view> bundleID)
+PlacementLedgerSnapshot PlacementPolicy::noteLaunched(
+    PlacementLedgerSnapshot snapshot, std::optional<std::string_view> bundleID)
 {
     const std::string id = ledgerKey(bundleID);
     if (id.empty() || !snapshot.awaitingRelaunch.count(id))

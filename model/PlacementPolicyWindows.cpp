@@ -11,20 +11,20 @@ namespace {
 bool isCandidate(const ForeignMenuBarWindow& window, std::string_view appName, std::string_view bundleID)
 {
     return window.height <= 40 && window.width >= 8 && window.width <= 220
-           && PlacementPolicy::ownerMatches(window.ownerName, appName, bundleID);
+        && PlacementPolicy::ownerMatches(window.ownerName, appName, bundleID);
 }
 
 } // namespace
 
 std::vector<ForeignMenuBarWindow> PlacementPolicy::windowsOnStatusItemScreen(
-    const std::vector<ForeignMenuBarWindow>& windows, std::optional<double> screenMinX, std::optional<double> screenMaxX)
+    const std::vector<ForeignMenuBarWindow>& windows, std::optional<double> screenMinX,
+    std::optional<double> screenMaxX)
 {
     if (!screenMinX || !screenMaxX)
         return windows;
     std::vector<ForeignMenuBarWindow> kept;
-    std::copy_if(windows.begin(), windows.end(), std::back_inserter(kept), [&](const ForeignMenuBarWindow& w) {
-        return w.maxX > *screenMinX && w.minX < *screenMaxX;
-    });
+    std::copy_if(windows.begin(), windows.end(), std::back_inserter(kept),
+        [&](const ForeignMenuBarWindow& w) { return w.maxX > *screenMinX && w.minX < *screenMaxX; });
     return kept;
 }
 
@@ -50,15 +50,14 @@ bool PlacementPolicy::ownerMatches(std::string_view ownerName, std::string_view 
 }
 
 std::optional<std::string> PlacementPolicy::observedZone(std::string_view appName, std::string_view bundleID,
-                                                         const std::vector<ForeignMenuBarWindow>& windows,
-                                                         const std::optional<PlacementAnchors>& anchors,
-                                                         double expandedLength)
+    const std::vector<ForeignMenuBarWindow>& windows, const std::optional<PlacementAnchors>& anchors,
+    double expandedLength)
 {
     if (!anchors || !anchorsUsable(*anchors, expandedLength))
         return std::nullopt;
     // The first candidate in window-list order decides, even when later ones lie elsewhere.
     auto first = std::find_if(windows.begin(), windows.end(),
-                              [&](const ForeignMenuBarWindow& w) { return isCandidate(w, appName, bundleID); });
+        [&](const ForeignMenuBarWindow& w) { return isCandidate(w, appName, bundleID); });
     if (first == windows.end())
         return std::nullopt;
     auto found = zone(first->minX, first->maxX, *anchors, expandedLength);
@@ -69,9 +68,8 @@ std::optional<std::string> PlacementPolicy::observedZone(std::string_view appNam
 }
 
 std::optional<bool> PlacementPolicy::foreignItemInTargetZone(std::string_view appName, std::string_view bundleID,
-                                                             const std::vector<ForeignMenuBarWindow>& windows,
-                                                             const PlacementAnchors& anchors, PlacementZone target,
-                                                             double expandedLength)
+    const std::vector<ForeignMenuBarWindow>& windows, const PlacementAnchors& anchors, PlacementZone target,
+    double expandedLength)
 {
     if (!anchorsUsable(anchors, expandedLength))
         return std::nullopt;

@@ -33,8 +33,8 @@ bool PlacementPolicy::anchorsUsable(const PlacementAnchors& a, double expandedLe
     return a.normalMaxX < a.toggleMaxX && a.hiddenMaxX < a.toggleMaxX;
 }
 
-std::optional<PlacementZone> PlacementPolicy::zone(double minX, double maxX, const PlacementAnchors& a,
-                                                   double expandedLength)
+std::optional<PlacementZone> PlacementPolicy::zone(
+    double minX, double maxX, const PlacementAnchors& a, double expandedLength)
 {
     if (!anchorsUsable(a, expandedLength))
         return std::nullopt;

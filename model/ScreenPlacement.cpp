@@ -10,8 +10,8 @@ std::optional<size_t> ScreenPlacement::index(platform::Point point, const std::v
     return std::nullopt;
 }
 
-std::optional<platform::Screen> ScreenPlacement::screen(platform::Point point,
-                                                        const std::vector<platform::Screen>& screens)
+std::optional<platform::Screen> ScreenPlacement::screen(
+    platform::Point point, const std::vector<platform::Screen>& screens)
 {
     std::vector<platform::Rect> frames;
     frames.reserve(screens.size());

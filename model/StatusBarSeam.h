@@ -13,7 +13,7 @@ namespace tovalin {
 /// this default stands in. Main thread.
 class StatusBarSeam {
 public:
-    explicit StatusBarSeam(Environment&) {}
+    explicit StatusBarSeam(Environment&) { }
     virtual ~StatusBarSeam() = default;
     StatusBarSeam(const StatusBarSeam&) = delete;
     StatusBarSeam& operator=(const StatusBarSeam&) = delete;

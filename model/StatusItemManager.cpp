@@ -59,9 +59,9 @@ StatusItemManager::StatusItemManager(Environment& env)
 
     auto& center = env.workspace().notificationCenter();
     m_cancellables.push_back(center.addObserver(std::string(platform::kWorkspaceDidLaunchApplication),
-                                                [this](const platform::Notification& n) { workspaceDidLaunch(n); }));
+        [this](const platform::Notification& n) { workspaceDidLaunch(n); }));
     m_cancellables.push_back(center.addObserver(std::string(platform::kWorkspaceDidTerminateApplication),
-                                                [this](const platform::Notification& n) { workspaceDidTerminate(n); }));
+        [this](const platform::Notification& n) { workspaceDidTerminate(n); }));
 }
 
 StatusItemManager::~StatusItemManager() = default;

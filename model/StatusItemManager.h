@@ -202,14 +202,12 @@ public:
     std::map<std::string, std::string> menuBarAssignments() const;
 
 private:
-    template <class T>
-    void publish(platform::Published<T>& field, T value)
+    template <class T> void publish(platform::Published<T>& field, T value)
     {
         m_willChange.emit();
         field.set(std::move(value));
     }
-    template <class T>
-    bool publishIfChanged(platform::Published<T>& field, const T& value)
+    template <class T> bool publishIfChanged(platform::Published<T>& field, const T& value)
     {
         if (field.get() == value)
             return false;

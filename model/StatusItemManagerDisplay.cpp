@@ -44,9 +44,8 @@ MenuBarSectionCounts StatusItemManager::sectionCounts() const
 bool StatusItemManager::includesMenuBarRule(const MenuBarAppItem& item) const
 {
     return MenuBarCatalogPolicy::includesRule(item.hasSavedTier(), m_accessibleMenuBarCatalogReady.get(),
-                                              hasAccessibleMenuBarItem(item.bundleId()),
-                                              NativeVisibilityEngine::shared().isAvailable(),
-                                              m_attributedBundleIDs->count(TextCase::lowercased(item.bundleId())) > 0);
+        hasAccessibleMenuBarItem(item.bundleId()), NativeVisibilityEngine::shared().isAvailable(),
+        m_attributedBundleIDs->count(TextCase::lowercased(item.bundleId())) > 0);
 }
 
 bool StatusItemManager::showsZonesPage() const
@@ -64,9 +63,8 @@ void StatusItemManager::showToast(std::string text)
         if (!token.alive())
             return;
         const double duration = m_env.system().reduceMotion() ? 0.0 : 0.2;
-        m_env.animation().runAnimationGroup(duration, true, [this] {
-            publish(m_statusToast, std::optional<std::string>());
-        });
+        m_env.animation().runAnimationGroup(
+            duration, true, [this] { publish(m_statusToast, std::optional<std::string>()); });
     }));
 }
 

@@ -26,7 +26,7 @@ void StatusItemManager::markLaunchNoticeSeen(std::string_view bundleID)
     m_knownBundleIds.insert(id);
     // Both lists are rewritten every time; the sets keep them sorted ascending.
     storeNoticeLists(std::vector<std::string>(m_knownBundleIds.begin(), m_knownBundleIds.end()),
-                     std::vector<std::string>(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end()));
+        std::vector<std::string>(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end()));
 }
 
 void StatusItemManager::noteLaunchForNotice(const std::optional<platform::RunningApplication>& app)

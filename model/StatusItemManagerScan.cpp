@@ -69,13 +69,25 @@ constexpr std::string_view kSystemPrefix = "com.apple.";
 // Identifiers of background processes that never own a status item of their own, tested in this
 // order. "sparkle" is the update framework other applications ship their updaters with.
 constexpr std::array<std::string_view, 11> kBackgroundFragments = {
-    "updater", "autoupdate", "service", "daemon", "sparkle", "xplayer",
-    "appex",   "renderer",   "qqexdoc", "tencent.flue", "weapp",
+    "updater",
+    "autoupdate",
+    "service",
+    "daemon",
+    "sparkle",
+    "xplayer",
+    "appex",
+    "renderer",
+    "qqexdoc",
+    "tencent.flue",
+    "weapp",
 };
 
 // Bundles inside another bundle; compared on the path as the system reports it (case kept).
 constexpr std::array<std::string_view, 4> kNestedBundleFragments = {
-    "/XPCServices/", "/PlugIns/", "/Frameworks/", "/Contents/Helpers/",
+    "/XPCServices/",
+    "/PlugIns/",
+    "/Frameworks/",
+    "/Contents/Helpers/",
 };
 
 bool contains(std::string_view text, std::string_view fragment)
@@ -98,7 +110,7 @@ bool isNestedBundle(const std::optional<std::string>& bundlePath)
     if (!bundlePath)
         return false;
     return std::any_of(kNestedBundleFragments.begin(), kNestedBundleFragments.end(),
-                       [&](std::string_view fragment) { return contains(*bundlePath, fragment); });
+        [&](std::string_view fragment) { return contains(*bundlePath, fragment); });
 }
 
 bool isNativeOnly(std::string_view lowerID)
@@ -109,8 +121,7 @@ bool isNativeOnly(std::string_view lowerID)
 
 // The workspace's icon for the application bundle at `path`: the icon of an application running
 // from there. The platform offers icons of applications, not of arbitrary files.
-std::optional<std::string> iconForBundle(const std::vector<platform::RunningApplication>& apps,
-                                         const std::string& path)
+std::optional<std::string> iconForBundle(const std::vector<platform::RunningApplication>& apps, const std::string& path)
 {
     for (const auto& app : apps) {
         if (app.bundlePath == path && app.icon)
@@ -130,7 +141,7 @@ MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
     std::string problem;
     if (read.wrongType()) {
         problem = "saved tiers ignored stored value of type "
-                  + std::string(platform::kindName(*defaults.object(userDefaultsKey)));
+            + std::string(platform::kindName(*defaults.object(userDefaultsKey)));
     } else if (!read.skippedKeys.empty()) {
         problem = "saved tiers skipped malformed entries bundles=";
         for (size_t i = 0; i < read.skippedKeys.size(); ++i)
@@ -154,14 +165,14 @@ void StatusItemManager::scanRunningApplications()
         return;
     }
     mainQueue.async([this, token = m_liveness.token(), participating = std::move(result.participating),
-                     other = std::move(result.other)]() mutable {
+                        other = std::move(result.other)]() mutable {
         if (token.alive())
             publishScan(std::move(participating), std::move(other));
     });
 }
 
-StatusItemManager::ScanResult StatusItemManager::buildRecords(const std::vector<platform::RunningApplication>& apps,
-                                                              bool nativeAvailable) const
+StatusItemManager::ScanResult StatusItemManager::buildRecords(
+    const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const
 {
     const auto saved = savedTiers();
     const auto pins = loadPins();
@@ -196,8 +207,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(const std::vector<
         // An agent without a bundle on disk is a bare process, not an application to list.
         if (kind == MenuBarActivationKind::accessory && !app.bundlePath)
             continue;
-        const auto verdict =
-            MenuBarCatalogPolicy::decide(kind, bundleID, savedTier.has_value(), detected, recommended);
+        const auto verdict = MenuBarCatalogPolicy::decide(kind, bundleID, savedTier.has_value(), detected, recommended);
         if (!verdict)
             continue;
         listed.insert(lowerID);
@@ -210,17 +220,15 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(const std::vector<
         if (!icon)
             icon = iconForBundle(apps, app.bundlePath.value_or(""));
 
-        auto item = std::make_shared<MenuBarAppItem>(
-            MenuBarAppItem::newID(), *app.localizedName, bundleID, std::move(icon), app.bundlePath, true,
-            app.processIdentifier, savedTier.value_or(ItemCategory::hidden), pins.count(lowerID) > 0, verdict->section,
-            verdict->recommended, savedTier.has_value());
+        auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), *app.localizedName, bundleID,
+            std::move(icon), app.bundlePath, true, app.processIdentifier, savedTier.value_or(ItemCategory::hidden),
+            pins.count(lowerID) > 0, verdict->section, verdict->recommended, savedTier.has_value());
         (verdict->participates ? result.participating : result.other).push_back(std::move(item));
     }
 
     const auto& names = LocalizedStandardCompare::forCurrentLocale();
-    auto order = [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) {
-        return catalogOrder(*a, *b, names);
-    };
+    auto order
+        = [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) { return catalogOrder(*a, *b, names); };
     std::stable_sort(result.participating.begin(), result.participating.end(), order);
     std::stable_sort(result.other.begin(), result.other.end(), order);
     return result;

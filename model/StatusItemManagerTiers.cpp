@@ -22,9 +22,8 @@ namespace {
 void sortByCatalogOrder(StatusItemManager::Items& items)
 {
     const auto& names = LocalizedStandardCompare::forCurrentLocale();
-    std::stable_sort(items.begin(), items.end(), [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) {
-        return catalogOrder(*a, *b, names);
-    });
+    std::stable_sort(items.begin(), items.end(),
+        [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) { return catalogOrder(*a, *b, names); });
 }
 
 } // namespace
@@ -75,8 +74,8 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
         if (!session || !TextCase::equalIgnoringCase(*session, item->bundleId())) {
             // Only a guide session can store this change; without one the preview would stay
             // shown until the next scan silently dropped it. Take it back now.
-            MenuBarLog::log("tier guide not started bundle=" + item->bundleId() + " category="
-                            + std::string(rawValue(category)) + " preview=reverted");
+            MenuBarLog::log("tier guide not started bundle=" + item->bundleId()
+                + " category=" + std::string(rawValue(category)) + " preview=reverted");
             revertStagedTierChange(std::nullopt);
             return;
         }
@@ -91,8 +90,8 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
     sortItems();
     savePersistedCategory(item->bundleId(), category);
     ReviewPromptCenter::noteEngagement();
-    showToast(formatText(LocalizationManager::shared().tr("toast_item_category_set"),
-                         {item->name(), shortTitle(category)}));
+    showToast(
+        formatText(LocalizationManager::shared().tr("toast_item_category_set"), {item->name(), shortTitle(category)}));
     postNotification(NotificationNames::itemCategoryDidChange);
 }
 
@@ -171,9 +170,8 @@ void StatusItemManager::applyDragConfirmationNow(const std::vector<std::string>&
 
 MenuBarAppItem::Ptr StatusItemManager::findItemIgnoringCase(std::string_view bundleID) const
 {
-    auto matches = [&](const MenuBarAppItem::Ptr& item) {
-        return TextCase::equalIgnoringCase(item->bundleId(), bundleID);
-    };
+    auto matches
+        = [&](const MenuBarAppItem::Ptr& item) { return TextCase::equalIgnoringCase(item->bundleId(), bundleID); };
     for (const auto* list : {&m_items.get(), &m_otherRunningItems.get()}) {
         auto it = std::find_if(list->begin(), list->end(), matches);
         if (it != list->end())
@@ -206,7 +204,7 @@ void StatusItemManager::savePersistedCategory(std::string_view bundleID, ItemCat
         tiers = std::move(read.value);
     } else if (read.wrongType()) {
         MenuBarLog::log("saved tiers replaced stored value of type "
-                        + std::string(platform::kindName(*defaults.object(userDefaultsKey))));
+            + std::string(platform::kindName(*defaults.object(userDefaultsKey))));
     }
     const std::string raw(rawValue(category));
     tiers[std::string(bundleID)] = raw;

@@ -18,9 +18,8 @@ std::optional<platform::FrameworkClass> objectClassNamed(platform::MenuBarFramew
 
 } // namespace
 
-std::shared_ptr<SystemVisibilityAssertion> SystemVisibilityAssertion::make(platform::MenuBarFramework& framework,
-                                                                           platform::MainQueue& mainQueue,
-                                                                           const std::vector<std::string>& ids)
+std::shared_ptr<SystemVisibilityAssertion> SystemVisibilityAssertion::make(
+    platform::MenuBarFramework& framework, platform::MainQueue& mainQueue, const std::vector<std::string>& ids)
 {
     auto configurationClass = objectClassNamed(framework, platform::kAssessmentConfigurationClass);
     if (!configurationClass)
@@ -41,13 +40,12 @@ std::shared_ptr<SystemVisibilityAssertion> SystemVisibilityAssertion::make(platf
     FrameworkObjectRef assertion = framework.allocInit(*assertionClass);
     if (!assertion)
         return nullptr;
-    return std::make_shared<SystemVisibilityAssertion>(framework, mainQueue, std::move(assertion),
-                                                       std::move(configuration));
+    return std::make_shared<SystemVisibilityAssertion>(
+        framework, mainQueue, std::move(assertion), std::move(configuration));
 }
 
 SystemVisibilityAssertion::SystemVisibilityAssertion(platform::MenuBarFramework& framework,
-                                                     platform::MainQueue& mainQueue, FrameworkObjectRef assertion,
-                                                     FrameworkObjectRef configuration)
+    platform::MainQueue& mainQueue, FrameworkObjectRef assertion, FrameworkObjectRef configuration)
     : m_framework(framework)
     , m_mainQueue(mainQueue)
     , m_assertion(std::move(assertion))
@@ -66,10 +64,9 @@ void SystemVisibilityAssertion::activate(std::function<void(bool success)> compl
     std::weak_ptr<platform::FrameworkObject> weakAssertion = m_assertion;
     platform::MenuBarFramework& framework = m_framework;
     platform::MainQueue& mainQueue = m_mainQueue;
-    m_framework.activateWithConfiguration(
-        m_assertion, m_configuration,
-        [weakSelf, weakAssertion, &framework, &mainQueue,
-         completion = std::move(completion)](std::optional<platform::FrameworkError> error) {
+    m_framework.activateWithConfiguration(m_assertion, m_configuration,
+        [weakSelf, weakAssertion, &framework, &mainQueue, completion = std::move(completion)](
+            std::optional<platform::FrameworkError> error) {
             const bool success = !error.has_value();
             mainQueue.runOnMain([weakSelf, weakAssertion, &framework, completion, success] {
                 if (auto self = weakSelf.lock()) {

@@ -17,12 +17,11 @@ class SystemVisibilityAssertion final : public VisibilityAssertionHandle,
 public:
     /// The factory: absent when a class is missing or not an object class, or when allocation
     /// or initialisation gives nothing.
-    static std::shared_ptr<SystemVisibilityAssertion> make(platform::MenuBarFramework& framework,
-                                                           platform::MainQueue& mainQueue,
-                                                           const std::vector<std::string>& ids);
+    static std::shared_ptr<SystemVisibilityAssertion> make(
+        platform::MenuBarFramework& framework, platform::MainQueue& mainQueue, const std::vector<std::string>& ids);
 
     SystemVisibilityAssertion(platform::MenuBarFramework& framework, platform::MainQueue& mainQueue,
-                              platform::FrameworkObjectRef assertion, platform::FrameworkObjectRef configuration);
+        platform::FrameworkObjectRef assertion, platform::FrameworkObjectRef configuration);
     ~SystemVisibilityAssertion() override;
 
     void activate(std::function<void(bool success)> completion) override;

@@ -59,7 +59,7 @@ bool TextCase::equalIgnoringCase(std::string_view a, std::string_view b)
 {
     if (isAscii(a) && isAscii(b)) {
         return a.size() == b.size()
-               && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
     }
     return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
 }

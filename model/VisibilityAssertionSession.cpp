@@ -5,12 +5,11 @@
 
 namespace tovalin {
 
-std::shared_ptr<VisibilityAssertionSession> VisibilityAssertionSession::create(Make make,
-                                                                               ScheduleTimeout scheduleTimeout,
-                                                                               OnFailure onFailure)
+std::shared_ptr<VisibilityAssertionSession> VisibilityAssertionSession::create(
+    Make make, ScheduleTimeout scheduleTimeout, OnFailure onFailure)
 {
-    return std::make_shared<VisibilityAssertionSession>(std::move(make), std::move(scheduleTimeout),
-                                                        std::move(onFailure));
+    return std::make_shared<VisibilityAssertionSession>(
+        std::move(make), std::move(scheduleTimeout), std::move(onFailure));
 }
 
 VisibilityAssertionSession::VisibilityAssertionSession(Make make, ScheduleTimeout scheduleTimeout, OnFailure onFailure)
@@ -112,8 +111,8 @@ void VisibilityAssertionSession::onTimeout(const RequestPtr& request)
         fail(request);
 }
 
-void VisibilityAssertionSession::onResult(const std::shared_ptr<VisibilityAssertionHandle>& handle,
-                                          const RequestPtr& request, bool success)
+void VisibilityAssertionSession::onResult(
+    const std::shared_ptr<VisibilityAssertionHandle>& handle, const RequestPtr& request, bool success)
 {
     if (m_heldActive && m_heldActive->handle == handle)
         return;

@@ -22,8 +22,8 @@ public:
     using ScheduleTimeout = std::function<std::function<void()>(std::function<void()> action)>;
     using OnFailure = std::function<void()>;
 
-    static std::shared_ptr<VisibilityAssertionSession> create(Make make, ScheduleTimeout scheduleTimeout,
-                                                              OnFailure onFailure);
+    static std::shared_ptr<VisibilityAssertionSession> create(
+        Make make, ScheduleTimeout scheduleTimeout, OnFailure onFailure);
 
     void collapse(const std::vector<std::string>& allowedBundleIDs, Completion done = {});
     void expand();
@@ -53,7 +53,7 @@ private:
     bool isLive(const RequestPtr& request) const;
     void onTimeout(const std::shared_ptr<Request>& request);
     void onResult(const std::shared_ptr<VisibilityAssertionHandle>& handle, const std::shared_ptr<Request>& request,
-                  bool success);
+        bool success);
     void fail(const RequestPtr& request);
     std::vector<Completion> detach(const RequestPtr& request);
     void retire(const RequestPtr& request);

@@ -7,7 +7,7 @@ namespace tovalin {
 namespace {
 
 struct WorkspaceActivity {
-    explicit WorkspaceActivity(Environment&) {}
+    explicit WorkspaceActivity(Environment&) { }
     std::optional<double> lastChange;
 };
 

@@ -19,8 +19,8 @@ ZQMenuBarGeometry ZQMenuBarGeometry::capture(const platform::Screen& screen)
     return geometry;
 }
 
-ZQMenuBarGeometry ZQMenuBarGeometry::capture(const platform::StatusBarButton& button,
-                                             const platform::ScreenList& screens)
+ZQMenuBarGeometry ZQMenuBarGeometry::capture(
+    const platform::StatusBarButton& button, const platform::ScreenList& screens)
 {
     const platform::StatusBarWindow* window = button.window();
     if (!window)

@@ -28,8 +28,14 @@ enum class EventType : int {
 
 using EventMask = uint64_t;
 
-constexpr EventMask eventMask(EventType type) { return EventMask{1} << static_cast<int>(type); }
-constexpr bool maskContains(EventMask mask, EventType type) { return (mask & eventMask(type)) != 0; }
+constexpr EventMask eventMask(EventType type)
+{
+    return EventMask{1} << static_cast<int>(type);
+}
+constexpr bool maskContains(EventMask mask, EventType type)
+{
+    return (mask & eventMask(type)) != 0;
+}
 
 /// The type's name as AppKit's description prints it ("leftMouseDown", "keyDown", ...).
 std::string_view eventTypeName(EventType type);

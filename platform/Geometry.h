@@ -34,8 +34,16 @@ struct Rect {
     Size size;
 
     Rect() = default;
-    Rect(Point o, Size s) : origin(o), size(s) {}
-    Rect(double x, double y, double width, double height) : origin{x, y}, size{width, height} {}
+    Rect(Point o, Size s)
+        : origin(o)
+        , size(s)
+    {
+    }
+    Rect(double x, double y, double width, double height)
+        : origin{x, y}
+        , size{width, height}
+    {
+    }
 
     double minX() const { return origin.x; }
     double maxX() const { return origin.x + size.width; }
@@ -62,8 +70,8 @@ struct Rect {
     /// NSIntersectsRect.
     bool intersects(const Rect& other) const
     {
-        return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX()
-            && minY() < other.maxY() && other.minY() < maxY();
+        return !isEmpty() && !other.isEmpty() && minX() < other.maxX() && other.minX() < maxX() && minY() < other.maxY()
+            && other.minY() < maxY();
     }
 
     /// The common area; an empty rectangle at the origin when there is none.

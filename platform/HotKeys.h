@@ -68,8 +68,7 @@ public:
 };
 
 /// The result of a call that creates a reference: `ref` is present only when `status` is noErr.
-template <class Ref>
-struct HotKeyResult {
+template <class Ref> struct HotKeyResult {
     OSStatus status = noErr;
     std::optional<Ref> ref;
 };
@@ -90,8 +89,9 @@ public:
     virtual HotKeyResult<EventHandlerRef> installEventHandler(std::vector<EventTypeSpec> types, Handler handler) = 0;
     virtual OSStatus removeEventHandler(EventHandlerRef handler) = 0;
     /// `modifiers` uses the masks above; other bits are ignored. `options` is reserved (0).
-    virtual HotKeyResult<EventHotKeyRef> registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
-                                                             EventHotKeyID id, std::uint32_t options) = 0;
+    virtual HotKeyResult<EventHotKeyRef> registerEventHotKey(
+        std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID id, std::uint32_t options)
+        = 0;
     virtual OSStatus unregisterEventHotKey(EventHotKeyRef hotKey) = 0;
 };
 

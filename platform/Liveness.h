@@ -15,7 +15,10 @@ public:
 
     private:
         friend class Liveness;
-        explicit Token(std::weak_ptr<const bool> flag) : m_flag(std::move(flag)) {}
+        explicit Token(std::weak_ptr<const bool> flag)
+            : m_flag(std::move(flag))
+        {
+        }
         std::weak_ptr<const bool> m_flag;
     };
 

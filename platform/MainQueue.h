@@ -20,11 +20,12 @@ public:
     virtual ~MainQueue() = default;
 
     virtual void async(std::function<void()> work) = 0;
-    virtual WorkItem asyncAfter(double seconds, std::function<void()> work,
-                                RunLoopModes modes = RunLoopModes::common) = 0;
+    virtual WorkItem asyncAfter(double seconds, std::function<void()> work, RunLoopModes modes = RunLoopModes::common)
+        = 0;
     /// A repeating timer; the first fire is one interval from now. Cancel the item to stop it.
-    virtual WorkItem scheduleRepeating(double interval, std::function<void()> tick,
-                                       RunLoopModes modes = RunLoopModes::common) = 0;
+    virtual WorkItem scheduleRepeating(
+        double interval, std::function<void()> tick, RunLoopModes modes = RunLoopModes::common)
+        = 0;
     virtual bool isMainThread() const = 0;
 
     /// Runs `work` now when already on the main thread, otherwise submits it.

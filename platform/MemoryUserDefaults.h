@@ -11,7 +11,10 @@ namespace tovalin::platform {
 class MemoryUserDefaults : public UserDefaults {
 public:
     MemoryUserDefaults() = default;
-    explicit MemoryUserDefaults(PropertyValue::Dictionary initial) : m_values(std::move(initial)) {}
+    explicit MemoryUserDefaults(PropertyValue::Dictionary initial)
+        : m_values(std::move(initial))
+    {
+    }
 
     std::optional<PropertyValue> object(std::string_view key) const override;
     void set(std::string_view key, PropertyValue value) override;
@@ -23,7 +26,7 @@ public:
 
 protected:
     /// Called after a change, with the lock released.
-    virtual void didChange() {}
+    virtual void didChange() { }
 
 private:
     mutable std::mutex m_mutex;

@@ -41,7 +41,10 @@ struct MenuItem {
 class Menu {
 public:
     Menu() = default;
-    explicit Menu(std::string title) : m_title(std::move(title)) {}
+    explicit Menu(std::string title)
+        : m_title(std::move(title))
+    {
+    }
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }

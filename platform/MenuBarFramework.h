@@ -11,11 +11,12 @@
 namespace tovalin::platform {
 
 /// Where the private menu-bar framework lives, and the names looked up in it at run time.
-inline constexpr std::string_view kMenuBarFrameworkPath =
-    "/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore";
+inline constexpr std::string_view kMenuBarFrameworkPath
+    = "/System/Library/PrivateFrameworks/MenuBarClientCore.framework/MenuBarClientCore";
 inline constexpr std::string_view kAssessmentConfigurationClass = "MBAssessmentModeConfiguration";
 inline constexpr std::string_view kAssessmentAssertionClass = "MBAssessmentModeAssertion";
-inline constexpr std::string_view kInitWithAllowedItemsSelector = "initWithAllowedSystemItems:allowedBundleIdentifiers:";
+inline constexpr std::string_view kInitWithAllowedItemsSelector
+    = "initWithAllowedSystemItems:allowedBundleIdentifiers:";
 inline constexpr std::string_view kActivateSelector = "activateWithConfiguration:completionHandler:";
 inline constexpr std::string_view kInvalidateSelector = "invalidate";
 
@@ -76,13 +77,14 @@ public:
     /// "initWithAllowedSystemItems:allowedBundleIdentifiers:" sent to an allocated configuration;
     /// null when initialisation gives no object.
     virtual FrameworkObjectRef initWithAllowedSystemItems(const FrameworkObjectRef& allocated,
-                                                          const std::vector<std::int64_t>& systemItems,
-                                                          const std::vector<std::string>& bundleIdentifiers) = 0;
+        const std::vector<std::int64_t>& systemItems, const std::vector<std::string>& bundleIdentifiers)
+        = 0;
     /// A plain allocate-and-init; null when it gives no object.
     virtual FrameworkObjectRef allocInit(FrameworkClass cls) = 0;
     /// "activateWithConfiguration:completionHandler:" sent to an assertion.
     virtual void activateWithConfiguration(const FrameworkObjectRef& assertion, const FrameworkObjectRef& configuration,
-                                           CompletionHandler completionHandler) = 0;
+        CompletionHandler completionHandler)
+        = 0;
     /// "invalidate" sent to an assertion: ends it. Harmless when repeated.
     virtual void invalidate(const FrameworkObjectRef& assertion) = 0;
 };

@@ -27,7 +27,10 @@ class NotificationCenter {
 public:
     using Observer = std::function<void(const Notification&)>;
 
-    explicit NotificationCenter(MainQueue& mainQueue) : m_mainQueue(mainQueue) {}
+    explicit NotificationCenter(MainQueue& mainQueue)
+        : m_mainQueue(mainQueue)
+    {
+    }
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
@@ -54,8 +57,8 @@ private:
 
     MainQueue& m_mainQueue;
     std::shared_ptr<std::mutex> m_mutex = std::make_shared<std::mutex>();
-    std::shared_ptr<std::vector<std::shared_ptr<Entry>>> m_entries =
-        std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+    std::shared_ptr<std::vector<std::shared_ptr<Entry>>> m_entries
+        = std::make_shared<std::vector<std::shared_ptr<Entry>>>();
 };
 
 } // namespace tovalin::platform

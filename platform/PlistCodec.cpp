@@ -43,8 +43,8 @@ plist_t toNode(const PropertyValue& value)
             } else if constexpr (std::is_same_v<T, Date>) {
                 const double since2001 = v.secondsSince1970 - kReferenceDateOffset;
                 const double whole = std::floor(since2001);
-                return plist_new_date(static_cast<int32_t>(whole),
-                                      static_cast<int32_t>(std::lround((since2001 - whole) * 1e6)));
+                return plist_new_date(
+                    static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((since2001 - whole) * 1e6)));
             } else if constexpr (std::is_same_v<T, Data>) {
                 return plist_new_data(reinterpret_cast<const char*>(v.bytes.data()), v.bytes.size());
             } else if constexpr (std::is_same_v<T, PropertyValue::Array>) {

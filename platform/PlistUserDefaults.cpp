@@ -56,10 +56,10 @@ PlistUserDefaults::PlistUserDefaults(fs::path file, Report report)
     fs::rename(m_file, aside, ec);
     if (ec)
         m_report("defaults file " + m_file.string() + " is unreadable and could not be moved aside (" + ec.message()
-                 + "); starting from defaults, changes will not be saved over it");
+            + "); starting from defaults, changes will not be saved over it");
     else
         m_report("defaults file " + m_file.string() + " is unreadable; kept as " + aside.string()
-                 + " and starting from defaults");
+            + " and starting from defaults");
     if (ec)
         m_file.clear();
 }

@@ -27,17 +27,50 @@ public:
     using Dictionary = std::map<std::string, PropertyValue>;
     using Storage = std::variant<bool, int64_t, double, std::string, Date, Data, Array, Dictionary>;
 
-    PropertyValue() : m_storage(false) {}
-    PropertyValue(bool v) : m_storage(v) {}
-    PropertyValue(int v) : m_storage(int64_t{v}) {}
-    PropertyValue(int64_t v) : m_storage(v) {}
-    PropertyValue(double v) : m_storage(v) {}
-    PropertyValue(const char* v) : m_storage(std::string(v)) {}
-    PropertyValue(std::string v) : m_storage(std::move(v)) {}
-    PropertyValue(Date v) : m_storage(v) {}
-    PropertyValue(Data v) : m_storage(std::move(v)) {}
-    PropertyValue(Array v) : m_storage(std::move(v)) {}
-    PropertyValue(Dictionary v) : m_storage(std::move(v)) {}
+    PropertyValue()
+        : m_storage(false)
+    {
+    }
+    PropertyValue(bool v)
+        : m_storage(v)
+    {
+    }
+    PropertyValue(int v)
+        : m_storage(int64_t{v})
+    {
+    }
+    PropertyValue(int64_t v)
+        : m_storage(v)
+    {
+    }
+    PropertyValue(double v)
+        : m_storage(v)
+    {
+    }
+    PropertyValue(const char* v)
+        : m_storage(std::string(v))
+    {
+    }
+    PropertyValue(std::string v)
+        : m_storage(std::move(v))
+    {
+    }
+    PropertyValue(Date v)
+        : m_storage(v)
+    {
+    }
+    PropertyValue(Data v)
+        : m_storage(std::move(v))
+    {
+    }
+    PropertyValue(Array v)
+        : m_storage(std::move(v))
+    {
+    }
+    PropertyValue(Dictionary v)
+        : m_storage(std::move(v))
+    {
+    }
 
     static PropertyValue stringArray(const std::vector<std::string>& strings)
     {
@@ -48,10 +81,8 @@ public:
         return PropertyValue(std::move(array));
     }
 
-    template <class T>
-    bool is() const { return std::holds_alternative<T>(m_storage); }
-    template <class T>
-    const T* getIf() const { return std::get_if<T>(&m_storage); }
+    template <class T> bool is() const { return std::holds_alternative<T>(m_storage); }
+    template <class T> const T* getIf() const { return std::get_if<T>(&m_storage); }
     const Storage& storage() const { return m_storage; }
 
     bool operator==(const PropertyValue& other) const { return m_storage == other.m_storage; }

@@ -9,11 +9,13 @@ namespace tovalin::platform {
 /// An observable property: observers of `willChange` are told before the new value is stored
 /// (they receive it), observers of `didChange` after. Every set notifies, also an equal value,
 /// which is what the system's observable objects do.
-template <class T>
-class Published {
+template <class T> class Published {
 public:
     Published() = default;
-    explicit Published(T initial) : m_value(std::move(initial)) {}
+    explicit Published(T initial)
+        : m_value(std::move(initial))
+    {
+    }
     Published(const Published&) = delete;
     Published& operator=(const Published&) = delete;
 

@@ -14,8 +14,14 @@ namespace tovalin::platform {
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> disconnect) : m_disconnect(std::move(disconnect)) {}
-    Subscription(Subscription&& other) noexcept : m_disconnect(std::exchange(other.m_disconnect, nullptr)) {}
+    explicit Subscription(std::function<void()> disconnect)
+        : m_disconnect(std::move(disconnect))
+    {
+    }
+    Subscription(Subscription&& other) noexcept
+        : m_disconnect(std::exchange(other.m_disconnect, nullptr))
+    {
+    }
     Subscription& operator=(Subscription&& other) noexcept
     {
         if (this != &other) {
@@ -42,8 +48,7 @@ private:
 /// Synchronous multicast callback list. Slots run in connection order on the emitting thread;
 /// a slot disconnected during an emission is not called afterwards, one connected during it is
 /// called from the next emission on.
-template <class... Args>
-class Signal {
+template <class... Args> class Signal {
 public:
     using Slot = std::function<void(Args...)>;
 

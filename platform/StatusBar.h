@@ -61,8 +61,8 @@ public:
     /// The bar's height in points.
     virtual double thickness() const = 0;
     /// A system symbol image, absent when the system has no symbol of that name.
-    virtual std::optional<ButtonImage> systemSymbolImage(std::string_view name,
-                                                         std::string_view accessibilityDescription) const = 0;
+    virtual std::optional<ButtonImage> systemSymbolImage(
+        std::string_view name, std::string_view accessibilityDescription) const = 0;
 };
 
 /// Groups of view changes (AppKit's NSAnimationContext).
@@ -71,7 +71,8 @@ public:
     virtual ~AnimationContext() = default;
     /// Runs `changes` synchronously inside one group with the given duration; with duration 0 and
     /// implicit animation off the changes take effect at once, together.
-    virtual void runAnimationGroup(double duration, bool allowsImplicitAnimation, const std::function<void()>& changes) = 0;
+    virtual void runAnimationGroup(double duration, bool allowsImplicitAnimation, const std::function<void()>& changes)
+        = 0;
 };
 
 } // namespace tovalin::platform

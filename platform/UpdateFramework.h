@@ -33,8 +33,9 @@ class UpdateFramework {
 public:
     virtual ~UpdateFramework() = default;
 
-    virtual std::unique_ptr<Updater> makeUpdater(std::string hostBundlePath, std::string applicationBundlePath,
-                                                 UpdateUserDriver& driver) = 0;
+    virtual std::unique_ptr<Updater> makeUpdater(
+        std::string hostBundlePath, std::string applicationBundlePath, UpdateUserDriver& driver)
+        = 0;
 };
 
 } // namespace tovalin::platform

@@ -10,14 +10,12 @@ const char* kindName(const PropertyValue& value)
 
 namespace {
 
-template <class T>
-DefaultsRead<T> found(T value)
+template <class T> DefaultsRead<T> found(T value)
 {
     return DefaultsRead<T>{DefaultsRead<T>::Status::ok, std::move(value)};
 }
 
-template <class T>
-DefaultsRead<T> missing(const std::optional<PropertyValue>& raw)
+template <class T> DefaultsRead<T> missing(const std::optional<PropertyValue>& raw)
 {
     DefaultsRead<T> read;
     read.status = raw ? DefaultsRead<T>::Status::wrongType : DefaultsRead<T>::Status::absent;

@@ -10,8 +10,7 @@
 namespace tovalin::platform {
 
 /// What a typed read found: the value, nothing, or a value of another kind.
-template <class T>
-struct DefaultsRead {
+template <class T> struct DefaultsRead {
     enum class Status {
         ok,
         absent,
@@ -28,8 +27,7 @@ struct DefaultsRead {
 
 /// A dictionary read keeps the entries of the expected kind and names the ones it skipped, so
 /// one malformed entry does not cost the others.
-template <class V>
-struct DictionaryRead : DefaultsRead<std::map<std::string, V>> {
+template <class V> struct DictionaryRead : DefaultsRead<std::map<std::string, V>> {
     std::vector<std::string> skippedKeys;
 };
 

@@ -55,7 +55,8 @@ class WindowList {
 public:
     virtual ~WindowList() = default;
     /// Windows front to back. Absent when the window server gives no list.
-    virtual std::optional<std::vector<WindowInfo>> copyWindowInfo(uint32_t options, uint32_t relativeToWindow) const = 0;
+    virtual std::optional<std::vector<WindowInfo>> copyWindowInfo(
+        uint32_t options, uint32_t relativeToWindow) const = 0;
 };
 
 } // namespace tovalin::platform

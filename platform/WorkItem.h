@@ -39,7 +39,10 @@ private:
         std::atomic<bool> cancelled{false};
         std::atomic<bool> ran{false};
     };
-    explicit WorkItem(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    explicit WorkItem(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
     std::shared_ptr<State> m_state;
 };
 

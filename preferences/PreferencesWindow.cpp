@@ -9,7 +9,8 @@ namespace tovalin::PreferencesWindow {
 
 std::string title()
 {
-    return std::string(DistributionPolicy::displayName) + " · " + LocalizationManager::shared().tr("preferences_window_title");
+    return std::string(DistributionPolicy::displayName) + " · "
+        + LocalizationManager::shared().tr("preferences_window_title");
 }
 
 std::shared_ptr<platform::Window> make(Environment& env)

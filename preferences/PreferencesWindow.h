@@ -24,7 +24,7 @@ inline constexpr uint64_t styleMask = platform::WindowStyleMask::titled | platfo
 
 /// The kind of content the window hosts: the preferences root view, made by the maker the views
 /// install for it (app/ViewMakers.h).
-struct Content {};
+struct Content { };
 
 /// "Tovalin Pro · " and the localized window title, in the current language.
 std::string title();

@@ -13,7 +13,7 @@ PreferencesWindowPage::PreferencesWindowPage(QWidget* parent)
     setAutoFillBackground(true);
     setPalette(QPalette(QColor(0xEC, 0xEC, 0xEC)));
     setMinimumSize(static_cast<int>(PreferencesWindow::minimumSize.width),
-                   static_cast<int>(PreferencesWindow::minimumSize.height));
+        static_cast<int>(PreferencesWindow::minimumSize.height));
 }
 
 void PreferencesWindowPage::install(ViewMakers& makers)

@@ -25,10 +25,9 @@ bool pointsDiffer(double x1, double y1, double x2, double y2, double tolerance)
 }
 
 bool commandClickRevealsHidden(bool command, bool guideOrManualOpen, std::optional<double> downX,
-                               std::optional<double> downY, double upX, double upY,
-                               std::optional<double> downFrameX, std::optional<double> downFrameY,
-                               std::optional<double> upFrameX, std::optional<double> upFrameY,
-                               std::optional<double> pressAge, double tolerance, double maxPressAge)
+    std::optional<double> downY, double upX, double upY, std::optional<double> downFrameX,
+    std::optional<double> downFrameY, std::optional<double> upFrameX, std::optional<double> upFrameY,
+    std::optional<double> pressAge, double tolerance, double maxPressAge)
 {
     if (!command || guideOrManualOpen || !downX || !downY)
         return false;

@@ -36,10 +36,9 @@ bool pointsDiffer(double x1, double y1, double x2, double y2, double tolerance);
 /// `maxPressAge` whose point is known, a pointer that stayed within `tolerance`, and an arrow
 /// that stayed within `tolerance` (not checked when a frame origin is unknown).
 bool commandClickRevealsHidden(bool command, bool guideOrManualOpen, std::optional<double> downX,
-                               std::optional<double> downY, double upX, double upY,
-                               std::optional<double> downFrameX, std::optional<double> downFrameY,
-                               std::optional<double> upFrameX, std::optional<double> upFrameY,
-                               std::optional<double> pressAge, double tolerance, double maxPressAge);
+    std::optional<double> downY, double upX, double upY, std::optional<double> downFrameX,
+    std::optional<double> downFrameY, std::optional<double> upFrameX, std::optional<double> upFrameY,
+    std::optional<double> pressAge, double tolerance, double maxPressAge);
 
 /// `revealHidden` when `command`; the option key does not enter the answer.
 ArrowClickAction arrowClickAction(bool option, bool command);

@@ -16,8 +16,8 @@ double configuredAutoCollapseDelay(std::optional<double> stored)
 }
 
 AutoCollapseAction autoCollapseAction(bool deepOrPlacement, bool commandHeld, bool pointerInMenuBar,
-                                      bool pointerOverChrome, bool pointerOnToggle, bool menuTracking,
-                                      bool mouseButtonDown, bool pointerRecentlyInMenuBar)
+    bool pointerOverChrome, bool pointerOnToggle, bool menuTracking, bool mouseButtonDown,
+    bool pointerRecentlyInMenuBar)
 {
     const std::pair<bool, std::string_view> tests[] = {
         {menuTracking, AutoCollapseReason::menu},

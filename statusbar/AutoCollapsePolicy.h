@@ -59,8 +59,8 @@ double configuredAutoCollapseDelay(std::optional<double> stored);
 /// The first true test wins: menu, mouse, command, menubar, menubar-recent, chrome, toggle; then
 /// hold for a deep or placement state, else collapse.
 AutoCollapseAction autoCollapseAction(bool deepOrPlacement, bool commandHeld, bool pointerInMenuBar,
-                                      bool pointerOverChrome, bool pointerOnToggle, bool menuTracking,
-                                      bool mouseButtonDown, bool pointerRecentlyInMenuBar);
+    bool pointerOverChrome, bool pointerOnToggle, bool menuTracking, bool mouseButtonDown,
+    bool pointerRecentlyInMenuBar);
 
 /// 0 ≤ now − lastSeen < window; a time in the future is not recent.
 bool pointerWasRecent(std::optional<double> lastSeen, double now, double window);

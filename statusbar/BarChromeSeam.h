@@ -10,7 +10,7 @@ namespace tovalin {
 /// stands in. Main thread.
 class BarChromeSeam {
 public:
-    explicit BarChromeSeam(Environment&) {}
+    explicit BarChromeSeam(Environment&) { }
     virtual ~BarChromeSeam() = default;
     BarChromeSeam(const BarChromeSeam&) = delete;
     BarChromeSeam& operator=(const BarChromeSeam&) = delete;
@@ -19,9 +19,9 @@ public:
     static BarChromeSeam& shared() { return Environment::current().shared<BarChromeSeam>(); }
 
     /// The coach measures its anchor button again and moves its panel when it is shown.
-    virtual void captureCoachAnchorAndReposition() {}
+    virtual void captureCoachAnchorAndReposition() { }
     /// The placement guide moves its panels to where their anchor now is.
-    virtual void repositionPlacementGuide() {}
+    virtual void repositionPlacementGuide() { }
 
 protected:
     BarChromeSeam() = default;

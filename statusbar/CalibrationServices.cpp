@@ -104,8 +104,8 @@ void CalibrationServices::restoreRememberedLengths()
     for (const auto& [key, tail] : tails) {
         m_state.collapseFoldTailVerified.insert(key);
         const auto tab = key.find('\t');
-        MenuBarLog::log("collapse tail restore length=" + std::to_string(LogNumber::truncated(tail)) + " frontmost="
-                        + (tab == std::string::npos ? std::string() : key.substr(tab + 1)));
+        MenuBarLog::log("collapse tail restore length=" + std::to_string(LogNumber::truncated(tail))
+            + " frontmost=" + (tab == std::string::npos ? std::string() : key.substr(tab + 1)));
     }
 
     lengths.knownGoodMinByScreen = MenuBarVisibilityPolicy::restoredKnownGoodMins(lengths.knownGoodMinByScreen);
@@ -115,17 +115,17 @@ void CalibrationServices::restoreRememberedLengths()
     const auto configKey = screenConfigKey();
     const auto arrowFrame = arrowScreenFrame();
     const double width = arrowFrame ? arrowFrame->width() : widestScreenWidth();
-    auto record = MenuBarVisibilityPolicy::restoredCliffRecord(
-        defaults.readString(cliffScreenDefaultsKey).optional(), defaults.readNumber(cliffLengthDefaultsKey).optional(),
-        defaults.readNumber(cliffGapDefaultsKey).optional(), configKey, width);
+    auto record = MenuBarVisibilityPolicy::restoredCliffRecord(defaults.readString(cliffScreenDefaultsKey).optional(),
+        defaults.readNumber(cliffLengthDefaultsKey).optional(), defaults.readNumber(cliffGapDefaultsKey).optional(),
+        configKey, width);
     if (!record)
         return;
     m_state.cliffCache = record;
     const auto front = m_env.workspace().frontmostApplication();
     const std::string frontmost = front && front->bundleIdentifier ? *front->bundleIdentifier : "none";
-    MenuBarLog::log("cliff restore length=" + std::to_string(LogNumber::truncated(record->length)) + " screen="
-                    + record->screenKey + " gap=" + std::to_string(LogNumber::truncated(record->pinnedGap))
-                    + " frontmost=" + frontmost);
+    MenuBarLog::log("cliff restore length=" + std::to_string(LogNumber::truncated(record->length))
+        + " screen=" + record->screenKey + " gap=" + std::to_string(LogNumber::truncated(record->pinnedGap))
+        + " frontmost=" + frontmost);
     seedPinnedGapIfMissing(record->pinnedGap);
 }
 
@@ -167,8 +167,8 @@ void CalibrationServices::persistPerAppLengths()
         defaults.remove(cliffMenuLimitedDefaultsKey);
     } else {
         // A set iterates in ascending order, so the list is stored sorted.
-        const std::vector<std::string> keys(m_state.collapseMenuLimitedKeys.begin(),
-                                            m_state.collapseMenuLimitedKeys.end());
+        const std::vector<std::string> keys(
+            m_state.collapseMenuLimitedKeys.begin(), m_state.collapseMenuLimitedKeys.end());
         defaults.set(cliffMenuLimitedDefaultsKey, platform::PropertyValue::stringArray(keys));
     }
 }
@@ -211,8 +211,8 @@ double CalibrationServices::collapseLength(std::string_view bundleID) const
         length = m_state.cliffCache->length;
     } else {
         const auto arrowFrame = arrowScreenFrame();
-        length = MenuBarVisibilityPolicy::collapseSearchUpperBound(arrowFrame ? arrowFrame->width()
-                                                                              : widestScreenWidth());
+        length
+            = MenuBarVisibilityPolicy::collapseSearchUpperBound(arrowFrame ? arrowFrame->width() : widestScreenWidth());
     }
     const auto key = MenuBarVisibilityPolicy::CollapseLengthCache::key(screen, bundleID);
     if (auto tail = m_state.collapseFoldTailByPair.find(key); tail != m_state.collapseFoldTailByPair.end())
@@ -278,7 +278,9 @@ void CalibrationServices::scheduleShelfHiddenVerify()
     ++m_state.shelfVerifyGeneration;
 }
 
-void CalibrationServices::scheduleNativeToggleVisibilityCheck() {}
+void CalibrationServices::scheduleNativeToggleVisibilityCheck()
+{
+}
 
 void CalibrationServices::scheduleOrderRepairCheck()
 {
@@ -288,11 +290,17 @@ void CalibrationServices::scheduleOrderRepairCheck()
     });
 }
 
-void CalibrationServices::considerOrderRepair(bool) {}
+void CalibrationServices::considerOrderRepair(bool)
+{
+}
 
-void CalibrationServices::considerRepairForUserCollapse() {}
+void CalibrationServices::considerRepairForUserCollapse()
+{
+}
 
-void CalibrationServices::repairMenuBarOrder() {}
+void CalibrationServices::repairMenuBarOrder()
+{
+}
 
 void CalibrationServices::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind)
 {

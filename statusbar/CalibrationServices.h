@@ -63,8 +63,8 @@ public:
         std::optional<double> collapseReferenceToggle;
         bool collapseReferenceWasShort = false;
         std::optional<double> collapseReferenceCapturedAt;
-        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase =
-            MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
+        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
+            = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool didAutoOfferOrderRepair = false;
         std::optional<bool> orderWasCorrect;
 

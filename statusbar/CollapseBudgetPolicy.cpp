@@ -11,8 +11,8 @@ bool collapseBudgetIsSpent(bool didStep, bool didSearch, bool badUpperBoundKnown
     return didSearch && (didStep || badUpperBoundKnown);
 }
 
-std::optional<double> lengthAfterBadUpperBound(double current, std::optional<double> badUpperBound,
-                                               std::optional<double> knownGoodMax, double step)
+std::optional<double> lengthAfterBadUpperBound(
+    double current, std::optional<double> badUpperBound, std::optional<double> knownGoodMax, double step)
 {
     if (!badUpperBound)
         return std::nullopt;
@@ -29,13 +29,13 @@ std::optional<double> notedBadUpperBound(std::optional<double> existing, double 
     return existing ? std::min(*existing, length) : length;
 }
 
-bool shouldRetryCollapsedLength(std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now,
-                                double cooldown)
+bool shouldRetryCollapsedLength(
+    std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now, double cooldown)
 {
     if (!recordedAt && !lastRetryAt)
         return false;
-    const double since = recordedAt && lastRetryAt ? std::max(*recordedAt, *lastRetryAt)
-                                                   : (recordedAt ? *recordedAt : *lastRetryAt);
+    const double since
+        = recordedAt && lastRetryAt ? std::max(*recordedAt, *lastRetryAt) : (recordedAt ? *recordedAt : *lastRetryAt);
     return now - since >= cooldown;
 }
 

@@ -28,8 +28,19 @@ inline constexpr std::string_view onboarding = "onboarding";
 inline constexpr std::string_view cliffRetry = "cliff-retry";
 
 inline constexpr std::array<std::string_view, 13> all = {
-    startup,   explicitToggle,     menu,        appIntent,     shelfTimeout, idle,       frontmost,
-    iconShelf, iconShelfDiscovery, guideCancel, guideFinished, onboarding,   cliffRetry,
+    startup,
+    explicitToggle,
+    menu,
+    appIntent,
+    shelfTimeout,
+    idle,
+    frontmost,
+    iconShelf,
+    iconShelfDiscovery,
+    guideCancel,
+    guideFinished,
+    onboarding,
+    cliffRetry,
 };
 } // namespace CollapseReason
 
@@ -45,15 +56,15 @@ bool collapseBudgetIsSpent(bool didStep, bool didSearch, bool badUpperBoundKnown
 
 /// One step below the bad bound, never longer than the current length nor than a known-good
 /// maximum above 32; absent without a bad bound.
-std::optional<double> lengthAfterBadUpperBound(double current, std::optional<double> badUpperBound,
-                                               std::optional<double> knownGoodMax, double step);
+std::optional<double> lengthAfterBadUpperBound(
+    double current, std::optional<double> badUpperBound, std::optional<double> knownGoodMax, double step);
 
 /// A failed length above 32 lowers the bad bound (or sets it); a shorter one leaves it.
 std::optional<double> notedBadUpperBound(std::optional<double> existing, double length);
 
 /// True once `cooldown` has passed since the later of the two times; false when neither is known.
-bool shouldRetryCollapsedLength(std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now,
-                                double cooldown);
+bool shouldRetryCollapsedLength(
+    std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now, double cooldown);
 
 /// True when the notice was never shown or at least `interval` ago.
 bool shouldRepeatStayExpandedNotice(std::optional<double> lastAt, double now, double interval);

@@ -28,8 +28,8 @@ std::string placedText(std::optional<bool> placed)
 
 } // namespace
 
-FoldPlaceholderController::FoldPlaceholderController(Environment& env, std::string foldAutosaveName,
-                                                     std::string hiddenAutosaveName)
+FoldPlaceholderController::FoldPlaceholderController(
+    Environment& env, std::string foldAutosaveName, std::string hiddenAutosaveName)
     : m_env(env)
     , m_foldAutosaveName(std::move(foldAutosaveName))
     , m_hiddenAutosaveName(std::move(hiddenAutosaveName))
@@ -38,8 +38,8 @@ FoldPlaceholderController::FoldPlaceholderController(Environment& env, std::stri
 
 bool FoldPlaceholderController::isActive() const
 {
-    return FoldPlaceholderPolicy::isActive(m_env.defaults().readBool(FoldPlaceholderPolicy::enabledKey).optional(),
-                                           m_env.system().osMajorVersion());
+    return FoldPlaceholderPolicy::isActive(
+        m_env.defaults().readBool(FoldPlaceholderPolicy::enabledKey).optional(), m_env.system().osMajorVersion());
 }
 
 std::optional<double> FoldPlaceholderController::stored(std::string_view autosaveName) const
@@ -66,8 +66,8 @@ void FoldPlaceholderController::install()
         return;
     const auto ownKey = platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName);
     if (!m_env.defaults().has(ownKey)) {
-        if (auto seed = FoldPlaceholderPolicy::preferredPosition(stored(m_foldAutosaveName),
-                                                                 stored(m_hiddenAutosaveName))) {
+        if (auto seed
+            = FoldPlaceholderPolicy::preferredPosition(stored(m_foldAutosaveName), stored(m_hiddenAutosaveName))) {
             m_env.defaults().set(ownKey, platform::PropertyValue(*seed));
             MenuBarLog::log("placeholder seed position=" + LogNumber::text(*seed));
         }
@@ -100,23 +100,23 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
         if (misplaced) {
             const auto languages = m_env.system().preferredLanguages();
             const bool chinese = !languages.empty() && languages.front().starts_with("zh");
-            button->setToolTip(DistributionPolicy::userFacingText(
-                chinese ? "Tovalin 占位：按住 ⌘ 把它拖到橙色「｜」紧挨着的左边"
-                        : "Tovalin placeholder: ⌘-drag it right next to the left of the orange |"));
+            button->setToolTip(DistributionPolicy::userFacingText(chinese
+                    ? "Tovalin 占位：按住 ⌘ 把它拖到橙色「｜」紧挨着的左边"
+                    : "Tovalin placeholder: ⌘-drag it right next to the left of the orange |"));
         } else {
             button->setToolTip("");
         }
     }
     if (std::abs(m_item->length() - length) > kLengthTolerance) {
         m_item->setLength(length);
-        MenuBarLog::log("placeholder length=" + LogNumber::text(length) + " presentation="
-                        + std::string(text(presentation)) + " placed=" + placedText(m_placedBesideFold));
+        MenuBarLog::log("placeholder length=" + LogNumber::text(length)
+            + " presentation=" + std::string(text(presentation)) + " placed=" + placedText(m_placedBesideFold));
     }
 }
 
 bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderRect,
-                                      std::optional<platform::Rect> foldRect, std::optional<platform::Rect> hiddenRect,
-                                      MenuBarPresentation presentation, bool blocked)
+    std::optional<platform::Rect> foldRect, std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation,
+    bool blocked)
 {
     using FoldPlaceholderPolicy::Placement;
     if (!m_item || blocked || m_isSuppressed)
@@ -125,8 +125,8 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
     const auto maxX = placeholderRect ? std::optional<double>(placeholderRect->maxX()) : std::nullopt;
     const auto foldMinX = foldRect ? std::optional<double>(foldRect->minX()) : std::nullopt;
     const auto hiddenMaxX = hiddenRect ? std::optional<double>(hiddenRect->maxX()) : std::nullopt;
-    const auto p = FoldPlaceholderPolicy::placement(minX, maxX, foldMinX, hiddenMaxX,
-                                                    FoldPlaceholderPolicy::adjacencyTolerance);
+    const auto p
+        = FoldPlaceholderPolicy::placement(minX, maxX, foldMinX, hiddenMaxX, FoldPlaceholderPolicy::adjacencyTolerance);
 
     if (presentation == MenuBarPresentation::collapsed) {
         if (!FoldPlaceholderPolicy::collapsedReadingConfirms(m_placedBesideFold, p))
@@ -134,7 +134,7 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
         m_lastPlacement = Placement::adjacent();
         m_placedBesideFold = true;
         MenuBarLog::log("placeholder placement=adjacent presentation=collapsed confirmed=startup x=" + whole(minX)
-                        + " maxX=" + whole(maxX) + " foldMinX=" + whole(foldMinX));
+            + " maxX=" + whole(maxX) + " foldMinX=" + whole(foldMinX));
         return true;
     }
 
@@ -142,14 +142,13 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
         m_loggedKeys = true;
         auto position = [&](std::string_view name) { return LogNumber::text(stored(name).value_or(-1.0)); };
         MenuBarLog::log("placeholder keys fold=" + position(m_foldAutosaveName) + " hidden="
-                        + position(m_hiddenAutosaveName) + " placeholder="
-                        + position(FoldPlaceholderPolicy::autosaveName));
+            + position(m_hiddenAutosaveName) + " placeholder=" + position(FoldPlaceholderPolicy::autosaveName));
     }
     if (m_lastPlacement != p) {
         m_lastPlacement = p;
-        MenuBarLog::log("placeholder placement=" + FoldPlaceholderPolicy::text(p) + " presentation="
-                        + std::string(text(presentation)) + " x=" + whole(minX) + " maxX=" + whole(maxX)
-                        + " foldMinX=" + whole(foldMinX) + " hiddenMaxX=" + whole(hiddenMaxX));
+        MenuBarLog::log("placeholder placement=" + FoldPlaceholderPolicy::text(p)
+            + " presentation=" + std::string(text(presentation)) + " x=" + whole(minX) + " maxX=" + whole(maxX)
+            + " foldMinX=" + whole(foldMinX) + " hiddenMaxX=" + whole(hiddenMaxX));
         if (p.kind != Placement::Kind::adjacent && p.kind != Placement::Kind::unread)
             MenuBarLog::log("placeholder needs manual placement: \xE2\x8C\x98-drag the grip beside the left of "
                             "\xE3\x80\x8C\xEF\xBD\x9C\xE3\x80\x8D (cannot be moved by public API on macOS 27)");
@@ -175,8 +174,8 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
     return true;
 }
 
-void FoldPlaceholderController::noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth,
-                                              MenuBarPresentation presentation)
+void FoldPlaceholderController::noteUnderfold(
+    double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation)
 {
     if (!m_item)
         return;
@@ -184,9 +183,9 @@ void FoldPlaceholderController::noteUnderfold(double foldLeadingEdge, double men
     if (!(std::abs(length - collapsedLength()) > kCollapsedLengthStep))
         return;
     m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));
-    MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length) + " edge="
-                    + std::to_string(LogNumber::truncated(foldLeadingEdge))
-                    + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));
+    MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length)
+        + " edge=" + std::to_string(LogNumber::truncated(foldLeadingEdge))
+        + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));
     apply(presentation);
 }
 
@@ -195,11 +194,11 @@ std::string FoldPlaceholderController::frameSummary(std::optional<platform::Rect
     if (!m_item)
         return "placeholder off";
     std::string text = "placeholder length=" + LogNumber::text(m_item->length())
-                       + " visible=" + (m_item->isVisible() ? "true" : "false");
+        + " visible=" + (m_item->isVisible() ? "true" : "false");
     if (!buttonRect)
         return text + " unread";
     return text + " x=" + std::to_string(LogNumber::truncated(buttonRect->minX()))
-           + " w=" + std::to_string(LogNumber::truncated(buttonRect->width()));
+        + " w=" + std::to_string(LogNumber::truncated(buttonRect->width()));
 }
 
 } // namespace tovalin

@@ -37,7 +37,7 @@ public:
     /// Reads the placement from the three buttons' screen rectangles; true when the known place
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
-               std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation, bool blocked);
+        std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation, bool blocked);
     /// A collapsed layout left room between the menus and the fold separator: remember a new
     /// collapsed length when it moved by more than 4 pt.
     void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);

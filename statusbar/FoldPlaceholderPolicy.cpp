@@ -49,8 +49,8 @@ std::optional<double> preferredPosition(std::optional<double> fold, std::optiona
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)
 {
     const double screenShare = std::max(std::floor(screenWidth * maxCollapsedScreenFraction), minCollapsedLength);
-    const double room =
-        std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), minCollapsedLength);
+    const double room
+        = std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), minCollapsedLength);
     return std::min(screenShare, room);
 }
 
@@ -64,7 +64,7 @@ double length(MenuBarPresentation presentation, double collapsedLength, std::opt
 }
 
 Placement placement(std::optional<double> placeholderMinX, std::optional<double> placeholderMaxX,
-                    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance)
+    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance)
 {
     if (!placeholderMinX || !placeholderMaxX || !foldMinX)
         return Placement::unread();

@@ -78,7 +78,7 @@ double length(MenuBarPresentation presentation, double collapsedLength, std::opt
 /// `leftOfHidden`; within `tolerance` of the fold separator (overlap included) `adjacent`; else a
 /// `gap`.
 Placement placement(std::optional<double> placeholderMinX, std::optional<double> placeholderMaxX,
-                    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance);
+    std::optional<double> foldMinX, std::optional<double> hiddenMaxX, double tolerance);
 
 /// While collapsed only the first reading of a run can confirm the place: when none is known yet
 /// and the placeholder is adjacent.

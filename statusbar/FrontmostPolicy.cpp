@@ -28,14 +28,14 @@ bool frontmostOwnsMenuBar(std::string_view frontmost, std::optional<std::string_
     return TextCase::lowercased(frontmost) == TextCase::lowercased(*owner);
 }
 
-bool frontmostChangeIsTransient(std::string_view bundle, bool isOwnApp, bool activationPolicyIsRegular,
-                                bool ownsMenuBar)
+bool frontmostChangeIsTransient(
+    std::string_view bundle, bool isOwnApp, bool activationPolicyIsRegular, bool ownsMenuBar)
 {
     return bundle.empty() || bundle == noFrontmostBundleID || isOwnApp || !activationPolicyIsRegular || !ownsMenuBar;
 }
 
 FrontmostCommitAction frontmostCommitAction(std::optional<std::string_view> releasedFor, std::string_view bundle,
-                                            bool presentationCollapsed, bool lengthMatches)
+    bool presentationCollapsed, bool lengthMatches)
 {
     if (releasedFor && TextCase::lowercased(*releasedFor) != TextCase::lowercased(bundle))
         return FrontmostCommitAction::collapse;

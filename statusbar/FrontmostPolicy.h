@@ -32,12 +32,12 @@ bool frontmostOwnsMenuBar(std::string_view frontmost, std::optional<std::string_
 
 /// An activation that does not change the menu bar's owner: no identifier ("" or "none"), the
 /// program itself, an application that is not a regular one, or one that does not own the bar.
-bool frontmostChangeIsTransient(std::string_view bundle, bool isOwnApp, bool activationPolicyIsRegular,
-                                bool ownsMenuBar);
+bool frontmostChangeIsTransient(
+    std::string_view bundle, bool isOwnApp, bool activationPolicyIsRegular, bool ownsMenuBar);
 
 /// `releasedFor` (ignoring case) differs from `bundle`: collapse. Otherwise collapsed: hold when
 /// the length matches, else apply; open: released when `releasedFor` is present, else expanded.
 FrontmostCommitAction frontmostCommitAction(std::optional<std::string_view> releasedFor, std::string_view bundle,
-                                            bool presentationCollapsed, bool lengthMatches);
+    bool presentationCollapsed, bool lengthMatches);
 
 } // namespace tovalin::MenuBarVisibilityPolicy

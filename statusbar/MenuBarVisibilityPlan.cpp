@@ -12,8 +12,7 @@ constexpr double kLegacyMaximum = 10000;
 constexpr int kFirstBoundedStatusRegionVersion = 27;
 
 std::vector<std::string> allowedFor(const std::vector<MenuBarTrackedApp>& apps, bool includeFolded,
-                                    const std::vector<std::string>& ownBundleIDs,
-                                    const std::vector<std::string>& runningBundleIDs)
+    const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs)
 {
     std::vector<std::string> tiered;
     for (const auto& app : apps) {
@@ -37,10 +36,8 @@ double shelfDividerLength(double expandedLength, double collapsedLength, std::op
 
 } // namespace
 
-SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentation presentation,
-                                  double expandedLength, double collapsedLength,
-                                  PublicCollapseSizing publicCollapseSizing,
-                                  std::optional<double> hiddenDividerDistance)
+SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentation presentation, double expandedLength,
+    double collapsedLength, PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance)
 {
     if (engine == MenuBarHidingEngine::nativeAllowList)
         return {0, 0, "", ""};
@@ -51,8 +48,8 @@ SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentatio
         return {collapsedLength, legacy ? collapsedLength : expandedLength, "", ""};
     case MenuBarPresentation::shelfExpanded:
         return {expandedLength,
-                legacy ? collapsedLength : shelfDividerLength(expandedLength, collapsedLength, hiddenDividerDistance),
-                glyph, ""};
+            legacy ? collapsedLength : shelfDividerLength(expandedLength, collapsedLength, hiddenDividerDistance),
+            glyph, ""};
     case MenuBarPresentation::deepExpanded:
         return {expandedLength, expandedLength, glyph, std::string(hiddenSeparatorSymbol)};
     }
@@ -60,13 +57,12 @@ SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentatio
 }
 
 MenuBarVisibilityPlan plan(const std::vector<MenuBarTrackedApp>& apps, MenuBarHidingEngine engine,
-                           MenuBarPresentation presentation, double expandedLength, double collapsedLength,
-                           const std::vector<std::string>& ownBundleIDs,
-                           const std::vector<std::string>& runningBundleIDs,
-                           PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance)
+    MenuBarPresentation presentation, double expandedLength, double collapsedLength,
+    const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs,
+    PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance)
 {
-    SeparatorLengths lengths = separatorLengths(engine, presentation, expandedLength, collapsedLength,
-                                                publicCollapseSizing, hiddenDividerDistance);
+    SeparatorLengths lengths = separatorLengths(
+        engine, presentation, expandedLength, collapsedLength, publicCollapseSizing, hiddenDividerDistance);
     MenuBarVisibilityPlan result;
     result.engine = engine;
     result.presentation = presentation;

@@ -76,16 +76,13 @@ struct SeparatorLengths {
 /// The plan for one apply. `apps` in the inventory's order; `hiddenDividerDistance` is the
 /// distance between the fold separator's and the divider's right edges, when measured.
 MenuBarVisibilityPlan plan(const std::vector<MenuBarTrackedApp>& apps, MenuBarHidingEngine engine,
-                           MenuBarPresentation presentation, double expandedLength, double collapsedLength,
-                           const std::vector<std::string>& ownBundleIDs,
-                           const std::vector<std::string>& runningBundleIDs,
-                           PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance);
+    MenuBarPresentation presentation, double expandedLength, double collapsedLength,
+    const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs,
+    PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance);
 
 /// The plan's four separator fields, without the allow-list.
-SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentation presentation,
-                                  double expandedLength, double collapsedLength,
-                                  PublicCollapseSizing publicCollapseSizing,
-                                  std::optional<double> hiddenDividerDistance);
+SeparatorLengths separatorLengths(MenuBarHidingEngine engine, MenuBarPresentation presentation, double expandedLength,
+    double collapsedLength, PublicCollapseSizing publicCollapseSizing, std::optional<double> hiddenDividerDistance);
 
 /// The collapsed length when no measured one applies: twice the widest screen's width, clamped
 /// to 600…10000.

@@ -4,8 +4,8 @@
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
-platform::Point clampedOrigin(double x, double y, double width, double height, double visibleMinX,
-                              double visibleMinY, double visibleMaxX, double visibleMaxY, double margin)
+platform::Point clampedOrigin(double x, double y, double width, double height, double visibleMinX, double visibleMinY,
+    double visibleMaxX, double visibleMaxY, double margin)
 {
     const double left = visibleMinX + margin;
     const double right = visibleMaxX - margin;
@@ -22,8 +22,8 @@ bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<pla
         return false;
     if (screenFrames.empty())
         return true;
-    return std::any_of(screenFrames.begin(), screenFrames.end(),
-                       [&](const platform::Rect& frame) { return rect.intersects(frame); });
+    return std::any_of(
+        screenFrames.begin(), screenFrames.end(), [&](const platform::Rect& frame) { return rect.intersects(frame); });
 }
 
 } // namespace tovalin::MenuBarVisibilityPolicy

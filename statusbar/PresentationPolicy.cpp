@@ -5,8 +5,8 @@
 namespace tovalin::MenuBarVisibilityPolicy {
 
 MenuBarPresentation currentPresentation(bool startupCollapseAllowed, bool onboardingFinished,
-                                        bool nativeEngineAvailable, std::optional<bool> orderIsCorrect,
-                                        bool manualPlacement, bool isExpanded, bool isDeepExpanded)
+    bool nativeEngineAvailable, std::optional<bool> orderIsCorrect, bool manualPlacement, bool isExpanded,
+    bool isDeepExpanded)
 {
     if (!startupCollapseAllowed || !onboardingFinished)
         return MenuBarPresentation::deepExpanded;

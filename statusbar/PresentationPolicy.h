@@ -11,7 +11,7 @@ namespace tovalin::MenuBarVisibilityPolicy {
 /// unfinished, while the own items are known to be out of order and only the separators can
 /// hide, and during manual placement. An order that cannot be read forces nothing.
 MenuBarPresentation currentPresentation(bool startupCollapseAllowed, bool onboardingFinished,
-                                        bool nativeEngineAvailable, std::optional<bool> orderIsCorrect,
-                                        bool manualPlacement, bool isExpanded, bool isDeepExpanded);
+    bool nativeEngineAvailable, std::optional<bool> orderIsCorrect, bool manualPlacement, bool isExpanded,
+    bool isDeepExpanded);
 
 } // namespace tovalin::MenuBarVisibilityPolicy

@@ -7,12 +7,12 @@
 #include "model/StatusBarSeam.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
-#include "statusbar/BarChromeSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/BarChromeSeam.h"
 #include "statusbar/CalibrationServices.h"
+#include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/MenuBarSampler.h"
-#include "statusbar/FoldPlaceholderController.h"
 
 #include <algorithm>
 
@@ -20,12 +20,13 @@ namespace tovalin {
 
 namespace {
 
-using platform::EventType;
 using platform::eventMask;
+using platform::EventType;
 
-constexpr platform::EventMask kArrowSendMask =
-    eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
-constexpr platform::EventMask kSeparatorSendMask = eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
+constexpr platform::EventMask kArrowSendMask
+    = eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
+constexpr platform::EventMask kSeparatorSendMask
+    = eventMask(EventType::leftMouseUp) | eventMask(EventType::rightMouseUp);
 
 std::optional<std::string> bundleIDOfNotifiedApplication(const platform::Notification& notification)
 {
@@ -39,7 +40,11 @@ std::optional<std::string> bundleIDOfNotifiedApplication(const platform::Notific
 /// longer than the controller; it then answers like the default.
 class StatusBarController::InventorySeam final : public StatusBarSeam {
 public:
-    explicit InventorySeam(StatusBarController& bar) : m_bar(bar), m_alive(bar.m_liveness.token()) {}
+    explicit InventorySeam(StatusBarController& bar)
+        : m_bar(bar)
+        , m_alive(bar.m_liveness.token())
+    {
+    }
 
     std::optional<PlacementAnchors> currentPlacementAnchors() const override
     {
@@ -53,8 +58,8 @@ private:
 
 StatusBarController::StatusBarController(Environment& env)
     : m_env(env)
-    , m_foldPlaceholder(std::make_unique<FoldPlaceholderController>(
-          env, std::string(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
+    , m_foldPlaceholder(std::make_unique<FoldPlaceholderController>(env,
+          std::string(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
           std::string(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
     , m_calibration(std::make_unique<CalibrationServices>(env, *this))
 {
@@ -72,9 +77,8 @@ StatusBarController::StatusBarController(Environment& env)
     installOutsideMouseDownMonitor();
     installInventoryScreen();
     // The hot key and the Shortcuts actions reach the bar through this.
-    BarCommands::provide(env, [token = m_liveness.token(), this]() -> BarCommands* {
-        return token.alive() ? this : nullptr;
-    });
+    BarCommands::provide(
+        env, [token = m_liveness.token(), this]() -> BarCommands* { return token.alive() ? this : nullptr; });
 }
 
 StatusBarController& StatusBarController::shared()
@@ -181,18 +185,16 @@ void StatusBarController::subscribe()
     };
 
     m_cancellables.push_back(center.addObserver(std::string(NotificationNames::itemCategoryDidChange),
-                                                hop([](StatusBarController& bar) { bar.scheduleApply(); })));
+        hop([](StatusBarController& bar) { bar.scheduleApply(); })));
     m_cancellables.push_back(center.addObserver(std::string(NotificationNames::menuBarCatalogDidChange),
-                                                hop([](StatusBarController& bar) { bar.scheduleApply(); })));
-    m_cancellables.push_back(
-        center.addObserver(std::string(platform::kScreenParametersDidChange),
-                           hop([](StatusBarController& bar) { bar.handleScreenParametersChange(); })));
+        hop([](StatusBarController& bar) { bar.scheduleApply(); })));
+    m_cancellables.push_back(center.addObserver(std::string(platform::kScreenParametersDidChange),
+        hop([](StatusBarController& bar) { bar.handleScreenParametersChange(); })));
     for (auto name : {platform::kWorkspaceDidWake, platform::kWorkspaceActiveSpaceDidChange})
         m_cancellables.push_back(workspace.addObserver(
             std::string(name), hop([](StatusBarController& bar) { bar.handleWakeOrSpaceChange(); })));
-    m_cancellables.push_back(
-        workspace.addObserver(std::string(platform::kWorkspaceDidActivateApplication),
-                              hop([](StatusBarController& bar) { bar.noteFrontmostApplication(); })));
+    m_cancellables.push_back(workspace.addObserver(std::string(platform::kWorkspaceDidActivateApplication),
+        hop([](StatusBarController& bar) { bar.noteFrontmostApplication(); })));
     for (auto name : {platform::kWorkspaceDidLaunchApplication, platform::kWorkspaceDidTerminateApplication}) {
         m_cancellables.push_back(workspace.addObserver(std::string(name), [this](const platform::Notification& n) {
             // Read on the posting thread: the notification is gone by the time the hop runs.
@@ -201,18 +203,17 @@ void StatusBarController::subscribe()
         }));
     }
     // Menu tracking is counted at once: the auto-collapse asks for it while the menu is open.
-    m_cancellables.push_back(center.addObserver(std::string(platform::kMenuDidBeginTracking),
-                                                [this, token](const platform::Notification&) {
-                                                    if (token.alive())
-                                                        ++m_menuTrackingCount;
-                                                }));
-    m_cancellables.push_back(center.addObserver(std::string(platform::kMenuDidEndTracking),
-                                                [this, token](const platform::Notification&) {
-                                                    if (token.alive())
-                                                        m_menuTrackingCount = std::max(0, m_menuTrackingCount - 1);
-                                                }));
-    m_cancellables.push_back(center.addObserver(
-        std::string(NotificationNames::nativeVisibilityAvailabilityDidChange),
+    m_cancellables.push_back(
+        center.addObserver(std::string(platform::kMenuDidBeginTracking), [this, token](const platform::Notification&) {
+            if (token.alive())
+                ++m_menuTrackingCount;
+        }));
+    m_cancellables.push_back(
+        center.addObserver(std::string(platform::kMenuDidEndTracking), [this, token](const platform::Notification&) {
+            if (token.alive())
+                m_menuTrackingCount = std::max(0, m_menuTrackingCount - 1);
+        }));
+    m_cancellables.push_back(center.addObserver(std::string(NotificationNames::nativeVisibilityAvailabilityDidChange),
         [this, token](const platform::Notification&) {
             // The inventory's lists depend on the engine whether or not the bar is still here.
             StatusItemManager::shared().scanRunningApplications();
@@ -220,7 +221,7 @@ void StatusBarController::subscribe()
                 scheduleApply();
         }));
     m_cancellables.push_back(center.addObserver(std::string(NotificationNames::appLanguageDidChange),
-                                                hop([](StatusBarController& bar) { bar.updateLanguageStrings(); })));
+        hop([](StatusBarController& bar) { bar.updateLanguageStrings(); })));
 }
 
 void StatusBarController::handleScreenParametersChange()

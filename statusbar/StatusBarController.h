@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BarCommands.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
 #include "platform/Geometry.h"
@@ -10,14 +11,13 @@
 #include "platform/StatusBar.h"
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
-#include "app/BarCommands.h"
 #include "statusbar/MenuBarPresentation.h"
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>

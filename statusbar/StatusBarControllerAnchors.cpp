@@ -39,9 +39,9 @@ void StatusBarController::publishFoldingEffective()
 {
     const bool native = nativeEngineAvailable();
     const bool legacy = native || m_env.system().osMajorVersion() < 27;
-    const double length = legacy ? MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(
-                                       m_calibration->widestScreenWidth())
-                                 : m_calibration->collapseLength(frontmostBundleID());
+    const double length = legacy
+        ? MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(m_calibration->widestScreenWidth())
+        : m_calibration->collapseLength(frontmostBundleID());
     m_foldingEffective.set(MenuBarVisibilityPolicy::foldingIsEffective(
         native, m_alwaysVisibleAnchorReady.get(), m_calibration->state().cliffSearchGaveUp, length));
 }

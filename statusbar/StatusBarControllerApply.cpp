@@ -81,18 +81,16 @@ std::string StatusBarController::frontmostBundleID() const
 MenuBarPresentation StatusBarController::currentPresentation() const
 {
     return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, OnboardingStore::isFinished(),
-                                                        nativeEngineAvailable(), readAlwaysVisibleAnchor(),
-                                                        m_manualPlacement, m_isExpanded.get(),
-                                                        m_isDeepExpanded.get());
+        nativeEngineAvailable(), readAlwaysVisibleAnchor(), m_manualPlacement, m_isExpanded.get(),
+        m_isDeepExpanded.get());
 }
 
 void StatusBarController::scheduleApply()
 {
-    m_categorySyncWorkItem.replace(
-        m_env.mainQueue().asyncAfter(kApplyDelay, [this, token = m_liveness.token()] {
-            if (token.alive())
-                applyVisibilityNow();
-        }));
+    m_categorySyncWorkItem.replace(m_env.mainQueue().asyncAfter(kApplyDelay, [this, token = m_liveness.token()] {
+        if (token.alive())
+            applyVisibilityNow();
+    }));
 }
 
 void StatusBarController::keepOwnItemsVisible()
@@ -153,9 +151,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     const auto frontmost = frontmostBundleID();
     double collapsedLength = sizing == PublicCollapseSizing::statusRegion
-                                 ? calibration.collapseLength(frontmost)
-                                 : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(
-                                       calibration.widestScreenWidth());
+        ? calibration.collapseLength(frontmost)
+        : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(calibration.widestScreenWidth());
     if (!open && !state.collapseProbeLength) {
         const auto key = calibration.collapseScreenKey() + "\t" + TextCase::lowercased(frontmost);
         if (auto tail = state.collapseFoldTailByPair.find(key); tail != state.collapseFoldTailByPair.end())
@@ -163,7 +160,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     }
 
     auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
-                                              running, sizing, state.dividerDistance);
+        running, sizing, state.dividerDistance);
     if (native && (m_manualPlacement || m_placementZoneHighlight))
         MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
 
@@ -175,8 +172,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         } else {
             auto allowed = plan.allowedBundleIDs.value_or(std::vector<std::string>{});
             if (m_externalMenuBundleID) {
-                const auto extra = MenuBarVisibilityPolicy::expandAllowedBundleIDs({*m_externalMenuBundleID}, own,
-                                                                                   running);
+                const auto extra
+                    = MenuBarVisibilityPolicy::expandAllowedBundleIDs({*m_externalMenuBundleID}, own, running);
                 allowed.insert(allowed.end(), extra.begin(), extra.end());
             }
             NativeVisibilityEngine::shared().collapse(std::move(allowed), std::move(completion));
@@ -247,8 +244,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         }
         if (presentation == MenuBarPresentation::shelfExpanded) {
             MenuBarLog::log("shelf hidden distance=" + whole(state.dividerDistance.value_or(-1))
-                            + " planned=" + whole(plan.alwaysHiddenSeparatorLength) + " cap="
-                            + whole(state.shelfHiddenCap.value_or(-1)) + " applied=" + whole(dividerTarget));
+                + " planned=" + whole(plan.alwaysHiddenSeparatorLength)
+                + " cap=" + whole(state.shelfHiddenCap.value_or(-1)) + " applied=" + whole(dividerTarget));
         }
     }
 
@@ -259,24 +256,22 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         m_didLogMenuBarLaunch = true;
         const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(calibration.widestScreenWidth());
         MenuBarLog::log("launch pid=" + std::to_string(m_env.workspace().currentApplication().processIdentifier)
-                        + " screens=" + calibration.screenConfigKey() + " upper=" + whole(upper)
-                        + " unmeasured=" + whole(std::min(upper, kUnmeasuredLengthCap)));
+            + " screens=" + calibration.screenConfigKey() + " upper=" + whole(upper)
+            + " unmeasured=" + whole(std::min(upper, kUnmeasuredLengthCap)));
     }
 
     auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
     MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
-                    + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
-                    + " requestedNormal=" + whole(plan.normalSeparatorLength)
-                    + " readBackNormal=" + whole(fold.length()) + " normalTitle=" + titleKind(plan.normalSeparatorTitle)
-                    + " requestedHidden=" + whole(dividerTarget) + " readBackHidden=" + whole(divider.length())
-                    + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
-                    + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + frontmost);
+        + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
+        + " requestedNormal=" + whole(plan.normalSeparatorLength) + " readBackNormal=" + whole(fold.length())
+        + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + whole(dividerTarget)
+        + " readBackHidden=" + whole(divider.length()) + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
+        + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + frontmost);
     const long allowedCount = plan.allowedBundleIDs ? static_cast<long>(plan.allowedBundleIDs->size()) : -1;
-    Diag::log(std::string("applyVisibility engine=") + std::string(text(engine))
-              + " presentation=" + std::string(text(presentation))
-              + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
-              + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
-              + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
+    Diag::log(std::string("applyVisibility engine=") + std::string(text(engine)) + " presentation="
+        + std::string(text(presentation)) + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
+        + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
+        + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
 
     m_foldPlaceholder->apply(presentation);
 

@@ -76,11 +76,10 @@ void StatusBarController::statusItemClicked(platform::StatusBarButton&)
         std::optional<platform::Point> upOrigin;
         if (upRect)
             upOrigin = platform::Point{upRect->minX(), upRect->minY()};
-        const bool qualifies = commandClickRevealsHidden(
-            true, guideOrManualOpen, coordinate(m_arrowPress.point, true), coordinate(m_arrowPress.point, false), up.x,
-            up.y, coordinate(m_arrowPress.frameOrigin, true), coordinate(m_arrowPress.frameOrigin, false),
-            coordinate(upOrigin, true), coordinate(upOrigin, false), pressAge, commandClickTolerance,
-            commandClickMaxPressAge);
+        const bool qualifies = commandClickRevealsHidden(true, guideOrManualOpen, coordinate(m_arrowPress.point, true),
+            coordinate(m_arrowPress.point, false), up.x, up.y, coordinate(m_arrowPress.frameOrigin, true),
+            coordinate(m_arrowPress.frameOrigin, false), coordinate(upOrigin, true), coordinate(upOrigin, false),
+            pressAge, commandClickTolerance, commandClickMaxPressAge);
         if (!qualifies) {
             // The system's ⌘-drag that moves items ends in this same mouse-up.
             Diag::log("statusItemClicked: ignored command drag or guide");

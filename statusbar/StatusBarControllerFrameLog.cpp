@@ -55,16 +55,16 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
     auto placeholderItem = m_foldPlaceholder->item();
     const auto placeholderRect = placeholderItem ? buttonScreenRect(*placeholderItem) : std::nullopt;
     MenuBarLog::log("frames " + std::string(reason) + " " + frameSummary("toggle", m_statusItem.get()) + " | "
-                    + frameSummary("separator", m_separatorStatusItem.get()) + " | "
-                    + frameSummary("hidden", m_alwaysHiddenSeparatorStatusItem.get()) + " | "
-                    + m_foldPlaceholder->frameSummary(placeholderRect));
+        + frameSummary("separator", m_separatorStatusItem.get()) + " | "
+        + frameSummary("hidden", m_alwaysHiddenSeparatorStatusItem.get()) + " | "
+        + m_foldPlaceholder->frameSummary(placeholderRect));
     if (reason != "apply")
         return;
     startupCollapseFramesReady();
     const auto presentation = currentPresentation();
     const auto foldRect = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
-    const auto hiddenRect =
-        m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
+    const auto hiddenRect
+        = m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
     const bool blocked = rearrangeDragActive() || m_calibration->state().cliffProbeInFlight;
     if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
         m_foldPlaceholder->apply(presentation);

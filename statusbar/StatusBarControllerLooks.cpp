@@ -83,8 +83,8 @@ void StatusBarController::styleHiddenSeparator(platform::StatusBarButton* button
 {
     if (!button)
         return;
-    auto image = m_env.statusBar().systemSymbolImage(MenuBarVisibilityPolicy::hiddenSeparatorSymbol,
-                                                     LocalizationManager::shared().tr("ax_separator_hidden"));
+    auto image = m_env.statusBar().systemSymbolImage(
+        MenuBarVisibilityPolicy::hiddenSeparatorSymbol, LocalizationManager::shared().tr("ax_separator_hidden"));
     if (image) {
         image->pointSize = emphasized ? 13 : 11;
         image->weight = "regular";

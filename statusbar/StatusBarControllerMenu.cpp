@@ -49,21 +49,31 @@ std::shared_ptr<platform::Menu> StatusBarController::makeContextMenu()
     constexpr std::optional<uint64_t> platformDefault = std::nullopt;
 
     auto& hotkey = HotkeyManager::shared();
-    entry("iconbar.title", [](StatusBarController& bar) { bar.menuOpenIconBar(); }, "", noModifiers);
-    entry("iconbar.expand", [](StatusBarController& bar) { bar.menuExpandFolded(); }, "", noModifiers);
+    entry(
+        "iconbar.title", [](StatusBarController& bar) { bar.menuOpenIconBar(); }, "", noModifiers);
+    entry(
+        "iconbar.expand", [](StatusBarController& bar) { bar.menuExpandFolded(); }, "", noModifiers);
     // A hot key off the letter keys shows no key here, but keeps its modifiers.
-    entry("menu_show_all", [](StatusBarController& bar) { bar.menuShowAll(); }, hotkey.keyEquivalent(HotkeySlot::deep),
-          hotkey.modifierMask(HotkeySlot::deep));
-    entry("menu_collapse", [](StatusBarController& bar) { bar.menuCollapse(); }, "", noModifiers);
-    entry("menu_arrange", [](StatusBarController& bar) { bar.menuArrange(); }, "", noModifiers);
+    entry(
+        "menu_show_all", [](StatusBarController& bar) { bar.menuShowAll(); }, hotkey.keyEquivalent(HotkeySlot::deep),
+        hotkey.modifierMask(HotkeySlot::deep));
+    entry(
+        "menu_collapse", [](StatusBarController& bar) { bar.menuCollapse(); }, "", noModifiers);
+    entry(
+        "menu_arrange", [](StatusBarController& bar) { bar.menuArrange(); }, "", noModifiers);
     if (m_env.system().osMajorVersion() >= kFirstHideInSettingsMajor)
-        entry("menu_hide_in_settings", [](StatusBarController& bar) { bar.menuHideInSettings(); }, "", noModifiers);
+        entry(
+            "menu_hide_in_settings", [](StatusBarController& bar) { bar.menuHideInSettings(); }, "", noModifiers);
     if (!m_foldingEffective.get())
-        entry("menu_repair_order", [](StatusBarController& bar) { bar.repairMenuBarOrder(); }, "", noModifiers);
+        entry(
+            "menu_repair_order", [](StatusBarController& bar) { bar.repairMenuBarOrder(); }, "", noModifiers);
     menu->addItem(platform::MenuItem::separator());
-    entry("menu_preferences", [](StatusBarController& bar) { bar.openPreferences(); }, ",", platformDefault);
-    entry("tab_about", [](StatusBarController& bar) { bar.menuShowAbout(); }, "", platformDefault);
-    entry("menu_quit", [](StatusBarController& bar) { bar.quitApp(); }, "q", platformDefault);
+    entry(
+        "menu_preferences", [](StatusBarController& bar) { bar.openPreferences(); }, ",", platformDefault);
+    entry(
+        "tab_about", [](StatusBarController& bar) { bar.menuShowAbout(); }, "", platformDefault);
+    entry(
+        "menu_quit", [](StatusBarController& bar) { bar.quitApp(); }, "q", platformDefault);
     return menu;
 }
 

@@ -7,8 +7,7 @@
 
 namespace tovalin {
 
-void StatusBarController::beginPlacementChrome(PlacementZone zone, bool /*openedByCollapseAttempt*/,
-                                               bool userInitiated)
+void StatusBarController::beginPlacementChrome(PlacementZone zone, bool /*openedByCollapseAttempt*/, bool userInitiated)
 {
     m_placementZoneHighlight = zone;
     m_manualPlacement = true;
@@ -53,13 +52,13 @@ void StatusBarController::paintPlacementHighlight()
         return;
     const auto mark = MenuBarVisibilityPolicy::placementMark(*m_placementZoneHighlight);
     if (mark.foldEmphasized && m_separatorStatusItem) {
-        const double length = std::max(m_separatorStatusItem->length(),
-                                       MenuBarVisibilityPolicy::markedFoldSeparatorLength);
+        const double length
+            = std::max(m_separatorStatusItem->length(), MenuBarVisibilityPolicy::markedFoldSeparatorLength);
         m_separatorStatusItem->setLength(length);
     }
     styleFoldSeparator(m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr, mark.foldEmphasized);
     styleHiddenSeparator(m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr,
-                         mark.dividerEmphasized);
+        mark.dividerEmphasized);
 }
 
 } // namespace tovalin

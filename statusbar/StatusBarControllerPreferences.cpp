@@ -44,9 +44,9 @@ void StatusBarController::placePreferencesWindow(platform::Window& window)
     if (screen) {
         const auto size = window.frame().size;
         const auto& v = screen->visibleFrame;
-        window.setFrameOrigin(MenuBarVisibilityPolicy::clampedOrigin(
-            v.midX() - size.width / 2.0, v.midY() - size.height / 2.0, size.width, size.height, v.minX(), v.minY(),
-            v.maxX(), v.maxY(), kScreenMargin));
+        window.setFrameOrigin(
+            MenuBarVisibilityPolicy::clampedOrigin(v.midX() - size.width / 2.0, v.midY() - size.height / 2.0,
+                size.width, size.height, v.minX(), v.minY(), v.maxX(), v.maxY(), kScreenMargin));
     } else {
         window.center();
     }
@@ -66,8 +66,8 @@ void StatusBarController::clampOnScreen(platform::Window& window)
     }
     const auto frame = window.frame();
     const auto& v = screen->visibleFrame;
-    const auto origin = MenuBarVisibilityPolicy::clampedOrigin(frame.minX(), frame.minY(), frame.width(), frame.height(),
-                                                               v.minX(), v.minY(), v.maxX(), v.maxY(), kScreenMargin);
+    const auto origin = MenuBarVisibilityPolicy::clampedOrigin(frame.minX(), frame.minY(), frame.width(),
+        frame.height(), v.minX(), v.minY(), v.maxX(), v.maxY(), kScreenMargin);
     if (origin == frame.origin)
         return;
     window.setFrameOrigin(origin);
@@ -131,7 +131,8 @@ bool StatusBarController::statusItemIsOnScreen(const platform::StatusItem& item)
     if (!rect)
         return false;
     const auto frames = screenFrames();
-    return std::any_of(frames.begin(), frames.end(), [&](const platform::Rect& f) { return f.contains(rect->center()); });
+    return std::any_of(
+        frames.begin(), frames.end(), [&](const platform::Rect& f) { return f.contains(rect->center()); });
 }
 
 } // namespace tovalin

@@ -99,8 +99,8 @@ void StatusBarController::toggleBar(bool deep)
     if (!m_foldingEffective.get()) {
         // Collapsing would hide nothing: offer the order repair instead.
         auto& strings = LocalizationManager::shared();
-        m_calibration->presentOrderRepairNotice(strings.tr("folding_ineffective_banner"),
-                                                strings.tr("menu_repair_order"), RepairNoticeKind::order);
+        m_calibration->presentOrderRepairNotice(
+            strings.tr("folding_ineffective_banner"), strings.tr("menu_repair_order"), RepairNoticeKind::order);
         return;
     }
     if (deep)

@@ -83,7 +83,7 @@ void DesktopCanvas::relayout()
 QRect DesktopCanvas::toSurface(const platform::Rect& global) const
 {
     return QRect(rounded(global.minX() - m_bounds.minX()), rounded(m_bounds.maxY() - global.maxY()),
-                 rounded(global.width()), rounded(global.height()));
+        rounded(global.width()), rounded(global.height()));
 }
 
 platform::Point DesktopCanvas::toGlobal(QPoint p) const

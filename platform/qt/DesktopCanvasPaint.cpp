@@ -94,15 +94,16 @@ void DesktopCanvas::paintScreen(QPainter& painter, const platform::Screen& scree
     // The Dock, where the visible frame leaves room for it.
     const double dock = screen.visibleFrame.minY() - screen.frame.minY();
     if (dock > 0) {
-        const QRect strip = toSurface(platform::Rect(screen.frame.minX() + screen.frame.width() * 0.2, screen.frame.minY() + 4,
-                                                     screen.frame.width() * 0.6, dock - 8));
+        const QRect strip = toSurface(platform::Rect(screen.frame.minX() + screen.frame.width() * 0.2,
+            screen.frame.minY() + 4, screen.frame.width() * 0.6, dock - 8));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 255, 255, 70));
         painter.drawRoundedRect(strip, 14, 14);
     }
 
     const double barHeight = std::max(screen.menuBarHeight(), m_desktop.screens().statusBarThickness());
-    const QRect bar = toSurface(platform::Rect(screen.frame.minX(), screen.frame.maxY() - barHeight, screen.frame.width(), barHeight));
+    const QRect bar = toSurface(
+        platform::Rect(screen.frame.minX(), screen.frame.maxY() - barHeight, screen.frame.width(), barHeight));
     painter.fillRect(bar, kBarColor);
 
     if (withBar) {
@@ -128,7 +129,7 @@ void DesktopCanvas::paintScreen(QPainter& painter, const platform::Screen& scree
     painter.setPen(QColor(255, 255, 255, 140));
     painter.setFont(barFont(painter.font(), false, 11));
     painter.drawText(area.adjusted(10, 0, -10, -8 - static_cast<int>(dock)), Qt::AlignLeft | Qt::AlignBottom,
-                     QString::fromStdString(screen.localizedName));
+        QString::fromStdString(screen.localizedName));
 }
 
 void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen)
@@ -138,12 +139,13 @@ void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen
     const double top = screen.frame.maxY();
     const double shownRight = m_desktop.statusBar().shownMenusRight();
     painter.save();
-    painter.setClipRect(toSurface(platform::Rect(screen.frame.minX(), top - barHeight,
-                                                 std::max(0.0, shownRight - screen.frame.minX()), barHeight)));
+    painter.setClipRect(toSurface(platform::Rect(
+        screen.frame.minX(), top - barHeight, std::max(0.0, shownRight - screen.frame.minX()), barHeight)));
     painter.setPen(kBarText);
     painter.setFont(barFont(painter.font(), true, 15));
-    painter.drawText(toSurface(platform::Rect(screen.frame.minX(), top - barHeight, options.systemMenuWidth, barHeight)),
-                     Qt::AlignCenter, QStringLiteral("●"));
+    painter.drawText(
+        toSurface(platform::Rect(screen.frame.minX(), top - barHeight, options.systemMenuWidth, barHeight)),
+        Qt::AlignCenter, QStringLiteral("●"));
 
     std::vector<std::string> titles;
     std::optional<double> fixedWidth;
@@ -155,13 +157,14 @@ void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen
     }
     const double natural = sim::menusWidth(titles, options);
     // An application that states its menus' width gets its titles spread over that width.
-    const double scale = fixedWidth && natural > 0 ? std::max(0.0, *fixedWidth - options.systemMenuWidth) / natural : 1.0;
+    const double scale
+        = fixedWidth && natural > 0 ? std::max(0.0, *fixedWidth - options.systemMenuWidth) / natural : 1.0;
     double x = screen.frame.minX() + options.systemMenuWidth;
     for (size_t i = 0; i < titles.size(); ++i) {
         const double width = (sim::textWidth(titles[i], 13.0, options) + 2.0 * options.menuTitlePadding) * scale;
         painter.setFont(barFont(painter.font(), i == 0));
         painter.drawText(toSurface(platform::Rect(x, top - barHeight, width, barHeight)), Qt::AlignCenter,
-                         QString::fromStdString(titles[i]));
+            QString::fromStdString(titles[i]));
         x += width;
     }
     painter.restore();
@@ -203,7 +206,8 @@ void DesktopCanvas::paintItem(QPainter& painter, const sim::SimulatedStatusItem&
         text = QString::fromStdString(attributed->text);
         color = namedColor(attributed->colorName);
         pixels = std::max(1, static_cast<int>(std::lround(attributed->fontSize)));
-        bold = attributed->fontWeight == "bold" || attributed->fontWeight == "heavy" || attributed->fontWeight == "black";
+        bold = attributed->fontWeight == "bold" || attributed->fontWeight == "heavy"
+            || attributed->fontWeight == "black";
     } else {
         text = QString::fromStdString(button.title());
     }
@@ -285,8 +289,8 @@ void DesktopCanvas::paintOpenMenu(QPainter& painter, const OpenMenu& menu)
         painter.setFont(barFont(painter.font()));
         if (row.item.isOn)
             painter.drawText(row.rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("✓"));
-        painter.drawText(row.rect.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(row.item.title));
+        painter.drawText(
+            row.rect.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(row.item.title));
         if (!row.item.keyEquivalent.empty()) {
             const uint64_t mask = row.item.keyEquivalentModifierMask.value_or(platform::ModifierFlags::command);
             QString keys;

@@ -31,7 +31,8 @@ QtMainQueue::~QtMainQueue()
 
 void QtMainQueue::async(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(m_context, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
 }
 
 WorkItem QtMainQueue::asyncAfter(double seconds, std::function<void()> work, platform::RunLoopModes)

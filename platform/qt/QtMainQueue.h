@@ -15,9 +15,9 @@ public:
 
     void async(std::function<void()> work) override;
     platform::WorkItem asyncAfter(double seconds, std::function<void()> work,
-                                  platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+        platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     platform::WorkItem scheduleRepeating(double interval, std::function<void()> tick,
-                                         platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+        platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     bool isMainThread() const override;
 
 private:

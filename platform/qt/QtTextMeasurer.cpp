@@ -30,16 +30,16 @@ QFont QtTextMeasurer::font(const platform::TextStyle& style)
     return font;
 }
 
-platform::Size QtTextMeasurer::measure(std::string_view utf8, const platform::TextStyle& style,
-                                       std::optional<double> maxWidth) const
+platform::Size QtTextMeasurer::measure(
+    std::string_view utf8, const platform::TextStyle& style, std::optional<double> maxWidth) const
 {
     const QFontMetricsF metrics(font(style));
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const double width = maxWidth ? std::max(1.0, *maxWidth) : 1e7;
     const int flags = maxWidth ? Qt::TextWordWrap : 0;
     const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e7), flags, text);
-    return platform::Size{std::ceil(text.isEmpty() ? 0.0 : bounds.width()),
-                          std::ceil(std::max(bounds.height(), metrics.height()))};
+    return platform::Size{
+        std::ceil(text.isEmpty() ? 0.0 : bounds.width()), std::ceil(std::max(bounds.height(), metrics.height()))};
 }
 
 } // namespace tovalin::qt

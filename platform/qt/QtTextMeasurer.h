@@ -10,8 +10,8 @@ namespace tovalin::qt {
 /// screens). Needs a running Qt GUI application.
 class QtTextMeasurer final : public platform::TextMeasurer {
 public:
-    platform::Size measure(std::string_view utf8, const platform::TextStyle& style,
-                           std::optional<double> maxWidth) const override;
+    platform::Size measure(
+        std::string_view utf8, const platform::TextStyle& style, std::optional<double> maxWidth) const override;
 
     /// The application font at the style's size and weight.
     static QFont font(const platform::TextStyle& style);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/WindowSystem.h"
-#include "platform/sim/SimulatedWindowSystem.h"
 #include "platform/qt/WindowSurface.h"
+#include "platform/sim/SimulatedWindowSystem.h"
 
 #include <QPointer>
 

@@ -21,7 +21,7 @@ platform::Size WidgetView::fittingSize() const
     const QSize hint = m_widget->sizeHint();
     const QSize minimum = m_widget->minimumSizeHint();
     return platform::Size{static_cast<double>(std::max(hint.width(), minimum.width())),
-                          static_cast<double>(std::max(hint.height(), minimum.height()))};
+        static_cast<double>(std::max(hint.height(), minimum.height()))};
 }
 
 QWidget* WidgetView::widgetOf(const platform::View* view)

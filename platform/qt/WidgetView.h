@@ -33,8 +33,7 @@ private:
 };
 
 /// Wraps a new widget as a view.
-template <class W, class... Args>
-std::shared_ptr<WidgetView> makeWidgetView(Args&&... args)
+template <class W, class... Args> std::shared_ptr<WidgetView> makeWidgetView(Args&&... args)
 {
     return std::make_shared<WidgetView>(new W(std::forward<Args>(args)...));
 }

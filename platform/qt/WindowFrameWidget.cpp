@@ -85,8 +85,8 @@ void WindowFrameWidget::sync()
         geometry = surface->toSurface(frame);
     } else {
         geometry = QRect(static_cast<int>(std::lround(frame.minX())),
-                         static_cast<int>(std::lround(m_system.primaryTop() - frame.maxY())),
-                         static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height())));
+            static_cast<int>(std::lround(m_system.primaryTop() - frame.maxY())),
+            static_cast<int>(std::lround(frame.width())), static_cast<int>(std::lround(frame.height())));
     }
     setGeometry(geometry);
     if (m_content) {
@@ -124,8 +124,8 @@ void WindowFrameWidget::paintEvent(QPaintEvent*)
         const uint64_t style = window->styleMask();
         const QColor off(0xCC, 0xCC, 0xCC);
         const QColor lights[] = {style & platform::WindowStyleMask::closable ? QColor(0xFF, 0x5F, 0x57) : off,
-                                 style & platform::WindowStyleMask::miniaturizable ? QColor(0xFE, 0xBC, 0x2E) : off,
-                                 style & platform::WindowStyleMask::resizable ? QColor(0x28, 0xC8, 0x40) : off};
+            style & platform::WindowStyleMask::miniaturizable ? QColor(0xFE, 0xBC, 0x2E) : off,
+            style & platform::WindowStyleMask::resizable ? QColor(0x28, 0xC8, 0x40) : off};
         for (int i = 0; i < 3; ++i) {
             painter.setBrush(lights[i]);
             painter.setPen(Qt::NoPen);
@@ -137,8 +137,8 @@ void WindowFrameWidget::paintEvent(QPaintEvent*)
         font.setWeight(QFont::DemiBold);
         painter.setFont(font);
         painter.drawText(QRect(70, 0, std::max(0, width() - 140), bar), Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(QString::fromStdString(window->title()), Qt::ElideRight,
-                                                          std::max(0, width() - 140)));
+            painter.fontMetrics().elidedText(
+                QString::fromStdString(window->title()), Qt::ElideRight, std::max(0, width() - 140)));
     }
     if (!clear) {
         painter.setPen(kBorder);

@@ -10,21 +10,20 @@ namespace tovalin::sim {
 
 namespace {
 
-constexpr const char* kHelp =
-    "commands:\n"
-    "  bar                      show the menu bar\n"
-    "  click <item>             click a status item (autosave name, app name or label)\n"
-    "  right-click <item>       right-click a status item\n"
-    "  drag <item> <to-item>    command-drag an item onto another\n"
-    "  launch <bundle>          start an installed application\n"
-    "  quit-app <bundle>        quit an application\n"
-    "  front <bundle>           bring an application to the front\n"
-    "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
-    "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
-    "  choose <entry>           choose an entry of the open menu\n"
-    "  close                    close the open menu\n"
-    "  wait <seconds>           let the program run before the next line (0 to 600)\n"
-    "  quit                     quit Tovalin";
+constexpr const char* kHelp = "commands:\n"
+                              "  bar                      show the menu bar\n"
+                              "  click <item>             click a status item (autosave name, app name or label)\n"
+                              "  right-click <item>       right-click a status item\n"
+                              "  drag <item> <to-item>    command-drag an item onto another\n"
+                              "  launch <bundle>          start an installed application\n"
+                              "  quit-app <bundle>        quit an application\n"
+                              "  front <bundle>           bring an application to the front\n"
+                              "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
+                              "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
+                              "  choose <entry>           choose an entry of the open menu\n"
+                              "  close                    close the open menu\n"
+                              "  wait <seconds>           let the program run before the next line (0 to 600)\n"
+                              "  quit                     quit Tovalin";
 
 // Longer pauses are typing mistakes rather than scripts.
 constexpr double kLongestWait = 600;

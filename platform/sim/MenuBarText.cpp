@@ -42,8 +42,9 @@ std::string itemText(const SimulatedStatusItem& item)
 
 } // namespace
 
-std::string renderMenuBars(const SimulatedStatusBar& bar, const SimulatedScreens& screens, const SimulatedWorkspace& workspace,
-                           const std::optional<std::string>& foreignMenu, const platform::Menu* trackedMenu)
+std::string renderMenuBars(const SimulatedStatusBar& bar, const SimulatedScreens& screens,
+    const SimulatedWorkspace& workspace, const std::optional<std::string>& foreignMenu,
+    const platform::Menu* trackedMenu)
 {
     const auto barScreen = screens.statusItemScreen();
     std::ostringstream out;

@@ -20,7 +20,8 @@ namespace tovalin::sim {
 /// carry a mark after the width: notch (behind the notch), off (pushed off the bar), ejected, or
 /// hidden (invisible or filtered out). The system-side items follow the last "|". Screens without the
 /// status items show their name and size only. An open menu is appended as [menu: title].
-std::string renderMenuBars(const SimulatedStatusBar& bar, const SimulatedScreens& screens, const SimulatedWorkspace& workspace,
-                           const std::optional<std::string>& foreignMenu, const platform::Menu* trackedMenu);
+std::string renderMenuBars(const SimulatedStatusBar& bar, const SimulatedScreens& screens,
+    const SimulatedWorkspace& workspace, const std::optional<std::string>& foreignMenu,
+    const platform::Menu* trackedMenu);
 
 } // namespace tovalin::sim

@@ -1,5 +1,5 @@
-#include "platform/sim/Scenario.h"
 #include "platform/sim/JsonFields.h"
+#include "platform/sim/Scenario.h"
 
 #include <fstream>
 #include <sstream>
@@ -70,8 +70,9 @@ ItemSpec item(const json& v, const std::string& path)
 
 AppSpec app(const json& v, const std::string& path)
 {
-    onlyKeys(v, path, {"bundleIdentifier", "name", "bundlePath", "activationPolicy", "icon", "running", "activatesOnLaunch",
-                       "menus", "menusWidth", "menusGiveWay", "systemSide", "items"});
+    onlyKeys(v, path,
+        {"bundleIdentifier", "name", "bundlePath", "activationPolicy", "icon", "running", "activatesOnLaunch", "menus",
+            "menusWidth", "menusGiveWay", "systemSide", "items"});
     AppSpec a;
     const json* id = member(v, "bundleIdentifier");
     if (!id)

@@ -1,5 +1,5 @@
-#include "platform/sim/Scenario.h"
 #include "platform/sim/JsonFields.h"
+#include "platform/sim/Scenario.h"
 
 #include <functional>
 #include <map>
@@ -25,65 +25,70 @@ ScenarioOptions scenarioOptionsFromJson(const json& object, const std::string& p
         {"rightMargin", [&](const json& v, const std::string& p) { o.rightMargin = nonNegative(v, p); }},
         {"menusGap", [&](const json& v, const std::string& p) { o.menusGap = nonNegative(v, p); }},
         {"systemMenuWidth", [&](const json& v, const std::string& p) { o.systemMenuWidth = nonNegative(v, p); }},
-        {"textWidthPerCharacter", [&](const json& v, const std::string& p) { o.textWidthPerCharacter = nonNegative(v, p); }},
+        {"textWidthPerCharacter",
+            [&](const json& v, const std::string& p) { o.textWidthPerCharacter = nonNegative(v, p); }},
         {"menuTitlePadding", [&](const json& v, const std::string& p) { o.menuTitlePadding = nonNegative(v, p); }},
-        {"variableItemPadding", [&](const json& v, const std::string& p) { o.variableItemPadding = nonNegative(v, p); }},
+        {"variableItemPadding",
+            [&](const json& v, const std::string& p) { o.variableItemPadding = nonNegative(v, p); }},
         {"symbolWidthFactor", [&](const json& v, const std::string& p) { o.symbolWidthFactor = nonNegative(v, p); }},
-        {"statusRegionFromMajor", [&](const json& v, const std::string& p) { o.statusRegionFromMajor = integer(v, p); }},
+        {"statusRegionFromMajor",
+            [&](const json& v, const std::string& p) { o.statusRegionFromMajor = integer(v, p); }},
         {"lengthCapOffset", [&](const json& v, const std::string& p) { o.lengthCapOffset = number(v, p); }},
         {"lengthCap", [&](const json& v, const std::string& p) { o.lengthCap = nonNegative(v, p); }},
         {"defaultMenusGiveWay",
-         [&](const json& v, const std::string& p) {
-             o.defaultMenusGiveWay = number(v, p);
-             if (o.defaultMenusGiveWay < 20 || o.defaultMenusGiveWay > 45)
-                 fail(p, "must lie in 20…45");
-         }},
+            [&](const json& v, const std::string& p) {
+                o.defaultMenusGiveWay = number(v, p);
+                if (o.defaultMenusGiveWay < 20 || o.defaultMenusGiveWay > 45)
+                    fail(p, "must lie in 20…45");
+            }},
         {"ejectedPlacement",
-         [&](const json& v, const std::string& p) {
-             const auto s = text(v, p);
-             if (s == "offscreenLeft")
-                 o.ejectedPlacement = EjectedPlacement::offscreenLeft;
-             else if (s == "leftEndOfBar")
-                 o.ejectedPlacement = EjectedPlacement::leftEndOfBar;
-             else
-                 fail(p, "expected offscreenLeft or leftEndOfBar");
-         }},
+            [&](const json& v, const std::string& p) {
+                const auto s = text(v, p);
+                if (s == "offscreenLeft")
+                    o.ejectedPlacement = EjectedPlacement::offscreenLeft;
+                else if (s == "leftEndOfBar")
+                    o.ejectedPlacement = EjectedPlacement::leftEndOfBar;
+                else
+                    fail(p, "expected offscreenLeft or leftEndOfBar");
+            }},
         {"pushedOffPlacement",
-         [&](const json& v, const std::string& p) {
-             const auto s = text(v, p);
-             if (s == "inPlace")
-                 o.pushedOffPlacement = PushedOffPlacement::inPlace;
-             else if (s == "stackedAtMenusEnd")
-                 o.pushedOffPlacement = PushedOffPlacement::stackedAtMenusEnd;
-             else
-                 fail(p, "expected inPlace or stackedAtMenusEnd");
-         }},
+            [&](const json& v, const std::string& p) {
+                const auto s = text(v, p);
+                if (s == "inPlace")
+                    o.pushedOffPlacement = PushedOffPlacement::inPlace;
+                else if (s == "stackedAtMenusEnd")
+                    o.pushedOffPlacement = PushedOffPlacement::stackedAtMenusEnd;
+                else
+                    fail(p, "expected inPlace or stackedAtMenusEnd");
+            }},
         {"statusItemScreen", [&](const json& v, const std::string& p) { o.statusItemScreen = integer(v, p); }},
         {"layoutLatency", [&](const json& v, const std::string& p) { o.layoutLatency = nonNegative(v, p); }},
         {"buttonLatency", [&](const json& v, const std::string& p) { o.buttonLatency = nonNegative(v, p); }},
         {"menuAutoCloseAfter", [&](const json& v, const std::string& p) { o.menuAutoCloseAfter = nonNegative(v, p); }},
         {"dragDuration", [&](const json& v, const std::string& p) { o.dragDuration = nonNegative(v, p); }},
         {"dragSteps",
-         [&](const json& v, const std::string& p) {
-             o.dragSteps = integer(v, p);
-             if (o.dragSteps < 2)
-                 fail(p, "must be at least 2");
-         }},
+            [&](const json& v, const std::string& p) {
+                o.dragSteps = integer(v, p);
+                if (o.dragSteps < 2)
+                    fail(p, "must be at least 2");
+            }},
         {"newItemPositionStep",
-         [&](const json& v, const std::string& p) {
-             o.newItemPositionStep = number(v, p);
-             if (!(o.newItemPositionStep > 0))
-                 fail(p, "must be positive");
-         }},
-        {"writePositionWhenPlaced", [&](const json& v, const std::string& p) { o.writePositionWhenPlaced = boolean(v, p); }},
-        {"pointerReachesTopEdge", [&](const json& v, const std::string& p) { o.pointerReachesTopEdge = boolean(v, p); }},
+            [&](const json& v, const std::string& p) {
+                o.newItemPositionStep = number(v, p);
+                if (!(o.newItemPositionStep > 0))
+                    fail(p, "must be positive");
+            }},
+        {"writePositionWhenPlaced",
+            [&](const json& v, const std::string& p) { o.writePositionWhenPlaced = boolean(v, p); }},
+        {"pointerReachesTopEdge",
+            [&](const json& v, const std::string& p) { o.pointerReachesTopEdge = boolean(v, p); }},
         {"missingSymbols",
-         [&](const json& v, const std::string& p) {
-             if (!v.is_array())
-                 fail(p, "expected a list of strings");
-             for (const auto& s : v)
-                 o.missingSymbols.insert(text(s, p));
-         }},
+            [&](const json& v, const std::string& p) {
+                if (!v.is_array())
+                    fail(p, "expected a list of strings");
+                for (const auto& s : v)
+                    o.missingSymbols.insert(text(s, p));
+            }},
     };
     for (auto it = object.begin(); it != object.end(); ++it) {
         auto reader = readers.find(it.key());

@@ -10,8 +10,8 @@
 
 namespace tovalin::sim {
 
-DesktopHost DesktopHost::onVirtualLoop(VirtualRunLoop& loop, platform::UserDefaults& defaults,
-                                       SimulatedSystemInfo& system)
+DesktopHost DesktopHost::onVirtualLoop(
+    VirtualRunLoop& loop, platform::UserDefaults& defaults, SimulatedSystemInfo& system)
 {
     NestedRunner runner = [&loop](const std::function<bool()>& done) {
         // Virtual time passes in small steps so the menu closes close to when it was told to.
@@ -29,8 +29,8 @@ SimulatedDesktop::SimulatedDesktop(DesktopHost host, Scenario scenario)
     , m_workspace(m_host.mainQueue)
     , m_tracker(m_host.mainQueue, m_host.runNested, m_scenario.options)
 {
-    m_bar = std::make_unique<SimulatedStatusBar>(m_host.mainQueue, m_host.defaults, m_screens, m_workspace, m_host.system,
-                                                 m_scenario.options, m_tracker);
+    m_bar = std::make_unique<SimulatedStatusBar>(
+        m_host.mainQueue, m_host.defaults, m_screens, m_workspace, m_host.system, m_scenario.options, m_tracker);
     m_windowList = std::make_unique<SimulatedWindowList>(m_screens, *m_bar, m_workspace);
     createSystemServices();
 

@@ -3,9 +3,9 @@
 #include "platform/Clock.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PlatformServices.h"
 #include "platform/Signal.h"
 #include "platform/UserDefaults.h"
-#include "platform/PlatformServices.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAnimationContext.h"
 #include "platform/sim/SimulatedHotKeys.h"
@@ -45,7 +45,8 @@ struct DesktopHost {
 
     /// A host on the virtual run loop: menus are tracked by advancing virtual time in small
     /// steps with only common-mode work running.
-    static DesktopHost onVirtualLoop(VirtualRunLoop& loop, platform::UserDefaults& defaults, SimulatedSystemInfo& system);
+    static DesktopHost onVirtualLoop(
+        VirtualRunLoop& loop, platform::UserDefaults& defaults, SimulatedSystemInfo& system);
 };
 
 /// One consistent simulated desktop: screens, applications, the menu bar, the window list and
@@ -145,7 +146,7 @@ private:
     int frontPid() const;
     void closeForeignMenu();
     void dragStep(std::shared_ptr<SimulatedStatusItem> item, std::shared_ptr<SimulatedStatusItem> target, int step,
-                  platform::Point from, platform::Point to);
+        platform::Point from, platform::Point to);
 
     DesktopHost m_host;
     Scenario m_scenario;

@@ -157,7 +157,7 @@ bool SimulatedDesktop::commandDrag(std::string_view itemName, std::string_view t
 }
 
 void SimulatedDesktop::dragStep(std::shared_ptr<SimulatedStatusItem> item, std::shared_ptr<SimulatedStatusItem> target,
-                                int step, Point from, Point to)
+    int step, Point from, Point to)
 {
     const int steps = std::max(2, m_scenario.options.dragSteps);
     const double t = static_cast<double>(step) / steps;

@@ -61,7 +61,8 @@ void SimulatedDesktop::loadSystemServices()
 void SimulatedDesktop::setPreferredLanguages(std::vector<std::string> languages)
 {
     m_scenario.preferredLanguages = languages;
-    m_host.system.update([&](SimulatedSystemInfo::Values& values) { values.preferredLanguages = std::move(languages); });
+    m_host.system.update(
+        [&](SimulatedSystemInfo::Values& values) { values.preferredLanguages = std::move(languages); });
     if (m_center)
         m_center->post(std::string(platform::kCurrentLocaleDidChange));
 }

@@ -16,7 +16,10 @@ constexpr EventTypeSpec kHotKeyPressed{kEventClassKeyboard, kEventHotKeyPressed}
 
 class PressedEvent final : public HotKeyEvent {
 public:
-    explicit PressedEvent(std::optional<EventHotKeyID> id) : m_id(id) {}
+    explicit PressedEvent(std::optional<EventHotKeyID> id)
+        : m_id(id)
+    {
+    }
     std::optional<EventHotKeyID> hotKeyID() const override { return m_id; }
 
 private:
@@ -79,16 +82,15 @@ OSStatus SimulatedHotKeys::removeEventHandler(EventHandlerRef handler)
     return removed ? noErr : paramErr;
 }
 
-HotKeyResult<EventHotKeyRef> SimulatedHotKeys::registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
-                                                                   EventHotKeyID id, std::uint32_t)
+HotKeyResult<EventHotKeyRef> SimulatedHotKeys::registerEventHotKey(
+    std::uint32_t keyCode, std::uint32_t modifiers, EventHotKeyID id, std::uint32_t)
 {
     std::lock_guard lock(m_mutex);
     if (keyCode > 0xFFFF)
         return {paramErr, std::nullopt};
     modifiers &= kCarbonModifierMask;
-    const auto sameChord = [&](auto keyCodeOf, auto modifiersOf) {
-        return keyCodeOf == keyCode && modifiersOf == modifiers;
-    };
+    const auto sameChord
+        = [&](auto keyCodeOf, auto modifiersOf) { return keyCodeOf == keyCode && modifiersOf == modifiers; };
     for (const auto& held : m_options.heldChords) {
         if (sameChord(held.keyCode, held.modifiers))
             return {eventHotKeyExistsErr, std::nullopt};
@@ -170,7 +172,7 @@ void SimulatedHotKeys::releaseChord(std::uint16_t keyCode, std::uint32_t modifie
     std::lock_guard lock(m_mutex);
     modifiers &= kCarbonModifierMask;
     std::erase_if(m_options.heldChords,
-                  [&](const HeldChord& held) { return held.keyCode == keyCode && held.modifiers == modifiers; });
+        [&](const HeldChord& held) { return held.keyCode == keyCode && held.modifiers == modifiers; });
 }
 
 void SimulatedHotKeys::setHandlerInstallFailure(std::optional<OSStatus> status)

@@ -59,12 +59,11 @@ public:
     ~SimulatedHotKeys() override;
 
     // platform::HotKeys
-    platform::HotKeyResult<platform::EventHandlerRef> installEventHandler(std::vector<platform::EventTypeSpec> types,
-                                                                          Handler handler) override;
+    platform::HotKeyResult<platform::EventHandlerRef> installEventHandler(
+        std::vector<platform::EventTypeSpec> types, Handler handler) override;
     platform::OSStatus removeEventHandler(platform::EventHandlerRef handler) override;
-    platform::HotKeyResult<platform::EventHotKeyRef> registerEventHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
-                                                                         platform::EventHotKeyID id,
-                                                                         std::uint32_t options) override;
+    platform::HotKeyResult<platform::EventHotKeyRef> registerEventHotKey(
+        std::uint32_t keyCode, std::uint32_t modifiers, platform::EventHotKeyID id, std::uint32_t options) override;
     platform::OSStatus unregisterEventHotKey(platform::EventHotKeyRef hotKey) override;
 
     /// Input hook: `modifierFlags` are the raw key-event flags. True when the key-down was

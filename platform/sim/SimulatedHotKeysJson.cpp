@@ -29,8 +29,8 @@ std::uint32_t modifiersFromJson(const nlohmann::json& names, const std::string& 
         else if (text == "control")
             modifiers |= platform::controlKey;
         else
-            throw std::runtime_error(where + ": unknown modifier " + name.dump()
-                                     + " (use command, shift, option, control)");
+            throw std::runtime_error(
+                where + ": unknown modifier " + name.dump() + " (use command, shift, option, control)");
     }
     return modifiers;
 }
@@ -55,7 +55,8 @@ HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
                     throw std::runtime_error(where + ".keyCode must lie in 0…65535");
                 HeldChord chord;
                 chord.keyCode = static_cast<std::uint16_t>(keyCode);
-                chord.modifiers = modifiersFromJson(entry.value("modifiers", nlohmann::json::array()), where + ".modifiers");
+                chord.modifiers
+                    = modifiersFromJson(entry.value("modifiers", nlohmann::json::array()), where + ".modifiers");
                 chord.owner = entry.value("owner", std::string());
                 chord.reachesMonitors = entry.value("reachesMonitors", false);
                 options.heldChords.push_back(std::move(chord));

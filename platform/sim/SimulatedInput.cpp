@@ -12,8 +12,8 @@ Subscription SimulatedInput::add(std::shared_ptr<Monitor> monitor, std::vector<s
     list.push_back(monitor);
     std::weak_ptr<Monitor> weak = monitor;
     // The lists live as long as this object; the handle may outlive it and then does nothing.
-    std::weak_ptr<std::vector<std::shared_ptr<Monitor>>> weakList =
-        (&list == m_global.get()) ? std::weak_ptr(m_global) : std::weak_ptr(m_local);
+    std::weak_ptr<std::vector<std::shared_ptr<Monitor>>> weakList
+        = (&list == m_global.get()) ? std::weak_ptr(m_global) : std::weak_ptr(m_local);
     return Subscription([weak, weakList] {
         auto target = weak.lock();
         auto owner = weakList.lock();

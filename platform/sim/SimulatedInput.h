@@ -80,8 +80,10 @@ private:
     uint64_t m_sessionFlags = 0;
     std::optional<platform::Event> m_current;
     KeyChordInterceptor m_interceptor;
-    std::shared_ptr<std::vector<std::shared_ptr<Monitor>>> m_global = std::make_shared<std::vector<std::shared_ptr<Monitor>>>();
-    std::shared_ptr<std::vector<std::shared_ptr<Monitor>>> m_local = std::make_shared<std::vector<std::shared_ptr<Monitor>>>();
+    std::shared_ptr<std::vector<std::shared_ptr<Monitor>>> m_global
+        = std::make_shared<std::vector<std::shared_ptr<Monitor>>>();
+    std::shared_ptr<std::vector<std::shared_ptr<Monitor>>> m_local
+        = std::make_shared<std::vector<std::shared_ptr<Monitor>>>();
 };
 
 } // namespace tovalin::sim

@@ -12,7 +12,7 @@ constexpr int kFirstMajorWithLoginItems = 13;
 LoginItemError serviceMissing()
 {
     return {"Error Domain=SMAppServiceErrorDomain Code=3 \"The operation couldn’t be completed.\"",
-            "The login-item service is not available on this system."};
+        "The login-item service is not available on this system."};
 }
 
 } // namespace

@@ -28,8 +28,8 @@ LoginItemStatus statusFromJson(const nlohmann::json& value, const std::string& w
         return LoginItemStatus::requiresApproval;
     if (text == "notFound")
         return LoginItemStatus::notFound;
-    throw std::runtime_error(where + ": unknown status " + value.dump()
-                             + " (use notRegistered, enabled, requiresApproval, notFound)");
+    throw std::runtime_error(
+        where + ": unknown status " + value.dump() + " (use notRegistered, enabled, requiresApproval, notFound)");
 }
 
 // A plain string is the user-facing text; an object gives both forms.
@@ -48,16 +48,16 @@ LoginItemError errorFromJson(const nlohmann::json& value, const std::string& whe
 LoginItemsOptions loginItemsOptionsFromJson(const nlohmann::json& section)
 {
     json_fields::onlyKeys(section, "loginItems",
-                          {"status", "statusAfterRegister", "statusAfterUnregister", "registerError",
-                           "unregisterError"});
+        {"status", "statusAfterRegister", "statusAfterUnregister", "registerError", "unregisterError"});
     LoginItemsOptions options;
     if (section.contains("status"))
         options.status = statusFromJson(section.at("status"), "loginItems.status");
     if (section.contains("statusAfterRegister"))
-        options.statusAfterRegister = statusFromJson(section.at("statusAfterRegister"), "loginItems.statusAfterRegister");
+        options.statusAfterRegister
+            = statusFromJson(section.at("statusAfterRegister"), "loginItems.statusAfterRegister");
     if (section.contains("statusAfterUnregister"))
-        options.statusAfterUnregister =
-            statusFromJson(section.at("statusAfterUnregister"), "loginItems.statusAfterUnregister");
+        options.statusAfterUnregister
+            = statusFromJson(section.at("statusAfterUnregister"), "loginItems.statusAfterUnregister");
     if (section.contains("registerError"))
         options.registerError = errorFromJson(section.at("registerError"), "loginItems.registerError");
     if (section.contains("unregisterError"))

@@ -35,12 +35,15 @@ public:
 
 class SimulatedMenuBarFramework::AssertionObject final : public FrameworkObject {
 public:
-    explicit AssertionObject(std::uint64_t assertionID) : id(assertionID) {}
+    explicit AssertionObject(std::uint64_t assertionID)
+        : id(assertionID)
+    {
+    }
     const std::uint64_t id;
 };
 
-SimulatedMenuBarFramework::SimulatedMenuBarFramework(MainQueue& mainQueue, WorkerActivity* workerActivity,
-                                                     MenuBarFrameworkOptions options)
+SimulatedMenuBarFramework::SimulatedMenuBarFramework(
+    MainQueue& mainQueue, WorkerActivity* workerActivity, MenuBarFrameworkOptions options)
     : m_mainQueue(mainQueue)
     , m_workerActivity(workerActivity)
     , m_options(std::move(options))
@@ -139,7 +142,7 @@ FrameworkObjectRef SimulatedMenuBarFramework::alloc(FrameworkClass cls)
     std::erase_if(m_assertions, [](const auto& entry) {
         const auto state = entry.second.state;
         return (state == AssertionState::created || state == AssertionState::failed
-                || state == AssertionState::invalidated)
+                   || state == AssertionState::invalidated)
             && entry.second.object.expired();
     });
     const auto id = m_nextAssertionID++;
@@ -151,8 +154,7 @@ FrameworkObjectRef SimulatedMenuBarFramework::alloc(FrameworkClass cls)
 }
 
 FrameworkObjectRef SimulatedMenuBarFramework::initWithAllowedSystemItems(const FrameworkObjectRef& allocated,
-                                                                         const std::vector<std::int64_t>& systemItems,
-                                                                         const std::vector<std::string>& bundleIdentifiers)
+    const std::vector<std::int64_t>& systemItems, const std::vector<std::string>& bundleIdentifiers)
 {
     auto configuration = std::dynamic_pointer_cast<ConfigurationObject>(allocated);
     std::lock_guard lock(m_mutex);
@@ -177,9 +179,8 @@ FrameworkObjectRef SimulatedMenuBarFramework::allocInit(FrameworkClass cls)
     return object;
 }
 
-void SimulatedMenuBarFramework::activateWithConfiguration(const FrameworkObjectRef& assertion,
-                                                          const FrameworkObjectRef& configuration,
-                                                          CompletionHandler completionHandler)
+void SimulatedMenuBarFramework::activateWithConfiguration(
+    const FrameworkObjectRef& assertion, const FrameworkObjectRef& configuration, CompletionHandler completionHandler)
 {
     auto* target = dynamic_cast<AssertionObject*>(assertion.get());
     const auto* config = dynamic_cast<const ConfigurationObject*>(configuration.get());
@@ -213,21 +214,21 @@ void SimulatedMenuBarFramework::activateWithConfiguration(const FrameworkObjectR
     if (script.outcome == ActivationScript::Outcome::never)
         return;
     const auto id = target->id;
-    m_mainQueue.asyncAfter(script.delay, [this, alive = m_liveness.token(), world, id, script,
-                                          handler = std::move(completionHandler)]() mutable {
-        if (!alive.alive())
-            return;
-        {
-            std::lock_guard lock(m_mutex);
-            if (world != m_world)
+    m_mainQueue.asyncAfter(script.delay,
+        [this, alive = m_liveness.token(), world, id, script, handler = std::move(completionHandler)]() mutable {
+            if (!alive.alive())
                 return;
-        }
-        completeActivation(id, std::move(script), std::move(handler));
-    });
+            {
+                std::lock_guard lock(m_mutex);
+                if (world != m_world)
+                    return;
+            }
+            completeActivation(id, std::move(script), std::move(handler));
+        });
 }
 
-void SimulatedMenuBarFramework::completeActivation(std::uint64_t assertionID, ActivationScript script,
-                                                   CompletionHandler handler)
+void SimulatedMenuBarFramework::completeActivation(
+    std::uint64_t assertionID, ActivationScript script, CompletionHandler handler)
 {
     std::optional<FrameworkError> error;
     {
@@ -236,9 +237,9 @@ void SimulatedMenuBarFramework::completeActivation(std::uint64_t assertionID, Ac
         const auto it = m_assertions.find(assertionID);
         if (it == m_assertions.end() || it->second.state != AssertionState::activating) {
             error = FrameworkError{std::string(kErrorDomain), 2,
-                                   script.outcome == ActivationScript::Outcome::failure
-                                       ? script.errorDescription
-                                       : "The assertion was invalidated before it became active."};
+                script.outcome == ActivationScript::Outcome::failure
+                    ? script.errorDescription
+                    : "The assertion was invalidated before it became active."};
         } else if (script.outcome == ActivationScript::Outcome::success) {
             it->second.state = AssertionState::active;
             it->second.activationOrder = ++m_activationOrder;
@@ -251,8 +252,8 @@ void SimulatedMenuBarFramework::completeActivation(std::uint64_t assertionID, Ac
     deliver(script.thread, std::move(handler), std::move(error));
 }
 
-void SimulatedMenuBarFramework::deliver(ActivationScript::Thread thread, CompletionHandler handler,
-                                        std::optional<FrameworkError> error)
+void SimulatedMenuBarFramework::deliver(
+    ActivationScript::Thread thread, CompletionHandler handler, std::optional<FrameworkError> error)
 {
     if (!handler)
         return;
@@ -263,7 +264,8 @@ void SimulatedMenuBarFramework::deliver(ActivationScript::Thread thread, Complet
     std::lock_guard lock(m_mutex);
     if (!m_replyQueue)
         m_replyQueue = std::make_unique<WorkerQueue>("sim.menubar-framework.reply", m_workerActivity);
-    m_replyQueue->async([handler = std::move(handler), error = std::move(error)]() mutable { handler(std::move(error)); });
+    m_replyQueue->async(
+        [handler = std::move(handler), error = std::move(error)]() mutable { handler(std::move(error)); });
 }
 
 void SimulatedMenuBarFramework::invalidate(const FrameworkObjectRef& assertion)
@@ -359,9 +361,8 @@ int SimulatedMenuBarFramework::invalidateCount() const
 int SimulatedMenuBarFramework::activeAssertionCount() const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(m_assertions.begin(), m_assertions.end(), [](const auto& entry) {
-        return entry.second.state == AssertionState::active;
-    }));
+    return static_cast<int>(std::count_if(m_assertions.begin(), m_assertions.end(),
+        [](const auto& entry) { return entry.second.state == AssertionState::active; }));
 }
 
 int SimulatedMenuBarFramework::pendingActivationCount() const

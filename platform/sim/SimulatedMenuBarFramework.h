@@ -73,8 +73,8 @@ class SimulatedMenuBarFramework final : public platform::MenuBarFramework {
 public:
     using EffectHandler = std::function<void(const std::optional<std::vector<std::string>>& allowedBundleIDs)>;
 
-    SimulatedMenuBarFramework(platform::MainQueue& mainQueue, platform::WorkerActivity* workerActivity,
-                              MenuBarFrameworkOptions options = {});
+    SimulatedMenuBarFramework(
+        platform::MainQueue& mainQueue, platform::WorkerActivity* workerActivity, MenuBarFrameworkOptions options = {});
     ~SimulatedMenuBarFramework() override;
 
     // platform::MenuBarFramework
@@ -84,12 +84,10 @@ public:
     bool instancesRespondToSelector(platform::FrameworkClass cls, std::string_view selector) const override;
     platform::FrameworkObjectRef alloc(platform::FrameworkClass cls) override;
     platform::FrameworkObjectRef initWithAllowedSystemItems(const platform::FrameworkObjectRef& allocated,
-                                                            const std::vector<std::int64_t>& systemItems,
-                                                            const std::vector<std::string>& bundleIdentifiers) override;
+        const std::vector<std::int64_t>& systemItems, const std::vector<std::string>& bundleIdentifiers) override;
     platform::FrameworkObjectRef allocInit(platform::FrameworkClass cls) override;
     void activateWithConfiguration(const platform::FrameworkObjectRef& assertion,
-                                   const platform::FrameworkObjectRef& configuration,
-                                   CompletionHandler completionHandler) override;
+        const platform::FrameworkObjectRef& configuration, CompletionHandler completionHandler) override;
     void invalidate(const platform::FrameworkObjectRef& assertion) override;
 
     /// A new world: the options replace the old ones, the library is closed again, every
@@ -138,7 +136,8 @@ private:
     std::optional<std::vector<std::string>> governingLocked() const;
     void completeActivation(std::uint64_t assertionID, ActivationScript script, CompletionHandler handler);
     void publishEffect();
-    void deliver(ActivationScript::Thread thread, CompletionHandler handler, std::optional<platform::FrameworkError> error);
+    void deliver(
+        ActivationScript::Thread thread, CompletionHandler handler, std::optional<platform::FrameworkError> error);
 
     platform::MainQueue& m_mainQueue;
     platform::WorkerActivity* m_workerActivity;

@@ -35,8 +35,8 @@ ActivationScript activationFromJson(const nlohmann::json& value)
     else if (outcome == "never")
         script.outcome = ActivationScript::Outcome::never;
     else
-        throw std::runtime_error("menuBarFramework.activation.outcome: unknown \"" + outcome
-                                 + "\" (use success, failure, never)");
+        throw std::runtime_error(
+            "menuBarFramework.activation.outcome: unknown \"" + outcome + "\" (use success, failure, never)");
     script.delay = value.value("delay", script.delay);
     if (!(script.delay >= 0))
         throw std::runtime_error("menuBarFramework.activation.delay must be 0 or more seconds");
@@ -56,8 +56,8 @@ ActivationScript activationFromJson(const nlohmann::json& value)
 MenuBarFrameworkOptions menuBarFrameworkOptionsFromJson(const nlohmann::json& section)
 {
     json_fields::onlyKeys(section, "menuBarFramework",
-                          {"present", "missingClasses", "classesNotNSObject", "missingSelectors",
-                           "configurationInitFails", "activation"});
+        {"present", "missingClasses", "classesNotNSObject", "missingSelectors", "configurationInitFails",
+            "activation"});
     MenuBarFrameworkOptions options;
     try {
         options.present = section.value("present", false);

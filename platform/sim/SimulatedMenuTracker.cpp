@@ -2,8 +2,8 @@
 
 namespace tovalin::sim {
 
-SimulatedMenuTracker::SimulatedMenuTracker(platform::MainQueue& mainQueue, NestedRunner runner,
-                                           const ScenarioOptions& options)
+SimulatedMenuTracker::SimulatedMenuTracker(
+    platform::MainQueue& mainQueue, NestedRunner runner, const ScenarioOptions& options)
     : m_mainQueue(mainQueue)
     , m_runner(std::move(runner))
     , m_options(options)

@@ -16,7 +16,7 @@ platform::Screen SimulatedScreens::makeScreen(const ScreenSpec& spec, platform::
     const double bar = spec.menuBarHeight > 0 ? spec.menuBarHeight : 0.0;
     const double dock = spec.dockHeight > 0 ? spec.dockHeight : 0.0;
     s.visibleFrame = Rect(spec.frame.minX(), spec.frame.minY() + dock, spec.frame.width(),
-                          std::max(0.0, spec.frame.height() - bar - dock));
+        std::max(0.0, spec.frame.height() - bar - dock));
     if (spec.notchWidth > 0 && spec.notchHeight > 0) {
         const double side = (spec.frame.width() - spec.notchWidth) / 2.0;
         const double top = spec.frame.maxY() - spec.notchHeight;

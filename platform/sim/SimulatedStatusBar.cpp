@@ -11,9 +11,8 @@ namespace tovalin::sim {
 using platform::Rect;
 
 SimulatedStatusBar::SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
-                                       SimulatedScreens& screens, SimulatedWorkspace& workspace,
-                                       platform::SystemInfo& system, const ScenarioOptions& options,
-                                       SimulatedMenuTracker& tracker)
+    SimulatedScreens& screens, SimulatedWorkspace& workspace, platform::SystemInfo& system,
+    const ScenarioOptions& options, SimulatedMenuTracker& tracker)
     : m_mainQueue(mainQueue)
     , m_ownDefaults(ownDefaults)
     , m_screens(screens)
@@ -31,11 +30,11 @@ SimulatedStatusBar::~SimulatedStatusBar()
         item->detach();
 }
 
-std::shared_ptr<SimulatedStatusItem> SimulatedStatusBar::makeItem(ItemOwner owner, double length,
-                                                                   std::string autosaveName)
+std::shared_ptr<SimulatedStatusItem> SimulatedStatusBar::makeItem(
+    ItemOwner owner, double length, std::string autosaveName)
 {
     auto item = std::make_shared<SimulatedStatusItem>(this, m_nextId++, m_nextWindowNumber++, std::move(owner),
-                                                      std::isfinite(length) ? length : 0.0, std::move(autosaveName));
+        std::isfinite(length) ? length : 0.0, std::move(autosaveName));
     const auto stored = storedPosition(item->owner(), item->autosaveName());
     item->setPosition(stored.value_or(nextNewPosition()));
     m_items.push_back(item);
@@ -60,8 +59,8 @@ void SimulatedStatusBar::removeStatusItem(const std::shared_ptr<platform::Status
     setNeedsLayout();
 }
 
-std::optional<platform::ButtonImage> SimulatedStatusBar::systemSymbolImage(std::string_view name,
-                                                                           std::string_view accessibilityDescription) const
+std::optional<platform::ButtonImage> SimulatedStatusBar::systemSymbolImage(
+    std::string_view name, std::string_view accessibilityDescription) const
 {
     if (name.empty() || m_options.missingSymbols.count(std::string(name)))
         return std::nullopt;
@@ -226,7 +225,8 @@ bool SimulatedStatusBar::moveItem(SimulatedStatusItem& item, SimulatedStatusItem
     const size_t index = static_cast<size_t>(at - order.begin());
     const double step = m_options.newItemPositionStep;
     std::optional<double> right = index > 0 ? std::optional<double>(order[index - 1]->position()) : std::nullopt;
-    std::optional<double> left = index + 1 < order.size() ? std::optional<double>(order[index + 1]->position()) : std::nullopt;
+    std::optional<double> left
+        = index + 1 < order.size() ? std::optional<double>(order[index + 1]->position()) : std::nullopt;
     double position = item.position();
     if (right && left)
         position = (*right + *left) / 2.0;

@@ -36,16 +36,16 @@ namespace tovalin::sim {
 class SimulatedStatusBar final : public platform::StatusBar {
 public:
     SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults, SimulatedScreens& screens,
-                       SimulatedWorkspace& workspace, platform::SystemInfo& system, const ScenarioOptions& options,
-                       SimulatedMenuTracker& tracker);
+        SimulatedWorkspace& workspace, platform::SystemInfo& system, const ScenarioOptions& options,
+        SimulatedMenuTracker& tracker);
     ~SimulatedStatusBar() override;
 
     // platform::StatusBar
     std::shared_ptr<platform::StatusItem> statusItem(double length) override;
     void removeStatusItem(const std::shared_ptr<platform::StatusItem>& item) override;
     double thickness() const override { return m_screens.statusBarThickness(); }
-    std::optional<platform::ButtonImage> systemSymbolImage(std::string_view name,
-                                                           std::string_view accessibilityDescription) const override;
+    std::optional<platform::ButtonImage> systemSymbolImage(
+        std::string_view name, std::string_view accessibilityDescription) const override;
 
     /// This program's identity, for the items it creates.
     void setOwnProcess(ItemOwner own) { m_own = std::move(own); }

@@ -95,7 +95,7 @@ Rect SimulatedStatusBarButton::bounds() const
 // --- item ---------------------------------------------------------------------------------
 
 SimulatedStatusItem::SimulatedStatusItem(SimulatedStatusBar* bar, uint64_t id, uint32_t windowNumber, ItemOwner owner,
-                                         double length, std::string autosaveName)
+    double length, std::string autosaveName)
     : m_bar(bar)
     , m_id(id)
     , m_windowNumber(windowNumber)

@@ -16,7 +16,10 @@ class SimulatedStatusItem;
 /// The window hosting one item's button. Its frame is the last committed layout.
 class SimulatedStatusBarWindow final : public platform::StatusBarWindow {
 public:
-    explicit SimulatedStatusBarWindow(SimulatedStatusItem& item) : m_item(item) {}
+    explicit SimulatedStatusBarWindow(SimulatedStatusItem& item)
+        : m_item(item)
+    {
+    }
     platform::Rect frame() const override;
     std::optional<platform::Screen> screen() const override;
     platform::Rect convertToScreen(const platform::Rect& rectInWindow) const override;
@@ -30,7 +33,11 @@ private:
 /// The button of one item: its looks, its action and its committed size.
 class SimulatedStatusBarButton final : public platform::StatusBarButton {
 public:
-    explicit SimulatedStatusBarButton(SimulatedStatusItem& item) : m_item(item), m_window(item) {}
+    explicit SimulatedStatusBarButton(SimulatedStatusItem& item)
+        : m_item(item)
+        , m_window(item)
+    {
+    }
 
     std::string title() const override { return m_title; }
     void setTitle(std::string title) override;
@@ -96,10 +103,11 @@ struct ItemOwner {
 
 /// One status item of any application. The program only ever sees its own through
 /// `platform::StatusItem`; other applications' items are driven by the desktop.
-class SimulatedStatusItem final : public platform::StatusItem, public std::enable_shared_from_this<SimulatedStatusItem> {
+class SimulatedStatusItem final : public platform::StatusItem,
+                                  public std::enable_shared_from_this<SimulatedStatusItem> {
 public:
     SimulatedStatusItem(SimulatedStatusBar* bar, uint64_t id, uint32_t windowNumber, ItemOwner owner, double length,
-                        std::string autosaveName);
+        std::string autosaveName);
 
     // platform::StatusItem
     double length() const override { return m_length; }

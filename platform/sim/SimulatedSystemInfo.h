@@ -15,14 +15,17 @@ public:
         std::vector<std::string> preferredLanguages{"en-US"};
         std::optional<std::string> mainBundleIdentifier{"com.zellaklabs.tovalin.direct"};
         std::string mainBundlePath = "/Applications/Tovalin.app";
-        std::map<std::string, std::string, std::less<>> bundleInfo{{"CFBundleShortVersionString", "1.0.0"},
-                                                                    {"CFBundleVersion", "100"}};
+        std::map<std::string, std::string, std::less<>> bundleInfo{
+            {"CFBundleShortVersionString", "1.0.0"}, {"CFBundleVersion", "100"}};
         std::vector<std::string> arguments{"/Applications/Tovalin.app/Contents/MacOS/Tovalin"};
         bool reduceMotion = false;
     };
 
     SimulatedSystemInfo() = default;
-    explicit SimulatedSystemInfo(Values values) : m_values(std::move(values)) {}
+    explicit SimulatedSystemInfo(Values values)
+        : m_values(std::move(values))
+    {
+    }
 
     int osMajorVersion() const override { return locked().osMajorVersion; }
     std::vector<std::string> preferredLanguages() const override { return locked().preferredLanguages; }
@@ -38,8 +41,7 @@ public:
     bool reduceMotion() const override { return locked().reduceMotion; }
 
     /// Changes values; the caller posts `kCurrentLocaleDidChange` when languages change.
-    template <class Edit>
-    void update(Edit edit)
+    template <class Edit> void update(Edit edit)
     {
         std::lock_guard lock(m_mutex);
         edit(m_values);

@@ -59,8 +59,8 @@ double SimulatedTextMeasurer::lineHeight(const platform::TextStyle& style)
     return style.pointSize * 1.25;
 }
 
-platform::Size SimulatedTextMeasurer::measure(std::string_view utf8, const platform::TextStyle& style,
-                                              std::optional<double> maxWidth) const
+platform::Size SimulatedTextMeasurer::measure(
+    std::string_view utf8, const platform::TextStyle& style, std::optional<double> maxWidth) const
 {
     const auto text = codePoints(utf8);
     double widest = 0.0;

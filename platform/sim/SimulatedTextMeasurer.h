@@ -10,8 +10,8 @@ namespace tovalin::sim {
 /// text 10 % wider; a line is 1.25 × the point size high.
 class SimulatedTextMeasurer final : public platform::TextMeasurer {
 public:
-    platform::Size measure(std::string_view utf8, const platform::TextStyle& style,
-                           std::optional<double> maxWidth) const override;
+    platform::Size measure(
+        std::string_view utf8, const platform::TextStyle& style, std::optional<double> maxWidth) const override;
 
     /// One code point's advance in this style.
     static double advance(char32_t codePoint, const platform::TextStyle& style);

@@ -16,7 +16,8 @@ using Feed = UpdateFeedOptions;
 /// driver hop there, hold this state weakly and are dropped once their session is over.
 class UpdaterState final : public std::enable_shared_from_this<UpdaterState> {
 public:
-    UpdaterState(MainQueue& mainQueue, UpdateUserDriver& driver, std::shared_ptr<SimulatedUpdateFramework::Shared> shared)
+    UpdaterState(
+        MainQueue& mainQueue, UpdateUserDriver& driver, std::shared_ptr<SimulatedUpdateFramework::Shared> shared)
         : m_mainQueue(mainQueue)
         , m_driver(driver)
         , m_shared(std::move(shared))
@@ -78,7 +79,10 @@ private:
 
 class SimulatedUpdater final : public Updater {
 public:
-    explicit SimulatedUpdater(std::shared_ptr<UpdaterState> state) : m_state(std::move(state)) {}
+    explicit SimulatedUpdater(std::shared_ptr<UpdaterState> state)
+        : m_state(std::move(state))
+    {
+    }
     std::optional<UpdateError> start() override { return m_state->start(); }
     bool canCheckForUpdates() const override { return m_state->canCheck(); }
     Subscription observeCanCheckForUpdates(std::function<void(bool)> handler) override
@@ -152,11 +156,12 @@ void UpdaterState::checkForUpdates()
 void UpdaterState::schedule(double delay, Step step)
 {
     std::erase_if(m_steps, [](const WorkItem& item) { return !item.isPending(); });
-    m_steps.push_back(m_mainQueue.asyncAfter(delay, [weak = weak_from_this(), session = m_session, step = std::move(step)] {
-        auto self = weak.lock();
-        if (self && self->m_sessionRunning && self->m_session == session)
-            step(*self);
-    }));
+    m_steps.push_back(
+        m_mainQueue.asyncAfter(delay, [weak = weak_from_this(), session = m_session, step = std::move(step)] {
+            auto self = weak.lock();
+            if (self && self->m_sessionRunning && self->m_session == session)
+                step(*self);
+        }));
 }
 
 std::function<void()> UpdaterState::sessionAction(Step step)
@@ -176,8 +181,8 @@ std::function<void()> UpdaterState::sessionAction(Step step)
 UpdateUserDriver::Reply UpdaterState::sessionReply(std::function<void(UpdaterState&, UpdateChoice)> step)
 {
     auto used = std::make_shared<std::atomic<bool>>(false);
-    return [weak = weak_from_this(), session = m_session, used, step = std::move(step),
-            &queue = m_mainQueue](UpdateChoice choice) {
+    return [weak = weak_from_this(), session = m_session, used, step = std::move(step), &queue = m_mainQueue](
+               UpdateChoice choice) {
         if (used->exchange(true))
             return;
         queue.runOnMain([weak, session, step, choice] {
@@ -192,19 +197,20 @@ void UpdaterState::deliverResult()
 {
     switch (m_feed.result) {
     case Feed::Result::noUpdate:
-        m_driver.noUpdateFound(UpdateError{1001, "You’re up to date."},
-                               sessionAction([](UpdaterState& s) { s.endSession(); }));
+        m_driver.noUpdateFound(
+            UpdateError{1001, "You’re up to date."}, sessionAction([](UpdaterState& s) { s.endSession(); }));
         return;
     case Feed::Result::error:
-        m_driver.updaterError(UpdateError{2001, m_feed.checkError},
-                              sessionAction([](UpdaterState& s) { s.endSession(); }));
+        m_driver.updaterError(
+            UpdateError{2001, m_feed.checkError}, sessionAction([](UpdaterState& s) { s.endSession(); }));
         return;
     case Feed::Result::updateAvailable:
         break;
     }
     const UpdateItem item{m_feed.version, m_feed.build, m_feed.informationOnly};
     const UserUpdateState state{m_feed.alreadyDownloaded && !m_feed.informationOnly, true};
-    m_driver.updateFound(item, state, sessionReply([](UpdaterState& s, UpdateChoice choice) { s.askToInstall(choice); }));
+    m_driver.updateFound(
+        item, state, sessionReply([](UpdaterState& s, UpdateChoice choice) { s.askToInstall(choice); }));
     // The notes load alongside the user's decision.
     schedule(0.0, [](UpdaterState& s) {
         if (s.m_feed.releaseNotesFail)
@@ -248,7 +254,7 @@ void UpdaterState::receiveChunk(std::size_t index)
     schedule(m_feed.stepDelay, [](UpdaterState& s) {
         if (s.m_feed.downloadError) {
             s.m_driver.updaterError(UpdateError{2002, *s.m_feed.downloadError},
-                                    s.sessionAction([](UpdaterState& self) { self.endSession(); }));
+                s.sessionAction([](UpdaterState& self) { self.endSession(); }));
             return;
         }
         s.m_driver.extractionStarted();
@@ -313,9 +319,8 @@ SimulatedUpdateFramework::SimulatedUpdateFramework(MainQueue& mainQueue, UpdateF
 
 SimulatedUpdateFramework::~SimulatedUpdateFramework() = default;
 
-std::unique_ptr<Updater> SimulatedUpdateFramework::makeUpdater(std::string hostBundlePath,
-                                                               std::string applicationBundlePath,
-                                                               UpdateUserDriver& driver)
+std::unique_ptr<Updater> SimulatedUpdateFramework::makeUpdater(
+    std::string hostBundlePath, std::string applicationBundlePath, UpdateUserDriver& driver)
 {
     {
         std::lock_guard lock(m_shared->mutex);

@@ -75,8 +75,8 @@ public:
     explicit SimulatedUpdateFramework(platform::MainQueue& mainQueue, UpdateFeedOptions feed = {});
     ~SimulatedUpdateFramework() override;
 
-    std::unique_ptr<platform::Updater> makeUpdater(std::string hostBundlePath, std::string applicationBundlePath,
-                                                   platform::UpdateUserDriver& driver) override;
+    std::unique_ptr<platform::Updater> makeUpdater(
+        std::string hostBundlePath, std::string applicationBundlePath, platform::UpdateUserDriver& driver) override;
 
     /// A new world: the feed replaces the old one and the record starts empty. Updaters made
     /// before keep running on the new feed.

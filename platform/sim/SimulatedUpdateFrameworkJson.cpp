@@ -18,9 +18,9 @@ namespace {
 UpdateFeedOptions updateFeedOptionsFromJson(const nlohmann::json& section)
 {
     json_fields::onlyKeys(section, "updateFeed",
-                          {"result", "version", "build", "informationOnly", "alreadyDownloaded", "startError",
-                           "asksPermission", "releaseNotesFail", "expectedLength", "chunks", "downloadError",
-                           "extractionProgress", "stepDelay", "checkError"});
+        {"result", "version", "build", "informationOnly", "alreadyDownloaded", "startError", "asksPermission",
+            "releaseNotesFail", "expectedLength", "chunks", "downloadError", "extractionProgress", "stepDelay",
+            "checkError"});
     UpdateFeedOptions feed;
     try {
         const auto result = section.value("result", std::string("noUpdate"));
@@ -31,8 +31,8 @@ UpdateFeedOptions updateFeedOptionsFromJson(const nlohmann::json& section)
         else if (result == "error")
             feed.result = UpdateFeedOptions::Result::error;
         else
-            throw std::runtime_error("updateFeed.result: unknown \"" + result
-                                     + "\" (use noUpdate, updateAvailable, error)");
+            throw std::runtime_error(
+                "updateFeed.result: unknown \"" + result + "\" (use noUpdate, updateAvailable, error)");
         feed.version = section.value("version", feed.version);
         feed.build = section.value("build", feed.build);
         feed.informationOnly = section.value("informationOnly", false);

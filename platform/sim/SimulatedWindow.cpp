@@ -12,8 +12,8 @@ using platform::Rect;
 using platform::Size;
 namespace Style = platform::WindowStyleMask;
 
-SimulatedWindow::SimulatedWindow(SimulatedWindowSystem& system, uint64_t number, bool panel, const Rect& contentRect,
-                                 uint64_t styleMask)
+SimulatedWindow::SimulatedWindow(
+    SimulatedWindowSystem& system, uint64_t number, bool panel, const Rect& contentRect, uint64_t styleMask)
     : m_system(&system)
     , m_number(number)
     , m_panel(panel)

@@ -18,7 +18,7 @@ public:
     static constexpr double kTitleBarHeight = 28.0;
 
     SimulatedWindow(SimulatedWindowSystem& system, uint64_t number, bool panel, const platform::Rect& contentRect,
-                    uint64_t styleMask);
+        uint64_t styleMask);
     ~SimulatedWindow() override;
 
     bool isPanel() const override { return m_panel; }

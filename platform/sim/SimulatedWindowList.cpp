@@ -17,8 +17,8 @@ constexpr uint32_t kSystemWindowBase = 1;
 
 } // namespace
 
-SimulatedWindowList::SimulatedWindowList(const SimulatedScreens& screens, const SimulatedStatusBar& bar,
-                                         const SimulatedWorkspace& workspace)
+SimulatedWindowList::SimulatedWindowList(
+    const SimulatedScreens& screens, const SimulatedStatusBar& bar, const SimulatedWorkspace& workspace)
     : m_screens(screens)
     , m_bar(bar)
     , m_workspace(workspace)
@@ -70,7 +70,8 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
         w.windowNumber = number++;
         w.layer = Layers::mainMenu;
         w.name = "Menubar";
-        w.bounds = toWindowListBounds(Rect(screen.frame.minX(), screen.frame.maxY() - bar, screen.frame.width(), bar), screens);
+        w.bounds = toWindowListBounds(
+            Rect(screen.frame.minX(), screen.frame.maxY() - bar, screen.frame.width(), bar), screens);
         w.isOnScreen = true;
         all.push_back(std::move(w));
     }
@@ -84,7 +85,8 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
             w.windowNumber = number++;
             w.layer = Layers::dock;
             w.name = "Dock";
-            w.bounds = toWindowListBounds(Rect(primary.frame.minX(), primary.frame.minY(), primary.frame.width(), dock), screens);
+            w.bounds = toWindowListBounds(
+                Rect(primary.frame.minX(), primary.frame.minY(), primary.frame.width(), dock), screens);
             w.isOnScreen = true;
             all.push_back(std::move(w));
         }
@@ -96,7 +98,8 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
                 w.windowNumber = number++;
                 w.layer = Layers::normal;
                 const Rect& v = primary.visibleFrame;
-                w.bounds = toWindowListBounds(Rect(v.minX() + 80, v.minY() + 60, v.width() * 0.6, v.height() * 0.7), screens);
+                w.bounds = toWindowListBounds(
+                    Rect(v.minX() + 80, v.minY() + 60, v.width() * 0.6, v.height() * 0.7), screens);
                 w.isOnScreen = true;
                 all.push_back(std::move(w));
             }

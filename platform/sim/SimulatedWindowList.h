@@ -19,9 +19,11 @@ namespace tovalin::sim {
 /// argument is ignored: the program only reads the whole list.
 class SimulatedWindowList final : public platform::WindowList {
 public:
-    SimulatedWindowList(const SimulatedScreens& screens, const SimulatedStatusBar& bar, const SimulatedWorkspace& workspace);
+    SimulatedWindowList(
+        const SimulatedScreens& screens, const SimulatedStatusBar& bar, const SimulatedWorkspace& workspace);
 
-    std::optional<std::vector<platform::WindowInfo>> copyWindowInfo(uint32_t options, uint32_t relativeToWindow) const override;
+    std::optional<std::vector<platform::WindowInfo>> copyWindowInfo(
+        uint32_t options, uint32_t relativeToWindow) const override;
 
     /// Fault injection: the next reads give no list at all.
     void setUnavailable(bool unavailable) { m_unavailable = unavailable; }

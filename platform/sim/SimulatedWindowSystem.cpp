@@ -26,8 +26,8 @@ SimulatedWindowSystem::~SimulatedWindowSystem()
     }
 }
 
-std::shared_ptr<SimulatedWindow> SimulatedWindowSystem::make(bool panel, const platform::Rect& contentRect,
-                                                             uint64_t styleMask)
+std::shared_ptr<SimulatedWindow> SimulatedWindowSystem::make(
+    bool panel, const platform::Rect& contentRect, uint64_t styleMask)
 {
     auto window = std::make_shared<SimulatedWindow>(*this, m_nextNumber++, panel, contentRect, styleMask);
     m_windows.push_back(window);
@@ -35,12 +35,14 @@ std::shared_ptr<SimulatedWindow> SimulatedWindowSystem::make(bool panel, const p
     return window;
 }
 
-std::shared_ptr<platform::Window> SimulatedWindowSystem::makeWindow(const platform::Rect& contentRect, uint64_t styleMask)
+std::shared_ptr<platform::Window> SimulatedWindowSystem::makeWindow(
+    const platform::Rect& contentRect, uint64_t styleMask)
 {
     return make(false, contentRect, styleMask);
 }
 
-std::shared_ptr<platform::Window> SimulatedWindowSystem::makePanel(const platform::Rect& contentRect, uint64_t styleMask)
+std::shared_ptr<platform::Window> SimulatedWindowSystem::makePanel(
+    const platform::Rect& contentRect, uint64_t styleMask)
 {
     return make(true, contentRect, styleMask);
 }

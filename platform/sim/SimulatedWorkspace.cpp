@@ -24,7 +24,8 @@ void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
         app.spec = spec;
         app.info.bundleIdentifier = spec.bundleIdentifier;
         app.info.localizedName = spec.name;
-        app.info.bundlePath = spec.bundlePath ? spec.bundlePath : std::optional<std::string>("/Applications/" + spec.name + ".app");
+        app.info.bundlePath
+            = spec.bundlePath ? spec.bundlePath : std::optional<std::string>("/Applications/" + spec.name + ".app");
         app.info.activationPolicy = spec.activationPolicy;
         app.info.icon = spec.icon;
         app.running = spec.running;

@@ -45,9 +45,11 @@ WorkItem VirtualRunLoop::scheduleRepeating(double interval, std::function<void()
         if (item.isCancelled())
             return;
         if (auto self = weakFire.lock())
-            schedule(interval, [self] { (*self)(); }, modes, item);
+            schedule(
+                interval, [self] { (*self)(); }, modes, item);
     };
-    return schedule(interval, [fire] { (*fire)(); }, modes, item);
+    return schedule(
+        interval, [fire] { (*fire)(); }, modes, item);
 }
 
 WorkItem VirtualRunLoop::schedule(double delay, std::function<void()> work, RunLoopModes modes, WorkItem item)

@@ -28,9 +28,9 @@ public:
     // MainQueue
     void async(std::function<void()> work) override;
     platform::WorkItem asyncAfter(double seconds, std::function<void()> work,
-                                  platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+        platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     platform::WorkItem scheduleRepeating(double interval, std::function<void()> tick,
-                                         platform::RunLoopModes modes = platform::RunLoopModes::common) override;
+        platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     bool isMainThread() const override;
 
     // Clock
@@ -70,8 +70,8 @@ private:
         bool woken = false;
     };
 
-    platform::WorkItem schedule(double delay, std::function<void()> work, platform::RunLoopModes modes,
-                                platform::WorkItem item);
+    platform::WorkItem schedule(
+        double delay, std::function<void()> work, platform::RunLoopModes modes, platform::WorkItem item);
     void waitForWorkers(std::unique_lock<std::mutex>& lock);
     bool runOneDue(std::unique_lock<std::mutex>& lock);
     bool runnable(const Entry& entry) const;

@@ -108,8 +108,9 @@ TEST_F(DirectAppUpdaterTest, InstallingAnAvailableUpdateGoesThroughEveryStage)
     settle();
     EXPECT_EQ(driver().stage(), Stage::complete);
 
-    EXPECT_EQ(stages, (std::vector<Stage>{Stage::checking, Stage::available, Stage::downloading, Stage::extracting,
-                                          Stage::ready, Stage::installing, Stage::complete}));
+    EXPECT_EQ(stages,
+        (std::vector<Stage>{Stage::checking, Stage::available, Stage::downloading, Stage::extracting, Stage::ready,
+            Stage::installing, Stage::complete}));
     EXPECT_EQ(progress, (std::vector<double>{0.25, 0.5, 0.75, 1.0, 0.0, 0.5, 1.0}));
     EXPECT_EQ(framework().record().installedVersions, std::vector<std::string>{"1.2.0"});
 
@@ -130,9 +131,27 @@ TEST_F(DirectAppUpdaterTest, CheckOutcomesEndInTheirStage)
         bool sessionEnded;
     } cases[] = {
         {"no update", Feed{}, Stage::current, false},
-        {"feed error", [] { Feed f; f.result = Feed::Result::error; return f; }(), Stage::failed, false},
-        {"information only", [] { Feed f = availableFeed(); f.informationOnly = true; return f; }(), Stage::failed, true},
-        {"already downloaded", [] { Feed f = availableFeed(); f.alreadyDownloaded = true; return f; }(), Stage::ready, false},
+        {"feed error",
+            [] {
+                Feed f;
+                f.result = Feed::Result::error;
+                return f;
+            }(),
+            Stage::failed, false},
+        {"information only",
+            [] {
+                Feed f = availableFeed();
+                f.informationOnly = true;
+                return f;
+            }(),
+            Stage::failed, true},
+        {"already downloaded",
+            [] {
+                Feed f = availableFeed();
+                f.alreadyDownloaded = true;
+                return f;
+            }(),
+            Stage::ready, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +258,8 @@ TEST_F(DirectAppUpdaterTest, ClosingTheWindowAnswersWhatIsPendingAndNeverWhilePr
 
 TEST_F(DirectAppUpdaterTest, ProgressNeedsAnExpectedLengthAndStopsAtOne)
 {
-    for (std::optional<std::uint64_t> expected : {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(1'500'000)}) {
+    for (std::optional<std::uint64_t> expected :
+        {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(1'500'000)}) {
         SCOPED_TRACE(expected ? "short length" : "no length");
         Feed feed = availableFeed();
         feed.expectedLength = expected;

@@ -30,11 +30,11 @@ TEST(DistributionPolicy, StoredTabNumbersMapToShownTabs)
 TEST(DistributionPolicy, LocalizedUrlReplacesTheWholeQueryAndKeepsPathAndFragment)
 {
     EXPECT_EQ(DistributionPolicy::localizedURL(DistributionPolicy::privacyURL(), "en"),
-              DistributionPolicy::websiteURL() + "/privacy?lang=en");
+        DistributionPolicy::websiteURL() + "/privacy?lang=en");
     EXPECT_EQ(DistributionPolicy::localizedURL(DistributionPolicy::supportURL(), "zh-Hant"),
-              DistributionPolicy::websiteURL() + "/support?lang=zh-Hant");
+        DistributionPolicy::websiteURL() + "/support?lang=zh-Hant");
     EXPECT_EQ(DistributionPolicy::localizedURL("https://example.org/a/b?lang=de&x=1#top", "en"),
-              "https://example.org/a/b?lang=en#top");
+        "https://example.org/a/b?lang=en#top");
     EXPECT_EQ(DistributionPolicy::localizedURL("https://example.org/?q=a&b", "fr"), "https://example.org/?lang=fr");
 }
 

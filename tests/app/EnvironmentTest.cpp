@@ -15,7 +15,8 @@ struct First {
 };
 
 struct Second {
-    explicit Second(Environment& env) : first(env.shared<First>())
+    explicit Second(Environment& env)
+        : first(env.shared<First>())
     {
         g_events.push_back("make Second");
     }

@@ -1,5 +1,5 @@
-#include "RecordingBarCommands.h"
 #include "app/HotkeyManager.h"
+#include "RecordingBarCommands.h"
 #include "platform/Event.h"
 #include "tests/support/DesktopFixture.h"
 
@@ -15,8 +15,9 @@ using tovalin::testing::RecordingBarCommands;
 namespace {
 
 constexpr std::uint32_t kCarbonOptionShiftCommand = cmdKey | optionKey | shiftKey;
-const std::string kConflictWarning = "⚠️ Shortcut conflict detected: One or more global shortcuts are already occupied by "
-                                     "another application (e.g. screenshot tools).";
+const std::string kConflictWarning
+    = "⚠️ Shortcut conflict detected: One or more global shortcuts are already occupied by "
+      "another application (e.g. screenshot tools).";
 const std::vector<std::string> kToggled{"toggleBar(deep: true)"};
 
 /// The default desktop with "Files" in front and the bar's commands recorded.
@@ -57,9 +58,9 @@ TEST_F(HotkeyManagerTest, StoredChordIsReadOnlyInItsExactShape)
         std::optional<HotkeyChord> chord;
     } cases[] = {
         {"recorded chord", Dict{{"keyCode", 40}, {"modifiers", controlOption}},
-         HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}},
+            HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}},
         {"extra bits kept as stored", Dict{{"keyCode", 11}, {"modifiers", controlOption | 0x10000}},
-         HotkeyChord{11, ModifierFlags::control | ModifierFlags::option | ModifierFlags::capsLock}},
+            HotkeyChord{11, ModifierFlags::control | ModifierFlags::option | ModifierFlags::capsLock}},
         {"key code out of range", Dict{{"keyCode", 70000}, {"modifiers", controlOption}}, std::nullopt},
         {"negative modifiers", Dict{{"keyCode", 11}, {"modifiers", -1}}, std::nullopt},
         {"string key code", Dict{{"keyCode", "11"}, {"modifiers", controlOption}}, std::nullopt},
@@ -85,8 +86,8 @@ TEST_F(HotkeyManagerTest, UnusableStoredChordFallsBackToTheDefaultAndIsLeftAlone
 
 TEST_F(HotkeyManagerTest, RegistersTheChordSystemWideAndAPressTogglesOnTheMainQueue)
 {
-    defaults.set(HotkeyManager::deepDefaultsKey,
-                 HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}.storedForm());
+    defaults.set(
+        HotkeyManager::deepDefaultsKey, HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}.storedForm());
     manager().registerHotkeys();
 
     const auto registrations = desktop.hotKeys().registrations();
@@ -150,8 +151,8 @@ TEST_F(HotkeyManagerTest, RefusedChordIsPublishedAndTheFallbackMonitorTogglesFro
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(log.contains("state", "Carbon hotkey failed -> passive monitor fallback"));
     EXPECT_EQ(log.processLines(),
-              (std::vector<std::string>{"Tovalin: Carbon hotkey registration had issues; installing fallback monitor.",
-                                        "Tovalin: Hotkey conflict detected. statusDeep=-9878"}));
+        (std::vector<std::string>{"Tovalin: Carbon hotkey registration had issues; installing fallback monitor.",
+            "Tovalin: Hotkey conflict detected. statusDeep=-9878"}));
     // The handler stays installed although its hot key was refused.
     EXPECT_EQ(desktop.hotKeys().installedHandlerCount(), 1u);
     EXPECT_EQ(desktop.input().globalMonitorCount(), 1u);
@@ -189,8 +190,8 @@ TEST_F(HotkeyManagerTest, RefusedHandlerSkipsTheRegistrationAndKeepsTheHotKeyCon
     EXPECT_TRUE(manager().hasConflictDeep()) << "only the hot key's own refusal sets it";
     EXPECT_EQ(manager().conflictMessage(), kConflictWarning);
     EXPECT_EQ(log.processLines(),
-              (std::vector<std::string>{"Tovalin: InstallEventHandler failed with OSStatus=-9870",
-                                        "Tovalin: Carbon hotkey registration had issues; installing fallback monitor."}));
+        (std::vector<std::string>{"Tovalin: InstallEventHandler failed with OSStatus=-9870",
+            "Tovalin: Carbon hotkey registration had issues; installing fallback monitor."}));
 }
 
 TEST_F(HotkeyManagerTest, HandlerActsOnTheIdentifierNumberOnly)
@@ -242,7 +243,7 @@ TEST_F(HotkeyManagerTest, MonitorsIgnoreStoredBitsBesidesTheFourModifiers)
     // Hand-edited defaults: the system-wide path uses only the four modifiers, so the fallback
     // must match the same chord.
     defaults.set(HotkeyManager::deepDefaultsKey,
-                 PropertyValue(PropertyValue::Dictionary{{"keyCode", 11}, {"modifiers", 0x1A0000 | 0x10000}}));
+        PropertyValue(PropertyValue::Dictionary{{"keyCode", 11}, {"modifiers", 0x1A0000 | 0x10000}}));
     holdDefaultChordElsewhere(true);
     manager().registerHotkeys();
     desktop.pressKeyChord("cmd+opt+shift+b");

@@ -107,7 +107,7 @@ TEST_F(HotkeyRecordingTest, ChordWithModifierIsStoredAndRegisteredOnTheNextTurn)
     EXPECT_FALSE(manager().recording());
     EXPECT_EQ(manager().deepChord(), (HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}));
     EXPECT_EQ(defaults.object(HotkeyManager::deepDefaultsKey),
-              PropertyValue(PropertyValue::Dictionary{{"keyCode", 40}, {"modifiers", 786432}}));
+        PropertyValue(PropertyValue::Dictionary{{"keyCode", 40}, {"modifiers", 786432}}));
     EXPECT_EQ(manager().display(HotkeySlot::deep), "⌃⌥K");
     EXPECT_EQ(manager().keyEquivalent(HotkeySlot::deep), "k");
     EXPECT_EQ(registeredKeyCode(), 11) << "re-registered after the monitor has returned";

@@ -44,8 +44,8 @@ TEST(LaunchAtLoginResult, ApprovalWinsThenTheStateMustMatchTheRequest)
 
 TEST_F(LaunchAtLoginTest, ChangesFollowTheServiceStatusAndLogTheResult)
 {
-    const LoginItemError refused{"Error Domain=SMAppServiceErrorDomain Code=1 \"Operation not permitted\"",
-                                 "Operation not permitted"};
+    const LoginItemError refused{
+        "Error Domain=SMAppServiceErrorDomain Code=1 \"Operation not permitted\"", "Operation not permitted"};
     const struct {
         const char* name;
         LoginItemStatus status;
@@ -56,23 +56,24 @@ TEST_F(LaunchAtLoginTest, ChangesFollowTheServiceStatusAndLogTheResult)
         int calls = 1;
         const char* stateLine = nullptr;
     } cases[] = {
-        {"on while enabled", LoginItemStatus::enabled, true, LoginItemStatus::enabled, false, LoginItemApply::applied, 0},
+        {"on while enabled", LoginItemStatus::enabled, true, LoginItemStatus::enabled, false, LoginItemApply::applied,
+            0},
         {"on", LoginItemStatus::notRegistered, true, LoginItemStatus::enabled, false, LoginItemApply::applied, 1,
-         "launch-at-login set to true -> applied"},
+            "launch-at-login set to true -> applied"},
         {"on, waits for approval", LoginItemStatus::notRegistered, true, LoginItemStatus::requiresApproval, false,
-         LoginItemApply::needsApproval, 1, "launch-at-login set to true -> needsApproval"},
+            LoginItemApply::needsApproval, 1, "launch-at-login set to true -> needsApproval"},
         {"on, refused", LoginItemStatus::notFound, true, LoginItemStatus::enabled, true, LoginItemApply::failed, 1,
-         "launch-at-login failed: Operation not permitted"},
+            "launch-at-login failed: Operation not permitted"},
         {"off while waiting for approval", LoginItemStatus::requiresApproval, false, LoginItemStatus::notRegistered,
-         false, LoginItemApply::applied, 1, "launch-at-login set to false -> applied"},
+            false, LoginItemApply::applied, 1, "launch-at-login set to false -> applied"},
         {"off while not registered", LoginItemStatus::notRegistered, false, LoginItemStatus::notRegistered, false,
-         LoginItemApply::applied, 0},
+            LoginItemApply::applied, 0},
         {"off while not found", LoginItemStatus::notFound, false, LoginItemStatus::notRegistered, false,
-         LoginItemApply::applied, 0},
+            LoginItemApply::applied, 0},
         {"off, still enabled", LoginItemStatus::enabled, false, LoginItemStatus::enabled, false, LoginItemApply::failed,
-         1, "launch-at-login set to false -> failed"},
+            1, "launch-at-login set to false -> failed"},
         {"off, refused", LoginItemStatus::enabled, false, LoginItemStatus::notRegistered, true, LoginItemApply::failed,
-         1, "launch-at-login failed: Operation not permitted"},
+            1, "launch-at-login failed: Operation not permitted"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,7 +95,7 @@ TEST_F(LaunchAtLoginTest, ChangesFollowTheServiceStatusAndLogTheResult)
             EXPECT_TRUE(log.lines("state").empty());
         if (c.failsWithError)
             EXPECT_EQ(log.processLines(),
-                      std::vector<std::string>{"Tovalin: login item update failed: " + refused.debugDescription});
+                std::vector<std::string>{"Tovalin: login item update failed: " + refused.debugDescription});
         else
             EXPECT_TRUE(log.processLines().empty());
     }
@@ -118,7 +119,8 @@ TEST_F(LaunchAtLoginTest, BelowOS13NothingReachesTheServiceAndEveryChangeFails)
         if (!supported) {
             EXPECT_EQ(LaunchAtLogin::setEnabled(true), LoginItemApply::failed);
             EXPECT_EQ(LaunchAtLogin::setEnabled(false), LoginItemApply::failed);
-            EXPECT_EQ(log.lines("state"), std::vector<std::string>(2, "launch-at-login unsupported on this macOS version"));
+            EXPECT_EQ(
+                log.lines("state"), std::vector<std::string>(2, "launch-at-login unsupported on this macOS version"));
         }
     }
     EXPECT_EQ(service().callsWhileUnavailable(), 0);

@@ -1,5 +1,5 @@
-#include "app/AppLanguage.h"
 #include "app/LocalizationManager.h"
+#include "app/AppLanguage.h"
 #include "app/NotificationNames.h"
 #include "tests/support/EnvironmentFixture.h"
 
@@ -44,8 +44,8 @@ protected:
     int countPosts(const std::function<void()>& action)
     {
         int posts = 0;
-        auto token = env.notifications().addObserver(std::string(NotificationNames::appLanguageDidChange),
-                                                     [&](const platform::Notification&) { ++posts; });
+        auto token = env.notifications().addObserver(
+            std::string(NotificationNames::appLanguageDidChange), [&](const platform::Notification&) { ++posts; });
         action();
         loop.runUntilIdle();
         return posts;
@@ -121,7 +121,7 @@ struct PreferredCase {
     std::string_view code;
 };
 
-class PreferredLanguage : public Localization, public ::testing::WithParamInterface<PreferredCase> {};
+class PreferredLanguage : public Localization, public ::testing::WithParamInterface<PreferredCase> { };
 
 TEST_P(PreferredLanguage, FollowingTheSystemDerivesTheCodeFromTheFirstEntryOnly)
 {
@@ -131,17 +131,13 @@ TEST_P(PreferredLanguage, FollowingTheSystemDerivesTheCodeFromTheFirstEntryOnly)
     EXPECT_EQ(manager.effectiveLanguageCode(), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PreferredLanguage,
+INSTANTIATE_TEST_SUITE_P(Cases, PreferredLanguage,
     ::testing::Values(PreferredCase{{"zh-Hant-TW"}, "zh-Hant"}, PreferredCase{{"zh-HK"}, "zh-Hant"},
-                      PreferredCase{{"zh-TW"}, "zh-Hant"}, PreferredCase{{"zh-MO"}, "zh-Hant"},
-                      PreferredCase{{"zh-Hans-HK"}, "zh"}, PreferredCase{{"yue-Hant-HK"}, "zh-Hant"},
-                      PreferredCase{{"ZH-HANS-CN"}, "zh"}, PreferredCase{{"pt-BR"}, "pt"},
-                      PreferredCase{{"es-419"}, "es"}, PreferredCase{{"ja-JP"}, "ja"},
-                      PreferredCase{{"de-CH"}, "de"}, PreferredCase{{"fr-CA"}, "fr"},
-                      PreferredCase{{"nl-NL"}, "en"}, PreferredCase{{"kok-IN"}, "ko"},
-                      PreferredCase{{"nl-NL", "de-DE"}, "en"}, PreferredCase{{}, "en"},
-                      PreferredCase{{""}, "en"}));
+        PreferredCase{{"zh-TW"}, "zh-Hant"}, PreferredCase{{"zh-MO"}, "zh-Hant"}, PreferredCase{{"zh-Hans-HK"}, "zh"},
+        PreferredCase{{"yue-Hant-HK"}, "zh-Hant"}, PreferredCase{{"ZH-HANS-CN"}, "zh"}, PreferredCase{{"pt-BR"}, "pt"},
+        PreferredCase{{"es-419"}, "es"}, PreferredCase{{"ja-JP"}, "ja"}, PreferredCase{{"de-CH"}, "de"},
+        PreferredCase{{"fr-CA"}, "fr"}, PreferredCase{{"nl-NL"}, "en"}, PreferredCase{{"kok-IN"}, "ko"},
+        PreferredCase{{"nl-NL", "de-DE"}, "en"}, PreferredCase{{}, "en"}, PreferredCase{{""}, "en"}));
 
 TEST_F(Localization, AChosenLanguageWinsOverTheSystemAndIgnoresLocaleChanges)
 {
@@ -168,11 +164,11 @@ TEST_F(Localization, LocaleChangeWhileFollowingTheSystemAnnouncesAndPostsWithout
 
     std::vector<std::string> events;
     auto sub = manager.objectWillChange().connect([&] { events.push_back("announce"); });
-    auto token = env.notifications().addObserver(std::string(NotificationNames::appLanguageDidChange),
-                                                 [&](const platform::Notification& n) {
-                                                     EXPECT_EQ(n.object, nullptr);
-                                                     events.push_back("post " + manager.tr("greeting"));
-                                                 });
+    auto token = env.notifications().addObserver(
+        std::string(NotificationNames::appLanguageDidChange), [&](const platform::Notification& n) {
+            EXPECT_EQ(n.object, nullptr);
+            events.push_back("post " + manager.tr("greeting"));
+        });
     setPreferred({"zh-Hans-CN"});
     // From another thread the change arrives on the main queue.
     std::thread([&] { env.notifications().post(std::string(platform::kCurrentLocaleDidChange)); }).join();
@@ -185,8 +181,8 @@ TEST_F(Localization, LocaleChangeWhileFollowingTheSystemAnnouncesAndPostsWithout
 TEST_F(Localization, LocaleChangeAfterTheManagerIsGoneDoesNothing)
 {
     int posts = 0;
-    auto token = env.notifications().addObserver(std::string(NotificationNames::appLanguageDidChange),
-                                                 [&](const platform::Notification&) { ++posts; });
+    auto token = env.notifications().addObserver(
+        std::string(NotificationNames::appLanguageDidChange), [&](const platform::Notification&) { ++posts; });
     std::optional<LocalizationManager> manager;
     manager.emplace(env, smallTable());
     std::thread([&] { env.notifications().post(std::string(platform::kCurrentLocaleDidChange)); }).join();
@@ -201,8 +197,8 @@ TEST_F(Localization, EverySetTellsObserversFirstThenStoresAndPostsEvenWhenUnchan
     auto& manager = install();
     std::vector<std::string> events;
     auto will = manager.onCurrentLanguageWillChange([&](const AppLanguage& next) {
-        events.push_back("will " + std::string(rawValue(manager.currentLanguage())) + "->"
-                         + std::string(rawValue(next)));
+        events.push_back(
+            "will " + std::string(rawValue(manager.currentLanguage())) + "->" + std::string(rawValue(next)));
     });
     auto announce = manager.objectWillChange().connect(
         [&] { events.push_back("announce " + std::string(rawValue(manager.currentLanguage()))); });
@@ -213,9 +209,9 @@ TEST_F(Localization, EverySetTellsObserversFirstThenStoresAndPostsEvenWhenUnchan
 
     manager.setCurrentLanguage(AppLanguage::zhHant);
     manager.setCurrentLanguage(AppLanguage::zhHant);
-    EXPECT_EQ(events, (std::vector<std::string>{"announce system", "will system->zh-Hant", "post stored=zh-Hant",
-                                                "announce zh-Hant", "will zh-Hant->zh-Hant",
-                                                "post stored=zh-Hant"}));
+    EXPECT_EQ(events,
+        (std::vector<std::string>{"announce system", "will system->zh-Hant", "post stored=zh-Hant", "announce zh-Hant",
+            "will zh-Hant->zh-Hant", "post stored=zh-Hant"}));
 
     // The same value written again still counts as a write.
     defaults.set(LocalizationManager::languageKey, "tampered");
@@ -264,8 +260,8 @@ TEST(AppLanguage, RawValuesRoundTripAndOnlyExactRawValuesConvert)
         EXPECT_EQ(AppLanguages::fromRaw(rawValue(language)), language);
         EXPECT_EQ(id(language), rawValue(language));
     }
-    EXPECT_EQ(raws, (std::vector<std::string_view>{"system", "en", "zh", "zh-Hant", "ja", "ko", "de", "fr", "es",
-                                                   "pt"}));
+    EXPECT_EQ(
+        raws, (std::vector<std::string_view>{"system", "en", "zh", "zh-Hant", "ja", "ko", "de", "fr", "es", "pt"}));
     for (std::string_view bad : {"zh-hant", "ZH", "En", "zh-Hans", "english", "", "system "})
         EXPECT_EQ(AppLanguages::fromRaw(bad), std::nullopt) << bad;
 }

@@ -1,5 +1,5 @@
-#include "app/NotificationNames.h"
 #include "app/OnboardingStore.h"
+#include "app/NotificationNames.h"
 #include "tests/support/EnvironmentFixture.h"
 
 using namespace tovalin;
@@ -10,8 +10,8 @@ TEST_F(Onboarding, FreshDefaultsReadUnfinishedAndFinishStoresTrueWithoutPosting)
 {
     EXPECT_FALSE(OnboardingStore::isFinished());
     int posts = 0;
-    auto token = env.notifications().addObserver(std::string(NotificationNames::appLanguageDidChange),
-                                                 [&](const platform::Notification&) { ++posts; });
+    auto token = env.notifications().addObserver(
+        std::string(NotificationNames::appLanguageDidChange), [&](const platform::Notification&) { ++posts; });
     OnboardingStore::finish();
     OnboardingStore::finish();
     EXPECT_TRUE(OnboardingStore::isFinished());
@@ -33,13 +33,13 @@ TEST_F(Onboarding, ProgramNotificationsCarryNoObject)
     int filtered = 0;
     int plain = 0;
     auto a = env.notifications().addObserver(std::string(NotificationNames::itemCategoryDidChange), &sender,
-                                             [&](const platform::Notification&) { ++filtered; });
-    auto b = env.notifications().addObserver(std::string(NotificationNames::itemCategoryDidChange),
-                                             [&](const platform::Notification& n) {
-                                                 EXPECT_EQ(n.object, nullptr);
-                                                 EXPECT_TRUE(n.userInfo.empty());
-                                                 ++plain;
-                                             });
+        [&](const platform::Notification&) { ++filtered; });
+    auto b = env.notifications().addObserver(
+        std::string(NotificationNames::itemCategoryDidChange), [&](const platform::Notification& n) {
+            EXPECT_EQ(n.object, nullptr);
+            EXPECT_TRUE(n.userInfo.empty());
+            ++plain;
+        });
     postNotification(NotificationNames::itemCategoryDidChange);
     EXPECT_EQ(filtered, 0);
     EXPECT_EQ(plain, 1);

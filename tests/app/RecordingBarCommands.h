@@ -12,7 +12,8 @@ namespace tovalin::testing {
 /// main thread, as "toggleBar(deep: true)", "collapseBar(reason: app-intent)", ...
 class RecordingBarCommands final : public BarCommands {
 public:
-    explicit RecordingBarCommands(Environment& env) : m_env(env)
+    explicit RecordingBarCommands(Environment& env)
+        : m_env(env)
     {
         BarCommands::provide(env, [this] { return this; });
     }

@@ -1,6 +1,6 @@
+#include "app/ShortcutsActions.h"
 #include "RecordingBarCommands.h"
 #include "app/OnboardingStore.h"
-#include "app/ShortcutsActions.h"
 #include "platform/sim/DesktopConsole.h"
 #include "tests/support/DesktopFixture.h"
 
@@ -65,8 +65,8 @@ TEST_F(ShortcutsActionsTest, ActionsRunFromTheIntentMachineryThreadTouchTheBarOn
     machinery.join();
     EXPECT_TRUE(bar.calls.empty());
     loop.runUntilIdle();
-    EXPECT_EQ(bar.calls, (std::vector<std::string>{"expandBar(deep: true, userInitiated: true)",
-                                                   "collapseBar(reason: app-intent)"}));
+    EXPECT_EQ(bar.calls,
+        (std::vector<std::string>{"expandBar(deep: true, userInitiated: true)", "collapseBar(reason: app-intent)"}));
     EXPECT_TRUE(bar.allOnMain);
     EXPECT_EQ(completions, (std::vector<std::string>{"1 on main", "2 on main"}));
 }
@@ -93,14 +93,16 @@ TEST_F(ShortcutsActionsTest, ProviderOffersBothShortcutsWithOnePhraseEach)
 TEST_F(ShortcutsActionsTest, DesktopConsoleRunsAShortcutByTitle)
 {
     std::vector<std::string> lines;
-    sim::DesktopConsole console(desktop, [&](std::string_view line) { lines.emplace_back(line); }, [] {});
+    sim::DesktopConsole console(
+        desktop, [&](std::string_view line) { lines.emplace_back(line); }, [] {});
     console.handleLine("shortcut \"Show All Icons\"");
     console.setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
     console.handleLine("shortcut \"Show All Icons\"");
     console.handleLine("shortcut \"Hide Everything\"");
     loop.runUntilIdle();
-    EXPECT_EQ(lines, (std::vector<std::string>{"shortcuts: not available (no program offers any)",
-                                               "ran shortcut Show All Icons", "no shortcut titled Hide Everything"}));
+    EXPECT_EQ(lines,
+        (std::vector<std::string>{"shortcuts: not available (no program offers any)", "ran shortcut Show All Icons",
+            "no shortcut titled Hide Everything"}));
     EXPECT_EQ(bar.calls, (std::vector<std::string>{"expandBar(deep: true, userInitiated: true)"}));
 }
 

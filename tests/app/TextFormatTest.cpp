@@ -27,7 +27,7 @@ TEST(TextFormat, ArgumentsArePrintedNeverInterpreted)
 {
     const std::string hostile = "%@%n%s";
     EXPECT_EQ(formatText("The menu bar icon for “%@” may be hidden.", {hostile}),
-              "The menu bar icon for “%@%n%s” may be hidden.");
+        "The menu bar icon for “%@%n%s” may be hidden.");
     EXPECT_EQ(formatText("Set '%@' to '%@'", {"%d%d%d%d%n", "%.1f"}), "Set '%d%d%d%d%n' to '%.1f'");
     EXPECT_EQ(formatText("%@", {std::string("a\0b", 3)}), std::string("a\0b", 3));
     EXPECT_EQ(formatText("%@", {static_cast<const char*>(nullptr)}), "");
@@ -100,8 +100,7 @@ TEST(TextFormat, PlaceholderSequenceListsWhatWouldBeFilled)
 {
     using List = std::vector<std::string>;
     EXPECT_EQ(formatPlaceholders("Version %@ (%@)"), (List{"%@", "%@"}));
-    EXPECT_EQ(formatPlaceholders("The pinned area is %d points wide. %.1f%% and %lld"),
-              (List{"%d", "%.1f", "%lld"}));
+    EXPECT_EQ(formatPlaceholders("The pinned area is %d points wide. %.1f%% and %lld"), (List{"%d", "%.1f", "%lld"}));
     EXPECT_EQ(formatPlaceholders("100% sure, 50%"), List{});
     EXPECT_EQ(formatPlaceholders("%%@"), List{});
 }

@@ -28,10 +28,11 @@ TEST(CalibrationRestore, FoldTailsMustFitTheirScreenAndBasesFollowThem)
         {app("1000x700@0,0|1728x1117@1000,0", "com.example.joined"), 484},
     };
     const Map tails = restoredFoldTails(stored);
-    EXPECT_EQ(tails, (Map{
-                         {app(kLaptop, "com.example.fits"), 848.5},
-                         {app("1000x700@0,0|1728x1117@1000,0", "com.example.joined"), 484},
-                     }));
+    EXPECT_EQ(tails,
+        (Map{
+            {app(kLaptop, "com.example.fits"), 848.5},
+            {app("1000x700@0,0|1728x1117@1000,0", "com.example.joined"), 484},
+        }));
 
     const Map bases = {
         {app(kLaptop, "com.example.fits"), 700},
@@ -44,18 +45,18 @@ TEST(CalibrationRestore, KnownGoodMinimaNearTheUpperBound)
 {
     // The upper bound of 1728 pt is 832, so the floor for a minimum is 768.
     const Map stored = {
-        {kLaptop, 768},
-        {"1512x982@0,0", 659},          // 724 − 64 = 660
-        {"1440x900@0,0", 656},          // 688 − 64 = 624
-        {"display-without-width", 40},  // no width: kept when it hides something
-        {"another", 20},                // kept here; the discard of short lengths drops it
+        {kLaptop, 768}, {"1512x982@0,0", 659}, // 724 − 64 = 660
+        {"1440x900@0,0", 656}, // 688 − 64 = 624
+        {"display-without-width", 40}, // no width: kept when it hides something
+        {"another", 20}, // kept here; the discard of short lengths drops it
     };
-    EXPECT_EQ(restoredKnownGoodMins(stored), (Map{
-                                                 {kLaptop, 768},
-                                                 {"1440x900@0,0", 656},
-                                                 {"display-without-width", 40},
-                                                 {"another", 20},
-                                             }));
+    EXPECT_EQ(restoredKnownGoodMins(stored),
+        (Map{
+            {kLaptop, 768},
+            {"1440x900@0,0", 656},
+            {"display-without-width", 40},
+            {"another", 20},
+        }));
     EXPECT_EQ(restoredKnownGoodMins({{kLaptop, 767}}), Map{});
 }
 

@@ -23,8 +23,8 @@ TEST(CollapseLengthCacheKeys, ApplicationKeysLowerCaseAndSplitOnce)
     const Case cases[] = {
         {"1728x1117@0,0\tcom.example.editor", "1728x1117@0,0", "com.example.editor"},
         {"1728x1117@0,0", "1728x1117@0,0", ""},
-        {"\tcom.example.editor", "com.example.editor", ""},   // no screen: the empty piece is dropped
-        {"\tscreen\tapp", "screen", "app"},                      // an empty piece does not use up the split
+        {"\tcom.example.editor", "com.example.editor", ""}, // no screen: the empty piece is dropped
+        {"\tscreen\tapp", "screen", "app"}, // an empty piece does not use up the split
         {"screen\tapp\twith tab", "screen", "app\twith tab"},
         {"screen\t", "screen", ""},
         {"", "", ""},
@@ -120,8 +120,14 @@ TEST(CollapseBounds, HalfTheScreenWithinLimits)
         double width, upper, tail, unmeasured;
     };
     const Case cases[] = {
-        {1728, 832, 848, 600}, {1512, 724, 740, 600}, {1000, 468, 484, 468}, {1001, 468, 484, 468},
-        {100, 33, 34, 33},     {0, 33, 33, 33},       {30000, 10000, 10000, 600}, {nan, 33, 33, 33},
+        {1728, 832, 848, 600},
+        {1512, 724, 740, 600},
+        {1000, 468, 484, 468},
+        {1001, 468, 484, 468},
+        {100, 33, 34, 33},
+        {0, 33, 33, 33},
+        {30000, 10000, 10000, 600},
+        {nan, 33, 33, 33},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(collapseSearchUpperBound(c.width), c.upper) << c.width;

@@ -22,7 +22,7 @@ TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
         {none, none, 100, Positions{98, 99, 100}},
         {none, 50, none, Positions{49, 50, 51}},
         {10, none, none, Positions{10, 11, 12}},
-        {none, 50, 40, Positions{39, 50, 40}},  // known values pass through unsorted
+        {none, 50, 40, Positions{39, 50, 40}}, // known values pass through unsorted
         {none, 5, 9, Positions{4, 5, 9}},
         {10, none, 10, Positions{10, 11, 10}},
         {10, none, 20, Positions{10, 15, 20}},
@@ -65,8 +65,7 @@ TEST(OwnItemOrder, OnScreenOrderReading)
         {"only one within 1 pt", 1000, 999.5, 964, 16, 16, 16, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(menuBarOrderIsCorrect(c.toggle, c.fold, c.hidden, c.foldWidth, c.hiddenWidth, c.expanded),
-                  c.reading)
+        EXPECT_EQ(menuBarOrderIsCorrect(c.toggle, c.fold, c.hidden, c.foldWidth, c.hiddenWidth, c.expanded), c.reading)
             << c.name;
 
     const PlacementAnchors anchors{976, 1000, 964, 980, 16, 948, 964, 16};

@@ -27,8 +27,8 @@ TEST_F(UsageBookkeeping, InstallDateIsWrittenOnceAndRepairedWhenNotPositive)
     ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 86400);
     EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear);
 
-    for (platform::PropertyValue bad : {platform::PropertyValue(0.0), platform::PropertyValue(-5),
-                                        platform::PropertyValue("yesterday")}) {
+    for (platform::PropertyValue bad :
+        {platform::PropertyValue(0.0), platform::PropertyValue(-5), platform::PropertyValue("yesterday")}) {
         defaults.set(ReviewPromptCenter::installDateKey, bad);
         ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 10);
         EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear + 10);

@@ -17,21 +17,21 @@ TEST(BundleFamilyLookup, WorkedExamples)
     const Case cases[] = {
         {"exact key", "x.y.app", {{"x.y.app", "always_hidden"}, {"X.Y.App", "hidden"}}, "always_hidden"},
         {"case-insensitive key", "x.y.app", {{"X.Y.App", "hidden"}}, "hidden"},
-        {"case variants: first in code-point order", "x.y.app",
-         {{"x.Y.app", "always_hidden"}, {"X.y.app", "hidden"}}, "hidden"},
+        {"case variants: first in code-point order", "x.y.app", {{"x.Y.app", "always_hidden"}, {"X.y.app", "hidden"}},
+            "hidden"},
         {"edition finds its family", "com.zellaklabs.zq-glimwort-pro", {{"com.zellaklabs.zq-glimwort", "hidden"}},
-         "hidden"},
+            "hidden"},
         {"helper finds its vendor family", "cn.better365.iShotProHelper", {{"cn.better365.iShotPro", "always_visible"}},
-         "always_visible"},
+            "always_visible"},
         {"input method under the main identifier", "im.rime.inputmethod.Squirrel",
-         {{"com.tencent.inputmethod.wetype", "always_hidden"}}, "always_hidden"},
+            {{"com.tencent.inputmethod.wetype", "always_hidden"}}, "always_hidden"},
         {"input method under a companion", "com.example.WeType", {{"com.apple.TextInputMenuAgent", "hidden"}},
-         "hidden"},
+            "hidden"},
         {"companion written in other case", "com.example.squirrel", {{"COM.APPLE.HITOOLBOX", "hidden"}}, "hidden"},
         {"helper finds its parent", "x.y.AppHelper", {{"x.y.App", "always_visible"}}, "always_visible"},
         {"children agree", "x.y.app", {{"x.y.app.helper", "hidden"}, {"x.y.app-agent", "hidden"}}, "hidden"},
         {"children disagree", "x.y.app", {{"x.y.app.helper", "hidden"}, {"x.y.app-agent", "always_hidden"}},
-         std::nullopt},
+            std::nullopt},
         {"child by role suffix", "x.y.Tool", {{"x.y.ToolHelperApp", "always_hidden"}}, "always_hidden"},
         {"child whose parent drops an empty piece", "a.b.c", {{"a..b.c.d", "hidden"}}, "hidden"},
         {"non-ASCII child ignoring case", "x.y.Äpp", {{"X.Y.äPP.helper", "always_hidden"}}, "always_hidden"},
@@ -80,28 +80,27 @@ TEST(BundleFamilyParents, ImmediateParentAndChildren)
 TEST(BundleFamilyRelated, FamiliesInTableOrderWithoutDeduplication)
 {
     EXPECT_EQ(Policy::relatedBundleIDs("com.zellaklabs.ZQ-Glimwort-Pro"),
-              (std::vector<std::string>{"com.zellaklabs.zq-glimwort", "com.zellaklabs.zq-glimwort-pro",
-                                        "com.zellaklabs.zq-glimwort-swift"}));
+        (std::vector<std::string>{
+            "com.zellaklabs.zq-glimwort", "com.zellaklabs.zq-glimwort-pro", "com.zellaklabs.zq-glimwort-swift"}));
     EXPECT_EQ(Policy::relatedBundleIDs("com.tencent.inputmethod.wetype"),
-              (std::vector<std::string>{"com.tencent.inputmethod.wetype", "com.apple.TextInputMenuAgent",
-                                        "com.apple.TextInputSwitcher", "com.apple.HIToolbox"}));
+        (std::vector<std::string>{"com.tencent.inputmethod.wetype", "com.apple.TextInputMenuAgent",
+            "com.apple.TextInputSwitcher", "com.apple.HIToolbox"}));
     EXPECT_TRUE(Policy::relatedBundleIDs("x.y.app").empty());
 }
 
 TEST(BundleFamilyAllowList, TrimsDeduplicatesAndAddsRunningHelpers)
 {
     EXPECT_EQ(Policy::expandAllowedBundleIDs({" X.Y.App\n", "x.y.app", ""}, {}, {"x.y.app.helper", "x.y"}),
-              (std::vector<std::string>{"X.Y.App", "com.zellaklabs.tovalin", "com.apple.Spotlight",
-                                        "com.apple.controlcenter", "x.y.app.helper"}));
+        (std::vector<std::string>{
+            "X.Y.App", "com.zellaklabs.tovalin", "com.apple.Spotlight", "com.apple.controlcenter", "x.y.app.helper"}));
 }
 
 TEST(BundleFamilyAllowList, CallerSpellingWinsAndParentsComeOnlyWhenRunning)
 {
     const auto list = Policy::expandAllowedBundleIDs({"COM.APPLE.SPOTLIGHT", "x.y.AppHelper", "c.b.iShotPro"},
-                                                     {"com.zellaklabs.tovalin.direct"},
-                                                     {"X.Y.App", "x.y.Other", "C.B.ISHOTPRO.Helper"});
-    EXPECT_EQ(list, (std::vector<std::string>{"COM.APPLE.SPOTLIGHT", "x.y.AppHelper", "c.b.iShotPro",
-                                              "com.zellaklabs.tovalin.direct", "com.zellaklabs.tovalin",
-                                              "com.apple.controlcenter", "cn.better365.iShotPro",
-                                              "cn.better365.iShotProHelper", "X.Y.App", "C.B.ISHOTPRO.Helper"}));
+        {"com.zellaklabs.tovalin.direct"}, {"X.Y.App", "x.y.Other", "C.B.ISHOTPRO.Helper"});
+    EXPECT_EQ(list,
+        (std::vector<std::string>{"COM.APPLE.SPOTLIGHT", "x.y.AppHelper", "c.b.iShotPro",
+            "com.zellaklabs.tovalin.direct", "com.zellaklabs.tovalin", "com.apple.controlcenter",
+            "cn.better365.iShotPro", "cn.better365.iShotProHelper", "X.Y.App", "C.B.ISHOTPRO.Helper"}));
 }

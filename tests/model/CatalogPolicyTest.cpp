@@ -24,19 +24,19 @@ TEST(CatalogDecide, RowsOfTheDecisionTable)
     };
     const Case cases[] = {
         {"accessory always listed", Kind::accessory, "x.y.tool", false, false,
-         MenuBarCatalogDecision{Section::likely, false, true}},
+            MenuBarCatalogDecision{Section::likely, false, true}},
         {"accessory keeps recommendation", Kind::accessory, "com.raycast.macos", false, false,
-         MenuBarCatalogDecision{Section::likely, true, true}},
+            MenuBarCatalogDecision{Section::likely, true, true}},
         {"regular only detected", Kind::regular, "x.y.app", false, true,
-         MenuBarCatalogDecision{Section::likely, false, true}},
+            MenuBarCatalogDecision{Section::likely, false, true}},
         {"regular only saved", Kind::regular, "x.y.app", true, false,
-         MenuBarCatalogDecision{Section::likely, false, true}},
+            MenuBarCatalogDecision{Section::likely, false, true}},
         {"regular recommended in capitals", Kind::regular, "COM.Spotify.Client", false, false,
-         MenuBarCatalogDecision{Section::likely, true, true}},
+            MenuBarCatalogDecision{Section::likely, true, true}},
         {"regular with nothing", Kind::regular, "x.y.app", false, false,
-         MenuBarCatalogDecision{Section::otherRunning, false, false}},
+            MenuBarCatalogDecision{Section::otherRunning, false, false}},
         {"other detected is never recommended", Kind::other, "com.spotify.client", false, true,
-         MenuBarCatalogDecision{Section::likely, false, true}},
+            MenuBarCatalogDecision{Section::likely, false, true}},
         {"other with nothing is not listed", Kind::other, "com.spotify.client", false, false, std::nullopt},
     };
     for (const auto& c : cases)
@@ -64,15 +64,14 @@ namespace {
 MenuBarAppItem::Ptr named(std::string name, bool pinned, bool recommended)
 {
     return std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), name, "x." + name, std::nullopt, std::nullopt,
-                                            true, 1, ItemCategory::hidden, pinned, Section::likely, recommended,
-                                            false);
+        true, 1, ItemCategory::hidden, pinned, Section::likely, recommended, false);
 }
 
 std::vector<std::string> sortedNames(std::vector<MenuBarAppItem::Ptr> items)
 {
     LocalizedStandardCompare names("en-US");
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const auto& a, const auto& b) { return catalogOrder(*a, *b, names); });
+    std::stable_sort(
+        items.begin(), items.end(), [&](const auto& a, const auto& b) { return catalogOrder(*a, *b, names); });
     std::vector<std::string> out;
     for (const auto& item : items)
         out.push_back(item->name());
@@ -84,10 +83,10 @@ std::vector<std::string> sortedNames(std::vector<MenuBarAppItem::Ptr> items)
 TEST(CatalogOrder, PinnedThenRecommendedThenFinderNameOrder)
 {
     EXPECT_EQ(sortedNames({named("Tool 10", true, false), named("Tool 9", true, false)}),
-              (std::vector<std::string>{"Tool 9", "Tool 10"}));
+        (std::vector<std::string>{"Tool 9", "Tool 10"}));
     EXPECT_EQ(sortedNames({named("alpha", false, false), named("Zeta", false, true), named("Mid", true, false),
-                           named("beta", false, false), named("Alpha2", false, false)}),
-              (std::vector<std::string>{"Mid", "Zeta", "alpha", "Alpha2", "beta"}));
+                  named("beta", false, false), named("Alpha2", false, false)}),
+        (std::vector<std::string>{"Mid", "Zeta", "alpha", "Alpha2", "beta"}));
 }
 
 TEST(CatalogOrder, NamesDifferingOnlyInCaseCompareEqualAndKeepTheirOrder)
@@ -113,7 +112,7 @@ TEST(HostAppBundle, NearestEnclosingApplication)
         {"/Foo.app", std::nullopt},
         {"/Applications/Host.app/Contents/Library/LoginItems/Helper.app", "/Applications/Host.app"},
         {"/Applications/Outer.app/Contents/Inner.APP/Contents/Deep/Helper.app/",
-         "/Applications/Outer.app/Contents/Inner.APP"},
+            "/Applications/Outer.app/Contents/Inner.APP"},
         {"Helper.app", std::nullopt},
     };
     for (const auto& c : cases)

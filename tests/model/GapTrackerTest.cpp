@@ -70,7 +70,7 @@ namespace {
 struct TrackerDriver {
     MenuBarGapTracker tracker;
     std::optional<Crossing> tick(MenuBarGapSample sample, std::optional<double> sinceUp = 10.0,
-                                 std::optional<double> age = std::nullopt, bool down = false)
+        std::optional<double> age = std::nullopt, bool down = false)
     {
         return tracker.observe(sample, down, down ? std::nullopt : sinceUp, age);
     }

@@ -35,22 +35,26 @@ TEST(MenuBarGeometry, BandNotchAndInsetsOfAScreen)
 
     // No menu bar shown (visible frame reaches the top), and a visible frame that claims more
     // than the screen: no negative sizes.
-    EXPECT_EQ(ZQMenuBarGeometry::capture(screen({0, 0, 800, 600}, {0, 0, 810, 610})),
-              (ZQMenuBarGeometry{0, 610, 0, 0}));
+    EXPECT_EQ(
+        ZQMenuBarGeometry::capture(screen({0, 0, 800, 600}, {0, 0, 810, 610})), (ZQMenuBarGeometry{0, 610, 0, 0}));
     EXPECT_EQ(ZQMenuBarGeometry::fallback(), (ZQMenuBarGeometry{24, 0, 0, 0}));
 }
 
 TEST(ScreenPlacementLookup, HalfOpenFramesFirstMatchWins)
 {
-    const std::vector<Screen> screens = {screen({0, 0, 1512, 982}, {0, 0, 1512, 945}),
-                                         screen({0, 982, 1920, 1080}, {0, 982, 1920, 1055})};
+    const std::vector<Screen> screens
+        = {screen({0, 0, 1512, 982}, {0, 0, 1512, 945}), screen({0, 982, 1920, 1080}, {0, 982, 1920, 1055})};
     struct Case {
         Point point;
         std::optional<size_t> index;
     };
     const Case cases[] = {
-        {{0, 0}, 0},           {{1511.5, 981.9}, 0}, {{1512, 10}, std::nullopt}, {{10, 982}, 1},
-        {{10, 2062}, std::nullopt}, {{-1, 10}, std::nullopt},
+        {{0, 0}, 0},
+        {{1511.5, 981.9}, 0},
+        {{1512, 10}, std::nullopt},
+        {{10, 982}, 1},
+        {{10, 2062}, std::nullopt},
+        {{-1, 10}, std::nullopt},
     };
     for (const auto& c : cases) {
         auto found = ScreenPlacement::screen(c.point, screens);

@@ -17,8 +17,8 @@ namespace tovalin::testing {
 
 /// An application of an inventory scenario.
 inline sim::AppSpec inventoryApp(std::string bundleID, std::string name,
-                                 platform::ActivationPolicy policy = platform::ActivationPolicy::accessory,
-                                 std::optional<std::string> bundlePath = std::nullopt)
+    platform::ActivationPolicy policy = platform::ActivationPolicy::accessory,
+    std::optional<std::string> bundlePath = std::nullopt)
 {
     sim::AppSpec spec;
     spec.bundleIdentifier = std::move(bundleID);
@@ -78,7 +78,7 @@ public:
     };
 
     void noteLaunch(std::optional<std::string> bundleID, std::optional<std::string> name, NewAppActivationKind kind,
-                    std::optional<std::string> bundlePath) override
+        std::optional<std::string> bundlePath) override
     {
         launches.push_back({std::move(bundleID), std::move(name), kind, std::move(bundlePath)});
     }
@@ -95,9 +95,9 @@ protected:
         defaults.set(OnboardingStore::finishedKey, true);
         auto& center = env.notifications();
         m_observers.push_back(center.addObserver(std::string(NotificationNames::menuBarCatalogDidChange),
-                                                 [this](const platform::Notification&) { ++catalogPosts; }));
+            [this](const platform::Notification&) { ++catalogPosts; }));
         m_observers.push_back(center.addObserver(std::string(NotificationNames::itemCategoryDidChange),
-                                                 [this](const platform::Notification&) { ++categoryPosts; }));
+            [this](const platform::Notification&) { ++categoryPosts; }));
     }
 
     StatusItemManager& inventory() { return StatusItemManager::shared(); }

@@ -63,11 +63,11 @@ TEST_F(InventoryDisplay, ObservedZonesAndAttributionWaitForTheControllersScreen)
 
     installScreen();
     EXPECT_EQ(manager.attributedBundleIDs(),
-              (StatusItemManager::BundleIDSet{"com.example.backup", "com.example.stats", "com.example.weather"}));
+        (StatusItemManager::BundleIDSet{"com.example.backup", "com.example.stats", "com.example.weather"}));
     manager.refreshObservedZones();
-    EXPECT_EQ(manager.observedZones(), (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
-                                                                           {"com.example.stats", "always_visible"},
-                                                                           {"com.example.weather", "hidden"}}));
+    EXPECT_EQ(manager.observedZones(),
+        (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
+            {"com.example.stats", "always_visible"}, {"com.example.weather", "hidden"}}));
 
     // Without anchors nothing can be placed: every observation goes.
     bar->anchors.reset();
@@ -79,20 +79,18 @@ TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)
 {
     start();
     defaults.set(StatusItemManager::userDefaultsKey,
-                 platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
+        platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
     installScreen();
     inventory().refreshObservedZones();
 
-    EXPECT_EQ(shown("com.example.stats"), ItemCategory::alwaysVisible);     // observed there
-    EXPECT_EQ(shown("com.example.weather"), ItemCategory::alwaysHidden);   // a saved hidden tier wins
-    EXPECT_EQ(shown("com.example.backup"), ItemCategory::alwaysHidden);    // observed there
-    EXPECT_EQ(shown("com.example.quiet"), ItemCategory::hidden);           // nothing known
+    EXPECT_EQ(shown("com.example.stats"), ItemCategory::alwaysVisible); // observed there
+    EXPECT_EQ(shown("com.example.weather"), ItemCategory::alwaysHidden); // a saved hidden tier wins
+    EXPECT_EQ(shown("com.example.backup"), ItemCategory::alwaysHidden); // observed there
+    EXPECT_EQ(shown("com.example.quiet"), ItemCategory::hidden); // nothing known
     EXPECT_EQ(inventory().sectionCounts(), MenuBarSectionCounts(4, 1, 1, 2));
     EXPECT_EQ(inventory().menuBarAssignments(),
-              (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
-                                                  {"com.example.quiet", "hidden"},
-                                                  {"com.example.stats", "always_visible"},
-                                                  {"com.example.weather", "always_hidden"}}));
+        (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"}, {"com.example.quiet", "hidden"},
+            {"com.example.stats", "always_visible"}, {"com.example.weather", "always_hidden"}}));
     EXPECT_FALSE(log.contains("menubar", "section counts unknown"));
 }
 
@@ -100,7 +98,7 @@ TEST_F(InventoryDisplay, DisplayedTierIsTheChosenOneWithTheEngine)
 {
     start(27, true);
     defaults.set(StatusItemManager::userDefaultsKey,
-                 platform::PropertyValue::Dictionary{{"com.example.stats", "always_hidden"}});
+        platform::PropertyValue::Dictionary{{"com.example.stats", "always_hidden"}});
     installScreen();
     inventory().refreshObservedZones();
     ASSERT_EQ(inventory().observedZones().at("com.example.stats"), "always_visible");
@@ -133,8 +131,8 @@ TEST_F(InventoryDisplay, ZonesPageAndRulesListFollowEngineVersionAndCatalog)
     EXPECT_FALSE(manager.includesMenuBarRule(*item("com.example.stats")));
     EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.quiet")));
     // A saved tier always counts.
-    defaults.set(StatusItemManager::userDefaultsKey,
-                 platform::PropertyValue::Dictionary{{"com.example.stats", "hidden"}});
+    defaults.set(
+        StatusItemManager::userDefaultsKey, platform::PropertyValue::Dictionary{{"com.example.stats", "hidden"}});
     manager.scanRunningApplications();
     EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.stats")));
 }
@@ -158,7 +156,7 @@ TEST(SectionCounts, CountsKnownTiersAndLogsTheRest)
     EXPECT_EQ(MenuBarSectionCounts(std::vector<std::string>{}), MenuBarSectionCounts(0, 0, 0, 0));
     EXPECT_TRUE(log.lines("menubar").empty());
     EXPECT_EQ(MenuBarSectionCounts({"always_visible", "hidden", "Hidden", "always_hidden", ""}),
-              MenuBarSectionCounts(5, 1, 1, 1));
+        MenuBarSectionCounts(5, 1, 1, 1));
     EXPECT_EQ(log.lines("menubar"), std::vector<std::string>{"tovalin section counts unknown tiers=Hidden,"});
 }
 

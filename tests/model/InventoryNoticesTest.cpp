@@ -5,7 +5,7 @@
 using namespace tovalin;
 using namespace tovalin::testing;
 
-class InventoryNotices : public InventoryFixture {};
+class InventoryNotices : public InventoryFixture { };
 
 TEST_F(InventoryNotices, MarkSeenStoresBothListsLowerCasedAndSorted)
 {

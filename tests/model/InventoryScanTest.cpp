@@ -24,8 +24,7 @@ struct FilterCase {
 std::vector<FilterCase> filterCases()
 {
     return {
-        {inventoryApp("com.example.Stats", "Stats"), "items"},
-        {inventoryApp("com.example.nameless", ""), nullptr},
+        {inventoryApp("com.example.Stats", "Stats"), "items"}, {inventoryApp("com.example.nameless", ""), nullptr},
         {inventoryApp("COM.EXAMPLE.STATS", "Stats Again"), nullptr}, // the first instance wins
         {inventoryApp("com.zellaklabs.tovalin", "Tovalin Classic"), nullptr},
         {inventoryApp("com.zellaklabs.ZQ-Vusk", "Vusk"), nullptr},
@@ -37,15 +36,15 @@ std::vector<FilterCase> filterCases()
         {inventoryApp("com.example.cloud.daemon", "Cloud Daemon"), nullptr},
         {inventoryApp("com.example.widgets.appex", "Widgets"), nullptr},
         {inventoryApp("com.example.xpc", "XPC", Policy::accessory, "/Applications/Big.app/Contents/XPCServices/X.xpc"),
-         nullptr},
+            nullptr},
         {inventoryApp("com.example.plugin", "Plug", Policy::accessory, "/Library/Big.app/Contents/PlugIns/P.app"),
-         nullptr},
-        {inventoryApp("com.example.nested", "Nested", Policy::accessory,
-                      "/Applications/Big.app/Contents/Helpers/N.app"),
-         nullptr},
+            nullptr},
+        {inventoryApp(
+             "com.example.nested", "Nested", Policy::accessory, "/Applications/Big.app/Contents/Helpers/N.app"),
+            nullptr},
         // The path test keeps case: a lower-case "helpers" folder is not the helpers folder.
         {inventoryApp("com.example.lower", "Lower", Policy::accessory, "/Applications/Big.app/Contents/helpers/L.app"),
-         "items"},
+            "items"},
         {inventoryApp("dev.zed.Zed", "Zed", Policy::regular), nullptr}, // only with the native engine
         {inventoryApp("com.example.background", "Background", Policy::prohibited), nullptr},
         {inventoryApp("com.example.editor", "Editor", Policy::regular), "other"},
@@ -63,7 +62,7 @@ sim::Scenario filterScenario(bool nativeEngine)
 
 } // namespace
 
-class InventoryScan : public InventoryFixture {};
+class InventoryScan : public InventoryFixture { };
 
 TEST_F(InventoryScan, FiltersLeaveOutHelpersServicesSystemAndOwnProcesses)
 {
@@ -105,13 +104,13 @@ TEST_F(InventoryScan, RecordsCarryTierPinRecommendationAndCatalogSection)
     desktop.load(scenario);
     defaults.set(StatusItemManager::pinsKey, platform::PropertyValue::stringArray({"COM.EXAMPLE.PINNED"}));
     defaults.set(StatusItemManager::userDefaultsKey,
-                 platform::PropertyValue::Dictionary{{"com.example.saved", "always_hidden"},
-                                                     {"com.example.badtier", "Always_Hidden"}});
+        platform::PropertyValue::Dictionary{
+            {"com.example.saved", "always_hidden"}, {"com.example.badtier", "Always_Hidden"}});
 
     // Pinned first, then recommended, then names in the Finder's order.
-    EXPECT_EQ(listed(), (std::vector<std::string>{"com.example.pinned", "eu.exelban.stats", "com.example.alpha",
-                                                  "com.example.badtier", "com.example.item9", "com.example.item10",
-                                                  "com.example.saved"}));
+    EXPECT_EQ(listed(),
+        (std::vector<std::string>{"com.example.pinned", "eu.exelban.stats", "com.example.alpha", "com.example.badtier",
+            "com.example.item9", "com.example.item10", "com.example.saved"}));
     EXPECT_TRUE(others().empty());
 
     const auto saved = item("com.example.saved");
@@ -140,10 +139,10 @@ TEST_F(InventoryScan, HelperInsideAnotherApplicationShowsItsHostsIcon)
     auto host = inventoryApp("com.example.suite", "Suite", Policy::regular);
     host.icon = "suite-icon";
     auto agent = inventoryApp("com.example.suite.menu", "Suite Menu", Policy::accessory,
-                              "/Applications/Suite.app/Contents/Library/LoginItems/Suite Menu.app");
+        "/Applications/Suite.app/Contents/Library/LoginItems/Suite Menu.app");
     agent.icon = "agent-icon";
     auto alone = inventoryApp("com.example.alone", "Alone", Policy::accessory,
-                              "/Applications/Gone.app/Contents/Library/LoginItems/Alone.app");
+        "/Applications/Gone.app/Contents/Library/LoginItems/Alone.app");
     alone.icon = "alone-icon";
     desktop.load(inventoryScenario({host, agent, alone}));
 
@@ -155,10 +154,11 @@ TEST_F(InventoryScan, HelperInsideAnotherApplicationShowsItsHostsIcon)
 TEST_F(InventoryScan, MalformedSavedTierCostsOnlyItself)
 {
     desktop.load(inventoryScenario({inventoryApp("com.example.one", "One"), inventoryApp("com.example.two", "Two")}));
-    defaults.set(StatusItemManager::userDefaultsKey, platform::PropertyValue::Dictionary{
-                                                         {"com.example.one", "always_hidden"},
-                                                         {"com.example.two", int64_t{3}},
-                                                     });
+    defaults.set(StatusItemManager::userDefaultsKey,
+        platform::PropertyValue::Dictionary{
+            {"com.example.one", "always_hidden"},
+            {"com.example.two", int64_t{3}},
+        });
     EXPECT_EQ(item("com.example.one")->category(), ItemCategory::alwaysHidden);
     EXPECT_FALSE(item("com.example.two")->hasSavedTier());
     EXPECT_TRUE(log.contains("menubar", "saved tiers skipped malformed entries bundles=com.example.two"));
@@ -167,8 +167,8 @@ TEST_F(InventoryScan, MalformedSavedTierCostsOnlyItself)
     inventory().scanRunningApplications();
     const auto lines = log.lines("menubar");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("saved tiers skipped") != std::string::npos; }),
-              1);
+                  [](const std::string& l) { return l.find("saved tiers skipped") != std::string::npos; }),
+        1);
 }
 
 TEST_F(InventoryScan, FirstScanSeedsTheKnownListInCatalogOrderAndLaterScansSortIt)
@@ -176,7 +176,7 @@ TEST_F(InventoryScan, FirstScanSeedsTheKnownListInCatalogOrderAndLaterScansSortI
     auto late = inventoryApp("com.example.Late", "Aardvark");
     late.running = false;
     desktop.load(inventoryScenario({inventoryApp("com.example.zeta", "Zeta"), inventoryApp("com.example.beta", "Beta"),
-                                    inventoryApp("com.example.editor", "Editor", Policy::regular), late}));
+        inventoryApp("com.example.editor", "Editor", Policy::regular), late}));
     EXPECT_FALSE(defaults.has(StatusItemManager::knownBundleIdsKey));
 
     EXPECT_TRUE(inventory().inventorySeeded());
@@ -196,7 +196,7 @@ TEST_F(InventoryScan, StoredListsLoadLowerCasedAndKeepTheirGoodEntries)
 {
     desktop.load(inventoryScenario({}));
     defaults.set(StatusItemManager::knownBundleIdsKey,
-                 platform::PropertyValue::Array{"X.Y.App", "x.y.app", int64_t{7}, "com.example.Old"});
+        platform::PropertyValue::Array{"X.Y.App", "x.y.app", int64_t{7}, "com.example.Old"});
     defaults.set(StatusItemManager::seenNoticeKey, "not a list");
 
     EXPECT_TRUE(inventory().inventorySeeded());
@@ -205,8 +205,8 @@ TEST_F(InventoryScan, StoredListsLoadLowerCasedAndKeepTheirGoodEntries)
     EXPECT_TRUE(log.contains("menubar", "inventory known list skipped malformed entries count=1"));
     EXPECT_TRUE(log.contains("menubar", "inventory noticed list ignored stored value of type string"));
     // No application passed: both lists are still written, and the change posted.
-    EXPECT_EQ(storedList(StatusItemManager::knownBundleIdsKey),
-              (std::vector<std::string>{"com.example.old", "x.y.app"}));
+    EXPECT_EQ(
+        storedList(StatusItemManager::knownBundleIdsKey), (std::vector<std::string>{"com.example.old", "x.y.app"}));
     EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), std::vector<std::string>{});
     EXPECT_EQ(catalogPosts, 1);
 }
@@ -302,7 +302,7 @@ TEST_F(InventoryScan, ScanFromAnotherThreadPublishesOnTheMainQueue)
 TEST_F(InventoryScan, AccessibilityCatalogMovesDetectedApplicationsIntoTheList)
 {
     desktop.load(inventoryScenario({inventoryApp("com.example.Editor", "Editor", Policy::regular),
-                                    inventoryApp("com.example.mail", "Mail", Policy::regular)}));
+        inventoryApp("com.example.mail", "Mail", Policy::regular)}));
     auto& manager = inventory();
     EXPECT_EQ(others().size(), 2u);
     EXPECT_FALSE(manager.hasAccessibleMenuBarItem("com.example.Editor"));

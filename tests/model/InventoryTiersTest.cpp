@@ -36,7 +36,7 @@ protected:
     {
         desktop.load(inventoryScenario(tierApps(), nativeEngine));
         defaults.set(StatusItemManager::userDefaultsKey,
-                     platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
+            platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
         inventory();
     }
 
@@ -134,7 +134,7 @@ TEST_F(InventoryTiers, WithoutTheEngineTheGuideConfirmsOrCancelsAStagedChange)
     EXPECT_EQ(item("com.example.weather")->category(), ItemCategory::hidden);
     ASSERT_TRUE(inventory().stagedTierChange());
     EXPECT_EQ(*inventory().stagedTierChange(),
-              (StatusItemManager::StagedTierChange{"com.example.weather", ItemCategory::alwaysHidden, true}));
+        (StatusItemManager::StagedTierChange{"com.example.weather", ItemCategory::alwaysHidden, true}));
     EXPECT_EQ(savedTier("com.example.weather"), "always_hidden");
     EXPECT_EQ(categoryPosts, 1);
     EXPECT_FALSE(inventory().statusToast());
@@ -235,10 +235,11 @@ TEST_F(InventoryTiers, DragConfirmationStoresEvenForApplicationsNotRunning)
 TEST_F(InventoryTiers, WritingATierKeepsEntriesTheReaderSkipped)
 {
     desktop.load(inventoryScenario(tierApps(), true));
-    defaults.set(StatusItemManager::userDefaultsKey, platform::PropertyValue::Dictionary{
-                                                         {"com.example.weather", "always_hidden"},
-                                                         {"com.example.odd", platform::PropertyValue::Array{}},
-                                                     });
+    defaults.set(StatusItemManager::userDefaultsKey,
+        platform::PropertyValue::Dictionary{
+            {"com.example.weather", "always_hidden"},
+            {"com.example.odd", platform::PropertyValue::Array{}},
+        });
     EXPECT_EQ(item("com.example.weather")->category(), ItemCategory::alwaysHidden);
     choose("com.example.Stats", ItemCategory::alwaysHidden);
     const auto stored = defaults.readDictionary(StatusItemManager::userDefaultsKey);

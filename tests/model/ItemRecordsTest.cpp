@@ -14,9 +14,8 @@ namespace {
 
 MenuBarAppItem::Ptr record(std::string id, std::string bundleId)
 {
-    return std::make_shared<MenuBarAppItem>(std::move(id), "App", std::move(bundleId), std::nullopt, std::nullopt,
-                                            true, 42, ItemCategory::hidden, false, MenuBarCatalogSection::likely,
-                                            false, false);
+    return std::make_shared<MenuBarAppItem>(std::move(id), "App", std::move(bundleId), std::nullopt, std::nullopt, true,
+        42, ItemCategory::hidden, false, MenuBarCatalogSection::likely, false, false);
 }
 
 } // namespace
@@ -79,7 +78,7 @@ TEST(MenuBarAppItemObservation, ObserversHearOfAChangeBeforeItIsStored)
     item->setHasSavedTier(true);
     item->setCatalogSection(MenuBarCatalogSection::otherRunning); // not published
 
-    EXPECT_EQ(events, (std::vector<std::string>{"will:hidden", "tier:always_hidden was hidden", "will:always_hidden",
-                                                "saved"}));
+    EXPECT_EQ(events,
+        (std::vector<std::string>{"will:hidden", "tier:always_hidden was hidden", "will:always_hidden", "saved"}));
     EXPECT_EQ(item->catalogSection(), MenuBarCatalogSection::otherRunning);
 }

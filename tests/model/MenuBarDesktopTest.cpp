@@ -42,9 +42,9 @@ TEST_F(ModelOnDesktop, ProbeKeepsMenuBarWindowsOfEveryScreenInListOrder)
     const auto windows = MenuBarWindowProbe::snapshot();
     // The laptop's own 44 pt bar window fails the height limit; its Dock and the front
     // application's window are not at any screen's top; hidden desktop elements are excluded.
-    EXPECT_EQ(owners(windows), (std::vector<std::string>{"Control Center", "Tovalin", "Stats", "Tovalin", "Weather",
-                                                         "Tovalin", "VaultHelper", "Backup", "Weather",
-                                                         "Window Server"}));
+    EXPECT_EQ(owners(windows),
+        (std::vector<std::string>{"Control Center", "Tovalin", "Stats", "Tovalin", "Weather", "Tovalin", "VaultHelper",
+            "Backup", "Weather", "Window Server"}));
 
     // Window-list Y runs down from the laptop's top: the external top is 1080 pt above it. The
     // probe turns that back into global x extents that match the bar's frames.
@@ -57,8 +57,8 @@ TEST_F(ModelOnDesktop, ObservedZonesAndAttributionFromTheProbe)
 {
     const auto screen = desktop.screens().statusItemScreen();
     ASSERT_TRUE(screen);
-    const auto windows = PlacementPolicy::windowsOnStatusItemScreen(MenuBarWindowProbe::snapshot(),
-                                                                    screen->frame.minX(), screen->frame.maxX());
+    const auto windows = PlacementPolicy::windowsOnStatusItemScreen(
+        MenuBarWindowProbe::snapshot(), screen->frame.minX(), screen->frame.maxX());
     const auto anchors = own.anchors();
     ASSERT_TRUE(PlacementPolicy::anchorsUsable(anchors, 16));
 
@@ -82,11 +82,11 @@ TEST_F(ModelOnDesktop, ObservedZonesAndAttributionFromTheProbe)
     for (const auto& running : env.workspace().runningApplications())
         apps.push_back({running.bundleIdentifier.value_or(""), running.localizedName.value_or("")});
     EXPECT_EQ(MenuBarAttribution::bundleIDs(apps, windows),
-              (std::vector<std::string>{"com.example.stats", "com.example.weather", "com.example.backup"}));
+        (std::vector<std::string>{"com.example.stats", "com.example.weather", "com.example.backup"}));
 
-    EXPECT_EQ(PlacementPolicy::foreignItemInTargetZone("Weather", "com.example.weather", windows, anchors,
-                                                       PlacementZone::alwaysHidden, 16),
-              true);
+    EXPECT_EQ(PlacementPolicy::foreignItemInTargetZone(
+                  "Weather", "com.example.weather", windows, anchors, PlacementZone::alwaysHidden, 16),
+        true);
 }
 
 TEST_F(ModelOnDesktop, ProbeGivesNothingWithoutAWindowList)
@@ -170,7 +170,7 @@ TEST_F(ModelOnDesktop, CommandDragAcrossTheFoldAndTheDividerIsReportedOnce)
     ASSERT_TRUE(desktop.commandDrag("Weather", OwnItems::dividerName));
     loop.advance(2.0);
     EXPECT_EQ(sampler.crossings,
-              (std::vector<MenuBarGapCrossing>{MenuBarGapCrossing::pinnedFolded, MenuBarGapCrossing::foldedHidden}));
+        (std::vector<MenuBarGapCrossing>{MenuBarGapCrossing::pinnedFolded, MenuBarGapCrossing::foldedHidden}));
 
     const auto windows = MenuBarWindowProbe::snapshot();
     EXPECT_EQ(PlacementPolicy::observedZone("Stats", "com.example.stats", windows, own.anchors(), 16), "hidden");

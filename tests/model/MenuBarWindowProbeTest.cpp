@@ -56,8 +56,8 @@ TEST(MenuBarWindowProbeFilter, HeightTopEdgeAndBoundsRules)
         entry("no bounds", std::nullopt),
     };
     const auto windows = MenuBarWindowProbe::menuBarWindows(entries, kScreens);
-    EXPECT_EQ(owners(windows), (std::vector<std::string>{"primary bar", "secondary, 1 pt above its top",
-                                                         "secondary, lowest accepted", ""}));
+    EXPECT_EQ(owners(windows),
+        (std::vector<std::string>{"primary bar", "secondary, 1 pt above its top", "secondary, lowest accepted", ""}));
     EXPECT_EQ(windows[0], (ForeignMenuBarWindow{"primary bar", 1200, 1222, 22, 24}));
 }
 
@@ -68,10 +68,11 @@ TEST(MenuBarWindowProbeFilter, ReferenceScreenAndMissingInputs)
     const std::vector<Screen> shifted = {screen({100, 50, 1000, 800}), screen({1100, 50, 1000, 900})};
     const auto windows = MenuBarWindowProbe::menuBarWindows(
         std::vector<WindowInfo>{entry("first", Rect{500, -50, 22, 24}), entry("second", Rect{1500, -150, 22, 24}),
-                                entry("flipped by the wrong origin", Rect{500, 0, 22, 24})},
+            entry("flipped by the wrong origin", Rect{500, 0, 22, 24})},
         shifted);
     EXPECT_EQ(owners(windows), (std::vector<std::string>{"first", "second"}));
 
     EXPECT_TRUE(MenuBarWindowProbe::menuBarWindows(std::nullopt, kScreens).empty());
-    EXPECT_TRUE(MenuBarWindowProbe::menuBarWindows(std::vector<WindowInfo>{entry("x", Rect{0, 0, 22, 24})}, {}).empty());
+    EXPECT_TRUE(
+        MenuBarWindowProbe::menuBarWindows(std::vector<WindowInfo>{entry("x", Rect{0, 0, 22, 24})}, {}).empty());
 }

@@ -1,8 +1,8 @@
+#include "model/NativeVisibilityEngine.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
-#include "model/NativeVisibilityEngine.h"
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <thread>
 
@@ -21,9 +21,9 @@ protected:
         desktop.load(scenario);
         arrow = makeOwnItem(env.statusBar(), 24, "tovalin_toggle");
         desktop.settle();
-        availabilityPosts = env.notifications().addObserver(
-            std::string(NotificationNames::nativeVisibilityAvailabilityDidChange),
-            [this](const platform::Notification&) { ++posts; });
+        availabilityPosts
+            = env.notifications().addObserver(std::string(NotificationNames::nativeVisibilityAvailabilityDidChange),
+                [this](const platform::Notification&) { ++posts; });
     }
 
     std::string bar()
@@ -56,8 +56,8 @@ TEST_F(NativeEngine, CollapseHidesExactlyTheItemsOffTheAllowListAndExpandShowsAl
     EXPECT_EQ(bar(), "| tovalin_toggle[24] C[22 hidden] B[22] A[22 hidden] | Clock[100]");
     ASSERT_TRUE(desktop.menuBarFramework().governingAllowList());
     EXPECT_EQ(*desktop.menuBarFramework().governingAllowList(),
-              (std::vector<std::string>{"com.apple.Spotlight", "com.apple.controlcenter", "com.example.B",
-                                        "com.zellaklabs.tovalin.direct"}));
+        (std::vector<std::string>{
+            "com.apple.Spotlight", "com.apple.controlcenter", "com.example.B", "com.zellaklabs.tovalin.direct"}));
 
     engine.expand();
     EXPECT_EQ(bar(), "| tovalin_toggle[24] C[22] B[22] A[22] | Clock[100]");
@@ -75,8 +75,9 @@ TEST_F(NativeEngine, RequestStartsWithTheOwnIdentifierAndEndsWithTheSystemOnes)
     EXPECT_EQ(configuration->first.size(), 64u);
     EXPECT_EQ(configuration->first.back(), 63);
     // Sorted and without duplicates by the time it reaches the system.
-    EXPECT_EQ(configuration->second, (std::vector<std::string>{"com.apple.Spotlight", "com.apple.controlcenter",
-                                                                "com.example.A", "com.zellaklabs.tovalin"}));
+    EXPECT_EQ(configuration->second,
+        (std::vector<std::string>{
+            "com.apple.Spotlight", "com.apple.controlcenter", "com.example.A", "com.zellaklabs.tovalin"}));
 }
 
 TEST_F(NativeEngine, WithoutTheFrameworkCollapseAnswersFalseOnMainAndMakesNoSession)
@@ -112,11 +113,12 @@ TEST_F(NativeEngine, RequestFromAnotherThreadRunsOnMainAndAnswersThere)
     start();
     auto& engine = NativeVisibilityEngine::shared();
     std::optional<bool> answer;
-    std::thread([&] { engine.collapse({"com.example.A"}, [&](bool ok) {
-                          EXPECT_TRUE(loop.isMainThread());
-                          answer = ok;
-                      }); })
-        .join();
+    std::thread([&] {
+        engine.collapse({"com.example.A"}, [&](bool ok) {
+            EXPECT_TRUE(loop.isMainThread());
+            answer = ok;
+        });
+    }).join();
     EXPECT_EQ(desktop.menuBarFramework().activationCount(), 0);
     loop.advance(1);
     EXPECT_EQ(answer, true);

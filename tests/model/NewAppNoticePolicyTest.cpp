@@ -12,7 +12,7 @@ using Strings = std::vector<std::string>;
 TEST(NewAppNoticePolicy, NormalizedUniqueLowerCasesAndKeepsFirstOccurrences)
 {
     EXPECT_EQ(NewAppNoticePolicy::normalizedUnique({"Com.A", "com.a", "", "com.b", " com.b"}),
-              (Strings{"com.a", "com.b", " com.b"}));
+        (Strings{"com.a", "com.b", " com.b"}));
 }
 
 TEST(NewAppNoticePolicy, PlanSplitsFoundIntoKnownSeenAndShow)
@@ -27,15 +27,14 @@ TEST(NewAppNoticePolicy, PlanSplitsFoundIntoKnownSeenAndShow)
     };
     const Case cases[] = {
         {"first scan: everything known and seen, in found order", {"com.z", "COM.A", "com.z"}, std::nullopt, true,
-         {"com.old"}, {{"com.z", "com.a"}, {"com.z", "com.a"}, {}}},
+            {"com.old"}, {{"com.z", "com.a"}, {"com.z", "com.a"}, {}}},
         {"later scan: sorted lists, show in found order", {"com.z", "com.a", "com.k"}, Strings{"com.k"}, true, {},
-         {{"com.a", "com.k", "com.z"}, {"com.a", "com.z"}, {"com.z", "com.a"}}},
-        {"already seen: known now, not shown", {"com.a"}, Strings{}, true, {"COM.A"},
-         {{"com.a"}, {"com.a"}, {}}},
+            {{"com.a", "com.k", "com.z"}, {"com.a", "com.z"}, {"com.z", "com.a"}}},
+        {"already seen: known now, not shown", {"com.a"}, Strings{}, true, {"COM.A"}, {{"com.a"}, {"com.a"}, {}}},
         {"notices off: seen anyway, never shown later", {"com.a"}, Strings{"com.b"}, false, {},
-         {{"com.a", "com.b"}, {"com.a"}, {}}},
+            {{"com.a", "com.b"}, {"com.a"}, {}}},
         {"known but unseen: not shown, seen does not gain it", {"com.a"}, Strings{"Com.A"}, true, {},
-         {{"com.a"}, {}, {}}},
+            {{"com.a"}, {}, {}}},
         {"nothing found", {}, Strings{"com.b"}, true, {"com.c"}, {{"com.b"}, {"com.c"}, {}}},
     };
     for (const auto& c : cases)

@@ -74,19 +74,20 @@ TEST_F(PlacementLedger, RelaunchOfAPinnedAppDisplacesItOnceAndIsStored)
 
     EXPECT_EQ(ledger().confirmedCategory("com.example.menu"), std::nullopt);
     EXPECT_EQ(ledger().snapshot().attention, std::set<std::string>{"com.example.menu"});
-    EXPECT_EQ(ledgerLines(), (std::vector<std::string>{
-                                 "tovalin placement confirm bundle=com.example.menu category=always_visible",
-                                 "tovalin placement displace bundle=com.example.menu reason=relaunch",
-                             }));
+    EXPECT_EQ(ledgerLines(),
+        (std::vector<std::string>{
+            "tovalin placement confirm bundle=com.example.menu category=always_visible",
+            "tovalin placement displace bundle=com.example.menu reason=relaunch",
+        }));
     EXPECT_EQ(defaults.object(MenuBarPlacementLedger::seatedKey), PropertyValue(PropertyValue::Dictionary{}));
-    EXPECT_EQ(defaults.object(MenuBarPlacementLedger::attentionKey),
-              PropertyValue::stringArray({"com.example.menu"}));
+    EXPECT_EQ(defaults.object(MenuBarPlacementLedger::attentionKey), PropertyValue::stringArray({"com.example.menu"}));
 }
 
 TEST_F(PlacementLedger, EveryOperationPublishesAndStoresEvenWithoutAChange)
 {
     std::vector<PlacementLedgerSnapshot> before;
-    auto sub = ledger().onSnapshotWillChange([&](const PlacementLedgerSnapshot&) { before.push_back(ledger().snapshot()); });
+    auto sub
+        = ledger().onSnapshotWillChange([&](const PlacementLedgerSnapshot&) { before.push_back(ledger().snapshot()); });
     ledger().confirm("", ItemCategory::hidden);
     ledger().noteLaunched(std::nullopt);
     EXPECT_EQ(before.size(), 2u);
@@ -99,12 +100,13 @@ TEST_F(PlacementLedger, ConfirmAlwaysVisibleLowerCasesDeduplicatesAndSorts)
 {
     ledger().confirmAlwaysVisible({"B", "a", "b", ""});
     EXPECT_EQ(ledger().snapshot().confirmed,
-              (std::map<std::string, std::string>{{"a", "always_visible"}, {"b", "always_visible"}}));
+        (std::map<std::string, std::string>{{"a", "always_visible"}, {"b", "always_visible"}}));
     ledger().confirmAlwaysVisible({});
-    EXPECT_EQ(ledgerLines(), (std::vector<std::string>{
-                                 "tovalin placement confirm category=always_visible count=2 bundles=a,b",
-                                 "tovalin placement confirm category=always_visible count=0 bundles=",
-                             }));
+    EXPECT_EQ(ledgerLines(),
+        (std::vector<std::string>{
+            "tovalin placement confirm category=always_visible count=2 bundles=a,b",
+            "tovalin placement confirm category=always_visible count=0 bundles=",
+        }));
 }
 
 TEST_F(PlacementLedger, LoadsStoredStateButNotTheRelaunchWait)
@@ -123,11 +125,11 @@ TEST_F(PlacementLedger, LoadsStoredStateButNotTheRelaunchWait)
 TEST_F(PlacementLedger, MalformedStoredEntriesAreSkippedAndLoggedNotAllLost)
 {
     defaults.set(MenuBarPlacementLedger::seatedKey,
-                 PropertyValue::Dictionary{{"a.good", "hidden"}, {"b.bad", 7}, {"c.good", "always_visible"}});
+        PropertyValue::Dictionary{{"a.good", "hidden"}, {"b.bad", 7}, {"c.good", "always_visible"}});
     defaults.set(MenuBarPlacementLedger::attentionKey, PropertyValue::Array{"x.one", true, "x.two"});
     auto& loaded = ledger();
     EXPECT_EQ(loaded.snapshot().confirmed,
-              (std::map<std::string, std::string>{{"a.good", "hidden"}, {"c.good", "always_visible"}}));
+        (std::map<std::string, std::string>{{"a.good", "hidden"}, {"c.good", "always_visible"}}));
     EXPECT_EQ(loaded.snapshot().attention, (std::set<std::string>{"x.one", "x.two"}));
     EXPECT_TRUE(log.contains("menubar", "skipped malformed confirmation bundle=b.bad"));
     EXPECT_TRUE(log.contains("menubar", "skipped malformed attention entries count=1"));

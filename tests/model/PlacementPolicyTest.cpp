@@ -39,12 +39,13 @@ TEST(PlacementAnchorsUsable, MeasuredShortUnstackedAndLeftOfTheArrow)
         {"limit is 4L for L 20", with([](PlacementAnchors& a) { a.normalWidth = 80; }), 20, true},
         {"past 4L for L 20", with([](PlacementAnchors& a) { a.normalWidth = 80.5; }), 20, false},
         {"stacked right edges",
-         with([](PlacementAnchors& a) { a.toggleMaxX = 100.5, a.normalMaxX = 100, a.hiddenMaxX = 99.6; }), 16, false},
-        {"one edge apart", with([](PlacementAnchors& a) { a.toggleMaxX = 100.5, a.normalMaxX = 100, a.hiddenMaxX = 90; }),
-         16, true},
+            with([](PlacementAnchors& a) { a.toggleMaxX = 100.5, a.normalMaxX = 100, a.hiddenMaxX = 99.6; }), 16,
+            false},
+        {"one edge apart",
+            with([](PlacementAnchors& a) { a.toggleMaxX = 100.5, a.normalMaxX = 100, a.hiddenMaxX = 90; }), 16, true},
         {"divider right of the arrow", with([](PlacementAnchors& a) { a.hiddenMaxX = 1030; }), 16, false},
         {"divider right of the fold is allowed",
-         with([](PlacementAnchors& a) { a.hiddenMinX = 980, a.hiddenMaxX = 996; }), 16, true},
+            with([](PlacementAnchors& a) { a.hiddenMinX = 980, a.hiddenMaxX = 996; }), 16, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Policy::anchorsUsable(c.anchors, c.expandedLength), c.usable) << c.name;
@@ -58,10 +59,17 @@ TEST(PlacementZoneOfExtent, MidpointDecides)
         std::optional<Z> zone;
     };
     const Case cases[] = {
-        {980, 990, Z::alwaysVisible}, {930, 950, Z::folded},     {880, 890, Z::alwaysHidden},
-        {1000, 1010, Z::systemSide},  {995, 1005, Z::systemSide}, {965, 975, Z::alwaysVisible},
-        {905, 915, Z::folded},        {976, 976, Z::alwaysVisible}, {916, 916, Z::folded},
-        {900, 900, Z::folded},        {899, 899, Z::alwaysHidden},
+        {980, 990, Z::alwaysVisible},
+        {930, 950, Z::folded},
+        {880, 890, Z::alwaysHidden},
+        {1000, 1010, Z::systemSide},
+        {995, 1005, Z::systemSide},
+        {965, 975, Z::alwaysVisible},
+        {905, 915, Z::folded},
+        {976, 976, Z::alwaysVisible},
+        {916, 916, Z::folded},
+        {900, 900, Z::folded},
+        {899, 899, Z::alwaysHidden},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Policy::zone(c.minX, c.maxX, kAnchors, 16), c.zone) << c.minX << "–" << c.maxX;
@@ -116,7 +124,7 @@ TEST(PlacementTiers, OutOfPlace)
     const Case cases[] = {
         {"pinned, nothing known", "always_visible", {}, false, {}, true},
         {"pinned, confirmed and observed but relaunched", "always_visible", "always_visible", true, "always_visible",
-         true},
+            true},
         {"pinned, confirmed", "always_visible", "always_visible", false, {}, false},
         {"pinned, observed", "always_visible", {}, false, "always_visible", false},
         {"pinned, observed folded", "always_visible", "hidden", false, "hidden", true},

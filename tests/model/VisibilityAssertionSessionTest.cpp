@@ -24,7 +24,10 @@ struct World {
 
 class FakeHandle final : public VisibilityAssertionHandle {
 public:
-    explicit FakeHandle(std::shared_ptr<World::Assertion> record) : m_record(std::move(record)) {}
+    explicit FakeHandle(std::shared_ptr<World::Assertion> record)
+        : m_record(std::move(record))
+    {
+    }
     ~FakeHandle() override
     {
         ++m_record->invalidations;
@@ -94,7 +97,7 @@ TEST_F(Session, SameAllowListInAnyOrderMakesOneAssertion)
 TEST_F(Session, KeyIsCodePointOrderedAndCaseSensitive)
 {
     EXPECT_EQ(VisibilityAssertionSession::requestKey({"com.b", "Com.a", "com.a", "com.b"}),
-              (std::vector<std::string>{"Com.a", "com.a", "com.b"}));
+        (std::vector<std::string>{"Com.a", "com.a", "com.b"}));
 }
 
 TEST_F(Session, OldAssertionStaysInForceUntilTheNewOneIsActive)

@@ -28,19 +28,19 @@ TEST(OwnerMatching, NamesIdentifiersAndSystemOwners)
     const Case cases[] = {
         {"Stats", "stats", "eu.exelban.Stats", true},
         {"  STATS\n", "Stats", "x.y.z", true},
-        {"Stats", "Other", "eu.exelban.stats", true},          // last piece
-        {"stats", "Other", "eu.exelban.stats.", true},         // trailing dot dropped
-        {"s", "Other", "x.y.s", false},                        // one-character last piece
-        {"x.y.s", "Other", "X.Y.S", true},                     // whole identifier
-        {"q", "Q", "x.y.z", false},                            // one-letter name never compared
-        {"q", "Q", "q", true},                                 // ...but the identifier still is
+        {"Stats", "Other", "eu.exelban.stats", true}, // last piece
+        {"stats", "Other", "eu.exelban.stats.", true}, // trailing dot dropped
+        {"s", "Other", "x.y.s", false}, // one-character last piece
+        {"x.y.s", "Other", "X.Y.S", true}, // whole identifier
+        {"q", "Q", "x.y.z", false}, // one-letter name never compared
+        {"q", "Q", "q", true}, // ...but the identifier still is
         {"  Control Center ", "Control Center", "com.apple.controlcenter", false},
         {"SystemUIServer", "SystemUIServer", "com.apple.systemuiserver", false},
         {"Tovalin", "Tovalin", "com.zellaklabs.tovalin", false},
         {"ZQTovalin", "ZQTovalin", "com.zellaklabs.zqtovalin", false},
         {"", "", "", false},
-        {"Stats", "Stats Helper", "", false},                  // no identifier to fall back on
-        {"Ÿ", "ÿ", "x.y.z", false},                            // one character even in UTF-8
+        {"Stats", "Stats Helper", "", false}, // no identifier to fall back on
+        {"Ÿ", "ÿ", "x.y.z", false}, // one character even in UTF-8
         {"Émoji", "éMOJI", "x.y.z", true},
     };
     for (const auto& c : cases)
@@ -51,10 +51,10 @@ TEST(OwnerMatching, NamesIdentifiersAndSystemOwners)
 TEST(ObservedZone, FirstCandidateWindowInListOrderDecides)
 {
     const std::vector<ForeignMenuBarWindow> windows = {
-        window("Stats", 930, 22, 41),   // too tall: not a candidate
-        window("Stats", 935, 6),        // too narrow for a zone
-        window("Stats", 975),           // mid 986: pinned
-        window("Stats", 880),           // later candidate, ignored
+        window("Stats", 930, 22, 41), // too tall: not a candidate
+        window("Stats", 935, 6), // too narrow for a zone
+        window("Stats", 975), // mid 986: pinned
+        window("Stats", 880), // later candidate, ignored
         window("Other", 880),
     };
     EXPECT_EQ(Policy::observedZone("Stats", "eu.exelban.stats", windows, kAnchors, 16), "always_visible");
@@ -73,29 +73,35 @@ TEST(ObservedZone, ForeignItemInTargetZoneLooksAtEveryCandidate)
 {
     const std::vector<ForeignMenuBarWindow> windows = {window("Stats", 975), window("Stats", 930)};
     EXPECT_EQ(Policy::foreignItemInTargetZone("Stats", "x.stats", windows, kAnchors, PlacementZone::folded, 16), true);
-    EXPECT_EQ(Policy::foreignItemInTargetZone("Stats", "x.stats", windows, kAnchors, PlacementZone::alwaysHidden, 16),
-              false);
-    EXPECT_EQ(Policy::foreignItemInTargetZone("Nope", "x.nope", windows, kAnchors, PlacementZone::folded, 16),
-              std::nullopt);
+    EXPECT_EQ(
+        Policy::foreignItemInTargetZone("Stats", "x.stats", windows, kAnchors, PlacementZone::alwaysHidden, 16), false);
+    EXPECT_EQ(
+        Policy::foreignItemInTargetZone("Nope", "x.nope", windows, kAnchors, PlacementZone::folded, 16), std::nullopt);
     auto stacked = kAnchors;
     stacked.normalMaxX = stacked.hiddenMaxX = stacked.toggleMaxX;
-    EXPECT_EQ(Policy::foreignItemInTargetZone("Stats", "x.stats", windows, stacked, PlacementZone::folded, 16),
-              std::nullopt);
+    EXPECT_EQ(
+        Policy::foreignItemInTargetZone("Stats", "x.stats", windows, stacked, PlacementZone::folded, 16), std::nullopt);
 }
 
 TEST(MenuBarAttributionRules, FirstIdentifierDecidesAndAnyPositiveWidthCounts)
 {
     const std::vector<ForeignMenuBarWindow> windows = {
-        window("Stats", 930, 6),         // narrow, still attributed
-        window("Tall", 100, 22, 41),     // too tall
-        window("Flat", 200, 22, 0),      // no height
-        window("Zero", 300, 0),          // no width
+        window("Stats", 930, 6), // narrow, still attributed
+        window("Tall", 100, 22, 41), // too tall
+        window("Flat", 200, 22, 0), // no height
+        window("Zero", 300, 0), // no width
         window("q", 400),
         window("Bar", 500),
     };
     const std::vector<MenuBarAttribution::App> apps = {
-        {"eu.exelban.Stats", "Stats"}, {"EU.EXELBAN.STATS", "Stats Again"}, {"x.tall", "Tall"}, {"x.flat", "Flat"},
-        {"x.zero", "Zero"},            {"q", "Q"},                           {"", "Bar"},       {"x.bar", "Bar"},
+        {"eu.exelban.Stats", "Stats"},
+        {"EU.EXELBAN.STATS", "Stats Again"},
+        {"x.tall", "Tall"},
+        {"x.flat", "Flat"},
+        {"x.zero", "Zero"},
+        {"q", "Q"},
+        {"", "Bar"},
+        {"x.bar", "Bar"},
         {"X.Bar", "Bar"},
     };
     EXPECT_EQ(MenuBarAttribution::bundleIDs(apps, windows), (std::vector<std::string>{"eu.exelban.stats", "x.bar"}));
@@ -103,8 +109,8 @@ TEST(MenuBarAttributionRules, FirstIdentifierDecidesAndAnyPositiveWidthCounts)
 
 TEST(MenuBarAttributionRules, WindowsOnTheStatusItemScreen)
 {
-    const std::vector<ForeignMenuBarWindow> windows = {window("A", -30), window("B", -10), window("C", 1500),
-                                                       window("D", 1490)};
+    const std::vector<ForeignMenuBarWindow> windows
+        = {window("A", -30), window("B", -10), window("C", 1500), window("D", 1490)};
     EXPECT_EQ(Policy::windowsOnStatusItemScreen(windows, std::nullopt, 1512.0), windows);
     const auto kept = Policy::windowsOnStatusItemScreen(windows, 0.0, 1512.0);
     ASSERT_EQ(kept.size(), 3u);

@@ -1,6 +1,6 @@
-#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/DesktopConsole.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +22,8 @@ protected:
 
     std::vector<std::string> lines;
     bool quitRequested = false;
-    sim::DesktopConsole console{desktop, [this](std::string_view line) { lines.emplace_back(line); },
-                                [this] { quitRequested = true; }};
+    sim::DesktopConsole console{
+        desktop, [this](std::string_view line) { lines.emplace_back(line); }, [this] { quitRequested = true; }};
 };
 
 } // namespace
@@ -67,20 +67,22 @@ TEST_F(DesktopConsoleTest, ChoosesFromAMenuThatIsOpen)
     auto arrow = makeOwnItem(env.statusBar(), platform::kVariableStatusItemLength, "tovalin_toggle");
     auto menu = std::make_shared<platform::Menu>("context");
     bool chosen = false;
-    menu->addItem(platform::MenuItem{"Preferences…", [&] { chosen = true; }, ",", std::nullopt, true, false, false, 0, nullptr});
+    menu->addItem(
+        platform::MenuItem{"Preferences…", [&] { chosen = true; }, ",", std::nullopt, true, false, false, 0, nullptr});
     arrow->setMenu(menu);
     // While the menu is tracked the console's next line arrives from inside the run loop.
     loop.asyncAfter(0.2, [this] { console.handleLine("choose Preferences…"); });
     console.handleLine("click tovalin_toggle");
     EXPECT_TRUE(chosen);
-    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                           [](const auto& l) { return l.find("menu open") == 0 && l.find("[Preferences…]") != std::string::npos; }),
-              lines.end());
+    EXPECT_NE(
+        std::find_if(lines.begin(), lines.end(),
+            [](const auto& l) { return l.find("menu open") == 0 && l.find("[Preferences…]") != std::string::npos; }),
+        lines.end());
 }
 
 TEST(DesktopConsoleWords, QuotesGroupWords)
 {
     EXPECT_EQ(sim::DesktopConsole::words("drag \"Tunnel VPN\"  tovalin_separator\r"),
-              (std::vector<std::string>{"drag", "Tunnel VPN", "tovalin_separator"}));
+        (std::vector<std::string>{"drag", "Tunnel VPN", "tovalin_separator"}));
     EXPECT_TRUE(sim::DesktopConsole::words("   ").empty());
 }

@@ -1,5 +1,5 @@
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +56,11 @@ TEST_F(DesktopSystemServicesTest, RegisteredChordReachesTheHandlerAndNoMonitor)
     desktop.load(plainScenario());
     watchKeys();
     std::vector<std::optional<EventHotKeyID>> fired;
-    const auto handler = env.hotKeys().installEventHandler({{kEventClassKeyboard, kEventHotKeyPressed}},
-                                                           [&](const HotKeyEvent* event) {
-                                                               fired.push_back(event->hotKeyID());
-                                                               return noErr;
-                                                           });
+    const auto handler = env.hotKeys().installEventHandler(
+        {{kEventClassKeyboard, kEventHotKeyPressed}}, [&](const HotKeyEvent* event) {
+            fired.push_back(event->hotKeyID());
+            return noErr;
+        });
     ASSERT_TRUE(handler.ref);
     auto hotKey = env.hotKeys().registerEventHotKey(11, kOptionShiftCommand, kToggleID, 0);
     ASSERT_TRUE(hotKey.ref);
@@ -142,8 +142,8 @@ TEST_F(DesktopSystemServicesTest, DefaultMachineHasNoFrameworkLoginItemsAndAnEmp
 TEST_F(DesktopSystemServicesTest, ChangingPreferredLanguagesPostsTheLocaleChange)
 {
     int posts = 0;
-    auto observer = env.notifications().addObserver(std::string(kCurrentLocaleDidChange),
-                                                    [&](const Notification&) { ++posts; });
+    auto observer
+        = env.notifications().addObserver(std::string(kCurrentLocaleDidChange), [&](const Notification&) { ++posts; });
     desktop.setPreferredLanguages({"de-DE", "en-US"});
     EXPECT_EQ(env.system().preferredLanguages(), (std::vector<std::string>{"de-DE", "en-US"}));
     desktop.setPreferredLanguages({});

@@ -112,7 +112,7 @@ struct ProbeCase {
     double edgeShift; // how far the separator's right edge moved left from 1472
 };
 
-class MenuBarLayoutProbe : public ::testing::TestWithParam<ProbeCase> {};
+class MenuBarLayoutProbe : public ::testing::TestWithParam<ProbeCase> { };
 
 TEST_P(MenuBarLayoutProbe, SeparatorGeometryAtLength)
 {
@@ -129,14 +129,13 @@ TEST_P(MenuBarLayoutProbe, SeparatorGeometryAtLength)
         EXPECT_LE(r.slots[1].frame.maxX(), 0) << "ejected off the screen's left edge";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MenuBarLayoutProbe,
+INSTANTIATE_TEST_SUITE_P(Cases, MenuBarLayoutProbe,
     ::testing::Values(ProbeCase{"fitsBeforeTheMenus", 700, 300, ItemPlacement::shown, 0},
-                      ProbeCase{"atTheCapStillLaidOut", 732, 300, ItemPlacement::shown, 0},
-                      ProbeCase{"overTheCapEjected", 733, 300, ItemPlacement::ejected, 0},
-                      ProbeCase{"crossingTheMenusGivesWay", 700, 800, ItemPlacement::shown, 30},
-                      ProbeCase{"justCrossingGivesWay", 665, 800, ItemPlacement::shown, 30},
-                      ProbeCase{"justNotCrossing", 664, 800, ItemPlacement::shown, 0}),
+        ProbeCase{"atTheCapStillLaidOut", 732, 300, ItemPlacement::shown, 0},
+        ProbeCase{"overTheCapEjected", 733, 300, ItemPlacement::ejected, 0},
+        ProbeCase{"crossingTheMenusGivesWay", 700, 800, ItemPlacement::shown, 30},
+        ProbeCase{"justCrossingGivesWay", 665, 800, ItemPlacement::shown, 30},
+        ProbeCase{"justNotCrossing", 664, 800, ItemPlacement::shown, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuBarLayout, EjectedItemStopsPushingSoItsNeighboursComeBack)

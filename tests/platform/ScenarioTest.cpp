@@ -54,7 +54,7 @@ struct BadScenario {
     const char* mentions;
 };
 
-class ScenarioErrors : public ::testing::TestWithParam<BadScenario> {};
+class ScenarioErrors : public ::testing::TestWithParam<BadScenario> { };
 
 TEST_P(ScenarioErrors, NameTheOffendingField)
 {
@@ -66,22 +66,24 @@ TEST_P(ScenarioErrors, NameTheOffendingField)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScenarioErrors,
+INSTANTIATE_TEST_SUITE_P(Cases, ScenarioErrors,
     ::testing::Values(BadScenario{"notAnObject", "[1]", "$"},
-                      BadScenario{"osOutOfRange", R"({"osMajorVersion": 11})", "osMajorVersion"},
-                      BadScenario{"osNotWhole", R"({"osMajorVersion": 26.5})", "osMajorVersion"},
-                      BadScenario{"primaryNotAtOrigin", R"({"screens": [{"frame": [10, 0, 100, 100]}]})", "screens[0].frame"},
-                      BadScenario{"frameShape", R"({"screens": [{"frame": [0, 0, 100]}]})", "screens[0].frame"},
-                      BadScenario{"appWithoutId", R"({"apps": [{"name": "x"}]})", "apps[0].bundleIdentifier"},
-                      BadScenario{"unknownAppField", R"({"apps": [{"bundleIdentifier": "x", "colour": 1}]})", "apps[0].colour"},
-                      BadScenario{"badPolicy", R"({"apps": [{"bundleIdentifier": "x", "activationPolicy": "dock"}]})", "activationPolicy"},
-                      BadScenario{"negativeWidth", R"({"apps": [{"bundleIdentifier": "x", "items": [{"width": -1}]}]})", "items[0].width"},
-                      BadScenario{"giveWayOutOfRange", R"({"apps": [{"bundleIdentifier": "x", "menusGiveWay": 50}]})", "menusGiveWay"},
-                      BadScenario{"unknownOption", R"({"options": {"latency": 1}})", "options.latency"},
-                      BadScenario{"optionKind", R"({"options": {"layoutLatency": "fast"}})", "options.layoutLatency"},
-                      BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"},
-                      BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"}),
+        BadScenario{"osOutOfRange", R"({"osMajorVersion": 11})", "osMajorVersion"},
+        BadScenario{"osNotWhole", R"({"osMajorVersion": 26.5})", "osMajorVersion"},
+        BadScenario{"primaryNotAtOrigin", R"({"screens": [{"frame": [10, 0, 100, 100]}]})", "screens[0].frame"},
+        BadScenario{"frameShape", R"({"screens": [{"frame": [0, 0, 100]}]})", "screens[0].frame"},
+        BadScenario{"appWithoutId", R"({"apps": [{"name": "x"}]})", "apps[0].bundleIdentifier"},
+        BadScenario{"unknownAppField", R"({"apps": [{"bundleIdentifier": "x", "colour": 1}]})", "apps[0].colour"},
+        BadScenario{
+            "badPolicy", R"({"apps": [{"bundleIdentifier": "x", "activationPolicy": "dock"}]})", "activationPolicy"},
+        BadScenario{
+            "negativeWidth", R"({"apps": [{"bundleIdentifier": "x", "items": [{"width": -1}]}]})", "items[0].width"},
+        BadScenario{
+            "giveWayOutOfRange", R"({"apps": [{"bundleIdentifier": "x", "menusGiveWay": 50}]})", "menusGiveWay"},
+        BadScenario{"unknownOption", R"({"options": {"latency": 1}})", "options.latency"},
+        BadScenario{"optionKind", R"({"options": {"layoutLatency": "fast"}})", "options.layoutLatency"},
+        BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"},
+        BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scenario, UnreadableFileIsAnError)

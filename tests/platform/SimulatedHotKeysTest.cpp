@@ -1,5 +1,5 @@
-#include "platform/Event.h"
 #include "platform/sim/SimulatedHotKeys.h"
+#include "platform/Event.h"
 #include "platform/sim/VirtualRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ namespace {
 
 constexpr EventHotKeyID kToggleID{fourCharCode("TVHK"), 2};
 constexpr std::uint32_t kOptionShiftCommand = cmdKey | optionKey | shiftKey;
-constexpr std::uint64_t kOptionShiftCommandFlags = ModifierFlags::command | ModifierFlags::option | ModifierFlags::shift;
+constexpr std::uint64_t kOptionShiftCommandFlags
+    = ModifierFlags::command | ModifierFlags::option | ModifierFlags::shift;
 constexpr std::uint16_t kKeyB = 11;
 
 class SimulatedHotKeysTest : public ::testing::Test {
@@ -27,11 +28,11 @@ protected:
 
     EventHandlerRef installRecordingHandler(OSStatus answer = noErr)
     {
-        auto result = hotKeys.installEventHandler({{kEventClassKeyboard, kEventHotKeyPressed}},
-                                                  [this, answer](const HotKeyEvent* event) {
-                                                      presses.push_back({event->hotKeyID(), loop.isMainThread()});
-                                                      return answer;
-                                                  });
+        auto result = hotKeys.installEventHandler(
+            {{kEventClassKeyboard, kEventHotKeyPressed}}, [this, answer](const HotKeyEvent* event) {
+                presses.push_back({event->hotKeyID(), loop.isMainThread()});
+                return answer;
+            });
         EXPECT_EQ(result.status, noErr);
         return result.ref.value_or(EventHandlerRef{});
     }
@@ -51,7 +52,8 @@ TEST_F(SimulatedHotKeysTest, RegisteredChordIsConsumedAndDeliveredToTheHandlerOn
     ASSERT_TRUE(registered.ref);
 
     // Caps lock and fn do not take part in matching; a missing modifier or another key does.
-    EXPECT_TRUE(hotKeys.consumeKeyDown(kKeyB, kOptionShiftCommandFlags | ModifierFlags::capsLock | ModifierFlags::function));
+    EXPECT_TRUE(
+        hotKeys.consumeKeyDown(kKeyB, kOptionShiftCommandFlags | ModifierFlags::capsLock | ModifierFlags::function));
     EXPECT_FALSE(hotKeys.consumeKeyDown(kKeyB, ModifierFlags::command | ModifierFlags::shift));
     EXPECT_FALSE(hotKeys.consumeKeyDown(12, kOptionShiftCommandFlags));
     loop.runUntilIdle();
@@ -78,7 +80,8 @@ TEST_F(SimulatedHotKeysTest, ChordHeldByAnotherApplicationIsRefusedAndGoesToItsH
     EXPECT_FALSE(hotKeys.consumeKeyDown(kKeyB, ModifierFlags::command | ModifierFlags::control));
     loop.runUntilIdle();
     EXPECT_TRUE(presses.empty());
-    EXPECT_EQ(hotKeys.pressesTakenByOthers(), (std::vector<std::string>{"com.example.snapper", "com.example.reserver"}));
+    EXPECT_EQ(
+        hotKeys.pressesTakenByOthers(), (std::vector<std::string>{"com.example.snapper", "com.example.reserver"}));
 
     // Once the holder lets go the chord can be registered.
     hotKeys.releaseChord(kKeyB, kOptionShiftCommand);
@@ -89,8 +92,8 @@ TEST_F(SimulatedHotKeysTest, ChordHeldByAnotherApplicationIsRefusedAndGoesToItsH
 TEST_F(SimulatedHotKeysTest, HandlerInstallationCanFailWhileRegistrationStillConsumesTheChord)
 {
     hotKeys.setHandlerInstallFailure(-9870);
-    const auto install = hotKeys.installEventHandler({{kEventClassKeyboard, kEventHotKeyPressed}},
-                                                     [](const HotKeyEvent*) { return noErr; });
+    const auto install = hotKeys.installEventHandler(
+        {{kEventClassKeyboard, kEventHotKeyPressed}}, [](const HotKeyEvent*) { return noErr; });
     EXPECT_EQ(install.status, -9870);
     EXPECT_FALSE(install.ref);
     EXPECT_EQ(hotKeys.installedHandlerCount(), 0u);

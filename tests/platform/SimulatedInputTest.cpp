@@ -1,7 +1,7 @@
-#include "tests/support/DesktopScenarios.h"
 #include "platform/Menu.h"
 #include "platform/sim/KeyChord.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 using namespace tovalin;
 using namespace tovalin::testing;
 using platform::Event;
-using platform::EventType;
 using platform::eventMask;
+using platform::EventType;
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
         desktop.load(plainScenario());
         arrow = makeOwnItem(env.statusBar(), platform::kVariableStatusItemLength, "tovalin_toggle");
         arrow->button()->sendActionOn(eventMask(EventType::leftMouseDown) | eventMask(EventType::leftMouseUp)
-                                      | eventMask(EventType::rightMouseUp));
+            | eventMask(EventType::rightMouseUp));
         arrow->button()->setAction([this](platform::StatusBarButton&) {
             auto e = env.input().currentEvent();
             actions.push_back(e ? std::string(platform::eventTypeName(e->type)) : std::string("nil"));
@@ -39,8 +39,8 @@ protected:
 TEST_F(SimulatedInputTest, GlobalMonitorsSeeOnlyOtherApplicationsEvents)
 {
     std::vector<int> seen;
-    auto monitor = env.input().addGlobalMonitor(eventMask(EventType::leftMouseDown),
-                                                [&](const Event& e) { seen.push_back(e.targetProcessIdentifier); });
+    auto monitor = env.input().addGlobalMonitor(
+        eventMask(EventType::leftMouseDown), [&](const Event& e) { seen.push_back(e.targetProcessIdentifier); });
     ASSERT_TRUE(desktop.click("A"));
     ASSERT_TRUE(desktop.click("tovalin_toggle"));
     desktop.clickAt({700, 400});
@@ -57,7 +57,8 @@ TEST_F(SimulatedInputTest, GlobalMonitorsSeeOnlyOtherApplicationsEvents)
 TEST_F(SimulatedInputTest, LocalMonitorsSeeOwnEventsAndMaySwallowThem)
 {
     std::vector<std::string> seen;
-    auto global = env.input().addGlobalMonitor(~platform::EventMask{0}, [&](const Event&) { seen.push_back("global"); });
+    auto global
+        = env.input().addGlobalMonitor(~platform::EventMask{0}, [&](const Event&) { seen.push_back("global"); });
     auto swallowDown = env.input().addLocalMonitor(eventMask(EventType::leftMouseDown), [&](const Event&) {
         seen.push_back("local");
         return std::optional<Event>();
@@ -95,9 +96,8 @@ TEST_F(SimulatedInputTest, ItemsThatCannotBeSeenCannotBeClicked)
 TEST_F(SimulatedInputTest, KeyChordsGoToTheFrontApplicationUnlessAHotKeyConsumesThem)
 {
     std::vector<std::string> seen;
-    auto global = env.input().addGlobalMonitor(eventMask(EventType::keyDown), [&](const Event& e) {
-        seen.push_back("global " + std::to_string(e.keyCode));
-    });
+    auto global = env.input().addGlobalMonitor(
+        eventMask(EventType::keyDown), [&](const Event& e) { seen.push_back("global " + std::to_string(e.keyCode)); });
     auto local = env.input().addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& e) {
         seen.push_back("local " + std::to_string(e.modifierFlags & 0x1E0000));
         return std::optional<Event>();
@@ -131,14 +131,15 @@ TEST(KeyChord, ReadsWordsAndSymbols)
 TEST_F(SimulatedInputTest, MenuFromPerformClickIsTrackedSynchronouslyWithTimersRunning)
 {
     std::vector<std::string> log;
-    auto begin = env.notifications().addObserver(std::string(platform::kMenuDidBeginTracking),
-                                                 [&](const platform::Notification&) { log.push_back("begin"); });
-    auto end = env.notifications().addObserver(std::string(platform::kMenuDidEndTracking),
-                                               [&](const platform::Notification&) { log.push_back("end"); });
+    auto begin = env.notifications().addObserver(
+        std::string(platform::kMenuDidBeginTracking), [&](const platform::Notification&) { log.push_back("begin"); });
+    auto end = env.notifications().addObserver(
+        std::string(platform::kMenuDidEndTracking), [&](const platform::Notification&) { log.push_back("end"); });
     int commonTicks = 0;
     int defaultTicks = 0;
     auto common = loop.scheduleRepeating(0.2, [&] { ++commonTicks; });
-    auto deferred = loop.scheduleRepeating(0.2, [&] { ++defaultTicks; }, platform::RunLoopModes::defaultOnly);
+    auto deferred = loop.scheduleRepeating(
+        0.2, [&] { ++defaultTicks; }, platform::RunLoopModes::defaultOnly);
 
     auto menu = std::make_shared<platform::Menu>("context");
     platform::MenuItem quit;
@@ -165,7 +166,8 @@ TEST_F(SimulatedInputTest, MenuFromPerformClickIsTrackedSynchronouslyWithTimersR
 TEST_F(SimulatedInputTest, UnscriptedMenuClosesByItselfAndCodeCanCancelTracking)
 {
     auto menu = std::make_shared<platform::Menu>("context");
-    menu->addItem(platform::MenuItem{"Item", [] { FAIL() << "nothing was chosen"; }, "", std::nullopt, true, false, false, 0, nullptr});
+    menu->addItem(platform::MenuItem{
+        "Item", [] { FAIL() << "nothing was chosen"; }, "", std::nullopt, true, false, false, 0, nullptr});
     arrow->setMenu(menu);
     const double start = loop.uptime();
     desktop.click("tovalin_toggle");

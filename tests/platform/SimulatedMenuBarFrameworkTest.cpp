@@ -97,18 +97,19 @@ TEST_F(SimulatedMenuBarFrameworkTest, EachMissingComponentFailsItsOwnCheck)
     struct Case {
         const char* name;
         void (*edit)(sim::MenuBarFrameworkOptions&);
-        bool configurationFound, assertionFound, assertionIsNSObject, respondsInit, respondsActivate, respondsInvalidate;
+        bool configurationFound, assertionFound, assertionIsNSObject, respondsInit, respondsActivate,
+            respondsInvalidate;
     };
     const Case cases[] = {
         {"complete", [](auto&) {}, true, true, true, true, true, true},
-        {"no assertion class", [](auto& o) { o.missingClasses = {std::string(kAssessmentAssertionClass)}; },
-         true, false, false, true, false, false},
+        {"no assertion class", [](auto& o) { o.missingClasses = {std::string(kAssessmentAssertionClass)}; }, true,
+            false, false, true, false, false},
         {"assertion not an NSObject", [](auto& o) { o.classesNotNSObject = {std::string(kAssessmentAssertionClass)}; },
-         true, true, false, true, true, true},
-        {"no invalidate", [](auto& o) { o.missingSelectors = {std::string(kInvalidateSelector)}; },
-         true, true, true, true, true, false},
-        {"no initialiser", [](auto& o) { o.missingSelectors = {std::string(kInitWithAllowedItemsSelector)}; },
-         true, true, true, false, true, true},
+            true, true, false, true, true, true},
+        {"no invalidate", [](auto& o) { o.missingSelectors = {std::string(kInvalidateSelector)}; }, true, true, true,
+            true, true, false},
+        {"no initialiser", [](auto& o) { o.missingSelectors = {std::string(kInitWithAllowedItemsSelector)}; }, true,
+            true, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,9 +122,9 @@ TEST_F(SimulatedMenuBarFrameworkTest, EachMissingComponentFailsItsOwnCheck)
         EXPECT_EQ(assertion.has_value(), c.assertionFound);
         const auto assertionClass = assertion.value_or(FrameworkClass{});
         EXPECT_EQ(framework->isSubclassOfNSObject(assertionClass), c.assertionIsNSObject);
-        EXPECT_EQ(framework->instancesRespondToSelector(configuration.value_or(FrameworkClass{}),
-                                                        kInitWithAllowedItemsSelector),
-                  c.respondsInit);
+        EXPECT_EQ(framework->instancesRespondToSelector(
+                      configuration.value_or(FrameworkClass{}), kInitWithAllowedItemsSelector),
+            c.respondsInit);
         EXPECT_EQ(framework->instancesRespondToSelector(assertionClass, kActivateSelector), c.respondsActivate);
         EXPECT_EQ(framework->instancesRespondToSelector(assertionClass, kInvalidateSelector), c.respondsInvalidate);
     }
@@ -213,9 +214,9 @@ TEST_F(SimulatedMenuBarFrameworkTest, NewestActivatedAssertionGovernsUntilInvali
     framework->invalidate(older);
     EXPECT_FALSE(framework->governingAllowList());
     EXPECT_EQ(framework->invalidateCount(), 3);
-    EXPECT_EQ(effects, (std::vector<AllowList>{std::nullopt, std::vector<std::string>{"old"},
-                                               std::vector<std::string>{"new"}, std::vector<std::string>{"old"},
-                                               std::nullopt}));
+    EXPECT_EQ(effects,
+        (std::vector<AllowList>{std::nullopt, std::vector<std::string>{"old"}, std::vector<std::string>{"new"},
+            std::vector<std::string>{"old"}, std::nullopt}));
 }
 
 TEST_F(SimulatedMenuBarFrameworkTest, ReleasingAnActiveAssertionDoesNotEndIt)
@@ -280,7 +281,7 @@ TEST(SimulatedMenuBarFrameworkScenario, ReadsPresenceGapsAndActivation)
     EXPECT_EQ(options.activation.thread, ActivationScript::Thread::main);
 
     for (const char* bad : {R"({"activation": {"outcome": "maybe"}})", R"({"activation": {"delay": -1}})",
-                            R"({"missingClasses": [1]})", R"({"presence": true})"}) {
+             R"({"missingClasses": [1]})", R"({"presence": true})"}) {
         EXPECT_THROW(sim::menuBarFrameworkOptionsFromJson(nlohmann::json::parse(bad)), std::runtime_error) << bad;
     }
 }

@@ -1,5 +1,5 @@
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,9 @@ TEST_F(SimulatedStatusBarTest, OrdersItemsByStoredPositionAndPlacesNewOnesLeftOf
     auto fold = makeOwnItem(env.statusBar(), 16, "tovalin_separator");
     auto fresh = makeOwnItem(env.statusBar(), 16, "tovalin_always_hidden_separator");
 
-    EXPECT_EQ(order(), (std::vector<std::string>{"tovalin_toggle", "A", "tovalin_separator", "B", "C",
-                                                 "tovalin_always_hidden_separator"}));
+    EXPECT_EQ(order(),
+        (std::vector<std::string>{
+            "tovalin_toggle", "A", "tovalin_separator", "B", "C", "tovalin_always_hidden_separator"}));
     // The new item's place is remembered in the program's own defaults.
     EXPECT_EQ(defaults.readNumber(preferredPositionKey("tovalin_always_hidden_separator")).valueOr(0), 31.0);
     // Right to left from the clock (1404): arrow, A, separator, each 8 pt apart.
@@ -122,7 +123,7 @@ TEST_F(SimulatedStatusBarTest, CommandDragMovesAnItemAcrossAnotherAndRewritesIts
     auto fold = makeOwnItem(env.statusBar(), 16, "tovalin_separator");
     std::vector<std::pair<platform::EventType, double>> actions;
     fold->button()->sendActionOn(platform::eventMask(platform::EventType::leftMouseDown)
-                                 | platform::eventMask(platform::EventType::leftMouseUp));
+        | platform::eventMask(platform::EventType::leftMouseUp));
     fold->button()->setAction([&](platform::StatusBarButton& b) {
         auto e = env.input().currentEvent();
         ASSERT_TRUE(e);

@@ -18,7 +18,10 @@ namespace {
 /// Records every callback as a short line and answers the way a test tells it to.
 class RecordingDriver final : public UpdateUserDriver {
 public:
-    explicit RecordingDriver(sim::VirtualRunLoop& loop) : m_loop(loop) {}
+    explicit RecordingDriver(sim::VirtualRunLoop& loop)
+        : m_loop(loop)
+    {
+    }
 
     std::vector<std::string> lines;
     std::optional<UpdateChoice> answerFound = UpdateChoice::install;
@@ -134,10 +137,10 @@ TEST_F(SimulatedUpdateFrameworkTest, CompleteUpdateRunsThroughEveryStageOnMain)
     updater->checkForUpdates();
     loop.advance(10);
 
-    EXPECT_EQ(driver.lines, (std::vector<std::string>{"permission", "check started", "found 1.2.0", "notes",
-                                                      "download started", "expected 3000", "received 1000",
-                                                      "received 2000", "extracting", "extracted 50", "extracted 100",
-                                                      "ready", "installing", "installed", "dismissed"}));
+    EXPECT_EQ(driver.lines,
+        (std::vector<std::string>{"permission", "check started", "found 1.2.0", "notes", "download started",
+            "expected 3000", "received 1000", "received 2000", "extracting", "extracted 50", "extracted 100", "ready",
+            "installing", "installed", "dismissed"}));
     EXPECT_FALSE(driver.offMain);
     EXPECT_EQ(canCheck, (std::vector<bool>{true, false, true}));
     const auto record = framework.record();
@@ -175,10 +178,10 @@ TEST_F(SimulatedUpdateFrameworkTest, FeedVariantsDriveTheirOwnOrders)
         {"information only", infoOnly, UpdateChoice::dismiss, {"check started", "found 1.2.0 info-only", "dismissed"}},
         {"declined", availableFeed(), UpdateChoice::dismiss, {"check started", "found 1.2.0", "dismissed"}},
         {"already downloaded", downloaded, UpdateChoice::install,
-         {"check started", "found 1.2.0 downloaded", "notes failed", "installing", "installed", "dismissed"}},
+            {"check started", "found 1.2.0 downloaded", "notes failed", "installing", "installed", "dismissed"}},
         {"download breaks off", brokenDownload, UpdateChoice::install,
-         {"check started", "found 1.2.0", "notes", "download started", "received 500", "error connection lost",
-          "dismissed"}},
+            {"check started", "found 1.2.0", "notes", "download started", "received 500", "error connection lost",
+                "dismissed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +268,7 @@ TEST(SimulatedUpdateFrameworkScenario, ReadsTheFeed)
     EXPECT_EQ(feed.startError, "bad keys");
     EXPECT_EQ(feed.stepDelay, 0.5);
 
-    for (const char* bad : {R"({"result": "maybe"})", R"({"chunks": "many"})", R"({"stepDelay": -1})", R"({"feed": 1})"})
+    for (const char* bad :
+        {R"({"result": "maybe"})", R"({"chunks": "many"})", R"({"stepDelay": -1})", R"({"feed": 1})"})
         EXPECT_THROW(sim::updateFeedOptionsFromJson(nlohmann::json::parse(bad)), std::runtime_error) << bad;
 }

@@ -1,5 +1,5 @@
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,14 @@ protected:
         scenario.apps.push_back(recorder);
         desktop.load(scenario);
         for (auto name : {platform::kWorkspaceDidLaunchApplication, platform::kWorkspaceDidTerminateApplication,
-                          platform::kWorkspaceDidActivateApplication, platform::kWorkspaceDidWake,
-                          platform::kWorkspaceActiveSpaceDidChange}) {
+                 platform::kWorkspaceDidActivateApplication, platform::kWorkspaceDidWake,
+                 platform::kWorkspaceActiveSpaceDidChange}) {
             subscriptions.push_back(env.workspace().notificationCenter().addObserver(
                 std::string(name), [this](const platform::Notification& n) {
                     auto app = platform::applicationFromNotification(n);
                     const bool hasItem = desktop.statusBar().find("Recorder") != nullptr;
                     posted.push_back(n.name.substr(11, 8) + " " + (app ? app->bundleIdentifier.value_or("?") : "-")
-                                     + (hasItem ? " item" : "") + (app && app->isTerminated ? " terminated" : ""));
+                        + (hasItem ? " item" : "") + (app && app->isTerminated ? " terminated" : ""));
                 }));
         }
     }
@@ -48,10 +48,9 @@ TEST_F(SimulatedWorkspaceTest, LaunchAndQuitPostWithTheApplicationAndItsItems)
     EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.recorder");
     EXPECT_EQ(desktop.menuBarText().find("Recorder ▸") != std::string::npos, true);
     ASSERT_TRUE(desktop.quit("com.example.recorder"));
-    EXPECT_EQ(posted, (std::vector<std::string>{"DidLaunc com.example.recorder item",
-                                                "DidActiv com.example.recorder item",
-                                                "DidTermi com.example.recorder terminated",
-                                                "DidActiv com.example.files"}));
+    EXPECT_EQ(posted,
+        (std::vector<std::string>{"DidLaunc com.example.recorder item", "DidActiv com.example.recorder item",
+            "DidTermi com.example.recorder terminated", "DidActiv com.example.files"}));
     EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.files");
     EXPECT_FALSE(desktop.launch("com.example.unknown"));
     EXPECT_FALSE(desktop.quit("com.example.recorder"));
@@ -63,7 +62,8 @@ TEST_F(SimulatedWorkspaceTest, AccessoryActivationLeavesTheMenuBarToThePreviousO
     EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.A");
     EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
     env.workspace().activateCurrentApplication(true);
-    EXPECT_EQ(env.workspace().frontmostApplication()->processIdentifier, env.workspace().currentApplication().processIdentifier);
+    EXPECT_EQ(env.workspace().frontmostApplication()->processIdentifier,
+        env.workspace().currentApplication().processIdentifier);
     EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
     EXPECT_EQ(env.workspace().currentApplication().activationPolicy, platform::ActivationPolicy::accessory);
 }
@@ -81,8 +81,8 @@ TEST_F(SimulatedWorkspaceTest, WakeSpaceAndUrlsAreRecorded)
 TEST_F(SimulatedWorkspaceTest, ScreenChangesPostTheScreenParametersNotification)
 {
     int posts = 0;
-    auto observer = env.notifications().addObserver(std::string(platform::kScreenParametersDidChange),
-                                                    [&](const platform::Notification&) { ++posts; });
+    auto observer = env.notifications().addObserver(
+        std::string(platform::kScreenParametersDidChange), [&](const platform::Notification&) { ++posts; });
     auto specs = desktop.scenario().screens;
     const auto id = env.screens().screens().front().id;
     sim::ScreenSpec external;

@@ -96,9 +96,9 @@ TEST_F(UserDefaultsStore, RemovalIsPersisted)
 TEST_F(UserDefaultsStore, CrashBetweenWriteAndRenameLeavesTheOldFileIntact)
 {
     write(file, "old contents");
-    EXPECT_THROW(writeFileAtomically(file, "new contents",
-                                     [] { throw fs::filesystem_error("simulated crash", std::error_code()); }),
-                 fs::filesystem_error);
+    EXPECT_THROW(writeFileAtomically(
+                     file, "new contents", [] { throw fs::filesystem_error("simulated crash", std::error_code()); }),
+        fs::filesystem_error);
     EXPECT_EQ(read(file), "old contents");
 
     writeFileAtomically(file, "new contents");

@@ -1,5 +1,5 @@
-#include "platform/WorkItem.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "platform/WorkItem.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,8 @@ TEST(VirtualRunLoop, MenuTrackingHoldsDefaultModeWorkButNotCommonModeWork)
     sim::VirtualRunLoop loop;
     std::vector<std::string> order;
     loop.setTrackingMenu(true);
-    loop.asyncAfter(0.1, [&] { order.push_back("default"); }, RunLoopModes::defaultOnly);
+    loop.asyncAfter(
+        0.1, [&] { order.push_back("default"); }, RunLoopModes::defaultOnly);
     auto timer = loop.scheduleRepeating(0.2, [&] { order.push_back("tick"); });
     loop.advance(0.4);
     EXPECT_EQ(order, (std::vector<std::string>{"tick", "tick"}));

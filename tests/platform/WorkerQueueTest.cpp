@@ -75,8 +75,8 @@ TEST(WorkerQueue, MainAndWorkerEventsInterleaveInVirtualTimeOrder)
     });
     loop.asyncAfter(0.1, [&] { recorder.add("main@0.1"); });
     loop.advance(1);
-    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"worker@0", "main@0.05", "worker@1", "main@0.1", "worker@2",
-                                                        "result"}));
+    EXPECT_EQ(recorder.get(),
+        (std::vector<std::string>{"worker@0", "main@0.05", "worker@1", "main@0.1", "worker@2", "result"}));
 }
 
 TEST(WorkerQueue, RunningTaskSeesCancellationThroughItsHandle)

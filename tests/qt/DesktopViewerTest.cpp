@@ -27,7 +27,8 @@ protected:
     {
         std::vector<std::shared_ptr<sim::SimulatedStatusItem>> out;
         for (const auto& item : desktop.statusBar().orderedItems()) {
-            if (!item->owner().ownProcess && !item->owner().systemSide && item->placement() == sim::ItemPlacement::shown)
+            if (!item->owner().ownProcess && !item->owner().systemSide
+                && item->placement() == sim::ItemPlacement::shown)
                 out.push_back(item);
         }
         return out;
@@ -68,15 +69,16 @@ TEST_F(DesktopViewerTest, ADragWithCommandHeldMovesAnItemAcrossAnother)
 TEST_F(DesktopViewerTest, KeysBecomeKeyChordsForTheFrontApplication)
 {
     std::vector<platform::Event> seen;
-    auto monitor = desktop.input().addGlobalMonitor(platform::eventMask(platform::EventType::keyDown),
-                                                    [&](const platform::Event& e) { seen.push_back(e); });
+    auto monitor = desktop.input().addGlobalMonitor(
+        platform::eventMask(platform::EventType::keyDown), [&](const platform::Event& e) { seen.push_back(e); });
 
     QTest::keyClick(&canvas, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     processEvents();
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].keyCode, 11);
-    const uint64_t chord = platform::ModifierFlags::command | platform::ModifierFlags::option | platform::ModifierFlags::shift;
+    const uint64_t chord
+        = platform::ModifierFlags::command | platform::ModifierFlags::option | platform::ModifierFlags::shift;
     EXPECT_EQ(seen[0].modifierFlags & platform::ModifierFlags::deviceIndependentMask, chord);
 }
 

@@ -1,9 +1,9 @@
+#include "platform/qt/Screenshot.h"
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
 #include "app/UpdateWindow.h"
 #include "platform/qt/DesktopCanvas.h"
-#include "platform/qt/Screenshot.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
 
@@ -56,9 +56,8 @@ TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
     desktop.settle();
     const auto screen = desktop.screens().screens().front();
     QImage shot;
-    auto watch = desktop.menuTracker().menuOpened.connect([&](const platform::Menu&) {
-        shot = canvas.captureScreen(screen);
-    });
+    auto watch
+        = desktop.menuTracker().menuOpened.connect([&](const platform::Menu&) { shot = canvas.captureScreen(screen); });
     desktop.scriptMenu({0.5, std::nullopt});
     ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
     ASSERT_FALSE(shot.isNull());

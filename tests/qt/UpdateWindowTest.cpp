@@ -1,6 +1,6 @@
+#include "app/UpdateWindow.h"
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
-#include "app/UpdateWindow.h"
 #include "tests/qt/QtFixture.h"
 
 #include <QLabel>
@@ -83,25 +83,28 @@ TEST_F(UpdateWindowTest, FollowsAnUpdateFromCheckToInstalledWithTheRightButtons)
     EXPECT_FALSE(window()) << "built on the first show";
     const std::vector<Step> steps = {
         {"checking", [&](auto& d) { d.userInitiatedCheckStarted(cancel); }, "Checking for updates…", "busy",
-         {"Release Notes", "Cancel"}},
-        {"available", [&](auto& d) { d.updateFound({"2.1", "210", false}, {false, true}, reply); },
-         "Tovalin Pro 2.1 is available.", "none", {"Release Notes", "Download Update", "Close"}},
+            {"Release Notes", "Cancel"}},
+        {"available",
+            [&](auto& d) {
+                d.updateFound({"2.1", "210", false}, {false, true}, reply);
+            },
+            "Tovalin Pro 2.1 is available.", "none", {"Release Notes", "Download Update", "Close"}},
         {"downloading", [&](auto& d) { d.downloadStarted(cancel); }, "Downloading update…", "busy",
-         {"Release Notes", "Cancel"}},
+            {"Release Notes", "Cancel"}},
         {"downloading with a known length",
-         [&](auto& d) {
-             d.expectedContentLength(200);
-             d.dataReceived(50);
-         },
-         "Downloading update…", "250", {"Release Notes", "Cancel"}},
+            [&](auto& d) {
+                d.expectedContentLength(200);
+                d.dataReceived(50);
+            },
+            "Downloading update…", "250", {"Release Notes", "Cancel"}},
         {"extracting", [&](auto& d) { d.extractionStarted(); }, "Verifying and preparing update…", "0",
-         {"Release Notes"}},
+            {"Release Notes"}},
         {"ready", [&](auto& d) { d.readyToInstallAndRelaunch(reply); },
-         "The update is ready. Installing will restart Tovalin Pro.", "none",
-         {"Release Notes", "Install and Restart", "Close"}},
+            "The update is ready. Installing will restart Tovalin Pro.", "none",
+            {"Release Notes", "Install and Restart", "Close"}},
         {"installing", [&](auto& d) { d.installing(false, nullptr); }, "Installing update…", "busy", {"Release Notes"}},
         {"complete", [&](auto& d) { d.installedAndRelaunched(true, acknowledge); }, "Update installed.", "none",
-         {"Release Notes", "Close"}},
+            {"Release Notes", "Close"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);

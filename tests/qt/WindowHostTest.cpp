@@ -15,7 +15,7 @@ namespace {
 
 using platform::Rect;
 
-class WindowHostTest : public testing::QtFixture {};
+class WindowHostTest : public testing::QtFixture { };
 
 TEST_F(WindowHostTest, HostsTheViewUnderTheTitleBarAndFollowsTheWindow)
 {

@@ -61,9 +61,8 @@ TEST(ArrowClick, CommandClickIsToldApartFromACommandDrag)
     for (const auto& c : cases) {
         const Press& p = c.press;
         EXPECT_EQ(commandClickRevealsHidden(c.command, c.guide, p.downX, p.downY, p.upX, p.upY, p.downFrameX,
-                                            p.downFrameY, p.upFrameX, p.upFrameY, p.age, commandClickTolerance,
-                                            commandClickMaxPressAge),
-                  c.reveals)
+                      p.downFrameY, p.upFrameX, p.upFrameY, p.age, commandClickTolerance, commandClickMaxPressAge),
+            c.reveals)
             << c.name;
     }
 }

@@ -12,8 +12,18 @@ TEST(AutoCollapseDelay, DefaultClampAndNotANumber)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<std::optional<double>, double> cases[] = {
-        {std::nullopt, 8}, {0.2, 1}, {0, 1},   {-5, 1},   {-inf, 1}, {1, 1},
-        {12.5, 12.5},      {29.9, 29.9}, {30, 30}, {45, 30}, {inf, 30}, {nan, 30},
+        {std::nullopt, 8},
+        {0.2, 1},
+        {0, 1},
+        {-5, 1},
+        {-inf, 1},
+        {1, 1},
+        {12.5, 12.5},
+        {29.9, 29.9},
+        {30, 30},
+        {45, 30},
+        {inf, 30},
+        {nan, 30},
     };
     for (const auto& [stored, delay] : cases)
         EXPECT_EQ(configuredAutoCollapseDelay(stored), delay) << stored.value_or(-1);
@@ -28,8 +38,7 @@ TEST(AutoCollapseAction, FirstBusySignalWinsInItsOrder)
     };
     const Case cases[] = {
         {"nothing in the way", false, false, false, false, false, false, false, false, A::collapse()},
-        {"deep with nothing in the way", true, false, false, false, false, false, false, false,
-         A::holdForPlacement()},
+        {"deep with nothing in the way", true, false, false, false, false, false, false, false, A::holdForPlacement()},
         {"all at once: menu", true, true, true, true, true, true, true, true, A::deferral("menu")},
         {"mouse before command", false, true, true, true, true, false, true, true, A::deferral("mouse")},
         {"command before the bar", false, true, true, true, true, false, false, true, A::deferral("command")},
@@ -39,9 +48,9 @@ TEST(AutoCollapseAction, FirstBusySignalWinsInItsOrder)
         {"toggle", true, false, false, false, true, false, false, false, A::deferral("toggle")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(autoCollapseAction(c.deepOrPlacement, c.command, c.inBar, c.chrome, c.toggle, c.menu, c.mouse,
-                                     c.recent),
-                  c.expected)
+        EXPECT_EQ(
+            autoCollapseAction(c.deepOrPlacement, c.command, c.inBar, c.chrome, c.toggle, c.menu, c.mouse, c.recent),
+            c.expected)
             << c.name;
     EXPECT_NE(A::deferral("menu"), A::deferral("mouse"));
 }

@@ -2,8 +2,8 @@
 
 #include "platform/Event.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 

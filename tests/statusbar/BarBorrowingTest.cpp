@@ -48,7 +48,8 @@ protected:
     bool shows(std::string_view item) { return ownBar().find(std::string(item) + "[22]") != std::string::npos; }
     static bool emphasized(StatusBarController& bar, bool fold)
     {
-        const auto* button = fold ? bar.separatorStatusItem()->button() : bar.alwaysHiddenSeparatorStatusItem()->button();
+        const auto* button
+            = fold ? bar.separatorStatusItem()->button() : bar.alwaysHiddenSeparatorStatusItem()->button();
         if (fold)
             return button->attributedTitle() && button->attributedTitle()->colorName == "systemOrange";
         return button->contentTintColor() == "systemOrange";
@@ -256,8 +257,8 @@ TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeReadAndNowhereWi
     bar.alwaysHiddenSeparatorStatusItem()->setVisible(false);
     desktop.settle();
     ASSERT_FALSE(bar.currentPlacementAnchors());
-    for (auto zone : {PlacementZone::alwaysVisible, PlacementZone::folded, PlacementZone::alwaysHidden,
-                      PlacementZone::systemSide}) {
+    for (auto zone :
+        {PlacementZone::alwaysVisible, PlacementZone::folded, PlacementZone::alwaysHidden, PlacementZone::systemSide}) {
         const auto point = bar.menuBarGuideAnchor(zone);
         ASSERT_TRUE(point);
         EXPECT_EQ(point->x, arrow.midX());

@@ -4,8 +4,8 @@
 #include "statusbar/CalibrationServices.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <string>
 
@@ -33,8 +33,8 @@ protected:
     void show(StatusBarController& bar, MenuBarPresentation presentation)
     {
         bar.setStartupCollapseAllowed(true);
-        bar.setExpandedRequest(presentation != MenuBarPresentation::collapsed,
-                               presentation == MenuBarPresentation::deepExpanded);
+        bar.setExpandedRequest(
+            presentation != MenuBarPresentation::collapsed, presentation == MenuBarPresentation::deepExpanded);
         bar.applyVisibilityNow();
         desktop.settle();
     }

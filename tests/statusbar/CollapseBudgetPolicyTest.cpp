@@ -98,8 +98,12 @@ TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
         bool retry;
     };
     const Case cases[] = {
-        {none, none, 10'000, false}, {1000, none, 1600, true},  {1000, none, 1599.9, false},
-        {none, 1000, 1600, true},    {1000, 1200, 1700, false}, {1200, 1000, 1800, true},
+        {none, none, 10'000, false},
+        {1000, none, 1600, true},
+        {1000, none, 1599.9, false},
+        {none, 1000, 1600, true},
+        {1000, 1200, 1700, false},
+        {1200, 1000, 1800, true},
         {1000, 1200, 1800, true},
     };
     for (const auto& c : cases)

@@ -68,8 +68,8 @@ protected:
 
     /// Right-clicks `item`; the user then chooses `entry`, or closes the menu without choosing.
     /// Returns the menu that opened (null when none did) and checks it was at the arrow.
-    std::shared_ptr<platform::Menu> rightClick(StatusBarController& bar, std::string_view item,
-                                               std::optional<std::string> entry = std::nullopt)
+    std::shared_ptr<platform::Menu> rightClick(
+        StatusBarController& bar, std::string_view item, std::optional<std::string> entry = std::nullopt)
     {
         std::shared_ptr<platform::Menu> opened;
         bool atArrow = false;
@@ -122,7 +122,7 @@ struct EntriesCase {
     std::vector<std::string> expected;
 };
 
-class ContextMenuEntries : public ContextMenu, public ::testing::WithParamInterface<EntriesCase> {};
+class ContextMenuEntries : public ContextMenu, public ::testing::WithParamInterface<EntriesCase> { };
 
 TEST_P(ContextMenuEntries, FollowTheVersionAndWhetherFoldingWorks)
 {
@@ -134,8 +134,8 @@ TEST_P(ContextMenuEntries, FollowTheVersionAndWhetherFoldingWorks)
     EXPECT_EQ(titles(*bar.makeContextMenu()), c.expected);
 }
 
-const std::vector<std::string> kBase = {"Icon Shelf", "Show Folded in Menu Bar", "Show All", "Collapse",
-                                        "Arrange Menu Bar…"};
+const std::vector<std::string> kBase
+    = {"Icon Shelf", "Show Folded in Menu Bar", "Show All", "Collapse", "Arrange Menu Bar…"};
 const std::vector<std::string> kTail = {"---", "Preferences…", "About", "Quit Tovalin Pro"};
 
 std::vector<std::string> entries(std::vector<std::string> middle)
@@ -146,12 +146,10 @@ std::vector<std::string> entries(std::vector<std::string> middle)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByVersionAndFolding, ContextMenuEntries,
-    ::testing::Values(EntriesCase{25, true, entries({})},
-                      EntriesCase{25, false, entries({"Repair Menu Bar Order…"})},
-                      EntriesCase{26, true, entries({"Hide an App in System Settings"})},
-                      EntriesCase{26, false, entries({"Hide an App in System Settings", "Repair Menu Bar Order…"})}),
+INSTANTIATE_TEST_SUITE_P(ByVersionAndFolding, ContextMenuEntries,
+    ::testing::Values(EntriesCase{25, true, entries({})}, EntriesCase{25, false, entries({"Repair Menu Bar Order…"})},
+        EntriesCase{26, true, entries({"Hide an App in System Settings"})},
+        EntriesCase{26, false, entries({"Hide an App in System Settings", "Repair Menu Bar Order…"})}),
     [](const ::testing::TestParamInfo<EntriesCase>& info) {
         return "os" + std::to_string(info.param.osMajor) + (info.param.foldingEffective ? "Folding" : "NotFolding");
     });
@@ -161,8 +159,8 @@ TEST_F(ContextMenu, KeyEquivalentsAndModifierMasks)
     auto& bar = startBar();
     const auto menu = bar.makeContextMenu();
     EXPECT_EQ(menu->title(), "Tovalin Pro");
-    for (auto title : {"Icon Shelf", "Show Folded in Menu Bar", "Collapse", "Arrange Menu Bar…",
-                       "Hide an App in System Settings"}) {
+    for (auto title :
+        {"Icon Shelf", "Show Folded in Menu Bar", "Collapse", "Arrange Menu Bar…", "Hide an App in System Settings"}) {
         EXPECT_EQ(entry(*menu, title).keyEquivalent, "") << title;
         EXPECT_EQ(entry(*menu, title).keyEquivalentModifierMask, uint64_t{0}) << title;
     }
@@ -253,7 +251,7 @@ TEST_F(ContextMenu, PreferencesAboutSettingsAndQuit)
 
     rightClick(bar, "tovalin_separator", "Hide an App in System Settings");
     EXPECT_EQ(desktop.workspace().openedURLs(),
-              std::vector<std::string>{"x-apple.systempreferences:com.apple.ControlCenter-Settings.extension"});
+        std::vector<std::string>{"x-apple.systempreferences:com.apple.ControlCenter-Settings.extension"});
 
     EXPECT_EQ(desktop.workspace().terminationRequests(), 0);
     rightClick(bar, "tovalin_toggle", "Quit Tovalin Pro");

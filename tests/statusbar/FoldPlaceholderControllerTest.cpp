@@ -1,6 +1,6 @@
 #include "statusbar/FoldPlaceholderController.h"
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +15,16 @@ protected:
     FoldPlaceholderController& install(int osMajor = 27)
     {
         desktop.load(testing::plainScenario(osMajor));
-        placeholder = std::make_unique<FoldPlaceholderController>(env, "tovalin_separator",
-                                                                  "tovalin_always_hidden_separator");
+        placeholder
+            = std::make_unique<FoldPlaceholderController>(env, "tovalin_separator", "tovalin_always_hidden_separator");
         placeholder->install();
         return *placeholder;
     }
     /// A placeholder 4 pt wide ending `gap` points left of a fold separator at 1196.
     bool read(double gap, MenuBarPresentation presentation = MenuBarPresentation::shelfExpanded)
     {
-        return placeholder->check(Rect(1192 - gap, 958, 4, 24), Rect(1196, 958, 16, 24), Rect(1100, 958, 16, 24),
-                                  presentation, false);
+        return placeholder->check(
+            Rect(1192 - gap, 958, 4, 24), Rect(1196, 958, 16, 24), Rect(1100, 958, 16, 24), presentation, false);
     }
     std::unique_ptr<FoldPlaceholderController> placeholder;
 };
@@ -34,8 +34,8 @@ TEST_F(FoldPlaceholder, IsOffBeforeMacOS27OrWhenTurnedOff)
     auto& off = install(26);
     EXPECT_FALSE(off.item());
     EXPECT_TRUE(log.contains("menubar", "placeholder state=disabled"));
-    EXPECT_FALSE(off.check(Rect(0, 0, 4, 24), Rect(10, 0, 16, 24), std::nullopt, MenuBarPresentation::collapsed,
-                           false));
+    EXPECT_FALSE(
+        off.check(Rect(0, 0, 4, 24), Rect(10, 0, 16, 24), std::nullopt, MenuBarPresentation::collapsed, false));
     EXPECT_EQ(off.frameSummary(std::nullopt), "placeholder off");
 
     defaults.set("foldPlaceholderEnabled", PropertyValue("no"));
@@ -58,15 +58,16 @@ TEST_F(FoldPlaceholder, ConfirmedOnceWhileCollapsedThenNeedsTwoMisplacedReadings
     EXPECT_FALSE(read(20, MenuBarPresentation::collapsed)) << "a gap confirms nothing while collapsed";
     EXPECT_TRUE(read(8, MenuBarPresentation::collapsed));
     EXPECT_EQ(p.placedBesideFold(), true);
-    EXPECT_TRUE(log.contains("menubar", "placeholder placement=adjacent presentation=collapsed confirmed=startup "
-                                        "x=1184 maxX=1188 foldMinX=1196"));
+    EXPECT_TRUE(log.contains("menubar",
+        "placeholder placement=adjacent presentation=collapsed confirmed=startup "
+        "x=1184 maxX=1188 foldMinX=1196"));
 
     EXPECT_FALSE(read(12));
     EXPECT_TRUE(log.contains("menubar", "placeholder placement=gap(12.0) presentation=shelfExpanded"));
     EXPECT_TRUE(log.contains("menubar", "placeholder needs manual placement"));
     // An unread frame in between starts the count again.
-    EXPECT_FALSE(p.check(std::nullopt, Rect(1196, 958, 16, 24), std::nullopt, MenuBarPresentation::shelfExpanded,
-                         false));
+    EXPECT_FALSE(
+        p.check(std::nullopt, Rect(1196, 958, 16, 24), std::nullopt, MenuBarPresentation::shelfExpanded, false));
     EXPECT_FALSE(read(12));
     EXPECT_TRUE(read(12));
     EXPECT_EQ(p.placedBesideFold(), false);

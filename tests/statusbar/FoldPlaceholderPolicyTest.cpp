@@ -26,8 +26,12 @@ TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
         std::optional<double> fold, hidden, seed;
     };
     const Case cases[] = {
-        {1200, 1300, 1200.5}, {1200, 1201, 1200.25}, {1200, 1100, 1200.5},
-        {1200, none, 1200.5}, {1200, 1200, 1200.5},  {none, 1300, none},
+        {1200, 1300, 1200.5},
+        {1200, 1201, 1200.25},
+        {1200, 1100, 1200.5},
+        {1200, none, 1200.5},
+        {1200, 1200, 1200.5},
+        {none, 1300, none},
     };
     for (const auto& c : cases)
         EXPECT_EQ(preferredPosition(c.fold, c.hidden), c.seed)
@@ -40,10 +44,10 @@ TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToAThirdOfTheScreen)
         double edge, menusRight, width, length;
     };
     const Case cases[] = {
-        {900, 700, 1512, 148},  // room 900 − 700 − 44 − 8
-        {900, 880, 1512, 16},   // no room: the floor
+        {900, 700, 1512, 148}, // room 900 − 700 − 44 − 8
+        {900, 880, 1512, 16}, // no room: the floor
         {1400, 200, 1512, 504}, // a third of the screen
-        {1400, 200, 30, 16},    // a third of a tiny screen still takes the floor
+        {1400, 200, 30, 16}, // a third of a tiny screen still takes the floor
         {900.9, 700, 1512, 148},
     };
     for (const auto& c : cases)
@@ -59,9 +63,14 @@ TEST(FoldPlaceholderPolicy, LengthByPresentationAndPlace)
         double length;
     };
     const Case cases[] = {
-        {P::collapsed, unknown, 4},      {P::shelfExpanded, unknown, 4}, {P::collapsed, true, 120},
-        {P::collapsed, false, 4},        {P::shelfExpanded, true, 4},    {P::shelfExpanded, false, 18},
-        {P::deepExpanded, false, 18},    {P::deepExpanded, true, 4},
+        {P::collapsed, unknown, 4},
+        {P::shelfExpanded, unknown, 4},
+        {P::collapsed, true, 120},
+        {P::collapsed, false, 4},
+        {P::shelfExpanded, true, 4},
+        {P::shelfExpanded, false, 18},
+        {P::deepExpanded, false, 18},
+        {P::deepExpanded, true, 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(length(c.presentation, 120, c.beside), c.length)

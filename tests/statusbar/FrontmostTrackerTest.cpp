@@ -1,7 +1,7 @@
 #include "statusbar/FrontmostTracker.h"
 
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 

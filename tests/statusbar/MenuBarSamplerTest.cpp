@@ -1,8 +1,8 @@
 #include "statusbar/MenuBarSampler.h"
 
 #include "platform/Event.h"
-#include "tests/support/DesktopScenarios.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 

@@ -39,9 +39,8 @@ TEST(ClampedOriginTest, KeepsWindowsEightPointsInsideTheVisibleFrame)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto origin = MenuBarVisibilityPolicy::clampedOrigin(c.x, c.y, c.width, c.height, c.visible.minX(),
-                                                                   c.visible.minY(), c.visible.maxX(),
-                                                                   c.visible.maxY(), 8);
+        const auto origin = MenuBarVisibilityPolicy::clampedOrigin(
+            c.x, c.y, c.width, c.height, c.visible.minX(), c.visible.minY(), c.visible.maxX(), c.visible.maxY(), 8);
         EXPECT_EQ(origin, c.expected);
     }
 }

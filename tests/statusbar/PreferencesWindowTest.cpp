@@ -1,6 +1,6 @@
+#include "preferences/PreferencesWindow.h"
 #include "app/LocalizationManager.h"
 #include "model/StatusItemManager.h"
-#include "preferences/PreferencesWindow.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/WindowFixture.h"
 
@@ -51,7 +51,7 @@ TEST_F(PreferencesWindowTest, FirstOpeningBuildsTheWindowAndBringsItForward)
     EXPECT_TRUE(controller().keepPreferencesVisible());
     // An accessory program brings itself forward for the window.
     EXPECT_EQ(desktop.workspace().frontmostApplication()->processIdentifier,
-              desktop.workspace().currentApplication().processIdentifier);
+        desktop.workspace().currentApplication().processIdentifier);
 
     // Another application coming forward does not hide it.
     ASSERT_TRUE(desktop.activate("com.example.files"));
@@ -95,10 +95,8 @@ TEST_F(PreferencesWindowTest, CentresOnTheArrowsScreenAndKeepsInsideItsVisibleFr
         {"centred on a laptop with a Dock", {laptop}, 0, {416, 176.5}},
         {"too short: top at the margin, centred across", {screen("Small", Rect(0, 0, 800, 600), 24)}, 0, {60, -100}},
         {"too small both ways: left and top margins", {screen("Tiny", Rect(0, 0, 640, 480), 24)}, 0, {8, -220}},
-        {"on the second screen when the arrow is there",
-         {laptop, screen("External", Rect(1512, 0, 1920, 1080), 24)},
-         1,
-         {2132, 194}},
+        {"on the second screen when the arrow is there", {laptop, screen("External", Rect(1512, 0, 1920, 1080), 24)}, 1,
+            {2132, 194}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,6 +32,6 @@ TEST(CurrentPresentation, ForcingRulesComeBeforeTheUsersRequest)
     };
     for (const auto& c : cases)
         EXPECT_EQ(currentPresentation(c.startupAllowed, c.onboarded, c.native, c.order, c.manual, c.expanded, c.deep),
-                  c.expected)
+            c.expected)
             << c.name;
 }

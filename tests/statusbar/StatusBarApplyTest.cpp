@@ -23,9 +23,8 @@ protected:
     int count(std::string_view category, std::string_view fragment)
     {
         const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-            return l.find(fragment) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
     }
 };
 
@@ -37,7 +36,7 @@ struct LengthCase {
     double divider;
 };
 
-class SeparatorLengths : public StatusBarApply, public ::testing::WithParamInterface<LengthCase> {};
+class SeparatorLengths : public StatusBarApply, public ::testing::WithParamInterface<LengthCase> { };
 
 TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
 {
@@ -52,16 +51,15 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SeparatorLengths,
-                         ::testing::Values(LengthCase{26, MenuBarPresentation::collapsed, 3024, 3024},
-                                           LengthCase{26, MenuBarPresentation::shelfExpanded, 16, 3024},
-                                           LengthCase{26, MenuBarPresentation::deepExpanded, 16, 16},
-                                           LengthCase{27, MenuBarPresentation::collapsed, 724, 16},
-                                           LengthCase{27, MenuBarPresentation::shelfExpanded, 16, -1},
-                                           LengthCase{27, MenuBarPresentation::deepExpanded, 16, 16}),
-                         [](const ::testing::TestParamInfo<LengthCase>& info) {
-                             return "macOS" + std::to_string(info.param.osMajor) + "_"
-                                    + std::string(text(info.param.presentation));
-                         });
+    ::testing::Values(LengthCase{26, MenuBarPresentation::collapsed, 3024, 3024},
+        LengthCase{26, MenuBarPresentation::shelfExpanded, 16, 3024},
+        LengthCase{26, MenuBarPresentation::deepExpanded, 16, 16},
+        LengthCase{27, MenuBarPresentation::collapsed, 724, 16},
+        LengthCase{27, MenuBarPresentation::shelfExpanded, 16, -1},
+        LengthCase{27, MenuBarPresentation::deepExpanded, 16, 16}),
+    [](const ::testing::TestParamInfo<LengthCase>& info) {
+        return "macOS" + std::to_string(info.param.osMajor) + "_" + std::string(text(info.param.presentation));
+    });
 
 TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTheCompletion)
 {
@@ -83,12 +81,14 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
     const auto text = ownBar();
     for (auto name : {"A[22]", "B[22]", "C[22]"})
         EXPECT_EQ(text.find(name), std::string::npos) << text;
-    EXPECT_TRUE(log.contains("menubar", "apply presentation=collapsed sizing=legacy requestedNormal=3024 "
-                                        "readBackNormal=3024 normalTitle=blank requestedHidden=3024 "
-                                        "readBackHidden=3024 hiddenTitle=blank holdNormal=false "
-                                        "frontmost=com.example.files"));
-    EXPECT_TRUE(log.contains("state", "applyVisibility engine=publicSpacer presentation=collapsed "
-                                      "sizing=legacy collapsed=3024.0 allowed=-1 bundlePolicy=false"));
+    EXPECT_TRUE(log.contains("menubar",
+        "apply presentation=collapsed sizing=legacy requestedNormal=3024 "
+        "readBackNormal=3024 normalTitle=blank requestedHidden=3024 "
+        "readBackHidden=3024 hiddenTitle=blank holdNormal=false "
+        "frontmost=com.example.files"));
+    EXPECT_TRUE(log.contains("state",
+        "applyVisibility engine=publicSpacer presentation=collapsed "
+        "sizing=legacy collapsed=3024.0 allowed=-1 bundlePolicy=false"));
 }
 
 TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
@@ -126,10 +126,10 @@ TEST_F(StatusBarApply, TheShelfCapLimitsTheDividerOnlyOnTheShelf)
         bar.calibration().state().shelfHiddenCap = cap;
         show(bar, MenuBarPresentation::shelfExpanded);
         EXPECT_EQ(divider(bar), applied) << cap;
-        EXPECT_TRUE(log.contains("menubar", "shelf hidden distance=" + std::to_string(distance) + " planned="
-                                                + std::to_string(static_cast<int>(planned)) + " cap="
-                                                + std::to_string(static_cast<int>(cap))
-                                                + " applied=" + std::to_string(static_cast<int>(applied))));
+        EXPECT_TRUE(log.contains("menubar",
+            "shelf hidden distance=" + std::to_string(distance) + " planned="
+                + std::to_string(static_cast<int>(planned)) + " cap=" + std::to_string(static_cast<int>(cap))
+                + " applied=" + std::to_string(static_cast<int>(applied))));
     }
     show(bar, MenuBarPresentation::deepExpanded);
     EXPECT_EQ(divider(bar), 16);
@@ -145,8 +145,9 @@ TEST_F(StatusBarApply, TheNativeEngineHidesTheSeparatorsAndAllowsTheTier)
     EXPECT_FALSE(bar.separatorStatusItem()->isVisible());
     EXPECT_FALSE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
     EXPECT_TRUE(bar.foldPlaceholder().isSuppressed());
-    EXPECT_TRUE(log.contains("state", "applyVisibility engine=nativeAllowList presentation=collapsed sizing=legacy "
-                                      "collapsed=3024.0 allowed="));
+    EXPECT_TRUE(log.contains("state",
+        "applyVisibility engine=nativeAllowList presentation=collapsed sizing=legacy "
+        "collapsed=3024.0 allowed="));
     EXPECT_TRUE(log.contains("state", "bundlePolicy=true"));
     const auto text = ownBar();
     for (auto name : {"A[22 hidden]", "B[22 hidden]", "C[22 hidden]"})
@@ -196,10 +197,9 @@ TEST_F(StatusBarApply, TheFrameLogFollowsTheLastApplyOnly)
     loop.advance(0.02);
     ASSERT_EQ(count("menubar", "frames apply"), 1);
     const auto toggle = bar.statusItem()->button()->screenRect();
-    EXPECT_TRUE(log.contains("menubar", "frames apply toggle length=-1 visible=true button="
-                                            + StatusBarController::rectText(*toggle)
-                                            + " window=" + StatusBarController::rectText(*toggle)
-                                            + " | separator length=16 visible=true"));
+    EXPECT_TRUE(log.contains("menubar",
+        "frames apply toggle length=-1 visible=true button=" + StatusBarController::rectText(*toggle)
+            + " window=" + StatusBarController::rectText(*toggle) + " | separator length=16 visible=true"));
     EXPECT_TRUE(log.contains("menubar", "| placeholder length=4.0 visible=true x="));
     EXPECT_EQ(StatusBarController::rectText(platform::Rect(1.5, -1.5, 24.4, 23.6)), "2,-2,24x24");
 }

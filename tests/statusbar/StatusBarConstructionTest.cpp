@@ -66,14 +66,13 @@ TEST_F(StatusBarConstruction, ARestartRestoresTheLayoutOfTheFirstRun)
 TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
 {
     const std::string screen = "1512x982@0,0";
-    PropertyValue::Dictionary perApp{{screen + "\tcom.example.files", PropertyValue(500.0)},
-                                     {screen + "\tcom.example.a", PropertyValue(20.0)}};
+    PropertyValue::Dictionary perApp{
+        {screen + "\tcom.example.files", PropertyValue(500.0)}, {screen + "\tcom.example.a", PropertyValue(20.0)}};
     defaults.set(CalibrationServices::cliffPerAppDefaultsKey, PropertyValue(perApp));
     PropertyValue::Dictionary badMinimum{{screen, PropertyValue("wide")}};
     defaults.set(CalibrationServices::cliffMinGoodDefaultsKey, PropertyValue(badMinimum));
     PropertyValue::Dictionary tails{{screen + "\tcom.example.files", PropertyValue(700.0)},
-                                    {screen + "\tcom.example.b", PropertyValue(800.0)},
-                                    {"nowidth\tcom.example.c", PropertyValue(100.0)}};
+        {screen + "\tcom.example.b", PropertyValue(800.0)}, {"nowidth\tcom.example.c", PropertyValue(100.0)}};
     defaults.set(CalibrationServices::cliffFoldTailDefaultsKey, PropertyValue(tails));
     defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(screen));
     defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(700.0));
@@ -86,16 +85,17 @@ TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
     ASSERT_TRUE(state.cliffCache);
     EXPECT_EQ(*state.cliffCache, (CliffRecord{screen, 700, -1}));
     EXPECT_TRUE(log.contains("menubar", "collapse tail restore length=700 frontmost=com.example.files"));
-    EXPECT_TRUE(log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1 frontmost=com.example.files"));
+    EXPECT_TRUE(
+        log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1 frontmost=com.example.files"));
     // The cleaned lengths are written back.
     EXPECT_EQ(defaults.readNumberMap(CalibrationServices::cliffPerAppDefaultsKey).value,
-              (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
+        (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
 }
 
 TEST_F(StatusBarConstruction, ACliffOfAnotherArrangementOrThatHidesNothingIsNotRestored)
 {
-    for (auto [key, length] : {std::pair<std::string, double>{"1512x982@0,0", 32},
-                               std::pair<std::string, double>{"1920x1080@0,0", 700}}) {
+    for (auto [key, length] :
+        {std::pair<std::string, double>{"1512x982@0,0", 32}, std::pair<std::string, double>{"1920x1080@0,0", 700}}) {
         defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(key));
         defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(length));
         CalibrationServices services(env, start());
@@ -126,8 +126,8 @@ TEST_F(StatusBarConstruction, TierChangesHopToMainAndCoalesceIntoOneApply)
     loop.advance(0.02);
     const auto lines = log.lines("menubar");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("apply presentation=") != std::string::npos; }),
-              1);
+                  [](const std::string& l) { return l.find("apply presentation=") != std::string::npos; }),
+        1);
 }
 
 TEST_F(StatusBarConstruction, AMouseDownInAnotherApplicationIsRemembered)
@@ -186,7 +186,8 @@ TEST_F(StatusBarConstruction, AChangeOfLanguageRestylesTheOwnItemsOnTheNextTurn)
     strings.setCurrentLanguage(AppLanguage::de);
     EXPECT_EQ(arrow->toolTip(), englishArrow) << "the restyle hops to the main queue";
     loop.runUntilIdle();
-    EXPECT_EQ(arrow->toolTip(), strings.tr("tooltip_status_deep_expanded") + "\n" + strings.tr("tooltip_right_click_menu"));
+    EXPECT_EQ(
+        arrow->toolTip(), strings.tr("tooltip_status_deep_expanded") + "\n" + strings.tr("tooltip_right_click_menu"));
     EXPECT_NE(arrow->toolTip(), englishArrow);
     EXPECT_NE(fold->toolTip(), englishFold);
 }

@@ -50,20 +50,20 @@ TEST(SeparatorLengths, FollowTheEngineThePresentationAndTheSizing)
         {"native deep", Engine::nativeAllowList, P::deepExpanded, 600, Sizing::statusRegion, {}, {0, 0, "", ""}},
         {"collapsed legacy", Engine::publicSpacer, P::collapsed, 3024, Sizing::legacy, {}, {3024, 3024, "", ""}},
         {"collapsed status region keeps the divider short", Engine::publicSpacer, P::collapsed, 600,
-         Sizing::statusRegion, 100, {600, E, "", ""}},
+            Sizing::statusRegion, 100, {600, E, "", ""}},
         {"shelf legacy", Engine::publicSpacer, P::shelfExpanded, 3024, Sizing::legacy, 100, {E, 3024, kGlyph, ""}},
         {"shelf status region from the distance", Engine::publicSpacer, P::shelfExpanded, 600, Sizing::statusRegion,
-         100, {E, 476, kGlyph, ""}},
+            100, {E, 476, kGlyph, ""}},
         {"shelf status region, room below the resting length", Engine::publicSpacer, P::shelfExpanded, 600,
-         Sizing::statusRegion, 570, {E, E, kGlyph, ""}},
+            Sizing::statusRegion, 570, {E, E, kGlyph, ""}},
         {"shelf status region, zero distance", Engine::publicSpacer, P::shelfExpanded, 600, Sizing::statusRegion, 0,
-         {E, E, kGlyph, ""}},
-        {"shelf status region, negative distance", Engine::publicSpacer, P::shelfExpanded, 600,
-         Sizing::statusRegion, -5, {E, E, kGlyph, ""}},
+            {E, E, kGlyph, ""}},
+        {"shelf status region, negative distance", Engine::publicSpacer, P::shelfExpanded, 600, Sizing::statusRegion,
+            -5, {E, E, kGlyph, ""}},
         {"shelf status region, no distance", Engine::publicSpacer, P::shelfExpanded, 600, Sizing::statusRegion, {},
-         {E, E, kGlyph, ""}},
-        {"shelf status region, room not a number", Engine::publicSpacer, P::shelfExpanded, nan,
-         Sizing::statusRegion, 100, {E, E, kGlyph, ""}},
+            {E, E, kGlyph, ""}},
+        {"shelf status region, room not a number", Engine::publicSpacer, P::shelfExpanded, nan, Sizing::statusRegion,
+            100, {E, E, kGlyph, ""}},
         {"deep", Engine::publicSpacer, P::deepExpanded, 600, Sizing::statusRegion, 100, {E, E, kGlyph, kEye}},
         {"deep legacy", Engine::publicSpacer, P::deepExpanded, 3024, Sizing::legacy, {}, {E, E, kGlyph, kEye}},
     };
@@ -74,8 +74,8 @@ TEST(SeparatorLengths, FollowTheEngineThePresentationAndTheSizing)
 
 TEST(VisibilityPlan, NativeAllowListGrowsWithThePresentation)
 {
-    const auto collapsed =
-        plan(kApps, Engine::nativeAllowList, P::collapsed, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
+    const auto collapsed
+        = plan(kApps, Engine::nativeAllowList, P::collapsed, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
     ASSERT_TRUE(collapsed.allowedBundleIDs);
     EXPECT_TRUE(contains(*collapsed.allowedBundleIDs, "com.example.Pinned"));
     EXPECT_FALSE(contains(*collapsed.allowedBundleIDs, "com.example.Folded"));
@@ -84,16 +84,16 @@ TEST(VisibilityPlan, NativeAllowListGrowsWithThePresentation)
     EXPECT_EQ(collapsed.normalSeparatorLength, 0);
     EXPECT_EQ(collapsed.alwaysHiddenSeparatorLength, 0);
 
-    const auto shelf =
-        plan(kApps, Engine::nativeAllowList, P::shelfExpanded, E, 600, kOwn, kRunning, Sizing::legacy, 100.0);
+    const auto shelf
+        = plan(kApps, Engine::nativeAllowList, P::shelfExpanded, E, 600, kOwn, kRunning, Sizing::legacy, 100.0);
     ASSERT_TRUE(shelf.allowedBundleIDs);
     EXPECT_TRUE(contains(*shelf.allowedBundleIDs, "com.example.Pinned"));
     EXPECT_TRUE(contains(*shelf.allowedBundleIDs, "com.example.Folded"));
     EXPECT_FALSE(contains(*shelf.allowedBundleIDs, "com.example.Hidden"));
     EXPECT_FALSE(shelf.menuBarUsesAlwaysVisibleBundleIDs);
 
-    const auto deep =
-        plan(kApps, Engine::nativeAllowList, P::deepExpanded, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
+    const auto deep
+        = plan(kApps, Engine::nativeAllowList, P::deepExpanded, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
     EXPECT_EQ(deep.allowedBundleIDs, std::nullopt);
     EXPECT_FALSE(deep.menuBarUsesAlwaysVisibleBundleIDs);
     EXPECT_EQ(deep.normalSeparatorTitle, "");
@@ -104,8 +104,8 @@ TEST(VisibilityPlan, NativeAllowListGrowsWithThePresentation)
 TEST(VisibilityPlan, CollapsedWithNothingPinnedStillAllowsTheOwnAndSystemItems)
 {
     const std::vector<MenuBarTrackedApp> folded = {{"com.example.Folded", ItemCategory::hidden}};
-    const auto result =
-        plan(folded, Engine::nativeAllowList, P::collapsed, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
+    const auto result
+        = plan(folded, Engine::nativeAllowList, P::collapsed, E, 600, kOwn, kRunning, Sizing::legacy, std::nullopt);
     ASSERT_TRUE(result.allowedBundleIDs);
     EXPECT_EQ(*result.allowedBundleIDs, expandAllowedBundleIDs({}, kOwn, kRunning));
     EXPECT_TRUE(contains(*result.allowedBundleIDs, "com.zellaklabs.tovalin"));
@@ -116,8 +116,8 @@ TEST(VisibilityPlan, CollapsedWithNothingPinnedStillAllowsTheOwnAndSystemItems)
 TEST(VisibilityPlan, PublicSpacerHasNoAllowListAndCarriesTheSeparatorFields)
 {
     for (const P presentation : {P::collapsed, P::shelfExpanded, P::deepExpanded}) {
-        const auto result =
-            plan(kApps, Engine::publicSpacer, presentation, E, 600, kOwn, kRunning, Sizing::statusRegion, 100.0);
+        const auto result
+            = plan(kApps, Engine::publicSpacer, presentation, E, 600, kOwn, kRunning, Sizing::statusRegion, 100.0);
         EXPECT_EQ(result.allowedBundleIDs, std::nullopt) << text(presentation);
         EXPECT_FALSE(result.menuBarUsesAlwaysVisibleBundleIDs) << text(presentation);
         const auto lengths = separatorLengths(Engine::publicSpacer, presentation, E, 600, Sizing::statusRegion, 100.0);
@@ -144,7 +144,13 @@ TEST(CollapsedLengthRules, LegacyLengthAndSizingByVersion)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const std::pair<double, double> legacy[] = {
-        {1512, 3024}, {250, 600}, {300, 600}, {6000, 10000}, {5000, 10000}, {0, 600}, {nan, 600},
+        {1512, 3024},
+        {250, 600},
+        {300, 600},
+        {6000, 10000},
+        {5000, 10000},
+        {0, 600},
+        {nan, 600},
     };
     for (const auto& [width, length] : legacy)
         EXPECT_EQ(legacyCollapsedSeparatorLength(width), length) << width;

@@ -4,9 +4,9 @@
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
-#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 

@@ -78,7 +78,8 @@ inline sim::Scenario plainScenario(int osMajor = 27)
 }
 
 /// Creates one of the program's items the way the program does: length first, then its name.
-inline std::shared_ptr<platform::StatusItem> makeOwnItem(platform::StatusBar& bar, double length, const std::string& name)
+inline std::shared_ptr<platform::StatusItem> makeOwnItem(
+    platform::StatusBar& bar, double length, const std::string& name)
 {
     auto item = bar.statusItem(length);
     item->setAutosaveName(name);

@@ -5,12 +5,12 @@
 #include "platform/StatusBar.h"
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
-#include "tests/support/DesktopScenarios.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/SimulatedTextMeasurer.h"
 #include "platform/sim/SimulatedWindowSystem.h"
 #include "platform/sim/VirtualRunLoop.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ namespace tovalin::testing {
 /// The desktop fixture with windows: a fresh environment over a fresh simulated desktop, a
 /// window system of type `Windows` (the simulated one for logic tests, the Qt host for view
 /// tests) and fixed text metrics.
-template <class Windows>
-class BasicWindowFixture : public ::testing::Test {
+template <class Windows> class BasicWindowFixture : public ::testing::Test {
 protected:
     BasicWindowFixture() { desktop.attachNotificationCenter(&env.notifications()); }
     ~BasicWindowFixture() override { desktop.attachNotificationCenter(nullptr); }
