@@ -1,0 +1,55 @@
+#include "iconshelf/MenuBarAccessEntry.h"
+
+#include "iconshelf/DrawerSearch.h"
+#include "model/TextCase.h"
+
+namespace tovalin {
+
+namespace {
+
+constexpr std::string_view kAppleBundlePrefix = "com.apple.";
+
+} // namespace
+
+std::string MenuBarAccessEntry::ownerID() const
+{
+    const auto pieces = TextCase::splitDroppingEmpty(id, ':');
+    std::string owner(pieces.empty() ? std::string_view() : pieces.front());
+    owner += ':';
+    owner += TextCase::lowercased(bundleID);
+    return owner;
+}
+
+std::string menuBarOwnerID(int processIdentifier, std::string_view bundleID)
+{
+    return std::to_string(processIdentifier) + ":" + TextCase::lowercased(bundleID);
+}
+
+bool MenuBarAccessEntry::matches(std::string_view query) const
+{
+    return matches(DrawerSearch::foldedPieces(query));
+}
+
+bool MenuBarAccessEntry::matches(const std::vector<std::string>& foldedPieces) const
+{
+    if (foldedPieces.empty())
+        return true;
+    const DrawerSearch::Candidate owner(appName, bundleID);
+    std::optional<std::string> foldedTitle;
+    for (const auto& piece : foldedPieces) {
+        if (owner.rank(piece))
+            continue;
+        if (!foldedTitle)
+            foldedTitle = DrawerSearch::foldUntrimmed(title);
+        if (foldedTitle->find(piece) == std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+bool MenuBarAccessEntry::isAppleItem() const
+{
+    return TextCase::lowercased(bundleID).starts_with(kAppleBundlePrefix);
+}
+
+} // namespace tovalin

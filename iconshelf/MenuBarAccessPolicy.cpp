@@ -1,0 +1,48 @@
+#include "iconshelf/MenuBarAccessPolicy.h"
+
+#include "model/MenuBarVisibilityPolicy.h"
+#include "model/TextCase.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+std::set<std::string> MenuBarAccessPolicy::retainedItemIDs(const std::map<std::string, std::string>& knownOwners,
+    const std::set<std::string>& observedOwners, const std::set<std::string>& liveOwners)
+{
+    std::set<std::string> retained;
+    if (liveOwners.empty())
+        return retained;
+    for (const auto& [itemID, owner] : knownOwners)
+        if (liveOwners.contains(owner) && !observedOwners.contains(owner))
+            retained.insert(itemID);
+    return retained;
+}
+
+std::optional<std::string> MenuBarAccessPolicy::nextSelection(
+    const std::optional<std::string>& current, const std::vector<std::string>& ids, int delta)
+{
+    if (ids.empty())
+        return std::nullopt;
+    const auto found = current ? std::find(ids.begin(), ids.end(), *current) : ids.end();
+    if (found == ids.end())
+        return delta < 0 ? ids.back() : ids.front();
+    // In 64 bits, so no delta can overflow the step.
+    const auto last = static_cast<long long>(ids.size()) - 1;
+    const auto index = std::clamp(static_cast<long long>(found - ids.begin()) + delta, 0LL, last);
+    return ids[static_cast<size_t>(index)];
+}
+
+bool MenuBarAccessPolicy::needsRecovery(
+    std::string_view bundleID, bool isRunning, bool hasSavedTier, const std::set<std::string>& observedBundleIDs)
+{
+    if (!isRunning || !hasSavedTier)
+        return false;
+    // The family rules of the saved-tier lookup decide what counts as the same product.
+    MenuBarVisibilityPolicy::SavedTiers observed;
+    for (const auto& seen : observedBundleIDs)
+        observed.emplace(TextCase::lowercased(seen), rawValue(ItemCategory::hidden));
+    return !MenuBarVisibilityPolicy::lookupRaw(bundleID, observed);
+}
+
+} // namespace tovalin
