@@ -36,11 +36,11 @@ sim::Scenario fortyItemScenario()
     scenario.options.layoutLatency = 0;
     scenario.options.buttonLatency = 0;
     for (int i = 0; i < 24; ++i) {
-        sim::AppSpec app;
+        sim::AppSetup app;
         app.bundleIdentifier = "com.example.extra" + std::to_string(i);
         app.name = "Extra " + std::to_string(i);
         app.activationPolicy = platform::ActivationPolicy::accessory;
-        app.items = {sim::ItemSpec{}};
+        app.items = {sim::ItemSetup{}};
         scenario.apps.push_back(app);
     }
     return scenario;

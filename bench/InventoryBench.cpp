@@ -24,7 +24,7 @@ sim::Scenario twoHundredApps()
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
     for (int i = 0; s.apps.size() < 200; ++i) {
-        sim::AppSpec app;
+        sim::AppSetup app;
         const std::string vendor = "com.vendor" + std::to_string(i % 40);
         app.bundleIdentifier = vendor + ".App" + std::to_string(i);
         app.name = "App " + std::to_string(i);

@@ -81,36 +81,36 @@ sim::Scenario sixtyWindowScenario()
 {
     sim::Scenario s;
     s.name = "sixty windows";
-    sim::ScreenSpec left;
+    sim::ScreenSetup left;
     left.frame = platform::Rect(0, 0, 3008, 1692);
-    sim::ScreenSpec right;
+    sim::ScreenSetup right;
     right.name = "Right";
     right.frame = platform::Rect(3008, 0, 3008, 1692);
     s.screens = {left, right};
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
 
-    sim::AppSpec system;
+    sim::AppSetup system;
     system.bundleIdentifier = "com.apple.controlcenter";
     system.name = "Control Center";
     system.systemSide = true;
-    sim::ItemSpec clock;
+    sim::ItemSetup clock;
     clock.autosaveName = "Clock";
     clock.width = 100;
     system.items = {clock};
     s.apps.push_back(system);
-    sim::AppSpec front;
+    sim::AppSetup front;
     front.bundleIdentifier = "com.example.front";
     front.name = "Front";
     front.menusWidth = 300;
     s.apps.push_back(front);
     for (int i = 0; i < 28; ++i) {
-        sim::AppSpec app;
+        sim::AppSetup app;
         app.bundleIdentifier = "com.example.app" + std::to_string(i);
         app.name = "App " + std::to_string(i);
         app.activationPolicy = platform::ActivationPolicy::accessory;
         for (int j = 0; j < 2; ++j) {
-            sim::ItemSpec item;
+            sim::ItemSetup item;
             item.autosaveName = "Item-" + std::to_string(j);
             item.width = 22;
             item.position = 1.0 + 2 * i + j;

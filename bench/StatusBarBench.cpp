@@ -25,17 +25,17 @@ sim::Scenario fortyTrackedApps()
     s.osMajorVersion = 27;
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
-    sim::ScreenSpec screen;
+    sim::ScreenSetup screen;
     screen.name = "Laptop";
     screen.frame = platform::Rect(0, 0, 1512, 982);
     screen.menuBarHeight = 24;
     s.screens = {screen};
     for (int i = 0; i < 40; ++i) {
-        sim::AppSpec app;
+        sim::AppSetup app;
         app.bundleIdentifier = "com.vendor" + std::to_string(i) + ".Agent";
         app.name = "Agent " + std::to_string(i);
         app.activationPolicy = platform::ActivationPolicy::accessory;
-        sim::ItemSpec item;
+        sim::ItemSetup item;
         item.width = 22;
         item.position = 10.0 * (i + 1);
         app.items = {item};

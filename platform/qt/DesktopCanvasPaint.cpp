@@ -151,8 +151,8 @@ void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen
     std::optional<double> fixedWidth;
     if (auto bundle = m_desktop.workspace().menuBarOwnerBundle()) {
         if (const auto* app = m_desktop.workspace().app(*bundle)) {
-            titles = app->spec.menus;
-            fixedWidth = app->spec.menusWidth;
+            titles = app->setup.menus;
+            fixedWidth = app->setup.menusWidth;
         }
     }
     const double natural = sim::menusWidth(titles, options);

@@ -19,7 +19,7 @@
 namespace tovalin::sim {
 
 /// One display. The first screen of a scenario is the primary one (its frame origin is 0,0).
-struct ScreenSpec {
+struct ScreenSetup {
     std::string name = "Display";
     platform::Rect frame{0, 0, 1512, 982};
     /// Height of the menu-bar band at the top.
@@ -32,7 +32,7 @@ struct ScreenSpec {
 };
 
 /// A status item another application shows.
-struct ItemSpec {
+struct ItemSetup {
     /// Autosave name, as the application names it ("Item-0" when it sets none).
     std::string autosaveName = "Item-0";
     /// Width in points (the item's laid-out length).
@@ -50,7 +50,7 @@ struct ItemSpec {
 };
 
 /// An application: running from the start, or installed and launchable by bundle identifier.
-struct AppSpec {
+struct AppSetup {
     std::string bundleIdentifier;
     std::string name;
     std::optional<std::string> bundlePath;
@@ -68,7 +68,7 @@ struct AppSpec {
     /// System-side items (the clock, Control Center): fixed at the right end, never moved, not
     /// subject to the length cap or the allow-list.
     bool systemSide = false;
-    std::vector<ItemSpec> items;
+    std::vector<ItemSetup> items;
 };
 
 /// A complete simulated machine.
@@ -76,9 +76,9 @@ struct Scenario {
     std::string name = "unnamed";
     int osMajorVersion = 27;
     std::vector<std::string> preferredLanguages{"en-US"};
-    std::vector<ScreenSpec> screens{ScreenSpec{}};
+    std::vector<ScreenSetup> screens{ScreenSetup{}};
     /// Applications in launch order; system-side applications first by convention.
-    std::vector<AppSpec> apps;
+    std::vector<AppSetup> apps;
     /// Bundle identifier of the front application at the start.
     std::optional<std::string> frontApplication;
     /// This program's process name and id.

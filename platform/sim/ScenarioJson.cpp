@@ -34,10 +34,10 @@ platform::ActivationPolicy policy(const json& value, const std::string& path)
     fail(path, "expected regular, accessory or prohibited");
 }
 
-ScreenSpec screen(const json& v, const std::string& path)
+ScreenSetup screen(const json& v, const std::string& path)
 {
     onlyKeys(v, path, {"name", "frame", "menuBarHeight", "dockHeight", "notch"});
-    ScreenSpec s;
+    ScreenSetup s;
     read(v, "name", path, s.name, text);
     read(v, "frame", path, s.frame, rect);
     read(v, "menuBarHeight", path, s.menuBarHeight, number);
@@ -50,10 +50,10 @@ ScreenSpec screen(const json& v, const std::string& path)
     return s;
 }
 
-ItemSpec item(const json& v, const std::string& path)
+ItemSetup item(const json& v, const std::string& path)
 {
     onlyKeys(v, path, {"autosaveName", "width", "position", "label", "windowOwnerName", "menu", "visible"});
-    ItemSpec s;
+    ItemSetup s;
     read(v, "autosaveName", path, s.autosaveName, text);
     read(v, "width", path, s.width, number);
     if (s.width < 0)
@@ -68,12 +68,12 @@ ItemSpec item(const json& v, const std::string& path)
     return s;
 }
 
-AppSpec app(const json& v, const std::string& path)
+AppSetup app(const json& v, const std::string& path)
 {
     onlyKeys(v, path,
         {"bundleIdentifier", "name", "bundlePath", "activationPolicy", "icon", "running", "activatesOnLaunch", "menus",
             "menusWidth", "menusGiveWay", "systemSide", "items"});
-    AppSpec a;
+    AppSetup a;
     const json* id = member(v, "bundleIdentifier");
     if (!id)
         fail(path + ".bundleIdentifier", "missing");

@@ -116,7 +116,7 @@ void SimulatedDesktop::load(Scenario scenario)
     m_bar->layoutNow();
 }
 
-void SimulatedDesktop::setScreens(std::vector<ScreenSpec> screens)
+void SimulatedDesktop::setScreens(std::vector<ScreenSetup> screens)
 {
     m_scenario.screens = std::move(screens);
     m_screens.setScreens(m_scenario.screens);

@@ -112,7 +112,7 @@ public:
     void setModifierFlags(uint64_t flags) { m_input.setModifierFlags(flags); }
     /// Connects, disconnects or rearranges displays, then posts the screen-parameters
     /// notification.
-    void setScreens(std::vector<ScreenSpec> screens);
+    void setScreens(std::vector<ScreenSetup> screens);
     /// Moves the menu bar with the status items to another screen (by index; out of range means
     /// the primary), as when the user focuses a display with its own menu bar.
     void setMenuBarScreen(int index);

@@ -7,33 +7,33 @@ namespace tovalin::sim {
 using platform::Rect;
 using platform::Screen;
 
-platform::Screen SimulatedScreens::makeScreen(const ScreenSpec& spec, platform::ScreenId id)
+platform::Screen SimulatedScreens::makeScreen(const ScreenSetup& setup, platform::ScreenId id)
 {
     Screen s;
     s.id = id;
-    s.localizedName = spec.name;
-    s.frame = spec.frame;
-    const double bar = spec.menuBarHeight > 0 ? spec.menuBarHeight : 0.0;
-    const double dock = spec.dockHeight > 0 ? spec.dockHeight : 0.0;
-    s.visibleFrame = Rect(spec.frame.minX(), spec.frame.minY() + dock, spec.frame.width(),
-        std::max(0.0, spec.frame.height() - bar - dock));
-    if (spec.notchWidth > 0 && spec.notchHeight > 0) {
-        const double side = (spec.frame.width() - spec.notchWidth) / 2.0;
-        const double top = spec.frame.maxY() - spec.notchHeight;
-        s.auxiliaryTopLeftArea = Rect(spec.frame.minX(), top, side, spec.notchHeight);
-        s.auxiliaryTopRightArea = Rect(spec.frame.minX() + side + spec.notchWidth, top, side, spec.notchHeight);
-        s.safeAreaInsets.top = spec.notchHeight;
+    s.localizedName = setup.name;
+    s.frame = setup.frame;
+    const double bar = setup.menuBarHeight > 0 ? setup.menuBarHeight : 0.0;
+    const double dock = setup.dockHeight > 0 ? setup.dockHeight : 0.0;
+    s.visibleFrame = Rect(setup.frame.minX(), setup.frame.minY() + dock, setup.frame.width(),
+        std::max(0.0, setup.frame.height() - bar - dock));
+    if (setup.notchWidth > 0 && setup.notchHeight > 0) {
+        const double side = (setup.frame.width() - setup.notchWidth) / 2.0;
+        const double top = setup.frame.maxY() - setup.notchHeight;
+        s.auxiliaryTopLeftArea = Rect(setup.frame.minX(), top, side, setup.notchHeight);
+        s.auxiliaryTopRightArea = Rect(setup.frame.minX() + side + setup.notchWidth, top, side, setup.notchHeight);
+        s.safeAreaInsets.top = setup.notchHeight;
     }
     return s;
 }
 
-void SimulatedScreens::setScreens(const std::vector<ScreenSpec>& specs)
+void SimulatedScreens::setScreens(const std::vector<ScreenSetup>& setups)
 {
     m_screens.clear();
-    for (const auto& spec : specs) {
+    for (const auto& setup : setups) {
         platform::ScreenId id = 0;
         for (const auto& [name, known] : m_knownIds) {
-            if (name == spec.name) {
+            if (name == setup.name) {
                 id = known;
                 break;
             }
@@ -45,9 +45,9 @@ void SimulatedScreens::setScreens(const std::vector<ScreenSpec>& specs)
         }
         if (id == 0) {
             id = m_nextId++;
-            m_knownIds.emplace_back(spec.name, id);
+            m_knownIds.emplace_back(setup.name, id);
         }
-        m_screens.push_back(makeScreen(spec, id));
+        m_screens.push_back(makeScreen(setup, id));
     }
 }
 

@@ -17,16 +17,16 @@ public:
     std::optional<platform::Screen> mainScreen() const override;
     double statusBarThickness() const override;
 
-    /// Replaces the arrangement. Specs keep their ids when their name was seen before, so a
+    /// Replaces the arrangement. Setups keep their ids when their name was seen before, so a
     /// rearranged or reconnected display keeps its identity.
-    void setScreens(const std::vector<ScreenSpec>& specs);
+    void setScreens(const std::vector<ScreenSetup>& setups);
     /// The screen whose menu bar shows the menus and the status items; it is also the main
     /// screen. An index out of range means the primary screen.
     std::optional<platform::Screen> statusItemScreen() const;
     void setStatusItemScreenIndex(int index) { m_barIndex = index; }
 
-    /// The screen values a spec describes.
-    static platform::Screen makeScreen(const ScreenSpec& spec, platform::ScreenId id);
+    /// The screen values a setup describes.
+    static platform::Screen makeScreen(const ScreenSetup& setup, platform::ScreenId id);
 
 private:
     std::vector<platform::Screen> m_screens;

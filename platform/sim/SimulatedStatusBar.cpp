@@ -72,23 +72,23 @@ std::optional<platform::ButtonImage> SimulatedStatusBar::systemSymbolImage(
 
 void SimulatedStatusBar::addItemsOf(const SimulatedWorkspace::App& app)
 {
-    for (const auto& spec : app.spec.items) {
+    for (const auto& setup : app.setup.items) {
         ItemOwner owner;
         owner.processIdentifier = app.info.processIdentifier;
-        owner.bundleLower = asciiLower(app.spec.bundleIdentifier);
-        owner.windowOwnerName = spec.windowOwnerName.value_or(app.spec.name);
-        owner.label = spec.label.empty() ? app.spec.name : spec.label;
-        owner.systemSide = app.spec.systemSide;
-        const bool known = storedPosition(owner, spec.autosaveName).has_value();
-        auto item = makeItem(owner, spec.width, spec.autosaveName);
-        if (!known && spec.position)
-            item->setPosition(*spec.position);
+        owner.bundleLower = asciiLower(app.setup.bundleIdentifier);
+        owner.windowOwnerName = setup.windowOwnerName.value_or(app.setup.name);
+        owner.label = setup.label.empty() ? app.setup.name : setup.label;
+        owner.systemSide = app.setup.systemSide;
+        const bool known = storedPosition(owner, setup.autosaveName).has_value();
+        auto item = makeItem(owner, setup.width, setup.autosaveName);
+        if (!known && setup.position)
+            item->setPosition(*setup.position);
         if (!known && m_options.writePositionWhenPlaced)
-            writePosition(owner, spec.autosaveName, item->position());
-        item->setVisible(spec.visible);
-        if (!spec.menu.empty()) {
+            writePosition(owner, setup.autosaveName, item->position());
+        item->setVisible(setup.visible);
+        if (!setup.menu.empty()) {
             auto menu = std::make_shared<platform::Menu>(owner.label);
-            for (const auto& title : spec.menu)
+            for (const auto& title : setup.menu)
                 menu->addItem(platform::MenuItem{title, {}, "", std::nullopt, true, false, false, 0, nullptr});
             item->setMenu(menu);
         }
@@ -270,10 +270,10 @@ double SimulatedStatusBar::menusRightFor(const platform::Screen& screen) const
     double width = m_options.systemMenuWidth;
     if (auto bundle = m_workspace.menuBarOwnerBundle()) {
         if (const auto* app = m_workspace.app(*bundle)) {
-            if (app->spec.menusWidth)
-                width = *app->spec.menusWidth;
+            if (app->setup.menusWidth)
+                width = *app->setup.menusWidth;
             else
-                width += menusWidth(app->spec.menus, m_options);
+                width += menusWidth(app->setup.menus, m_options);
         }
     }
     return screen.frame.minX() + width;
@@ -294,8 +294,8 @@ LayoutInput SimulatedStatusBar::layoutInput() const
     in.barHeight = thickness();
     in.menusGiveWay = m_options.defaultMenusGiveWay;
     if (auto bundle = m_workspace.menuBarOwnerBundle()) {
-        if (const auto* app = m_workspace.app(*bundle); app && app->spec.menusGiveWay)
-            in.menusGiveWay = *app->spec.menusGiveWay;
+        if (const auto* app = m_workspace.app(*bundle); app && app->setup.menusGiveWay)
+            in.menusGiveWay = *app->setup.menusGiveWay;
     }
     in.statusRegion = statusRegion();
     in.lengthCap = lengthCap();

@@ -49,7 +49,7 @@ public:
 
     /// This program's identity, for the items it creates.
     void setOwnProcess(ItemOwner own) { m_own = std::move(own); }
-    /// Creates the status items of a running application from its spec.
+    /// Creates the status items of a running application from its setup.
     void addItemsOf(const SimulatedWorkspace::App& app);
     /// Takes away every item of a process.
     void removeItemsOf(int processIdentifier);

@@ -19,16 +19,16 @@ void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
     m_front.reset();
     m_menuBarOwner.reset();
     m_own = std::move(own);
-    for (const auto& spec : scenario.apps) {
+    for (const auto& setup : scenario.apps) {
         App app;
-        app.spec = spec;
-        app.info.bundleIdentifier = spec.bundleIdentifier;
-        app.info.localizedName = spec.name;
+        app.setup = setup;
+        app.info.bundleIdentifier = setup.bundleIdentifier;
+        app.info.localizedName = setup.name;
         app.info.bundlePath
-            = spec.bundlePath ? spec.bundlePath : std::optional<std::string>("/Applications/" + spec.name + ".app");
-        app.info.activationPolicy = spec.activationPolicy;
-        app.info.icon = spec.icon;
-        app.running = spec.running;
+            = setup.bundlePath ? setup.bundlePath : std::optional<std::string>("/Applications/" + setup.name + ".app");
+        app.info.activationPolicy = setup.activationPolicy;
+        app.info.icon = setup.icon;
+        app.running = setup.running;
         if (app.running)
             app.info.processIdentifier = m_nextPid++;
         m_apps.push_back(std::move(app));
@@ -106,7 +106,7 @@ bool SimulatedWorkspace::openURL(std::string_view url)
 const SimulatedWorkspace::App* SimulatedWorkspace::app(std::string_view bundleIdentifier) const
 {
     for (const auto& app : m_apps) {
-        if (app.spec.bundleIdentifier == bundleIdentifier)
+        if (app.setup.bundleIdentifier == bundleIdentifier)
             return &app;
     }
     return nullptr;
@@ -124,7 +124,7 @@ const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifie
 SimulatedWorkspace::App* SimulatedWorkspace::findRunning(std::string_view bundleIdentifier)
 {
     for (auto& app : m_apps) {
-        if (app.running && app.spec.bundleIdentifier == bundleIdentifier)
+        if (app.running && app.setup.bundleIdentifier == bundleIdentifier)
             return &app;
     }
     return nullptr;
@@ -158,7 +158,7 @@ std::optional<int> SimulatedWorkspace::launch(std::string_view bundleIdentifier)
 {
     App* target = nullptr;
     for (auto& app : m_apps) {
-        if (app.spec.bundleIdentifier == bundleIdentifier) {
+        if (app.setup.bundleIdentifier == bundleIdentifier) {
             target = &app;
             break;
         }
@@ -169,7 +169,8 @@ std::optional<int> SimulatedWorkspace::launch(std::string_view bundleIdentifier)
     target->info.isTerminated = false;
     target->info.processIdentifier = m_nextPid++;
     const int pid = target->info.processIdentifier;
-    const bool activates = target->spec.activatesOnLaunch && target->spec.activationPolicy == ActivationPolicy::regular;
+    const bool activates
+        = target->setup.activatesOnLaunch && target->setup.activationPolicy == ActivationPolicy::regular;
     didStart.emit(pid);
     changed.emit();
     post(platform::kWorkspaceDidLaunchApplication, runningApplication(pid));
@@ -216,7 +217,7 @@ bool SimulatedWorkspace::activate(std::string_view bundleIdentifier)
         return true;
     }
     App* target = findRunning(bundleIdentifier);
-    if (!target || target->spec.activationPolicy == ActivationPolicy::prohibited)
+    if (!target || target->setup.activationPolicy == ActivationPolicy::prohibited)
         return false;
     if (m_front != target->info.processIdentifier)
         makeFront(target->info.processIdentifier, true);

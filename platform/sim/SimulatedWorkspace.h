@@ -17,7 +17,7 @@ namespace tovalin::sim {
 class SimulatedWorkspace final : public platform::Workspace {
 public:
     struct App {
-        AppSpec spec;
+        AppSetup setup;
         platform::RunningApplication info;
         bool running = false;
     };

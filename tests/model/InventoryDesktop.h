@@ -16,22 +16,22 @@
 namespace tovalin::testing {
 
 /// An application of an inventory scenario.
-inline sim::AppSpec inventoryApp(std::string bundleID, std::string name,
+inline sim::AppSetup inventoryApp(std::string bundleID, std::string name,
     platform::ActivationPolicy policy = platform::ActivationPolicy::accessory,
     std::optional<std::string> bundlePath = std::nullopt)
 {
-    sim::AppSpec spec;
-    spec.bundleIdentifier = std::move(bundleID);
-    spec.name = std::move(name);
-    spec.activationPolicy = policy;
-    spec.bundlePath = std::move(bundlePath);
-    spec.activatesOnLaunch = false;
-    return spec;
+    sim::AppSetup setup;
+    setup.bundleIdentifier = std::move(bundleID);
+    setup.name = std::move(name);
+    setup.activationPolicy = policy;
+    setup.bundlePath = std::move(bundlePath);
+    setup.activatesOnLaunch = false;
+    return setup;
 }
 
 /// A plain one-screen machine running `apps`; the native engine's framework is present only
 /// when asked for.
-inline sim::Scenario inventoryScenario(std::vector<sim::AppSpec> apps, bool nativeEngine = false, int osMajor = 27)
+inline sim::Scenario inventoryScenario(std::vector<sim::AppSetup> apps, bool nativeEngine = false, int osMajor = 27)
 {
     sim::Scenario s;
     s.name = "inventory";

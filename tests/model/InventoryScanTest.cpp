@@ -17,7 +17,7 @@ namespace {
 // One application per filter rule; `listed` says where the scan files it without the native
 // engine (`nullptr`: left out).
 struct FilterCase {
-    sim::AppSpec app;
+    sim::AppSetup app;
     const char* section; // "items", "other" or nullptr
 };
 
@@ -54,7 +54,7 @@ std::vector<FilterCase> filterCases()
 
 sim::Scenario filterScenario(bool nativeEngine)
 {
-    std::vector<sim::AppSpec> apps;
+    std::vector<sim::AppSetup> apps;
     for (const auto& c : filterCases())
         apps.push_back(c.app);
     return inventoryScenario(std::move(apps), nativeEngine);

@@ -13,7 +13,7 @@ using Policy = platform::ActivationPolicy;
 
 namespace {
 
-std::vector<sim::AppSpec> tierApps()
+std::vector<sim::AppSetup> tierApps()
 {
     return {
         inventoryApp("com.example.Stats", "Stats"),

@@ -49,12 +49,12 @@ inline sim::Scenario twoScreenScenario()
 {
     sim::Scenario s;
     s.name = "model two screens";
-    sim::ScreenSpec laptop;
+    sim::ScreenSetup laptop;
     laptop.name = "Laptop";
     laptop.frame = platform::Rect(0, 0, 1512, 982);
     laptop.menuBarHeight = 44;
     laptop.dockHeight = 30;
-    sim::ScreenSpec external;
+    sim::ScreenSetup external;
     external.name = "External";
     external.frame = platform::Rect(-200, 982, 1920, 1080);
     external.menuBarHeight = 24;
@@ -63,20 +63,20 @@ inline sim::Scenario twoScreenScenario()
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
 
-    auto app = [&s](std::string id, std::string name, platform::ActivationPolicy policy) -> sim::AppSpec& {
-        sim::AppSpec spec;
-        spec.bundleIdentifier = std::move(id);
-        spec.name = std::move(name);
-        spec.activationPolicy = policy;
-        s.apps.push_back(std::move(spec));
+    auto app = [&s](std::string id, std::string name, platform::ActivationPolicy policy) -> sim::AppSetup& {
+        sim::AppSetup setup;
+        setup.bundleIdentifier = std::move(id);
+        setup.name = std::move(name);
+        setup.activationPolicy = policy;
+        s.apps.push_back(std::move(setup));
         return s.apps.back();
     };
     auto item = [](double width, double position, std::string autosave = "Item-0") {
-        sim::ItemSpec spec;
-        spec.autosaveName = std::move(autosave);
-        spec.width = width;
-        spec.position = position;
-        return spec;
+        sim::ItemSetup setup;
+        setup.autosaveName = std::move(autosave);
+        setup.width = width;
+        setup.position = position;
+        return setup;
     };
     using Policy = platform::ActivationPolicy;
     auto& system = app("com.apple.controlcenter", "Control Center", Policy::accessory);

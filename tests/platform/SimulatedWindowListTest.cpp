@@ -26,9 +26,9 @@ protected:
     }
 };
 
-sim::ScreenSpec screen(const char* name, platform::Rect frame, double bar = 24)
+sim::ScreenSetup screen(const char* name, platform::Rect frame, double bar = 24)
 {
-    sim::ScreenSpec s;
+    sim::ScreenSetup s;
     s.name = name;
     s.frame = frame;
     s.menuBarHeight = bar;

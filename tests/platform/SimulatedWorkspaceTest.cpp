@@ -16,12 +16,12 @@ protected:
     void SetUp() override
     {
         auto scenario = plainScenario();
-        sim::AppSpec recorder;
+        sim::AppSetup recorder;
         recorder.bundleIdentifier = "com.example.recorder";
         recorder.name = "Recorder";
         recorder.running = false;
         recorder.menus = {"Recorder", "File"};
-        recorder.items = {sim::ItemSpec{}};
+        recorder.items = {sim::ItemSetup{}};
         scenario.apps.push_back(recorder);
         desktop.load(scenario);
         for (auto name : {platform::kWorkspaceDidLaunchApplication, platform::kWorkspaceDidTerminateApplication,
@@ -83,17 +83,17 @@ TEST_F(SimulatedWorkspaceTest, ScreenChangesPostTheScreenParametersNotification)
     int posts = 0;
     auto observer = env.notifications().addObserver(
         std::string(platform::kScreenParametersDidChange), [&](const platform::Notification&) { ++posts; });
-    auto specs = desktop.scenario().screens;
+    auto setups = desktop.scenario().screens;
     const auto id = env.screens().screens().front().id;
-    sim::ScreenSpec external;
+    sim::ScreenSetup external;
     external.name = "External";
     external.frame = platform::Rect(1512, 0, 2560, 1440);
-    specs.push_back(external);
-    desktop.setScreens(specs);
+    setups.push_back(external);
+    desktop.setScreens(setups);
     EXPECT_EQ(env.screens().screens().size(), 2u);
     EXPECT_EQ(env.screens().screens().front().id, id) << "a display keeps its id";
-    specs.pop_back();
-    desktop.setScreens(specs);
+    setups.pop_back();
+    desktop.setScreens(setups);
     desktop.setScreens({});
     EXPECT_EQ(posts, 3);
     EXPECT_TRUE(env.screens().screens().empty());

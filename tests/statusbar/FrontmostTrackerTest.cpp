@@ -64,7 +64,7 @@ protected:
     {
         auto scenario = testing::plainScenario(osMajor);
         for (const auto& [id, name] : {std::pair{kNotes, "Notes"}, std::pair{kMail, "Mail"}}) {
-            sim::AppSpec app;
+            sim::AppSetup app;
             app.bundleIdentifier = id;
             app.name = name;
             app.menusWidth = 250;

@@ -21,14 +21,14 @@ class PreferencesWindowTest : public testing::WindowFixture {
 protected:
     StatusBarController& controller() { return StatusBarController::shared(); }
 
-    static sim::ScreenSpec screen(std::string name, Rect frame, double menuBar, double dock = 0)
+    static sim::ScreenSetup screen(std::string name, Rect frame, double menuBar, double dock = 0)
     {
-        sim::ScreenSpec spec;
-        spec.name = std::move(name);
-        spec.frame = frame;
-        spec.menuBarHeight = menuBar;
-        spec.dockHeight = dock;
-        return spec;
+        sim::ScreenSetup setup;
+        setup.name = std::move(name);
+        setup.frame = frame;
+        setup.menuBarHeight = menuBar;
+        setup.dockHeight = dock;
+        return setup;
     }
 };
 
@@ -82,7 +82,7 @@ TEST_F(PreferencesWindowTest, ReopeningReusesTheWindowWithTheTitleInTheCurrentLa
 
 struct PlacementCase {
     std::string name;
-    std::vector<sim::ScreenSpec> screens;
+    std::vector<sim::ScreenSetup> screens;
     int arrowScreen;
     Point expected;
 };

@@ -18,11 +18,11 @@ protected:
     /// A laptop and, right of it, an external display with its own menu bar.
     void connectTwoScreens(int arrowScreen)
     {
-        sim::ScreenSpec laptop;
+        sim::ScreenSetup laptop;
         laptop.name = "Laptop";
         laptop.frame = Rect(0, 0, 1512, 982);
         laptop.menuBarHeight = 37;
-        sim::ScreenSpec external;
+        sim::ScreenSetup external;
         external.name = "External";
         external.frame = Rect(1512, 0, 1920, 1080);
         external.menuBarHeight = 24;

@@ -35,25 +35,25 @@ inline sim::Scenario plainScenario(int osMajor = 27)
     sim::Scenario s;
     s.name = "plain";
     s.osMajorVersion = osMajor;
-    sim::ScreenSpec screen;
+    sim::ScreenSetup screen;
     screen.name = "Main";
     screen.frame = platform::Rect(0, 0, 1512, 982);
     screen.menuBarHeight = 24;
     s.screens = {screen};
 
-    sim::AppSpec system;
+    sim::AppSetup system;
     system.bundleIdentifier = "com.apple.controlcenter";
     system.name = "Control Center";
     system.activationPolicy = platform::ActivationPolicy::accessory;
     system.systemSide = true;
-    sim::ItemSpec clock;
+    sim::ItemSetup clock;
     clock.autosaveName = "Clock";
     clock.width = 100;
     clock.label = "Clock";
     system.items = {clock};
     s.apps.push_back(system);
 
-    sim::AppSpec files;
+    sim::AppSetup files;
     files.bundleIdentifier = "com.example.files";
     files.name = "Files";
     files.menusWidth = 300;
@@ -61,11 +61,11 @@ inline sim::Scenario plainScenario(int osMajor = 27)
 
     const char* names[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
-        sim::AppSpec app;
+        sim::AppSetup app;
         app.bundleIdentifier = std::string("com.example.") + names[i];
         app.name = names[i];
         app.activationPolicy = platform::ActivationPolicy::accessory;
-        sim::ItemSpec item;
+        sim::ItemSetup item;
         item.width = 22;
         item.position = 10.0 * (i + 1);
         app.items = {item};
