@@ -71,4 +71,16 @@ void Environment::endCreating(std::type_index type)
     std::erase(m_creating, type);
 }
 
+std::shared_ptr<void> Environment::makeImplementation(std::type_index type)
+{
+    auto it = m_providers.find(type);
+    if (it == m_providers.end())
+        throw std::logic_error(std::string("no implementation installed for the interface ") + type.name()
+            + " (the composition root installs every one)");
+    auto object = it->second(*this);
+    if (!object)
+        throw std::logic_error(std::string("the implementation of ") + type.name() + " is missing");
+    return object;
+}
+
 } // namespace tovalin

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +17,14 @@ namespace tovalin {
 
 using platform::PlatformServices;
 
-/// The composition root: owns the default notification centre, hands out the platform
+/// The program's run-time home: owns the default notification centre, hands out the platform
 /// services, and creates each shared object on first access (`X::shared()` looks it up here).
 /// One environment is current at a time; tests build a fresh one per test so nothing leaks
 /// between them. Shared objects are destroyed in reverse order of creation.
+///
+/// An interface a lower folder owns for a call up the build order is abstract: `shared<I>()`
+/// gives the implementation that `provide<I>` installed (program/Composition.cpp installs every
+/// one), made on first use, and fails loudly when none was installed.
 class Environment {
 public:
     explicit Environment(PlatformServices services);
@@ -49,7 +54,8 @@ public:
     platform::WindowSystem& windowSystem() const { return required(m_services.windowSystem); }
     platform::TextMeasurer& textMeasurer() const { return required(m_services.textMeasurer); }
 
-    /// The one `T` of this environment, made with `T(Environment&)` on first access.
+    /// The one `T` of this environment, made with `T(Environment&)` on first access; for an
+    /// interface, its installed implementation.
     template <class T> T& shared() { return *sharedPointer<T>(); }
 
     template <class T> std::shared_ptr<T> sharedPointer()
@@ -61,7 +67,10 @@ public:
         beginCreating(type);
         std::shared_ptr<T> object;
         try {
-            object = std::make_shared<T>(*this);
+            if constexpr (std::is_abstract_v<T>)
+                object = std::static_pointer_cast<T>(makeImplementation(type));
+            else
+                object = std::make_shared<T>(*this);
         } catch (...) {
             endCreating(type);
             throw;
@@ -72,7 +81,17 @@ public:
         return object;
     }
 
-    /// Puts a ready-made object in place of the one `shared<T>()` would create (tests, seams).
+    /// Installs how the implementation of interface `I` is made on first use (the composition
+    /// root does this for every interface; a later call replaces an earlier one).
+    template <class I> void provide(std::function<std::shared_ptr<I>(Environment&)> make)
+    {
+        static_assert(std::is_abstract_v<I>, "provide() is for interfaces; shared() makes concrete types");
+        std::lock_guard lock(m_mutex);
+        m_providers[std::type_index(typeid(I))]
+            = [make = std::move(make)](Environment& env) -> std::shared_ptr<void> { return make(env); };
+    }
+
+    /// Puts a ready-made object in place of the one `shared<T>()` would give (tests).
     template <class T> void install(std::shared_ptr<T> object)
     {
         std::lock_guard lock(m_mutex);
@@ -96,11 +115,13 @@ private:
     }
     void beginCreating(std::type_index type);
     void endCreating(std::type_index type);
+    std::shared_ptr<void> makeImplementation(std::type_index type);
 
     PlatformServices m_services;
     platform::NotificationCenter m_notifications;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_objects;
+    std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(Environment&)>> m_providers;
     std::vector<std::type_index> m_creationOrder;
     std::vector<std::type_index> m_creating;
 };

@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,7 @@ static void BM_Scan200AppsWith100SavedTiers(benchmark::State& state)
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     Environment env(services);
+    installImplementations(env);
     saveTiers(defaults);
 
     auto& inventory = StatusItemManager::shared();

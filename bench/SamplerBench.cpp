@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 #include "statusbar/MenuBarSampler.h"
 #include "tests/support/DesktopScenarios.h"
 
@@ -57,6 +58,7 @@ void samplingTick(benchmark::State& state)
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     Environment env(services);
+    installImplementations(env);
 
     BenchBar bar;
     bar.toggle = testing::makeOwnItem(desktop.statusBar(), 24, "tovalin_toggle");

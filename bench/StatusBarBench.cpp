@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
 
 #include <benchmark/benchmark.h>
@@ -57,6 +58,7 @@ void BM_ApplyVisibilityNowWithFortyTrackedApps(benchmark::State& state)
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     Environment env(services);
+    installImplementations(env);
     desktop.attachNotificationCenter(&env.notifications());
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();

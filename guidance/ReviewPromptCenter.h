@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/UsageBookkeepingSeam.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,5 +27,11 @@ void noteEngagement();
 std::string dayKey(double date, double localOffset);
 
 } // namespace ReviewPromptCenter
+
+/// The bookkeeping as the inventory and the bar reach it.
+class ReviewPromptEngagements final : public UsageBookkeepingSeam {
+public:
+    void noteEngagement() override { ReviewPromptCenter::noteEngagement(); }
+};
 
 } // namespace tovalin

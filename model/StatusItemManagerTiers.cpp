@@ -5,13 +5,13 @@
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
 #include "app/TextFormat.h"
-#include "guidance/ReviewPromptCenter.h"
 #include "model/CatalogOrder.h"
 #include "model/LocalizedStandardCompare.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusBarSeam.h"
 #include "model/TextCase.h"
+#include "model/UsageBookkeepingSeam.h"
 
 #include <algorithm>
 
@@ -89,7 +89,7 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
     item->setHasSavedTier(true);
     sortItems();
     savePersistedCategory(item->bundleId(), category);
-    ReviewPromptCenter::noteEngagement();
+    UsageBookkeepingSeam::shared().noteEngagement();
     showToast(
         formatText(LocalizationManager::shared().tr("toast_item_category_set"), {item->name(), shortTitle(category)}));
     postNotification(NotificationNames::itemCategoryDidChange);

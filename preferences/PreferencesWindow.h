@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Window.h"
+#include "statusbar/PreferencesWindowSeam.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,5 +35,20 @@ std::string title();
 std::shared_ptr<platform::Window> make(Environment& env);
 
 } // namespace PreferencesWindow
+
+/// The window as the bar builds it.
+class PreferencesWindowBuilder final : public PreferencesWindowSeam {
+public:
+    explicit PreferencesWindowBuilder(Environment& env)
+        : m_env(env)
+    {
+    }
+
+    std::shared_ptr<platform::Window> makeWindow() override { return PreferencesWindow::make(m_env); }
+    std::string title() const override { return PreferencesWindow::title(); }
+
+private:
+    Environment& m_env;
+};
 
 } // namespace tovalin

@@ -1,12 +1,12 @@
 #include "statusbar/StatusBarController.h"
 
 #include "app/Environment.h"
+#include "app/PreferenceTab.h"
 #include "model/ScreenPlacement.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
-#include "preferences/PreferenceTab.h"
-#include "preferences/PreferencesWindow.h"
 #include "statusbar/MenuBarVisibilityPolicyScreens.h"
+#include "statusbar/PreferencesWindowSeam.h"
 
 #include <algorithm>
 
@@ -21,9 +21,9 @@ void StatusBarController::openPreferences(std::optional<std::string_view> focusi
 
     if (m_preferencesWindow) {
         // The language may have changed since the window was built.
-        m_preferencesWindow->setTitle(PreferencesWindow::title());
+        m_preferencesWindow->setTitle(PreferencesWindowSeam::shared().title());
     } else {
-        m_preferencesWindow = PreferencesWindow::make(m_env);
+        m_preferencesWindow = PreferencesWindowSeam::shared().makeWindow();
         m_cancellables.push_back(m_preferencesWindow->onWillClose([this] { m_keepPreferencesVisible = false; }));
     }
 

@@ -4,9 +4,9 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
-#include "guidance/ReviewPromptCenter.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
+#include "model/UsageBookkeepingSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
@@ -84,7 +84,7 @@ void StatusBarController::expandBar(bool deep, bool userInitiated)
         // Once more next turn: the expansion's own activation may have pushed the window back.
         hopToMain([](StatusBarController& bar) { bar.refrontPreferencesWindow(); });
     }
-    ReviewPromptCenter::noteEngagement();
+    UsageBookkeepingSeam::shared().noteEngagement();
     scheduleAutoCollapseAfterExpand(deep);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppViews.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "program/AppViews.h"
 #include "tests/support/WindowFixture.h"
 
 #include <QCoreApplication>

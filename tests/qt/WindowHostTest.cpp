@@ -1,6 +1,6 @@
 #include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/WidgetView.h"
-#include "preferences/PreferencesWindowPage.h"
+#include "preferences/views/PreferencesWindowPage.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
 

@@ -6,6 +6,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 #include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,11 @@ namespace tovalin::testing {
 /// call `desktop.settle()` before reading them.
 class DesktopFixture : public ::testing::Test {
 protected:
-    DesktopFixture() { desktop.attachNotificationCenter(&env.notifications()); }
+    DesktopFixture()
+    {
+        desktop.attachNotificationCenter(&env.notifications());
+        installImplementations(env);
+    }
     ~DesktopFixture() override { desktop.attachNotificationCenter(nullptr); }
 
     PlatformServices services()

@@ -5,14 +5,18 @@
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 
 #include <gtest/gtest.h>
 
 namespace tovalin::testing {
 
-/// A fresh environment per test: virtual run loop and clock, in-memory defaults, captured log.
+/// A fresh environment per test: virtual run loop and clock, in-memory defaults, captured log,
+/// and the program's implementations installed.
 class EnvironmentFixture : public ::testing::Test {
 protected:
+    EnvironmentFixture() { installImplementations(env); }
+
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;

@@ -9,6 +9,7 @@
 #include "platform/sim/SimulatedTextMeasurer.h"
 #include "platform/sim/SimulatedWindowSystem.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
 
@@ -23,7 +24,11 @@ namespace tovalin::testing {
 /// tests) and fixed text metrics.
 template <class Windows> class BasicWindowFixture : public ::testing::Test {
 protected:
-    BasicWindowFixture() { desktop.attachNotificationCenter(&env.notifications()); }
+    BasicWindowFixture()
+    {
+        desktop.attachNotificationCenter(&env.notifications());
+        installImplementations(env);
+    }
     ~BasicWindowFixture() override { desktop.attachNotificationCenter(nullptr); }
 
     PlatformServices services()

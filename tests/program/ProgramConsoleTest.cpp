@@ -2,11 +2,11 @@
 // through it the way a user at a terminal does (console on standard error, banners on standard
 // output).
 
-#include "app/AppDelegate.h"
 #include "app/DistributionPolicy.h"
 #include "app/OnboardingStore.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/sim/DesktopConsole.h"
+#include "program/AppDelegate.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 

@@ -1,9 +1,9 @@
-#include "app/AppViews.h"
+#include "program/AppViews.h"
 
 #include "app/Environment.h"
-#include "app/UpdateWindowView.h"
 #include "app/ViewMakers.h"
-#include "preferences/PreferencesWindowPage.h"
+#include "app/views/UpdateWindowView.h"
+#include "preferences/views/PreferencesWindowPage.h"
 
 namespace tovalin {
 

@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "program/AppDelegate.h"
 #include "app/OnboardingStore.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"

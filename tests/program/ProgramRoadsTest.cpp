@@ -2,12 +2,12 @@
 // the hot key's road through expand and the auto-collapse timers, and shutdown. What the bar
 // does is read from the simulated menu bar itself, not from the controller's flags alone.
 
-#include "app/AppDelegate.h"
 #include "app/NotificationNames.h"
 #include "app/OnboardingStore.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 #include "platform/sim/Scenario.h"
+#include "program/AppDelegate.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/WindowFixture.h"
 

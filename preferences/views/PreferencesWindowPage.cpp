@@ -1,4 +1,4 @@
-#include "preferences/PreferencesWindowPage.h"
+#include "preferences/views/PreferencesWindowPage.h"
 
 #include "app/ViewMakers.h"
 #include "platform/qt/WidgetView.h"

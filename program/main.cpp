@@ -1,5 +1,3 @@
-#include "app/AppDelegate.h"
-#include "app/AppViews.h"
 #include "app/Diag.h"
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
@@ -16,6 +14,9 @@
 #include "platform/sim/DesktopConsole.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
+#include "program/AppDelegate.h"
+#include "program/AppViews.h"
+#include "program/Composition.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -132,6 +133,7 @@ int main(int argc, char** argv)
     services.textMeasurer = &textMeasurer;
     Environment environment(services);
     desktop.attachNotificationCenter(&environment.notifications());
+    installImplementations(environment);
     installAppViews(environment);
     // The update window follows the update driver from the start, whenever it first shows.
     environment.shared<UpdateWindow>();

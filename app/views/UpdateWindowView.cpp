@@ -1,4 +1,4 @@
-#include "app/UpdateWindowView.h"
+#include "app/views/UpdateWindowView.h"
 
 #include "app/DirectUpdateUserDriver.h"
 #include "app/DistributionPolicy.h"
