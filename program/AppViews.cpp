@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/ViewMakers.h"
 #include "app/views/UpdateWindowView.h"
+#include "guidance/views/PlacementCoachView.h"
 #include "preferences/views/PreferencesWindowPage.h"
 
 namespace tovalin {
@@ -12,6 +13,7 @@ void installAppViews(Environment& env)
     auto& makers = env.shared<ViewMakers>();
     PreferencesWindowPage::install(makers);
     UpdateWindowView::install(makers);
+    PlacementCoachView::install(makers);
 }
 
 } // namespace tovalin

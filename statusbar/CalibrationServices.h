@@ -66,6 +66,8 @@ public:
         MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
             = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool didAutoOfferOrderRepair = false;
+        /// True while an own-item order repair runs.
+        bool ownOrderRepairInFlight = false;
         std::optional<bool> orderWasCorrect;
 
         /// Remembered lengths: per application, the known-good minimum per screen, the known-good

@@ -1,0 +1,258 @@
+#include "model/MenuBarPlacementLedger.h"
+#include "tests/guidance/GuideFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+using Kind = PlacementGuideSessionKind;
+
+class PlacementGuide : public testing::GuideFixture { };
+
+TEST_F(PlacementGuide, PinningAnAppCoachesTheDragDetectsItConfirmsItAndCollapsesLater)
+{
+    auto& bar = start();
+    chooseTier(A, ItemCategory::alwaysVisible);
+
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->kind, Kind::app("always_visible"));
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_EQ(bar.placementZoneHighlight(), PlacementZone::alwaysVisible);
+    EXPECT_TRUE(guide().isPolling());
+
+    // The coach hangs 8 pt under the bar, inside the visible frame, under the fold separator.
+    const auto panel = guide().panel();
+    ASSERT_TRUE(panel && panel->isVisible());
+    const auto visible = bar.screenForStatusItem()->visibleFrame;
+    EXPECT_EQ(panel->frame().maxY(), visible.maxY() - 8);
+    EXPECT_GE(panel->frame().minX(), visible.minX() + 8);
+    EXPECT_LE(panel->frame().maxX(), visible.maxX() - 8);
+    EXPECT_EQ(panel->frame().size, (platform::Size{380, 196}));
+    EXPECT_EQ(panel->level(), platform::WindowLevel::statusBar);
+
+    // A sits left of the divider: seen, ringed, not yet in place.
+    EXPECT_TRUE(session()->sawForeignIcon);
+    EXPECT_FALSE(session()->detected);
+    const auto ring = guide().ring();
+    ASSERT_TRUE(ring && ring->isVisible());
+    EXPECT_TRUE(ring->ignoresMouseEvents());
+
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator")) << desktop.menuBarText();
+    ASSERT_TRUE(advanceUntilDetected()) << desktop.menuBarText();
+
+    EXPECT_EQ(MenuBarPlacementLedger::shared().confirmedCategory(A), "always_visible");
+    EXPECT_EQ(item(A)->category(), ItemCategory::alwaysVisible);
+    EXPECT_TRUE(item(A)->hasSavedTier());
+    EXPECT_FALSE(inventory().stagedTierChange()) << "committed";
+    EXPECT_TRUE(guide().detectedClosePending());
+
+    desktop.advance(0.6);
+    EXPECT_TRUE(session()) << "the done line shows for 0.7 s";
+    EXPECT_TRUE(panel->isVisible());
+    desktop.advance(0.15);
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(guide().isPolling());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+    EXPECT_FALSE(bar.isExpanded().get());
+    EXPECT_FALSE(bar.placementZoneHighlight());
+}
+
+TEST_F(PlacementGuide, CancelRevertsTheStagedPreviewAndCollapses)
+{
+    auto& bar = start();
+    const auto before = item(A)->category();
+    chooseTier(A, ItemCategory::hidden);
+    ASSERT_TRUE(session());
+    EXPECT_EQ(item(A)->category(), ItemCategory::hidden) << "previewed";
+
+    guide().cancel();
+    EXPECT_FALSE(session());
+    EXPECT_EQ(item(A)->category(), before);
+    EXPECT_FALSE(inventory().stagedTierChange());
+    EXPECT_FALSE(guide().panel()->isVisible());
+    EXPECT_EQ(count("collapse reason=guide-cancel"), 1);
+    EXPECT_FALSE(bar.isExpanded().get());
+    EXPECT_FALSE(MenuBarPlacementLedger::shared().confirmedCategory(A));
+}
+
+TEST_F(PlacementGuide, CancelDuringTheDoneLineDropsThePendingCloseButKeepsWhatWasConfirmed)
+{
+    start();
+    chooseTier(A, ItemCategory::alwaysVisible);
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+
+    guide().confirm();
+    EXPECT_TRUE(session()) << "a second finish does nothing";
+    guide().cancel();
+    desktop.advance(1);
+    EXPECT_EQ(count("collapse reason=guide-cancel"), 1);
+    EXPECT_EQ(count("collapse reason=guide-finished"), 0);
+    EXPECT_EQ(item(A)->category(), ItemCategory::alwaysVisible);
+}
+
+TEST_F(PlacementGuide, AStartWithinTheDoneLineKeepsTheNewSession)
+{
+    auto& bar = start();
+    chooseTier(A, ItemCategory::alwaysVisible);
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+
+    desktop.advance(0.3);
+    chooseTier("com.example.B", ItemCategory::hidden);
+    ASSERT_TRUE(session());
+    EXPECT_FALSE(guide().detectedClosePending());
+    desktop.advance(2);
+
+    ASSERT_TRUE(session()) << "the old session's close must not end the new one";
+    EXPECT_EQ(session()->bundleID, "com.example.B");
+    EXPECT_EQ(count("collapse reason=guide-finished"), 0);
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    EXPECT_TRUE(inventory().stagedTierChange()) << "the new preview stays staged";
+}
+
+TEST_F(PlacementGuide, TheTourConfirmsEveryPinnedApplicationWhenDone)
+{
+    auto& bar = start();
+    inventory().applyDragConfirmation({"com.example.B"}, ItemCategory::alwaysVisible);
+    guide().startSlotTour();
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->kind, Kind::tour());
+    EXPECT_EQ(guide().confirmTitleKey(), "coach_done");
+    desktop.advance(5);
+    EXPECT_TRUE(session()) << "a tour is never detected";
+
+    guide().confirm();
+    EXPECT_FALSE(session());
+    EXPECT_EQ(MenuBarPlacementLedger::shared().confirmedCategory("com.example.B"), "always_visible");
+    EXPECT_FALSE(MenuBarPlacementLedger::shared().confirmedCategory(A));
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+    EXPECT_FALSE(bar.isExpanded().get());
+}
+
+TEST_F(PlacementGuide, TheAnchorSessionWaitsForTheArrowToBeDraggedBackThenCloses)
+{
+    // Right to left: fold separator, arrow, divider. The arrow belongs right of both.
+    auto& bar = start(25, false, true, {2, 1, 3});
+    guide().startAnchorRepair(false, true);
+    ASSERT_TRUE(guide().isShowingAnchorRepair());
+    EXPECT_EQ(guide().confirmTitleKey(), "placement_confirm");
+    desktop.advance(2);
+    ASSERT_TRUE(session()) << desktop.menuBarText();
+    EXPECT_FALSE(session()->detected);
+
+    guide().noteOwnOrderRepaired();
+    EXPECT_FALSE(session()) << "an order repaired for the guide ends the anchor session";
+    guide().startAnchorRepair(false, true);
+
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator")) << desktop.menuBarText();
+    ASSERT_TRUE(advanceUntilDetected()) << desktop.menuBarText();
+    desktop.advance(0.8);
+    EXPECT_FALSE(session());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+    EXPECT_FALSE(bar.isExpanded().get()) << desktop.menuBarText();
+}
+
+TEST_F(PlacementGuide, AdjustingByHandLeavesTheBarOpenWithoutACoach)
+{
+    auto& bar = start(25, false, true, {2, 1, 3});
+    guide().startAnchorRepair(false, true);
+    guide().repairOrderAutomatically();
+    EXPECT_TRUE(session()) << "the automatic repair keeps the session until the order reads right";
+
+    guide().adjustOrderManually();
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(guide().panel()->isVisible());
+    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    EXPECT_FALSE(bar.placementZoneHighlight());
+    EXPECT_EQ(count("collapse reason="), 0);
+}
+
+struct GateCase {
+    const char* name;
+    int os;
+    bool native;
+    bool onboarded;
+    bool app, tour, anchor;
+};
+
+class PlacementGuideGates : public testing::GuideFixture, public ::testing::WithParamInterface<GateCase> { };
+
+TEST_P(PlacementGuideGates, StartsRefuseAsTheirGatesSay)
+{
+    const auto& c = GetParam();
+    start(c.os, c.native, c.onboarded);
+    const auto opened = [&] {
+        const bool open = session().has_value();
+        if (open)
+            guide().cancel();
+        return open;
+    };
+
+    inventory().prepareTierGuide("com.example.B", ItemCategory::hidden);
+    guide().startApp(A, "App A", ItemCategory::hidden);
+    EXPECT_EQ(coach->presented > 0, !c.onboarded) << "a refused start shows the first-launch coach";
+    EXPECT_EQ(inventory().stagedTierChange().has_value(), !c.app) << "B's preview is reverted only by a start";
+    EXPECT_EQ(opened(), c.app);
+    guide().startSlotTour();
+    EXPECT_EQ(opened(), c.tour);
+    guide().startAnchorRepair(false, true);
+    EXPECT_EQ(opened(), c.anchor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, PlacementGuideGates,
+    ::testing::Values(GateCase{"macOS25", 25, false, true, true, true, true},
+        GateCase{"macOS26NoPerAppGuide", 26, false, true, false, true, true},
+        GateCase{"NativeEngineNoTourNoAnchor", 25, true, true, true, false, false},
+        GateCase{"OnboardingUnfinished", 25, false, false, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlacementGuide, BarHooksAndThePointer)
+{
+    start();
+    guide().relayout();
+    EXPECT_FALSE(guide().panel()) << "no panel before the first session";
+
+    chooseTier(A, ItemCategory::hidden);
+    const auto panel = guide().panel();
+    EXPECT_TRUE(guide().containsMouse(panel->frame().center()));
+    guide().noteOwnOrderRepaired();
+    EXPECT_TRUE(session()) << "only an anchor session ends on a repaired order";
+
+    // The position is logged once, not on every poll.
+    desktop.advance(2);
+    EXPECT_EQ(count("guide anchor x="), 1);
+
+    guide().noteBarCollapsed();
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(inventory().stagedTierChange()) << "a collapse undoes the preview";
+    EXPECT_FALSE(guide().containsMouse(panel->frame().center())) << "an ordered-out panel holds no pointer";
+    EXPECT_FALSE(guide().isPolling());
+}
+
+TEST_F(PlacementGuide, ConfirmingAPinnedAppCountsTheOtherPinnedOnesInAToast)
+{
+    start();
+    MenuBarPlacementLedger::shared().confirmAlwaysVisible({"com.example.B", "com.example.C", "com.example.a"});
+    inventory().prepareTierGuide(A, ItemCategory::alwaysVisible);
+    guide().startApp("  com.example.A\n", "App A", ItemCategory::alwaysVisible);
+    guide().confirm();
+    EXPECT_EQ(
+        inventory().statusToast(), "2 other icons are also in the pinned zone. Only the one you dragged was marked.");
+    EXPECT_EQ(MenuBarPlacementLedger::shared().confirmedCategory(A), "always_visible");
+    EXPECT_EQ(item(A)->category(), ItemCategory::alwaysVisible);
+
+    // The folded tier shows no count.
+    desktop.advance(3);
+    chooseTier("com.example.B", ItemCategory::hidden);
+    guide().confirm();
+    EXPECT_FALSE(inventory().statusToast());
+}
+
+} // namespace
+} // namespace tovalin

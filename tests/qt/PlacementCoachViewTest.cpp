@@ -1,0 +1,201 @@
+#include "guidance/views/PlacementCoachView.h"
+#include "app/LocalizationManager.h"
+#include "guidance/views/AccentFillButtonStyle.h"
+#include "platform/qt/DesktopCanvas.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/Screenshot.h"
+#include "platform/qt/WidgetView.h"
+#include "program/AppViews.h"
+#include "tests/guidance/GuideFixture.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+/// The guide on the plain machine with the Qt host: the coach panel shows the real view.
+class PlacementCoach : public testing::BasicGuideFixture<qt::QtWindowSystem> {
+protected:
+    PlacementCoach() { installAppViews(env); }
+
+    PlacementCoachView* view()
+    {
+        auto panel = guide().panel();
+        return panel ? dynamic_cast<PlacementCoachView*>(qt::WidgetView::widgetOf(panel->contentView().get()))
+                     : nullptr;
+    }
+
+    /// The visible control that carries `name`; null without one.
+    template <class W> W* find(const QString& name)
+    {
+        for (auto* widget : view()->findChildren<W*>())
+            if (widget->accessibleName() == name && widget->isVisibleTo(view()))
+                return widget;
+        return nullptr;
+    }
+
+    QPushButton* button(std::string_view key)
+    {
+        return find<QPushButton>(QString::fromStdString(LocalizationManager::shared().tr(key)));
+    }
+
+    static QString shot(const QString& name) { return QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name; }
+
+    void saveCoach(const QString& name)
+    {
+        QWidget* frame = windows.frameOf(*guide().panel());
+        ASSERT_TRUE(frame);
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
+    }
+};
+
+TEST_F(PlacementCoach, CancelAndConfirmEndTheSessionFromTheirButtonsAndKeys)
+{
+    start();
+    chooseTier(A, ItemCategory::hidden);
+    ASSERT_TRUE(view());
+    EXPECT_GE(guide().coachSize().height, 196);
+    EXPECT_LE(guide().coachSize().height, 320);
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("Drag “App A” left of 「｜」")));
+    EXPECT_FALSE(button("order_repair_auto")) << "no order buttons in an app session";
+
+    auto* cancel = button("placement_cancel");
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->accessibleDescription().toStdString(), LocalizationManager::shared().tr("placement_cancel_hint"));
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_FALSE(session());
+    EXPECT_EQ(count("collapse reason=guide-cancel"), 1);
+
+    guide().startSlotTour();
+    ASSERT_TRUE(button("coach_done"));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_FALSE(session());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+}
+
+TEST_F(PlacementCoach, TheAnchorSessionOffersTheRepairsInsteadOfConfirming)
+{
+    start(25, false, true, {2, 1, 3});
+    guide().startAnchorRepair(false, true);
+    ASSERT_TRUE(view());
+    EXPECT_FALSE(button("placement_confirm"));
+    ASSERT_TRUE(button("order_repair_auto"));
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_TRUE(guide().isShowingAnchorRepair()) << "the automatic repair keeps the session";
+
+    button("order_repair_manual")->click();
+    EXPECT_FALSE(session());
+    EXPECT_TRUE(StatusBarController::shared().manualPlacement());
+}
+
+TEST_F(PlacementCoach, TheViewFollowsTheSessionAndTheLanguage)
+{
+    start();
+    chooseTier(A, ItemCategory::alwaysVisible);
+    const auto& strings = LocalizationManager::shared();
+    EXPECT_FALSE(find<QLabel>(QString::fromStdString(strings.tr("placement_sandbox_note"))))
+        << "the icon was seen, so no note";
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+    EXPECT_TRUE(find<QLabel>(QString::fromStdString(strings.tr("placement_detected"))));
+
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::ja);
+    loop.runUntilIdle();
+    EXPECT_TRUE(find<QLabel>(QString::fromStdString(strings.tr("placement_detected"))));
+}
+
+TEST(AccentFillButtonStyle, KeepsItsTitleWidthUnlessItExpandsAndDimsWhilePressed)
+{
+    QWidget row;
+    row.resize(600, 60);
+    auto* layout = new QHBoxLayout(&row);
+    auto* fixed = new QPushButton(QStringLiteral("Done"), &row);
+    auto* expanding = new QPushButton(QStringLiteral("Next"), &row);
+    AccentFillButtonStyle{false}.apply(*fixed);
+    AccentFillButtonStyle{true}.apply(*expanding);
+    layout->addWidget(fixed);
+    layout->addStretch();
+    layout->addWidget(expanding);
+    row.show();
+    layout->activate();
+    EXPECT_EQ(fixed->width(), fixed->sizeHint().width());
+    EXPECT_GT(expanding->width(), expanding->sizeHint().width());
+
+    const auto fillAlpha = [&] {
+        QImage image(fixed->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        fixed->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image.pixelColor(4, fixed->height() / 2);
+    };
+    EXPECT_EQ(fillAlpha().alpha(), 255);
+    EXPECT_EQ(fillAlpha().blue(), 255);
+    fixed->setDown(true);
+    EXPECT_NEAR(fillAlpha().alpha(), 209, 1);
+}
+
+TEST(Triangle, PointsUpFromTheMiddleOfTheTopEdge)
+{
+    const auto path = Triangle::path(QRectF(0, 0, 18, 9));
+    ASSERT_EQ(path.elementCount(), 4);
+    EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(9, 0));
+    EXPECT_EQ(QPointF(path.elementAt(1)), QPointF(0, 9));
+    EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(18, 9));
+}
+
+TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishAndJapanese)
+{
+    // The arrow stands left of the fold separator, so the anchor session has work to do and the
+    // app sessions, which cannot read the zones yet, show their note.
+    start(25, false, true, {2, 1, 3});
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+
+        chooseTier(A, ItemCategory::alwaysVisible);
+        saveCoach(QStringLiteral("coach-app-pinned-%1.png").arg(suffix));
+        chooseTier(A, ItemCategory::alwaysHidden);
+        saveCoach(QStringLiteral("coach-app-hidden-%1.png").arg(suffix));
+        chooseTier("com.example.B", ItemCategory::hidden);
+        saveCoach(QStringLiteral("coach-app-folded-%1.png").arg(suffix));
+        guide().startSlotTour();
+        saveCoach(QStringLiteral("coach-tour-%1.png").arg(suffix));
+        guide().startAnchorRepair(false, true);
+        saveCoach(QStringLiteral("coach-anchor-%1.png").arg(suffix));
+        guide().cancel();
+    }
+
+    // The done line: the arrow dragged back, then an icon into the pinned zone.
+    qt::DesktopCanvas canvas{desktop, windows};
+    const auto screen = desktop.screens().screens().front();
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+        if (language == AppLanguage::en) {
+            guide().startAnchorRepair(false, true);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
+            ASSERT_TRUE(advanceUntilDetected());
+            saveCoach(QStringLiteral("coach-anchor-detected-en.png"));
+            desktop.advance(1);
+        }
+        chooseTier(language == AppLanguage::en ? A : "com.example.B", ItemCategory::alwaysVisible);
+        saveCoach(QStringLiteral("coach-app-seen-%1.png").arg(suffix));
+        ASSERT_TRUE(canvas.captureScreen(screen).save(shot(QStringLiteral("coach-on-desktop-%1.png").arg(suffix))));
+        desktop.settle();
+        ASSERT_TRUE(desktop.commandDrag(language == AppLanguage::en ? "App A" : "App B", "tovalin_separator"))
+            << desktop.menuBarText();
+        ASSERT_TRUE(advanceUntilDetected());
+        saveCoach(QStringLiteral("coach-app-detected-%1.png").arg(suffix));
+        desktop.advance(1);
+    }
+}
+
+} // namespace
+} // namespace tovalin
