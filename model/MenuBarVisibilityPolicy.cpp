@@ -1,14 +1,15 @@
 #include "model/MenuBarVisibilityPolicy.h"
 
+#include "model/BundleChildIndex.h"
+#include "model/SavedTierIndex.h"
 #include "model/TextCase.h"
 
-#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tovalin {
 
 namespace {
-
-using MenuBarVisibilityPolicy::SavedTiers;
 
 std::string joined(const std::vector<std::string_view>& pieces, size_t count)
 {
@@ -27,54 +28,6 @@ bool startsWithChildPrefix(std::string_view lowerChild, std::string_view lowerPa
         return false;
     const char next = lowerChild[lowerParent.size()];
     return next == '.' || next == '-';
-}
-
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool asciiStartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
-{
-    return text.size() >= lowerPrefix.size()
-        && std::equal(
-            lowerPrefix.begin(), lowerPrefix.end(), text.begin(), [](char p, char t) { return p == asciiLower(t); });
-}
-
-// Whether `key` names a child of the identifier whose lower-cased form is `lowerID`: below it by
-// prefix, or with it as its immediate parent. Most saved keys are unrelated ASCII identifiers;
-// they are turned away without allocating.
-bool isChildKey(std::string_view key, std::string_view bundleID, std::string_view lowerID, bool idIsAscii)
-{
-    if (idIsAscii && isAscii(key)) {
-        const bool prefixed = asciiStartsWithIgnoringCase(key, lowerID);
-        if (prefixed && key.size() > lowerID.size() && (key[lowerID.size()] == '.' || key[lowerID.size()] == '-'))
-            return true;
-        // A parent is a prefix of its key unless empty pieces were dropped while joining.
-        const bool hasEmptyPiece = key.starts_with('.') || key.find("..") != std::string_view::npos;
-        if (!prefixed && !hasEmptyPiece)
-            return false;
-    } else if (startsWithChildPrefix(TextCase::lowercased(key), lowerID)) {
-        return true;
-    }
-    auto parent = MenuBarVisibilityPolicy::immediateParent(key);
-    return parent && TextCase::equalIgnoringCase(*parent, bundleID);
-}
-
-// The entry stored under exactly `key`, else under the first key equal to it ignoring case.
-const std::string* findIgnoringCase(std::string_view key, const SavedTiers& saved)
-{
-    if (auto it = saved.find(std::string(key)); it != saved.end())
-        return &it->second;
-    for (const auto& [storedKey, value] : saved)
-        if (TextCase::equalIgnoringCase(storedKey, key))
-            return &value;
-    return nullptr;
 }
 
 } // namespace
@@ -123,29 +76,7 @@ bool MenuBarVisibilityPolicy::isChildBundle(std::string_view child, std::string_
 
 std::optional<std::string> MenuBarVisibilityPolicy::lookupRaw(std::string_view bundleID, const SavedTiers& saved)
 {
-    if (const auto* value = findIgnoringCase(bundleID, saved))
-        return *value;
-    for (const auto& related : relatedBundleIDs(bundleID))
-        if (const auto* value = findIgnoringCase(related, saved))
-            return *value;
-    if (auto parent = immediateParent(bundleID))
-        if (const auto* value = findIgnoringCase(*parent, saved))
-            return *value;
-
-    // Children: only a tier they all agree on applies to the parent.
-    const std::string lowerID = TextCase::lowercased(bundleID);
-    const bool idIsAscii = isAscii(bundleID);
-    const std::string* agreed = nullptr;
-    for (const auto& [key, value] : saved) {
-        if (!isChildKey(key, bundleID, lowerID, idIsAscii) || TextCase::equalIgnoringCase(key, bundleID))
-            continue;
-        if (agreed && *agreed != value)
-            return std::nullopt;
-        agreed = &value;
-    }
-    if (agreed)
-        return *agreed;
-    return std::nullopt;
+    return SavedTierIndex(saved).lookupRaw(bundleID);
 }
 
 std::optional<ItemCategory> MenuBarVisibilityPolicy::resolveTier(std::string_view bundleID, const SavedTiers& saved)
@@ -158,12 +89,10 @@ std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const s
     const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs)
 {
     std::vector<std::string> list;
-    auto add = [&list](std::string_view candidate) {
+    std::unordered_set<std::string> listed;
+    auto add = [&list, &listed](std::string_view candidate) {
         std::string trimmed = TextCase::trimmed(candidate);
-        if (trimmed.empty())
-            return;
-        if (std::any_of(list.begin(), list.end(),
-                [&](const std::string& entry) { return TextCase::equalIgnoringCase(entry, trimmed); }))
+        if (trimmed.empty() || !listed.insert(TextCase::folded(trimmed)).second)
             return;
         list.push_back(std::move(trimmed));
     };
@@ -184,19 +113,26 @@ std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const s
         for (const auto& related : relatedBundleIDs(entry))
             add(related);
     }
+    if (runningBundleIDs.empty())
+        return list;
 
-    if (!runningBundleIDs.empty()) {
-        const size_t beforeRunning = list.size();
-        for (size_t i = 0; i < beforeRunning; ++i) {
-            const std::string entry = list[i];
-            for (const auto& running : runningBundleIDs)
-                if (isChildBundle(running, entry))
-                    add(running);
-            if (auto parent = immediateParent(entry))
-                for (const auto& running : runningBundleIDs)
-                    if (TextCase::equalIgnoringCase(running, *parent))
-                        add(running);
-        }
+    // The running applications indexed once, so each entry finds its helpers and its parent
+    // without a pass over all of them.
+    const BundleChildIndex runningChildren(
+        std::vector<std::string_view>(runningBundleIDs.begin(), runningBundleIDs.end()));
+    std::unordered_map<std::string, std::vector<size_t>> runningByFolding;
+    for (size_t i = 0; i < runningBundleIDs.size(); ++i)
+        runningByFolding[TextCase::folded(runningBundleIDs[i])].push_back(i);
+
+    const size_t beforeRunning = list.size();
+    for (size_t i = 0; i < beforeRunning; ++i) {
+        const std::string entry = list[i];
+        for (size_t child : runningChildren.childrenOf(TextCase::lowercased(entry)))
+            add(runningBundleIDs[child]);
+        if (auto parent = immediateParent(entry))
+            if (auto it = runningByFolding.find(TextCase::folded(*parent)); it != runningByFolding.end())
+                for (size_t running : it->second)
+                    add(runningBundleIDs[running]);
     }
     return list;
 }

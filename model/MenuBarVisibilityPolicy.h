@@ -63,7 +63,8 @@ bool isChildBundle(std::string_view child, std::string_view parent);
 /// The stored tier string that applies to `bundleID`: its own entry, then one differing only in
 /// case, then its family, then its parent, then its children when they agree. Where several keys
 /// differ from the wanted one only in case, the first in the map's order wins: ascending by UTF-8
-/// bytes, which is Unicode code-point order. The value comes back unchecked.
+/// bytes, which is Unicode code-point order. The value comes back unchecked. Each call indexes
+/// the whole dictionary: for many lookups over one dictionary, build a `SavedTierIndex` once.
 std::optional<std::string> lookupRaw(std::string_view bundleID, const SavedTiers& saved);
 /// `lookupRaw` read as a tier; a stored string that is no tier gives absent.
 std::optional<ItemCategory> resolveTier(std::string_view bundleID, const SavedTiers& saved);

@@ -54,6 +54,8 @@ StatusItemManager::StatusItemManager(Environment& env)
         return std::nullopt;
     })
 {
+    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange(
+        [this](const BundleIDSet& bundleIDs) { m_catalogIndex = indexCatalog(bundleIDs); });
     loadStoredLists();
     scanRunningApplications();
 

@@ -4,6 +4,7 @@
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarSectionCounts.h"
 #include "model/MenuBarVisibilityPolicy.h"
+#include "model/SavedTierIndex.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/Published.h"
@@ -229,6 +230,10 @@ private:
     void publishScan(Items participating, Items other);
     void storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen);
 
+    // Catalog
+    /// The catalog read through the family rules, as saved tiers that all say "hidden".
+    static SavedTierIndex indexCatalog(const BundleIDSet& bundleIDs);
+
     // Tiers
     void applyCategoryChoice(const std::string& bundleID, ItemCategory category);
     /// The first of `items`, else of `otherRunningItems`.
@@ -245,6 +250,10 @@ private:
     platform::Published<std::optional<std::string>> m_statusToast;
     platform::Published<BundleIDSet> m_attributedBundleIDs;
     platform::Published<BundleIDSet> m_accessibleMenuBarBundleIDs;
+    /// Follows the catalog set; its subscription comes first, so every observer of the set
+    /// already finds it rebuilt.
+    SavedTierIndex m_catalogIndex;
+    platform::Subscription m_catalogIndexing;
     platform::Published<bool> m_accessibleMenuBarCatalogReady{false};
     platform::Published<bool> m_dividerCrossed{false};
     platform::Published<std::optional<std::string>> m_focusBundleID;

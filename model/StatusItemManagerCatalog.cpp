@@ -28,15 +28,17 @@ void StatusItemManager::invalidateAccessibleMenuBarCatalog()
 
 bool StatusItemManager::hasAccessibleMenuBarItem(std::string_view bundleID) const
 {
-    const auto& catalog = m_accessibleMenuBarBundleIDs.get();
-    if (catalog.empty())
-        return false;
+    return m_catalogIndex.lookupRaw(bundleID).has_value();
+}
+
+SavedTierIndex StatusItemManager::indexCatalog(const BundleIDSet& bundleIDs)
+{
     // The family rules resolve a helper's or parent's item to the application, as they do for
     // saved tiers.
     MenuBarVisibilityPolicy::SavedTiers asTiers;
-    for (const auto& id : catalog)
+    for (const auto& id : bundleIDs)
         asTiers.emplace(id, "hidden");
-    return MenuBarVisibilityPolicy::lookupRaw(bundleID, asTiers).has_value();
+    return SavedTierIndex(asTiers);
 }
 
 } // namespace tovalin

@@ -11,6 +11,7 @@
 #include "model/TextCase.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tovalin {
@@ -119,14 +120,24 @@ bool isNativeOnly(std::string_view lowerID)
     return std::find(ids.begin(), ids.end(), lowerID) != ids.end();
 }
 
-// The workspace's icon for the application bundle at `path`: the icon of an application running
-// from there. The platform offers icons of applications, not of arbitrary files.
-std::optional<std::string> iconForBundle(const std::vector<platform::RunningApplication>& apps, const std::string& path)
+// The workspace's icons by application bundle: the icon of the first application running from
+// there. The platform offers icons of applications, not of arbitrary files.
+using IconsByBundlePath = std::unordered_map<std::string, const std::string*>;
+
+IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplication>& apps)
 {
+    IconsByBundlePath icons;
     for (const auto& app : apps) {
-        if (app.bundlePath == path && app.icon)
-            return app.icon;
+        if (app.bundlePath && app.icon)
+            icons.emplace(*app.bundlePath, &*app.icon);
     }
+    return icons;
+}
+
+std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::string& bundlePath)
+{
+    if (auto it = icons.find(bundlePath); it != icons.end())
+        return *it->second;
     return std::nullopt;
 }
 
@@ -174,7 +185,8 @@ void StatusItemManager::scanRunningApplications()
 StatusItemManager::ScanResult StatusItemManager::buildRecords(
     const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const
 {
-    const auto saved = savedTiers();
+    const SavedTierIndex saved(savedTiers());
+    const auto icons = iconsByBundlePath(apps);
     const auto pins = loadPins();
     const auto& recommended = MenuBarCatalogPolicy::recommendedRegularBundleIDs();
     const auto ownBundleID = m_env.system().mainBundleIdentifier();
@@ -201,7 +213,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             && app.activationPolicy != platform::ActivationPolicy::accessory)
             continue;
 
-        const auto savedTier = MenuBarVisibilityPolicy::resolveTier(bundleID, saved);
+        const auto savedTier = saved.resolveTier(bundleID);
         const bool detected = hasAccessibleMenuBarItem(bundleID);
         const auto kind = activationKind(app.activationPolicy);
         // An agent without a bundle on disk is a bare process, not an application to list.
@@ -214,11 +226,11 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
 
         std::optional<std::string> icon;
         if (auto host = hostAppBundlePath(app.bundlePath))
-            icon = iconForBundle(apps, *host);
+            icon = iconAt(icons, *host);
         if (!icon)
             icon = app.icon;
         if (!icon)
-            icon = iconForBundle(apps, app.bundlePath.value_or(""));
+            icon = iconAt(icons, app.bundlePath.value_or(""));
 
         auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), *app.localizedName, bundleID,
             std::move(icon), app.bundlePath, true, app.processIdentifier, savedTier.value_or(ItemCategory::hidden),

@@ -64,6 +64,15 @@ bool TextCase::equalIgnoringCase(std::string_view a, std::string_view b)
     return unicode(a).caseCompare(unicode(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
+std::string TextCase::folded(std::string_view text)
+{
+    if (isAscii(text))
+        return lowercased(text);
+    std::string out;
+    unicode(text).foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(out);
+    return out;
+}
+
 std::string TextCase::trimmed(std::string_view text)
 {
     int32_t begin = 0;

@@ -15,6 +15,9 @@ namespace TextCase {
 std::string lowercased(std::string_view text);
 /// Whether the two strings are the same under Unicode case folding.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+/// The full Unicode case folding: two strings are equal ignoring case exactly when their
+/// foldings are equal, so it serves as a key for case-insensitive lookups.
+std::string folded(std::string_view text);
 /// Without leading and trailing white space and line breaks.
 std::string trimmed(std::string_view text);
 /// Number of user-perceived characters (grapheme clusters).

@@ -314,6 +314,7 @@ TEST_F(InventoryScan, AccessibilityCatalogMovesDetectedApplicationsIntoTheList)
 
     // The walk saw the editor's helper: the family rules credit the editor.
     manager.updateAccessibleMenuBarCatalog({"COM.EXAMPLE.EDITOR.Helper"});
+    EXPECT_TRUE(manager.hasAccessibleMenuBarItem("com.example.Editor"));
     EXPECT_EQ(catalogPosts, 2);
     EXPECT_EQ(listed(), std::vector<std::string>{"com.example.Editor"});
     EXPECT_EQ(item("com.example.Editor")->catalogSection(), MenuBarCatalogSection::likely);
@@ -330,6 +331,7 @@ TEST_F(InventoryScan, AccessibilityCatalogMovesDetectedApplicationsIntoTheList)
     manager.invalidateAccessibleMenuBarCatalog();
     EXPECT_FALSE(manager.accessibleMenuBarCatalogReady());
     EXPECT_TRUE(manager.accessibleMenuBarBundleIDs().empty());
+    EXPECT_FALSE(manager.hasAccessibleMenuBarItem("com.example.Editor"));
     EXPECT_EQ(listed(), std::vector<std::string>{"com.example.Editor"});
     manager.updateAccessibleMenuBarCatalog({"com.example.mail"});
     EXPECT_EQ(listed(), std::vector<std::string>{"com.example.mail"});

@@ -20,3 +20,20 @@ TEST(TextCase, HostileAndNonAsciiInputIsHandledNotRejected)
     EXPECT_EQ(TextCase::lowercased(broken).substr(0, 3), "app");
     EXPECT_EQ(TextCase::splitDroppingEmpty("..a..b.", '.'), (std::vector<std::string_view>{"a", "b"}));
 }
+
+TEST(TextCase, FoldingIsTheKeyOfEqualityIgnoringCase)
+{
+    const std::string invalid = std::string("x.y.\xff");
+    const std::pair<std::string, std::string> pairs[] = {
+        {"COM.Example.App", "com.example.app"},
+        {"x.y.STRASSE", "x.y.stra\u00dfe"},
+        {"x.y.kelvin", "x.y.\u212aelvin"},
+        {"x.y.\u00c4pp", "X.Y.\u00e4PP"},
+        {"x.y.\u0130", "x.y.i"},
+        {"x.y.app", "x.y.apps"},
+        {invalid, std::string("x.y.\xfe")},
+        {invalid, "x.y.\ufffd"},
+    };
+    for (const auto& [a, b] : pairs)
+        EXPECT_EQ(TextCase::folded(a) == TextCase::folded(b), TextCase::equalIgnoringCase(a, b)) << a << " / " << b;
+}
