@@ -140,7 +140,7 @@ std::string LocalizationManager::tr(std::string_view key) const
         && m_nativeAvailable && m_nativeAvailable())
         key = kNativeAlias;
 
-    const std::string* text = m_strings.find(key, effectiveLanguageCode());
+    auto text = m_strings.find(key, effectiveLanguageCode());
     if (!text)
         text = m_strings.find(key, kEnglish);
     if (!text)

@@ -1,63 +1,62 @@
 #include "app/StringTable.h"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 namespace tovalin {
 
-StringTable::Loaded StringTable::fromJson(std::string_view json)
+namespace {
+
+std::optional<size_t> column(std::string_view code)
 {
-    Loaded loaded;
-    if (json.empty()) {
-        loaded.problems.push_back("no data: every text reads as its key");
-        return loaded;
-    }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::exception& error) {
-        loaded.problems.push_back(std::string("unreadable: ") + error.what());
-        return loaded;
-    }
-    if (!document.is_object()) {
-        loaded.problems.push_back(
-            std::string("unreadable: the document is a ") + document.type_name() + ", not an object");
-        return loaded;
-    }
-    Entries entries;
-    entries.reserve(document.size());
-    for (const auto& [key, value] : document.items()) {
-        if (!value.is_object()) {
-            loaded.problems.push_back("skipped \"" + key + "\": not an object of texts");
-            continue;
+    const auto& codes = StringTable::languageCodes;
+    const auto it = std::find(codes.begin(), codes.end(), code);
+    if (it == codes.end())
+        return std::nullopt;
+    return static_cast<size_t>(it - codes.begin());
+}
+
+} // namespace
+
+StringTable::StringTable(const Entries& entries)
+{
+    auto owned = std::make_shared<Owned>();
+    owned->rows.reserve(entries.size());
+    // A deque keeps its strings in place, so the rows' views stay valid while it grows.
+    for (const auto& [key, texts] : entries) {
+        Row row{owned->texts.emplace_back(key), {}};
+        for (const auto& [code, text] : texts) {
+            if (auto at = column(code); at && !text.empty())
+                row.texts[*at] = owned->texts.emplace_back(text);
         }
-        Texts texts;
-        texts.reserve(value.size());
-        for (const auto& [code, text] : value.items()) {
-            // An empty text would show as nothing; leaving it out lets English stand in.
-            if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
-                loaded.problems.push_back("skipped \"" + key + "\" in \"" + code + "\": not a non-empty text");
-                continue;
-            }
-            texts.emplace(code, text.get<std::string>());
-        }
-        entries.emplace(key, std::move(texts));
+        owned->rows.push_back(row);
     }
-    loaded.table = StringTable(std::move(entries));
-    return loaded;
+    m_rows = owned->rows;
+    m_owned = std::move(owned);
 }
 
 StringTable::Loaded StringTable::builtIn()
 {
-    return fromJson(builtInJson());
+    Loaded loaded;
+    loaded.table = StringTable(builtInRows());
+    for (auto problem : builtInProblems())
+        loaded.problems.emplace_back(problem);
+    return loaded;
 }
 
-const std::string* StringTable::find(std::string_view key, std::string_view code) const
+const StringTable::Row* StringTable::row(std::string_view key) const
 {
-    const auto entry = m_entries.find(key);
-    if (entry == m_entries.end())
-        return nullptr;
-    const auto text = entry->second.find(code);
-    return text == entry->second.end() ? nullptr : &text->second;
+    const auto it = std::lower_bound(
+        m_rows.begin(), m_rows.end(), key, [](const Row& row, std::string_view wanted) { return row.key < wanted; });
+    return it != m_rows.end() && it->key == key ? &*it : nullptr;
+}
+
+std::optional<std::string_view> StringTable::find(std::string_view key, std::string_view code) const
+{
+    const Row* found = row(key);
+    const auto at = column(code);
+    if (!found || !at || found->texts[*at].empty())
+        return std::nullopt;
+    return found->texts[*at];
 }
 
 } // namespace tovalin

@@ -129,20 +129,20 @@ TEST_F(StringTableContents, LoadsWithoutProblemsAndHoldsExactlyTheShownKeys)
             EXPECT_TRUE(table().contains(key)) << group.shownBy << ": missing " << key;
         }
     }
-    for (const auto& [key, texts] : table().entries())
-        EXPECT_TRUE(listed.count(key)) << "not shown anywhere: " << key;
+    for (const auto& row : table().rows())
+        EXPECT_TRUE(listed.count(row.key)) << "not shown anywhere: " << row.key;
 }
 
 TEST_F(StringTableContents, EveryKeyHasNineTextsWithTheEnglishPlaceholders)
 {
     for (const auto& group : keyGroups()) {
         for (auto key : group.keys) {
-            const std::string* english = table().find(key, "en");
+            const auto english = table().find(key, "en");
             if (!english)
                 continue; // reported by the presence test
             const auto expected = formatPlaceholders(*english);
             for (auto code : kCodes) {
-                const std::string* text = table().find(key, code);
+                const auto text = table().find(key, code);
                 if (!text) {
                     ADD_FAILURE() << key << " lacks " << code;
                     continue;
@@ -150,7 +150,7 @@ TEST_F(StringTableContents, EveryKeyHasNineTextsWithTheEnglishPlaceholders)
                 EXPECT_FALSE(text->empty()) << key << " in " << code;
                 EXPECT_EQ(formatPlaceholders(*text), expected) << key << " in " << code << ": " << *text;
                 // Lone '%' signs would be easy to mistake for broken placeholders.
-                std::string stripped = *text;
+                std::string stripped(*text);
                 for (const auto& placeholder : expected)
                     stripped.replace(stripped.find(placeholder), placeholder.size(), "");
                 for (size_t at = stripped.find("%%"); at != std::string::npos; at = stripped.find("%%"))
@@ -184,8 +184,8 @@ TEST_F(StringTableContents, GivenEnglishTextsAreVerbatim)
             "This app has many menus, so Tovalin made room. The folded icons are showing."},
     };
     for (const auto& [key, english] : rows) {
-        const std::string* text = table().find(key, "en");
-        ASSERT_NE(text, nullptr) << key;
+        const auto text = table().find(key, "en");
+        ASSERT_TRUE(text) << key;
         EXPECT_EQ(*text, english) << key;
     }
 }
@@ -195,7 +195,7 @@ TEST_F(StringTableContents, SharedTextsStaySharedInEveryLanguage)
     for (auto code : kCodes) {
         EXPECT_EQ(*table().find("iconbar.spotlight", code), "Spotlight") << code;
         EXPECT_EQ(*table().find("iconbar.vpn", code), "VPN") << code;
-        const std::string* collapsed = table().find("tooltip_status_collapsed", code);
+        const auto collapsed = table().find("tooltip_status_collapsed", code);
         EXPECT_EQ(*table().find("tooltip_status_normal_expanded", code), *collapsed) << code;
         EXPECT_EQ(*table().find("tooltip_status_deep_expanded", code), *collapsed) << code;
     }
@@ -214,8 +214,8 @@ TEST_F(StringTableLookup, BuiltInTableServesEveryLanguageWithTheEditionName)
         if (language == AppLanguage::system)
             continue;
         manager.setCurrentLanguage(language);
-        const std::string* stored = manager.table().find("menu_quit", rawValue(language));
-        ASSERT_NE(stored, nullptr) << rawValue(language);
+        const auto stored = manager.table().find("menu_quit", rawValue(language));
+        ASSERT_TRUE(stored) << rawValue(language);
         const std::string text = manager.tr("menu_quit");
         EXPECT_EQ(text, DistributionPolicy::userFacingText(*stored));
         EXPECT_NE(text.find("Tovalin Pro"), std::string::npos) << rawValue(language) << ": " << text;
