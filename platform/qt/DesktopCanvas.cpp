@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -30,21 +31,16 @@ DesktopCanvas::DesktopCanvas(sim::SimulatedDesktop& desktop, QtWindowSystem& win
     setAutoFillBackground(false);
     relayout();
 
-    auto repaint = [this] { update(); };
-    m_subscriptions.push_back(desktop.changed.connect(repaint));
-    m_subscriptions.push_back(desktop.statusBar().layoutCommitted.connect(repaint));
-    m_subscriptions.push_back(desktop.workspace().changed.connect(repaint));
-    m_subscriptions.push_back(desktop.menuTracker().menuOpened.connect([this](const platform::Menu&) { update(); }));
-    m_subscriptions.push_back(desktop.menuTracker().menuClosed.connect(repaint));
-    // Button titles and images change without a layout pass when their width stays; a slow
-    // refresh keeps the picture honest without tying the viewer to every setter.
-    m_refresh.setInterval(250);
-    connect(&m_refresh, &QTimer::timeout, this, [this] {
+    // Drawn again only when the desktop changed; an idle desktop costs nothing. A change of the
+    // screens shows through the layout pass it asks for.
+    auto repaint = [this] {
         if (m_desktop.screens().screens() != m_shownScreens)
             relayout();
         update();
-    });
-    m_refresh.start();
+    };
+    m_subscriptions.push_back(desktop.changed.connect(repaint));
+    m_subscriptions.push_back(desktop.workspace().changed.connect(repaint));
+    m_subscriptions.push_back(desktop.statusBar().looksChanged.connect(repaint));
     windows.setSurface(this);
 }
 

@@ -5,7 +5,6 @@
 #include "platform/qt/WindowSurface.h"
 #include "platform/sim/SimulatedDesktop.h"
 
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -83,7 +82,6 @@ private:
     platform::Rect m_bounds;
     std::vector<platform::Screen> m_shownScreens;
     std::vector<platform::Subscription> m_subscriptions;
-    QTimer m_refresh;
     std::shared_ptr<sim::SimulatedStatusItem> m_dragSource;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

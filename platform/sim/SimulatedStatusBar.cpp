@@ -281,6 +281,11 @@ double SimulatedStatusBar::menusRightFor(const platform::Screen& screen) const
 
 LayoutInput SimulatedStatusBar::layoutInput() const
 {
+    return layoutInputFor(orderedItems());
+}
+
+LayoutInput SimulatedStatusBar::layoutInputFor(const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered) const
+{
     LayoutInput in;
     auto screen = m_screens.statusItemScreen();
     if (screen) {
@@ -304,7 +309,7 @@ LayoutInput SimulatedStatusBar::layoutInput() const
     in.menusGap = m_options.menusGap;
     in.ejectedPlacement = m_options.ejectedPlacement;
     in.pushedOffPlacement = m_options.pushedOffPlacement;
-    for (const auto& item : orderedItems()) {
+    for (const auto& item : ordered) {
         LayoutItem li;
         li.id = item->id();
         li.width = item->layoutWidth();
@@ -337,16 +342,11 @@ void SimulatedStatusBar::layoutNow()
 
 void SimulatedStatusBar::commitWindows()
 {
-    const LayoutInput in = layoutInput();
-    const LayoutResult result = layoutMenuBar(in);
-    for (const auto& slot : result.slots) {
-        for (auto& item : m_items) {
-            if (item->id() == slot.id) {
-                item->commitWindow(slot.frame, slot.placement);
-                break;
-            }
-        }
-    }
+    // The layout gives one slot per item, in the order it was given them.
+    const auto ordered = orderedItems();
+    const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
+    for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i)
+        ordered[i]->commitWindow(result.slots[i].frame, result.slots[i].placement);
     m_shownMenusRight = result.menusShownRight;
     m_gaveWayTo = result.menusGaveWayTo;
     layoutCommitted.emit();

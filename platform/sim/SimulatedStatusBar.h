@@ -102,11 +102,14 @@ public:
 
     /// Fires after the windows or the buttons show a new layout.
     platform::Signal<> layoutCommitted;
+    /// Fires when an item's looks changed without a layout pass (tint, transparency).
+    platform::Signal<> looksChanged;
 
 private:
     std::shared_ptr<SimulatedStatusItem> makeItem(ItemOwner owner, double length, std::string autosaveName);
     double nextNewPosition() const;
     bool isFilteredOut(const SimulatedStatusItem& item) const;
+    LayoutInput layoutInputFor(const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered) const;
     void commitWindows();
     void commitButtons();
     double menusRightFor(const platform::Screen& screen) const;

@@ -68,6 +68,18 @@ void SimulatedStatusBarButton::setImagePosition(platform::ImagePosition position
     m_item.contentChanged();
 }
 
+void SimulatedStatusBarButton::setContentTintColor(std::optional<std::string> colorName)
+{
+    m_tint = std::move(colorName);
+    m_item.looksChanged();
+}
+
+void SimulatedStatusBarButton::setAlphaValue(double alpha)
+{
+    m_alpha = alpha;
+    m_item.looksChanged();
+}
+
 void SimulatedStatusBarButton::performClick()
 {
     if (auto* bar = m_item.bar())
@@ -133,6 +145,12 @@ void SimulatedStatusItem::contentChanged()
 {
     if (m_bar)
         m_bar->setNeedsLayout();
+}
+
+void SimulatedStatusItem::looksChanged()
+{
+    if (m_bar)
+        m_bar->looksChanged.emit();
 }
 
 double SimulatedStatusItem::layoutWidth() const

@@ -48,9 +48,9 @@ public:
     platform::ImagePosition imagePosition() const override { return m_imagePosition; }
     void setImagePosition(platform::ImagePosition position) override;
     std::optional<std::string> contentTintColor() const override { return m_tint; }
-    void setContentTintColor(std::optional<std::string> colorName) override { m_tint = std::move(colorName); }
+    void setContentTintColor(std::optional<std::string> colorName) override;
     double alphaValue() const override { return m_alpha; }
-    void setAlphaValue(double alpha) override { m_alpha = alpha; }
+    void setAlphaValue(double alpha) override;
     std::string toolTip() const override { return m_toolTip; }
     void setToolTip(std::string toolTip) override { m_toolTip = std::move(toolTip); }
     std::string accessibilityLabel() const override { return m_axLabel; }
@@ -147,6 +147,8 @@ public:
     /// The bar lets go of the item (removed, or the bar is gone).
     void detach() { m_bar = nullptr; }
     void contentChanged();
+    /// Its looks changed in a way that needs no layout pass.
+    void looksChanged();
 
 private:
     SimulatedStatusBar* m_bar;
