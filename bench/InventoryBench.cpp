@@ -15,16 +15,16 @@ using namespace tovalin;
 
 namespace {
 
-// 200 running applications as a busy machine has them: agents and ordinary applications of 40
-// vendors, some helpers, services and system processes the filter drops, and one instance run
+// `count` running applications as a busy machine has them: agents and ordinary applications of
+// 40 vendors, some helpers, services and system processes the filter drops, and one instance run
 // twice.
-sim::Scenario twoHundredApps()
+sim::Scenario runningApps(int count)
 {
     sim::Scenario s;
-    s.name = "two hundred applications";
+    s.name = "running applications";
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
-    for (int i = 0; s.apps.size() < 200; ++i) {
+    for (int i = 0; static_cast<int>(s.apps.size()) < count; ++i) {
         sim::AppSetup app;
         const std::string vendor = "com.vendor" + std::to_string(i % 40);
         app.bundleIdentifier = vendor + ".App" + std::to_string(i);
@@ -42,13 +42,13 @@ sim::Scenario twoHundredApps()
     return s;
 }
 
-// 100 saved tiers: listed applications, helpers saved under their own identifiers, case
+// `count` saved tiers: listed applications, helpers saved under their own identifiers, case
 // variants, and applications that are not running.
-void saveTiers(platform::UserDefaults& defaults)
+void saveTiers(platform::UserDefaults& defaults, int count)
 {
     static constexpr const char* tiers[] = {"always_visible", "hidden", "always_hidden"};
     platform::PropertyValue::Dictionary saved;
-    for (int i = 0; saved.size() < 100; ++i) {
+    for (int i = 0; static_cast<int>(saved.size()) < count; ++i) {
         std::string id = "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i * 3);
         if (i % 5 == 0)
             id += ".helper";
@@ -61,25 +61,39 @@ void saveTiers(platform::UserDefaults& defaults)
     defaults.set(StatusItemManager::userDefaultsKey, std::move(saved));
 }
 
-} // namespace
+// What the Icon Shelf's walk reports on such a machine: every other application's item, and
+// items of helpers that resolve to their application through the family rules.
+StatusItemManager::BundleIDSet walkedCatalog(const sim::Scenario& scenario)
+{
+    StatusItemManager::BundleIDSet ids;
+    for (size_t i = 0; i < scenario.apps.size(); ++i) {
+        if (i % 2 == 0)
+            ids.insert(scenario.apps[i].bundleIdentifier);
+        if (i % 5 == 1)
+            ids.insert(scenario.apps[i].bundleIdentifier + ".StatusAgent");
+    }
+    return ids;
+}
 
-// One full scan: filtering, tier resolution through the family rules, catalog order, the notice
-// plan with its two writes, and the publication.
-static void BM_Scan200AppsWith100SavedTiers(benchmark::State& state)
+// One full scan: filtering, tier resolution through the family rules, the catalog check, icons,
+// catalog order, the notice plan with its two writes, and the publication.
+void scan(benchmark::State& state, int apps, int savedTiers, bool filledCatalog, int64_t complexityN)
 {
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), twoHundredApps());
+    const sim::Scenario scenario = runningApps(apps);
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), scenario);
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     Environment env(services);
-    installImplementations(env);
-    saveTiers(defaults);
+    saveTiers(defaults, savedTiers);
 
     auto& inventory = StatusItemManager::shared();
-    if (inventory.items().size() + inventory.otherRunningItems().size() < 150) {
+    if (filledCatalog)
+        inventory.updateAccessibleMenuBarCatalog(walkedCatalog(scenario));
+    if (inventory.items().size() + inventory.otherRunningItems().size() < static_cast<size_t>(apps) * 3 / 4) {
         state.SkipWithError("the scenario does not list enough applications");
         return;
     }
@@ -87,7 +101,63 @@ static void BM_Scan200AppsWith100SavedTiers(benchmark::State& state)
         inventory.scanRunningApplications();
         benchmark::DoNotOptimize(inventory.items().data());
     }
+    state.SetComplexityN(complexityN);
+    state.SetItemsProcessed(state.iterations() * complexityN);
     state.counters["listed"] = static_cast<double>(inventory.items().size());
     state.counters["other"] = static_cast<double>(inventory.otherRunningItems().size());
 }
-BENCHMARK(BM_Scan200AppsWith100SavedTiers)->Unit(benchmark::kMicrosecond);
+
+// Growth in running applications, 100 saved tiers; items_per_second stays level when the scan
+// is linear in them.
+void BM_ScanByApps(benchmark::State& state)
+{
+    scan(state, static_cast<int>(state.range(0)), 100, false, state.range(0));
+}
+void BM_ScanByAppsWithCatalog(benchmark::State& state)
+{
+    scan(state, static_cast<int>(state.range(0)), 100, true, state.range(0));
+}
+// Growth in saved tiers, 200 running applications.
+void BM_ScanBySavedTiers(benchmark::State& state)
+{
+    scan(state, 200, static_cast<int>(state.range(0)), false, state.range(0));
+}
+void BM_ScanBySavedTiersWithCatalog(benchmark::State& state)
+{
+    scan(state, 200, static_cast<int>(state.range(0)), true, state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ScanByApps)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ScanByAppsWithCatalog)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ScanBySavedTiers)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_ScanBySavedTiersWithCatalog)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);

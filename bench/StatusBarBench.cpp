@@ -17,12 +17,12 @@ using namespace tovalin;
 
 namespace {
 
-// A 14-inch laptop running 40 accessory applications with one status item each, every one of
-// them tracked by the inventory.
-sim::Scenario fortyTrackedApps()
+// A 14-inch laptop running `count` accessory applications with one status item each, every one
+// of them tracked by the inventory.
+sim::Scenario trackedApps(int64_t count)
 {
     sim::Scenario s;
-    s.name = "forty tracked applications";
+    s.name = "tracked applications";
     s.osMajorVersion = 27;
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
@@ -31,7 +31,7 @@ sim::Scenario fortyTrackedApps()
     screen.frame = platform::Rect(0, 0, 1512, 982);
     screen.menuBarHeight = 24;
     s.screens = {screen};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
         sim::AppSetup app;
         app.bundleIdentifier = "com.vendor" + std::to_string(i) + ".Agent";
         app.name = "Agent " + std::to_string(i);
@@ -47,14 +47,14 @@ sim::Scenario fortyTrackedApps()
 
 // One apply of the collapsed bar on the separator engine, then of the open shelf, alternating
 // so every run moves the separators.
-void BM_ApplyVisibilityNowWithFortyTrackedApps(benchmark::State& state)
+void BM_ApplyVisibilityNow(benchmark::State& state)
 {
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
     log.setEnabled(true);
     sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), fortyTrackedApps());
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), trackedApps(state.range(0)));
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     Environment env(services);
@@ -63,8 +63,8 @@ void BM_ApplyVisibilityNowWithFortyTrackedApps(benchmark::State& state)
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.setStartupCollapseAllowed(true);
-    if (StatusItemManager::shared().items().size() != 40)
-        state.SkipWithError("the inventory does not track all forty applications");
+    if (StatusItemManager::shared().items().size() != static_cast<size_t>(state.range(0)))
+        state.SkipWithError("the inventory does not track every application");
 
     bool expanded = false;
     for (auto _ : state) {
@@ -73,8 +73,9 @@ void BM_ApplyVisibilityNowWithFortyTrackedApps(benchmark::State& state)
         bar.applyVisibilityNow();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetComplexityN(state.range(0));
     desktop.attachNotificationCenter(nullptr);
 }
-BENCHMARK(BM_ApplyVisibilityNowWithFortyTrackedApps);
+BENCHMARK(BM_ApplyVisibilityNow)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Complexity(benchmark::oN);
 
 } // namespace
