@@ -1,6 +1,7 @@
 // The entry of the benchmarks that take a size: after the usual table it prints, per benchmark,
-// how the time grew from each size to the next (×2 per doubling is linear growth) and the time
-// per unit of size at each size.
+// how the CPU time grew from each size to the next (×2 per doubling is linear growth) and the CPU
+// time per unit of size at each size. CPU time, because these benchmarks run on one thread and
+// wall time on a shared machine mostly measures the other processes.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.complexity_n <= 0)
                 continue;
             m_families[run.run_name.function_name].push_back(
-                {run.complexity_n, run.GetAdjustedRealTime(), benchmark::GetTimeUnitString(run.time_unit)});
+                {run.complexity_n, run.GetAdjustedCPUTime(), benchmark::GetTimeUnitString(run.time_unit)});
         }
     }
 
