@@ -75,6 +75,15 @@ std::string TextCase::folded(std::string_view text)
 
 std::string TextCase::trimmed(std::string_view text)
 {
+    if (isAscii(text)) {
+        // The ASCII white space and line breaks: tab, line feed, vertical tab, form feed,
+        // carriage return and space.
+        constexpr std::string_view asciiSpace = "\t\n\v\f\r ";
+        const size_t first = text.find_first_not_of(asciiSpace);
+        if (first == std::string_view::npos)
+            return {};
+        return std::string(text.substr(first, text.find_last_not_of(asciiSpace) - first + 1));
+    }
     int32_t begin = 0;
     const auto size = static_cast<int32_t>(text.size());
     while (begin < size) {

@@ -12,6 +12,8 @@ TEST(TextCase, HostileAndNonAsciiInputIsHandledNotRejected)
     EXPECT_FALSE(TextCase::equalIgnoringCase("x.y.app", "x.y.apps"));
     EXPECT_EQ(TextCase::trimmed(" \t\u00A0x.y\u2028\n"), "x.y");
     EXPECT_EQ(TextCase::trimmed(" \n "), "");
+    EXPECT_EQ(TextCase::trimmed("\t\v\f\r x y \x1f\n"), "x y \x1f"); // U+001F is no white space
+    EXPECT_EQ(TextCase::trimmed(""), "");
     EXPECT_EQ(TextCase::characterCount("e\u0301"), 1u);
     EXPECT_EQ(TextCase::characterCount("ab"), 2u);
     // Malformed UTF-8 neither throws nor loses the rest.
