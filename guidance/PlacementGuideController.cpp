@@ -224,6 +224,14 @@ void PlacementGuideController::noteOwnOrderRepaired()
     StatusBarController::shared().clearPlacementChrome();
 }
 
+std::optional<std::string> PlacementGuideController::appSessionBundleID() const
+{
+    const auto& session = m_session.get();
+    if (!session || !session->kind.isApp())
+        return std::nullopt;
+    return session->bundleID;
+}
+
 bool PlacementGuideController::isShowingAnchorRepair() const
 {
     const auto& session = m_session.get();

@@ -3,6 +3,7 @@
 #include "guidance/PlacementGuideSession.h"
 #include "model/ItemCategory.h"
 #include "model/PlacementAnchors.h"
+#include "model/PlacementGuideSeam.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/Published.h"
@@ -29,14 +30,15 @@ struct PlacementGuideRing { };
 /// around the application's icon and the 0.4 s poll. It serves the separator engine only.
 ///
 /// Definitions: PlacementGuideController.cpp (sessions, the coach panel, the bar's hooks) and
-/// PlacementGuideDetection.cpp (the poll step, the ring, finishing and closing). Main thread.
-class PlacementGuideController {
+/// PlacementGuideDetection.cpp (the poll step, the ring, finishing and closing). It is what the
+/// inventory and the bar reach as `PlacementGuideSeam`. Main thread.
+class PlacementGuideController final : public PlacementGuideSeam {
 public:
     using Session = PlacementGuideSession;
     using SessionKind = PlacementGuideSessionKind;
 
     explicit PlacementGuideController(Environment& env);
-    ~PlacementGuideController();
+    ~PlacementGuideController() override;
     PlacementGuideController(const PlacementGuideController&) = delete;
     PlacementGuideController& operator=(const PlacementGuideController&) = delete;
 
@@ -51,9 +53,9 @@ public:
     // --- Starting -----------------------------------------------------------------------------
     /// Coaches `bundleID`'s icon into `category`'s zone. Nothing on macOS 26 and later, nor
     /// before onboarding is finished. A preview staged for this application survives.
-    void startApp(std::string_view bundleID, std::string_view appName, ItemCategory category);
+    void startApp(std::string_view bundleID, std::string_view appName, ItemCategory category) override;
     /// The free arrangement; nothing while the native engine is available.
-    void startSlotTour();
+    void startSlotTour() override;
     /// The own items' order by hand; nothing while the native engine is available. The first
     /// argument is ignored.
     void startAnchorRepair(bool openedByCollapseAttempt, bool userInitiated);
@@ -62,10 +64,13 @@ public:
     /// Moves the coach panel to where its anchor now is.
     void relayout();
     /// The bar collapsed (or dropped to the shelf): the session ends and its preview is undone.
-    void noteBarCollapsed();
+    void noteBarCollapsed() override;
     /// The own-order repair reads right again: an anchor session ends.
     void noteOwnOrderRepaired();
     bool isShowingAnchorRepair() const;
+    bool hasSession() const override { return m_session.get().has_value(); }
+    /// The application of an open app session.
+    std::optional<std::string> appSessionBundleID() const override;
     /// Whether `point` lies over the visible coach panel or ring.
     bool containsMouse(platform::Point point) const;
 

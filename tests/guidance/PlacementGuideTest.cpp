@@ -1,4 +1,5 @@
 #include "model/MenuBarPlacementLedger.h"
+#include "statusbar/AutoCollapseScheduler.h"
 #include "tests/guidance/GuideFixture.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,27 @@ TEST_F(PlacementGuide, BarHooksAndThePointer)
     EXPECT_FALSE(inventory().stagedTierChange()) << "a collapse undoes the preview";
     EXPECT_FALSE(guide().containsMouse(panel->frame().center())) << "an ordered-out panel holds no pointer";
     EXPECT_FALSE(guide().isPolling());
+}
+
+TEST_F(PlacementGuide, TheInventoryAndTheBarReachTheGuide)
+{
+    auto& bar = start();
+    inventory().applyDragConfirmation({std::string(A)}, ItemCategory::alwaysHidden);
+    inventory().setCategory(A, ItemCategory::hidden);
+    desktop.advance(0.1);
+    ASSERT_TRUE(session()) << "a tier change without the native engine opens the guide";
+    EXPECT_EQ(session()->bundleID, A);
+    EXPECT_EQ(inventory().stagedTierChange()->bundleID, A) << "and keeps its preview";
+    EXPECT_FALSE(bar.autoCollapse().isPending()) << "no auto-collapse while a guide runs";
+
+    bar.collapseBar("explicit");
+    EXPECT_FALSE(session()) << "a collapse ends the session";
+    EXPECT_FALSE(inventory().stagedTierChange());
+    EXPECT_FALSE(guide().panel()->isVisible());
+
+    bar.menuArrange();
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->kind, Kind::tour());
 }
 
 TEST_F(PlacementGuide, ConfirmingAPinnedAppCountsTheOtherPinnedOnesInAToast)
