@@ -13,15 +13,8 @@ namespace tovalin {
 
 namespace {
 
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using TextCase::asciiLower;
+using TextCase::isAscii;
 
 bool isAsciiAlphanumeric(UChar32 c)
 {

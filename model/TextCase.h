@@ -11,6 +11,11 @@ namespace tovalin {
 /// read with replacement characters and never fails. ASCII input takes a fast path.
 namespace TextCase {
 
+// True when every byte is 7-bit, so byte-wise rules give the same answer as Unicode ones.
+bool isAscii(std::string_view text);
+
+char asciiLower(char c);
+
 /// The standard Unicode lower-case mapping (locale-independent).
 std::string lowercased(std::string_view text);
 /// Whether the two strings are the same under Unicode case folding.
