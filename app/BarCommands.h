@@ -1,18 +1,16 @@
 #pragma once
 
-#include <functional>
+#include "app/Environment.h"
+
 #include <string_view>
 
 namespace tovalin {
 
-class Environment;
-
 /// The bar operations that the shell's hot key and Shortcuts actions call. The status bar
-/// controller implements them; everything here is called on the main thread.
+/// controller implements them; the composition root installs it. Main thread.
 ///
-/// The shell reaches the bar only through this seam, so it builds and runs before the
-/// controller exists: until something provides the commands, `of()` answers null and the
-/// callers log that the bar is not there yet.
+/// The shell reaches the bar only through this interface, and never makes the bar: until the
+/// controller exists, `of()` answers null and the callers log that the bar is not there yet.
 class BarCommands {
 public:
     virtual ~BarCommands() = default;
@@ -26,11 +24,8 @@ public:
     /// fully open with the first-launch coach, nothing else.
     virtual void showOnboardingRefusal() = 0;
 
-    /// The environment's bar commands, or null when none are provided.
-    static BarCommands* of(Environment& env);
-    /// How to reach the bar, asked at every call so the provider may create the controller on
-    /// first use (`[] { return &StatusBarController::shared(); }`). An empty provider withdraws.
-    static void provide(Environment& env, std::function<BarCommands*()> provider);
+    /// The bar once it exists, else null.
+    static BarCommands* of(Environment& env) { return env.existing<BarCommands>(); }
 };
 
 } // namespace tovalin

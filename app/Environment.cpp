@@ -71,13 +71,19 @@ void Environment::endCreating(std::type_index type)
     std::erase(m_creating, type);
 }
 
+void Environment::setProvider(std::type_index type, Provider provider)
+{
+    std::lock_guard lock(m_mutex);
+    m_providers.insert_or_assign(type, std::move(provider));
+}
+
 std::shared_ptr<void> Environment::makeImplementation(std::type_index type)
 {
     auto it = m_providers.find(type);
     if (it == m_providers.end())
         throw std::logic_error(std::string("no implementation installed for the interface ") + type.name()
             + " (the composition root installs every one)");
-    auto object = it->second(*this);
+    auto object = it->second.make(*this);
     if (!object)
         throw std::logic_error(std::string("the implementation of ") + type.name() + " is missing");
     return object;

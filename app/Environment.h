@@ -23,7 +23,7 @@ using platform::PlatformServices;
 /// between them. Shared objects are destroyed in reverse order of creation.
 ///
 /// An interface a lower folder owns for a call up the build order is abstract: `shared<I>()`
-/// gives the implementation that `provide<I>` installed (program/Composition.cpp installs every
+/// gives the implementation that `provide` or `provideShared` installed (program/Composition.cpp installs every
 /// one), made on first use, and fails loudly when none was installed.
 class Environment {
 public:
@@ -78,17 +78,54 @@ public:
         endCreating(type);
         m_objects.emplace(type, object);
         m_creationOrder.push_back(type);
+        // Last construction steps that reach back to the object through others run once it is
+        // registered, so they find it instead of making it again.
+        if constexpr (requires(T & t) { t.didBecomeShared(); })
+            object->didBecomeShared();
         return object;
     }
 
-    /// Installs how the implementation of interface `I` is made on first use (the composition
-    /// root does this for every interface; a later call replaces an earlier one).
-    template <class I> void provide(std::function<std::shared_ptr<I>(Environment&)> make)
+    /// Installs `Impl`, made on first use (with the environment when it takes one), as the
+    /// implementation of interface `I` (the composition root does this for every interface).
+    template <class I, class Impl> void provide()
     {
-        static_assert(std::is_abstract_v<I>, "provide() is for interfaces; shared() makes concrete types");
+        static_assert(std::is_abstract_v<I> && std::is_base_of_v<I, Impl>);
+        setProvider(std::type_index(typeid(I)),
+            {[](Environment& env) -> std::shared_ptr<void> {
+                 if constexpr (std::is_constructible_v<Impl, Environment&>)
+                     return std::static_pointer_cast<I>(std::make_shared<Impl>(env));
+                 else
+                     return std::static_pointer_cast<I>(std::make_shared<Impl>());
+             },
+                nullptr});
+    }
+
+    /// Installs the shared `T` as the implementation of interface `I`: `shared<I>()` makes it on
+    /// first use like `shared<T>()`; `existing<I>()` gives it only once it exists.
+    template <class I, class T> void provideShared()
+    {
+        static_assert(std::is_abstract_v<I> && std::is_base_of_v<I, T>);
+        setProvider(std::type_index(typeid(I)),
+            {[](Environment& env) -> std::shared_ptr<void> {
+                 return std::static_pointer_cast<I>(env.sharedPointer<T>());
+             },
+                [](Environment& env) -> std::shared_ptr<void> {
+                    return env.has<T>() ? std::static_pointer_cast<I>(env.sharedPointer<T>()) : nullptr;
+                }});
+    }
+
+    /// The implementation of interface `I` when it exists already, else null; makes nothing.
+    template <class I> I* existing()
+    {
+        static_assert(std::is_abstract_v<I>);
         std::lock_guard lock(m_mutex);
-        m_providers[std::type_index(typeid(I))]
-            = [make = std::move(make)](Environment& env) -> std::shared_ptr<void> { return make(env); };
+        const std::type_index type(typeid(I));
+        if (auto it = m_objects.find(type); it != m_objects.end())
+            return static_cast<I*>(it->second.get());
+        auto it = m_providers.find(type);
+        if (it == m_providers.end() || !it->second.existing)
+            return nullptr;
+        return static_cast<I*>(it->second.existing(*this).get());
     }
 
     /// Puts a ready-made object in place of the one `shared<T>()` would give (tests).
@@ -98,6 +135,15 @@ public:
         const std::type_index type(typeid(T));
         if (m_objects.insert_or_assign(type, std::move(object)).second)
             m_creationOrder.push_back(type);
+    }
+
+    /// Takes back what `install` put in place (or what was made), so the next `shared<T>()`
+    /// asks the installed implementation again (tests).
+    template <class T> void uninstall()
+    {
+        std::lock_guard lock(m_mutex);
+        m_objects.erase(std::type_index(typeid(T)));
+        std::erase(m_creationOrder, std::type_index(typeid(T)));
     }
 
     template <class T> bool has() const
@@ -115,13 +161,19 @@ private:
     }
     void beginCreating(std::type_index type);
     void endCreating(std::type_index type);
+    struct Provider {
+        std::function<std::shared_ptr<void>(Environment&)> make;
+        /// Null when the implementation is made on demand only.
+        std::function<std::shared_ptr<void>(Environment&)> existing;
+    };
+    void setProvider(std::type_index type, Provider provider);
     std::shared_ptr<void> makeImplementation(std::type_index type);
 
     PlatformServices m_services;
     platform::NotificationCenter m_notifications;
     mutable std::recursive_mutex m_mutex;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_objects;
-    std::unordered_map<std::type_index, std::function<std::shared_ptr<void>(Environment&)>> m_providers;
+    std::unordered_map<std::type_index, Provider> m_providers;
     std::vector<std::type_index> m_creationOrder;
     std::vector<std::type_index> m_creating;
 };

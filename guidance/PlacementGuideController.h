@@ -100,7 +100,7 @@ private:
     void presentCoach();
     void buildPanel();
     void startPolling();
-    void reposition();
+    void reposition() override;
     void tearDownWindows();
     /// Ends the session without touching the bar.
     void clearSession();

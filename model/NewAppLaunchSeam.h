@@ -16,30 +16,21 @@ enum class NewAppActivationKind {
 };
 
 /// What the inventory asks of the new-application notice centre: it hands over every launch
-/// before it rescans. The centre implements this and installs itself in the environment
-/// (`env.install<NewAppLaunchSeam>(center)`); until then this do-nothing default stands in and
-/// no launch is announced (the next scan still records the application as known and seen).
-/// Main thread.
+/// before it rescans. The centre implements it; the composition root installs it
+/// (program/Composition.cpp). Main thread.
 class NewAppLaunchSeam {
 public:
-    explicit NewAppLaunchSeam(Environment&) { }
     virtual ~NewAppLaunchSeam() = default;
-    NewAppLaunchSeam(const NewAppLaunchSeam&) = delete;
-    NewAppLaunchSeam& operator=(const NewAppLaunchSeam&) = delete;
 
-    /// The installed notice centre, or the default.
+    /// The installed notice centre.
     static NewAppLaunchSeam& shared() { return Environment::current().shared<NewAppLaunchSeam>(); }
 
     /// One launched application, each part absent when the application does not give it. The
     /// centre decides whether to announce it and settles it through
     /// `StatusItemManager::markLaunchNoticeSeen`.
-    virtual void noteLaunch(std::optional<std::string> /*bundleID*/, std::optional<std::string> /*name*/,
-        NewAppActivationKind /*kind*/, std::optional<std::string> /*bundlePath*/)
-    {
-    }
-
-protected:
-    NewAppLaunchSeam() = default;
+    virtual void noteLaunch(std::optional<std::string> bundleID, std::optional<std::string> name,
+        NewAppActivationKind kind, std::optional<std::string> bundlePath)
+        = 0;
 };
 
 } // namespace tovalin

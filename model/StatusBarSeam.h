@@ -1,36 +1,27 @@
 #pragma once
 
 #include "app/Environment.h"
-#include "app/OnboardingStore.h"
 #include "model/PlacementAnchors.h"
 
 #include <optional>
 
 namespace tovalin {
 
-/// What the inventory asks of the status bar controller. The controller implements this and
-/// installs itself in the environment (`env.install<StatusBarSeam>(controller)`); until then
-/// this default stands in. Main thread.
+/// What the inventory asks of the status bar controller, which implements it; the composition
+/// root installs the shared controller. Main thread.
 class StatusBarSeam {
 public:
-    explicit StatusBarSeam(Environment&) { }
     virtual ~StatusBarSeam() = default;
-    StatusBarSeam(const StatusBarSeam&) = delete;
-    StatusBarSeam& operator=(const StatusBarSeam&) = delete;
 
-    /// The installed controller, or the default.
+    /// The bar, made on first use.
     static StatusBarSeam& shared() { return Environment::current().shared<StatusBarSeam>(); }
 
-    /// The onboarding gate: true once the first-launch coach was finished. The controller also
-    /// shows the bar fully expanded with the coach when it refuses; the default only refuses.
-    virtual bool requireOnboardingFinished() { return OnboardingStore::isFinished(); }
+    /// The onboarding gate: true once the first-launch coach was finished. A refusal shows the
+    /// bar fully expanded with the coach.
+    virtual bool requireOnboardingFinished() = 0;
 
-    /// The measured edges of the three own items; absent while any of them cannot be read, and
-    /// always absent in the default, which has no items.
-    virtual std::optional<PlacementAnchors> currentPlacementAnchors() const { return std::nullopt; }
-
-protected:
-    StatusBarSeam() = default;
+    /// The measured edges of the three own items; absent while any of them cannot be read.
+    virtual std::optional<PlacementAnchors> currentPlacementAnchors() const = 0;
 };
 
 } // namespace tovalin

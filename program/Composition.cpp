@@ -1,19 +1,39 @@
 #include "program/Composition.h"
 
+#include "app/BarCommands.h"
 #include "app/Environment.h"
 #include "guidance/ReviewPromptCenter.h"
+#include "model/NewAppLaunchSeam.h"
+#include "model/PlacementGuideSeam.h"
+#include "model/StatusBarSeam.h"
 #include "model/UsageBookkeepingSeam.h"
 #include "preferences/PreferencesWindow.h"
+#include "program/FirstLaunchCoachStandIn.h"
+#include "program/IconShelfStandIn.h"
+#include "program/NewAppNoticesStandIn.h"
+#include "program/PlacementGuideStandIn.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
+#include "statusbar/IconShelfSeam.h"
 #include "statusbar/PreferencesWindowSeam.h"
-
-#include <memory>
+#include "statusbar/StatusBarController.h"
 
 namespace tovalin {
 
 void installImplementations(Environment& env)
 {
-    env.provide<UsageBookkeepingSeam>([](Environment&) { return std::make_shared<ReviewPromptEngagements>(); });
-    env.provide<PreferencesWindowSeam>([](Environment& e) { return std::make_shared<PreferencesWindowBuilder>(e); });
+    // The shell's and the inventory's calls to the bar.
+    env.provideShared<BarCommands, StatusBarController>();
+    env.provideShared<StatusBarSeam, StatusBarController>();
+
+    // The inventory's and the bar's calls to guidance.
+    env.provide<PlacementGuideSeam, PlacementGuideStandIn>();
+    env.provide<NewAppLaunchSeam, NewAppNoticesStandIn>();
+    env.provide<FirstLaunchCoachSeam, FirstLaunchCoachStandIn>();
+    env.provide<UsageBookkeepingSeam, ReviewPromptEngagements>();
+
+    // The bar's calls to the Icon Shelf and the preferences window.
+    env.provide<IconShelfSeam, IconShelfStandIn>();
+    env.provide<PreferencesWindowSeam, PreferencesWindowBuilder>();
 }
 
 } // namespace tovalin

@@ -8,24 +8,20 @@ namespace platform {
 class StatusBarButton;
 }
 
-/// What the bar asks of the first-launch coach: show yourself under this button (null when the
-/// arrow has none). The coach implements this and installs itself in the environment
-/// (`env.install<FirstLaunchCoachSeam>(coach)`); until then this do-nothing default stands in.
-/// Main thread.
+/// What the bar asks of the first-launch coach. The coach implements it; the composition root
+/// installs it (program/Composition.cpp). Main thread.
 class FirstLaunchCoachSeam {
 public:
-    explicit FirstLaunchCoachSeam(Environment&) { }
     virtual ~FirstLaunchCoachSeam() = default;
-    FirstLaunchCoachSeam(const FirstLaunchCoachSeam&) = delete;
-    FirstLaunchCoachSeam& operator=(const FirstLaunchCoachSeam&) = delete;
 
-    /// The installed coach, or the default.
+    /// The installed coach.
     static FirstLaunchCoachSeam& shared() { return Environment::current().shared<FirstLaunchCoachSeam>(); }
 
-    virtual void present(platform::StatusBarButton* /*anchor*/) { }
-
-protected:
-    FirstLaunchCoachSeam() = default;
+    /// Shows the coach under this button (null when the arrow has none).
+    virtual void present(platform::StatusBarButton* anchor) = 0;
+    /// Measures the anchor button again and moves the panel when it is shown (the screens
+    /// changed).
+    virtual void captureAnchorAndReposition() = 0;
 };
 
 } // namespace tovalin

@@ -15,33 +15,22 @@ enum class MenuBarAccessTier {
 };
 
 /// What the bar asks of the Icon Shelf: whether its panel is open, open it, close it. The shelf
-/// implements this and installs itself in the environment (`env.install<IconShelfSeam>(shelf)`).
-/// Until then this default stands in: it has no panel, but keeps the open state and borrows and
-/// returns the bar exactly as the shelf does, so the arrow's notch routing works. Main thread.
+/// implements it; the composition root installs it (program/Composition.cpp). Main thread.
 class IconShelfSeam {
 public:
-    explicit IconShelfSeam(Environment&) { }
     virtual ~IconShelfSeam() = default;
-    IconShelfSeam(const IconShelfSeam&) = delete;
-    IconShelfSeam& operator=(const IconShelfSeam&) = delete;
 
-    /// The installed shelf, or the default.
+    /// The installed shelf.
     static IconShelfSeam& shared() { return Environment::current().shared<IconShelfSeam>(); }
 
     /// True while the shelf is open.
-    virtual bool active() const { return m_active; }
+    virtual bool active() const = 0;
     /// Opens the shelf when the bar lets it (`StatusBarController::beginIconBarAccess`); with a
     /// tier it first switches its filter to that tier, without one it keeps its own filter.
-    virtual void show(std::optional<MenuBarAccessTier> tier);
+    virtual void show(std::optional<MenuBarAccessTier> tier) = 0;
     /// Closes an open shelf, ending a pending external-menu access and, last, its hold on the
     /// bar; nothing when it is closed.
-    virtual void close();
-
-protected:
-    IconShelfSeam() = default;
-
-private:
-    bool m_active = false;
+    virtual void close() = 0;
 };
 
 } // namespace tovalin

@@ -4,12 +4,12 @@
 #include "app/NotificationNames.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "model/NativeVisibilityEngine.h"
-#include "model/StatusBarSeam.h"
+#include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/BarChromeSeam.h"
 #include "statusbar/CalibrationServices.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/MenuBarSampler.h"
@@ -36,26 +36,6 @@ std::optional<std::string> bundleIDOfNotifiedApplication(const platform::Notific
 
 } // namespace
 
-/// The controller as the inventory sees it. Held by the environment, which may keep it a little
-/// longer than the controller; it then answers like the default.
-class StatusBarController::InventorySeam final : public StatusBarSeam {
-public:
-    explicit InventorySeam(StatusBarController& bar)
-        : m_bar(bar)
-        , m_alive(bar.m_liveness.token())
-    {
-    }
-
-    std::optional<PlacementAnchors> currentPlacementAnchors() const override
-    {
-        return m_alive.alive() ? m_bar.currentPlacementAnchors() : std::nullopt;
-    }
-
-private:
-    StatusBarController& m_bar;
-    platform::Liveness::Token m_alive;
-};
-
 StatusBarController::StatusBarController(Environment& env)
     : m_env(env)
     , m_foldPlaceholder(std::make_unique<FoldPlaceholderController>(env,
@@ -75,10 +55,7 @@ StatusBarController::StatusBarController(Environment& env)
     applyVisibilityNow();
     subscribe();
     installOutsideMouseDownMonitor();
-    installInventoryScreen();
-    // The hot key and the Shortcuts actions reach the bar through this.
-    BarCommands::provide(
-        env, [token = m_liveness.token(), this]() -> BarCommands* { return token.alive() ? this : nullptr; });
+    // Handing the inventory the menu bar's screen follows in didBecomeShared().
 }
 
 StatusBarController& StatusBarController::shared()
@@ -231,8 +208,8 @@ void StatusBarController::handleScreenParametersChange()
     if (nativeEngineAvailable())
         NativeVisibilityEngine::shared().expand();
     scheduleApply();
-    BarChromeSeam::shared().captureCoachAnchorAndReposition();
-    BarChromeSeam::shared().repositionPlacementGuide();
+    FirstLaunchCoachSeam::shared().captureAnchorAndReposition();
+    PlacementGuideSeam::shared().reposition();
     if (m_preferencesWindow && m_preferencesWindow->isVisible())
         clampOnScreen(*m_preferencesWindow);
     m_calibration->scheduleOrderRepairCheck();
@@ -256,9 +233,8 @@ void StatusBarController::installOutsideMouseDownMonitor()
         });
 }
 
-void StatusBarController::installInventoryScreen()
+void StatusBarController::didBecomeShared()
 {
-    m_env.install<StatusBarSeam>(std::make_shared<InventorySeam>(*this));
     auto& inventory = StatusItemManager::shared();
     // Installing refreshes the attribution of the menu-bar windows once.
     inventory.installMenuBarScreen([this, token = m_liveness.token()]() -> std::optional<platform::Rect> {

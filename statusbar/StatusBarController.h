@@ -3,6 +3,7 @@
 #include "app/BarCommands.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
+#include "model/StatusBarSeam.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/Published.h"
@@ -47,7 +48,7 @@ class MenuBarSampler;
 /// StatusBarControllerStartup.cpp, StatusBarControllerShelfHooks.cpp (the Icon Shelf's hold on
 /// the bar), StatusBarControllerPlacementChrome.cpp (the guide's), StatusBarControllerClicks.cpp
 /// and StatusBarControllerMenu.cpp (the context menu and its commands).
-class StatusBarController final : public BarCommands {
+class StatusBarController final : public BarCommands, public StatusBarSeam {
 public:
     /// The separators' length while the bar is open, points.
     static constexpr double expandedSeparatorLength = 16;
@@ -63,6 +64,9 @@ public:
     StatusBarController& operator=(const StatusBarController&) = delete;
 
     static StatusBarController& shared();
+    /// The last construction step, once the environment holds the controller: hands the inventory
+    /// the menu bar's screen, which makes it read the own items' anchors from here.
+    void didBecomeShared();
 
     /// The arrow, absent until it exists.
     std::shared_ptr<platform::StatusItem> statusItem() const { return m_statusItem; }
@@ -229,7 +233,9 @@ public:
     std::string frontmostBundleID() const;
 
     // --- Own-item anchors and folding state (StatusBarControllerAnchors.cpp) --------------------
-    std::optional<PlacementAnchors> currentPlacementAnchors() const;
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override;
+    /// The inventory's onboarding gate: a refusal shows the bar fully open with the coach.
+    bool requireOnboardingFinished() override { return !refuseUntilOnboarded(); }
     /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be
     /// told now.
     std::optional<bool> readAlwaysVisibleAnchor() const;
@@ -269,7 +275,6 @@ public:
 
 private:
     static constexpr double kScreenMargin = 8.0;
-    class InventorySeam;
     class TimerHosts;
 
     void placePreferencesWindow(platform::Window& window);
@@ -280,7 +285,6 @@ private:
     void createOwnItems();
     void subscribe();
     void installOutsideMouseDownMonitor();
-    void installInventoryScreen();
     /// Runs `work` on the main queue later, unless the controller is gone by then.
     void hopToMain(std::function<void(StatusBarController&)> work);
     void handleScreenParametersChange();

@@ -254,7 +254,7 @@ TEST_F(HotkeyManagerTest, MonitorsIgnoreStoredBitsBesidesTheFourModifiers)
 
 TEST_F(HotkeyManagerTest, PressWithoutABarIsLoggedAndDropped)
 {
-    BarCommands::provide(env, {});
+    env.uninstall<BarCommands>();
     manager().registerHotkeys();
     desktop.pressKeyChord("cmd+opt+shift+b");
     loop.runUntilIdle();

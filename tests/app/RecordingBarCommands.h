@@ -3,6 +3,7 @@
 #include "app/BarCommands.h"
 #include "app/Environment.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,10 @@ public:
     explicit RecordingBarCommands(Environment& env)
         : m_env(env)
     {
-        BarCommands::provide(env, [this] { return this; });
+        // Not owned: the fixture keeps the recorder.
+        env.install<BarCommands>(std::shared_ptr<BarCommands>(this, [](BarCommands*) {}));
     }
-    ~RecordingBarCommands() override { BarCommands::provide(m_env, {}); }
+    ~RecordingBarCommands() override { m_env.uninstall<BarCommands>(); }
 
     void toggleBar(bool deep) override { record(std::string("toggleBar(deep: ") + text(deep) + ")"); }
     void expandBar(bool deep, bool userInitiated) override

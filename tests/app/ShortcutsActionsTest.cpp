@@ -108,7 +108,7 @@ TEST_F(ShortcutsActionsTest, DesktopConsoleRunsAShortcutByTitle)
 
 TEST_F(ShortcutsActionsTest, WithoutABarTheActionIsLoggedAndStillCompletes)
 {
-    BarCommands::provide(env, {});
+    env.uninstall<BarCommands>();
     CollapseAllIntent{}.perform(noteCompletion());
     loop.runUntilIdle();
     EXPECT_EQ(completions, (std::vector<std::string>{"0 on main"}));

@@ -4,7 +4,9 @@
 #include "app/OnboardingStore.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
+#include "model/StatusBarSeam.h"
 #include "model/StatusItemManager.h"
+#include "program/PlacementGuideStandIn.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ inline sim::Scenario inventoryScenario(std::vector<sim::AppSetup> apps, bool nat
 }
 
 /// The guide as the inventory sees it: records each start and, when told to, opens a session.
-class RecordingGuide final : public PlacementGuideSeam {
+class RecordingGuide final : public PlacementGuideStandIn {
 public:
     struct Start {
         std::string bundleID;
@@ -86,12 +88,27 @@ public:
     std::vector<Launch> launches;
 };
 
+/// The bar as the inventory sees it, without the controller: the onboarding gate follows the
+/// stored flag and counts its refusals; no own items, so no anchors.
+class GateOnlyBar final : public StatusBarSeam {
+public:
+    bool requireOnboardingFinished() override
+    {
+        const bool finished = OnboardingStore::isFinished();
+        refusals += finished ? 0 : 1;
+        return finished;
+    }
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override { return std::nullopt; }
+    int refusals = 0;
+};
+
 /// A fresh desktop with the onboarding finished; the test loads its scenario and stores what it
-/// needs before the inventory is first touched.
+/// needs before the inventory is first touched. The inventory works without the bar.
 class InventoryFixture : public DesktopFixture {
 protected:
     InventoryFixture()
     {
+        env.install<StatusBarSeam>(bar);
         defaults.set(OnboardingStore::finishedKey, true);
         auto& center = env.notifications();
         m_observers.push_back(center.addObserver(std::string(NotificationNames::menuBarCatalogDidChange),
@@ -134,6 +151,7 @@ protected:
         return it == tiers.value.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
 
+    std::shared_ptr<GateOnlyBar> bar = std::make_shared<GateOnlyBar>();
     int catalogPosts = 0;
     int categoryPosts = 0;
 

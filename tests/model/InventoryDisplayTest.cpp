@@ -14,6 +14,7 @@ namespace {
 /// The controller as the inventory sees it: the anchors of the own items on the desktop.
 class AnchoredStatusBar final : public StatusBarSeam {
 public:
+    bool requireOnboardingFinished() override { return true; }
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return anchors; }
     std::optional<PlacementAnchors> anchors;
 };

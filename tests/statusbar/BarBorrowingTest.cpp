@@ -1,4 +1,5 @@
 #include "model/PlacementGuideSeam.h"
+#include "program/PlacementGuideStandIn.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
@@ -15,7 +16,7 @@ using platform::PropertyValue;
 using P = MenuBarPresentation;
 
 /// A free-arrangement tour: a session without an application.
-class TouringGuide final : public PlacementGuideSeam {
+class TouringGuide final : public PlacementGuideStandIn {
 public:
     bool hasSession() const override { return touring; }
     void noteBarCollapsed() override
@@ -281,7 +282,7 @@ TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
 
 TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
 {
-    class AppGuide final : public PlacementGuideSeam {
+    class AppGuide final : public PlacementGuideStandIn {
     public:
         std::optional<std::string> appSessionBundleID() const override { return "com.example.a"; }
     };

@@ -2,6 +2,7 @@
 #include "app/OnboardingStore.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
+#include "program/PlacementGuideStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/CountingCoach.h"
@@ -25,7 +26,7 @@ namespace Mod = platform::ModifierFlags;
 
 constexpr std::string_view kSelectedTabKey = "preferences_selected_tab";
 
-class TourCountingGuide final : public PlacementGuideSeam {
+class TourCountingGuide final : public PlacementGuideStandIn {
 public:
     void startSlotTour() override { ++tours; }
     int tours = 0;

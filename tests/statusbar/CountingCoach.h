@@ -1,11 +1,11 @@
 #pragma once
 
-#include "statusbar/FirstLaunchCoachSeam.h"
+#include "program/FirstLaunchCoachStandIn.h"
 
 namespace tovalin::testing {
 
 /// A first-launch coach that counts its showings.
-class CountingCoach final : public FirstLaunchCoachSeam {
+class CountingCoach final : public FirstLaunchCoachStandIn {
 public:
     void present(platform::StatusBarButton*) override { ++presented; }
     int presented = 0;

@@ -1,5 +1,8 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
+#include "model/ItemCategory.h"
+#include "model/StatusItemManager.h"
+#include "program/FirstLaunchCoachStandIn.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
@@ -16,7 +19,7 @@ namespace {
 using platform::PropertyValue;
 using P = MenuBarPresentation;
 
-class RecordingCoach final : public FirstLaunchCoachSeam {
+class RecordingCoach final : public FirstLaunchCoachStandIn {
 public:
     void present(platform::StatusBarButton* anchor) override
     {
@@ -123,6 +126,20 @@ TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOp
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_EQ(coach->presented, 3);
     EXPECT_EQ(count("collapse blocked reason=explicit"), 1);
+}
+
+TEST_F(StatusBarPresentation, ATierChangeBeforeOnboardingOpensTheBarWithTheCoachAndChangesNothing)
+{
+    auto& bar = startBar();
+    show(bar, P::collapsed);
+    unfinishOnboarding();
+    StatusItemManager::shared().setCategory("com.example.B", ItemCategory::hidden);
+    loop.runUntilIdle();
+    EXPECT_EQ(flags(bar), std::make_pair(true, true));
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(coach->presented, 1);
+    EXPECT_EQ(coach->lastAnchor, bar.statusButton());
+    EXPECT_FALSE(defaults.readStringMap(StatusItemManager::userDefaultsKey).optional()) << "no tier is stored";
 }
 
 TEST_F(StatusBarPresentation, UserCollapseFoldsAndClearsPlacementAndTimers)

@@ -1,6 +1,8 @@
 #include "app/OnboardingStore.h"
 #include "model/PlacementGuideSeam.h"
 #include "platform/sim/SimulatedStatusItem.h"
+#include "program/IconShelfStandIn.h"
+#include "program/PlacementGuideStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
@@ -21,19 +23,19 @@ using P = MenuBarPresentation;
 namespace Mod = platform::ModifierFlags;
 
 /// A guide whose session the test opens and closes.
-class SwitchableGuide final : public PlacementGuideSeam {
+class SwitchableGuide final : public PlacementGuideStandIn {
 public:
     bool hasSession() const override { return session; }
     bool session = false;
 };
 
 /// The stand-in shelf, recording the tier each opening asks for.
-class RecordingShelf final : public IconShelfSeam {
+class RecordingShelf final : public IconShelfStandIn {
 public:
     void show(std::optional<MenuBarAccessTier> tier) override
     {
         tiers.push_back(tier);
-        IconShelfSeam::show(tier);
+        IconShelfStandIn::show(tier);
     }
     std::vector<std::optional<MenuBarAccessTier>> tiers;
 };

@@ -1,18 +1,17 @@
-#include "statusbar/IconShelfSeam.h"
+#include "program/IconShelfStandIn.h"
 
 #include "statusbar/StatusBarController.h"
 
 namespace tovalin {
 
-void IconShelfSeam::show(std::optional<MenuBarAccessTier>)
+void IconShelfStandIn::show(std::optional<MenuBarAccessTier>)
 {
-    // The filter belongs to the shelf's panel, which this stand-in does not have.
     if (!StatusBarController::shared().beginIconBarAccess())
         return;
     m_active = true;
 }
 
-void IconShelfSeam::close()
+void IconShelfStandIn::close()
 {
     if (!m_active)
         return;
