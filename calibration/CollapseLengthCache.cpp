@@ -10,7 +10,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 
 namespace {
 
-constexpr double kLengthCeiling = 10000;
 constexpr double kLengthFloor = collapseSearchLowerBound + 1;
 constexpr double kUnmeasuredCeiling = 600;
 
@@ -21,7 +20,7 @@ double halfWidthBound(double width, double offset)
     const double value = std::floor(width / 2) - offset;
     if (std::isnan(value))
         return kLengthFloor;
-    return std::clamp(value, kLengthFloor, kLengthCeiling);
+    return std::clamp(value, kLengthFloor, collapseLengthCeiling);
 }
 
 std::optional<double> hidingValue(const CollapseLengthCache::LengthMap& map, const std::string& key)

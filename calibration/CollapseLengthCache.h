@@ -13,6 +13,8 @@ namespace tovalin::MenuBarVisibilityPolicy {
 inline constexpr double collapseSearchLowerBound = 32;
 /// How far below the upper bound a remembered length may lie and still be trusted, points.
 inline constexpr double screenCliffMenuMargin = 64;
+/// No bound on a length goes beyond this many points.
+inline constexpr double collapseLengthCeiling = 10000;
 
 /// length > 32.
 bool collapseLengthHidesIcons(double length);

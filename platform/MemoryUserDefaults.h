@@ -19,6 +19,7 @@ public:
     std::optional<PropertyValue> object(std::string_view key) const override;
     void set(std::string_view key, PropertyValue value) override;
     void remove(std::string_view key) override;
+    PropertyValue::Dictionary dictionaryRepresentation() const override { return snapshot(); }
 
     PropertyValue::Dictionary snapshot() const;
     /// Counts writes that changed something (sets and removals).

@@ -41,6 +41,8 @@ public:
     virtual std::optional<PropertyValue> object(std::string_view key) const = 0;
     virtual void set(std::string_view key, PropertyValue value) = 0;
     virtual void remove(std::string_view key) = 0;
+    /// Every stored key with its value.
+    virtual PropertyValue::Dictionary dictionaryRepresentation() const = 0;
 
     bool has(std::string_view key) const { return object(key).has_value(); }
 

@@ -22,6 +22,11 @@ constexpr const char* kHelp = "commands:\n"
                               "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
                               "  choose <entry>           choose an entry of the open menu\n"
                               "  close                    close the open menu\n"
+                              "  screen [list]            list the displays (index, size, origin)\n"
+                              "  screen add <w>x<h> [side] connect a display right|left|above|below the others\n"
+                              "  screen remove <index>    disconnect a display (the last one too)\n"
+                              "  screen move <index> <side> rearrange a display\n"
+                              "  defaults [<prefix>]      print Tovalin's stored settings under a key prefix\n"
                               "  wait <seconds>           let the program run before the next line (0 to 600)\n"
                               "  quit                     quit Tovalin";
 
@@ -210,6 +215,13 @@ void DesktopConsole::run(std::string_view line)
             say("no open menu has an entry " + w[1]);
     } else if (command == "close") {
         m_desktop.menuTracker().close();
+    } else if (command == "screen") {
+        screenCommand(w);
+    } else if (command == "defaults") {
+        if (w.size() <= 2)
+            printDefaults(w.size() == 2 ? w[1] : "");
+        else
+            say("usage: defaults [<key prefix>]");
     } else if (command == "wait") {
         if (needs(1, "wait <seconds>"))
             wait(w[1]);

@@ -19,7 +19,7 @@ namespace tovalin::sim {
 ///
 ///   help | bar | click <item> | right-click <item> | drag <item> <to-item> | launch <bundle>
 ///   quit-app <bundle> | front <bundle> | hotkey <chord> | shortcut <title> | choose <entry> | close
-///   wait <seconds> | quit
+///   screen [list|add|remove|move ...] | defaults [<key prefix>] | wait <seconds> | quit
 ///
 /// It only turns lines into driver calls; reading standard input and the terminate path belong to
 /// the program's entry point. `wait` holds back the lines that follow it (a piped script would
@@ -51,6 +51,9 @@ public:
 private:
     void run(std::string_view line);
     void wait(const std::string& seconds);
+    void screenCommand(const std::vector<std::string>& words);
+    void listScreens();
+    void printDefaults(std::string_view prefix);
     void runHeldLines();
     void showBarIfChanged();
     void showBar();

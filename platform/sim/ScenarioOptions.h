@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -78,6 +79,22 @@ struct ScenarioOptions {
     /// A ⌘-drag lasts this long and moves the pointer in this many steps.
     double dragDuration = 0.5;
     int dragSteps = 5;
+
+    // --- Frame faults ----------------------------------------------------------------------
+    // Items are named by autosave name. A change takes effect from the next layout pass.
+
+    /// Items whose window frame, once shown, never follows a layout again (a stale frame).
+    std::set<std::string> staleWindowItems;
+    /// Items whose button keeps the size it last showed, whatever the layout says.
+    std::set<std::string> staleButtonItems;
+    /// Items whose button rectangle is another item's (item → host): the platform reports the
+    /// host's button for it, as when two items end up in one host.
+    std::map<std::string, std::string> sharedButtonHosts;
+    /// Items whose window frame is another item's (item → host).
+    std::map<std::string, std::string> sharedWindowHosts;
+    /// Items the bar lays out this many points shorter than the length set on them: a growth it
+    /// never finishes, so the width looks plausible while the leading edge lags behind.
+    std::map<std::string, double> lengthShortfall;
 
     // --- Stored positions ------------------------------------------------------------------
 

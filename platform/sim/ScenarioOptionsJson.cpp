@@ -12,6 +12,25 @@ using namespace json_fields;
 
 namespace {
 
+std::set<std::string> nameSet(const json& v, const std::string& p)
+{
+    const auto names = strings(v, p);
+    return std::set<std::string>(names.begin(), names.end());
+}
+
+std::map<std::string, std::string> hostMap(const json& v, const std::string& p)
+{
+    if (!v.is_object())
+        fail(p, "expected an object of item name to host item name");
+    std::map<std::string, std::string> hosts;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (it.key() == text(it.value(), p + "." + it.key()))
+            fail(p + "." + it.key(), "an item cannot host itself");
+        hosts.emplace(it.key(), it.value().get<std::string>());
+    }
+    return hosts;
+}
+
 } // namespace
 
 ScenarioOptions scenarioOptionsFromJson(const json& object, const std::string& path)
@@ -71,6 +90,17 @@ ScenarioOptions scenarioOptionsFromJson(const json& object, const std::string& p
                 o.dragSteps = integer(v, p);
                 if (o.dragSteps < 2)
                     fail(p, "must be at least 2");
+            }},
+        {"staleWindowItems", [&](const json& v, const std::string& p) { o.staleWindowItems = nameSet(v, p); }},
+        {"staleButtonItems", [&](const json& v, const std::string& p) { o.staleButtonItems = nameSet(v, p); }},
+        {"sharedButtonHosts", [&](const json& v, const std::string& p) { o.sharedButtonHosts = hostMap(v, p); }},
+        {"sharedWindowHosts", [&](const json& v, const std::string& p) { o.sharedWindowHosts = hostMap(v, p); }},
+        {"lengthShortfall",
+            [&](const json& v, const std::string& p) {
+                if (!v.is_object())
+                    fail(p, "expected an object of item name to points");
+                for (auto it = v.begin(); it != v.end(); ++it)
+                    o.lengthShortfall[it.key()] = nonNegative(it.value(), p + "." + it.key());
             }},
         {"newItemPositionStep",
             [&](const json& v, const std::string& p) {

@@ -88,6 +88,8 @@ public:
     const SimulatedStatusBar& statusBar() const { return *m_bar; }
     const SimulatedScreens& screens() const { return m_screens; }
     const SimulatedWorkspace& workspace() const { return m_workspace; }
+    /// This program's user defaults, as the desktop shares them with it.
+    const platform::UserDefaults& programDefaults() const { return m_host.defaults; }
 
     // --- Driver -------------------------------------------------------------------------------
     // Items are named by autosave name, else by label or owner name (see SimulatedStatusBar::find).
@@ -108,6 +110,10 @@ public:
     bool launch(std::string_view bundleIdentifier) { return m_workspace.launch(bundleIdentifier).has_value(); }
     bool quit(std::string_view bundleIdentifier) { return m_workspace.terminate(bundleIdentifier); }
     bool activate(std::string_view bundleIdentifier) { return m_workspace.activate(bundleIdentifier); }
+    /// Another application's item takes a new width, as a system-side item (the clock) does when
+    /// its text changes: every item to its left moves with it. False for this program's items
+    /// and for names the bar does not know.
+    bool resizeItem(std::string_view item, double width);
     void movePointer(platform::Point location);
     void setModifierFlags(uint64_t flags) { m_input.setModifierFlags(flags); }
     /// Connects, disconnects or rearranges displays, then posts the screen-parameters

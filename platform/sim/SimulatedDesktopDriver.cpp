@@ -2,6 +2,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovalin::sim {
 
@@ -127,6 +128,15 @@ void SimulatedDesktop::clickAt(Point location)
     route(makeEvent(EventType::leftMouseDown, flags, pid), pid);
     m_input.setPressedMouseButtons(m_input.pressedMouseButtons() & ~platform::MouseButtons::left);
     route(makeEvent(EventType::leftMouseUp, flags, pid), pid);
+}
+
+bool SimulatedDesktop::resizeItem(std::string_view name, double width)
+{
+    auto item = m_bar->find(name);
+    if (!item || item->owner().ownProcess || !std::isfinite(width) || width < 0)
+        return false;
+    item->setLength(width);
+    return true;
 }
 
 void SimulatedDesktop::movePointer(Point location)

@@ -345,8 +345,13 @@ void SimulatedStatusBar::commitWindows()
     // The layout gives one slot per item, in the order it was given them.
     const auto ordered = orderedItems();
     const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
-    for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i)
-        ordered[i]->commitWindow(result.slots[i].frame, result.slots[i].placement);
+    for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
+        auto& item = *ordered[i];
+        // A stale window keeps showing the frame it had; where the item really is still counts.
+        const bool stale
+            = m_options.staleWindowItems.contains(item.autosaveName()) && item.committedFrame().width() > 0;
+        item.commitWindow(stale ? item.committedFrame() : result.slots[i].frame, result.slots[i].placement);
+    }
     m_shownMenusRight = result.menusShownRight;
     m_gaveWayTo = result.menusGaveWayTo;
     layoutCommitted.emit();
@@ -354,8 +359,12 @@ void SimulatedStatusBar::commitWindows()
 
 void SimulatedStatusBar::commitButtons()
 {
-    for (auto& item : m_items)
-        item->commitButton(item->layoutWidth());
+    for (auto& item : m_items) {
+        const bool stale
+            = m_options.staleButtonItems.contains(item->autosaveName()) && item->committedButtonWidth() > 0;
+        if (!stale)
+            item->commitButton(item->layoutWidth());
+    }
     layoutCommitted.emit();
 }
 
@@ -377,6 +386,35 @@ std::optional<platform::Screen> SimulatedStatusBar::screenOf(const Rect& frame) 
 double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) const
 {
     return variableItemWidth(button, m_options);
+}
+
+const SimulatedStatusItem* SimulatedStatusBar::host(
+    const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const
+{
+    const auto named = hosts.find(item.autosaveName());
+    if (named == hosts.end())
+        return nullptr;
+    for (const auto& other : m_items) {
+        if (other.get() != &item && other->autosaveName() == named->second)
+            return other.get();
+    }
+    return nullptr;
+}
+
+const SimulatedStatusItem* SimulatedStatusBar::windowHost(const SimulatedStatusItem& item) const
+{
+    return host(m_options.sharedWindowHosts, item);
+}
+
+const SimulatedStatusItem* SimulatedStatusBar::buttonHost(const SimulatedStatusItem& item) const
+{
+    return host(m_options.sharedButtonHosts, item);
+}
+
+double SimulatedStatusBar::lengthShortfall(const SimulatedStatusItem& item) const
+{
+    const auto shortfall = m_options.lengthShortfall.find(item.autosaveName());
+    return shortfall == m_options.lengthShortfall.end() ? 0.0 : shortfall->second;
 }
 
 void SimulatedStatusBar::performClick(SimulatedStatusItem& item)

@@ -91,6 +91,13 @@ public:
     /// The width a variable-length item needs for this button's content.
     double contentWidth(const SimulatedStatusBarButton& button) const;
 
+    /// The frame faults of the scenario options, for one item: the item whose window frame or
+    /// button rectangle it reports in place of its own (null: its own), and how many points
+    /// short of its length it is laid out.
+    const SimulatedStatusItem* windowHost(const SimulatedStatusItem& item) const;
+    const SimulatedStatusItem* buttonHost(const SimulatedStatusItem& item) const;
+    double lengthShortfall(const SimulatedStatusItem& item) const;
+
     /// Sends a click to one of this program's items from code (`performClick`).
     void performClick(SimulatedStatusItem& item);
 
@@ -113,6 +120,8 @@ private:
     void commitWindows();
     void commitButtons();
     double menusRightFor(const platform::Screen& screen) const;
+    const SimulatedStatusItem* host(
+        const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const;
 
     platform::MainQueue& m_mainQueue;
     platform::UserDefaults& m_ownDefaults;

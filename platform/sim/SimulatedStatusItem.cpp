@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimulatedStatusBar.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin::sim {
@@ -12,6 +13,10 @@ using platform::Rect;
 
 Rect SimulatedStatusBarWindow::frame() const
 {
+    if (const auto* bar = m_item.bar()) {
+        if (const auto* host = bar->windowHost(m_item))
+            return host->committedFrame();
+    }
     return m_item.committedFrame();
 }
 
@@ -100,8 +105,24 @@ void SimulatedStatusBarButton::sendAction()
 
 Rect SimulatedStatusBarButton::bounds() const
 {
-    const Rect f = m_item.committedFrame();
-    return Rect(0, 0, m_item.committedButtonWidth(), f.height());
+    const auto* host = buttonHost();
+    const double width = host ? host->committedButtonWidth() : m_item.committedButtonWidth();
+    return Rect(0, 0, width, m_window.frame().height());
+}
+
+Rect SimulatedStatusBarButton::convertToWindow(const Rect& rectInButton) const
+{
+    // A button shown in another item's host sits where that host's button sits.
+    const auto* host = buttonHost();
+    if (!host)
+        return rectInButton;
+    return rectInButton.offsetBy(host->committedFrame().minX() - m_window.frame().minX(), 0);
+}
+
+const SimulatedStatusItem* SimulatedStatusBarButton::buttonHost() const
+{
+    const auto* bar = m_item.bar();
+    return bar ? bar->buttonHost(m_item) : nullptr;
 }
 
 // --- item ---------------------------------------------------------------------------------
@@ -156,7 +177,7 @@ void SimulatedStatusItem::looksChanged()
 double SimulatedStatusItem::layoutWidth() const
 {
     if (m_length >= 0.0)
-        return m_length;
+        return m_bar ? std::max(0.0, m_length - m_bar->lengthShortfall(*this)) : m_length;
     if (!m_bar)
         return 0.0;
     if (m_length == platform::kSquareStatusItemLength)

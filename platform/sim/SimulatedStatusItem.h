@@ -65,7 +65,7 @@ public:
     void performClick() override;
 
     platform::Rect bounds() const override;
-    platform::Rect convertToWindow(const platform::Rect& rectInButton) const override { return rectInButton; }
+    platform::Rect convertToWindow(const platform::Rect& rectInButton) const override;
     platform::StatusBarWindow* window() override { return &m_window; }
     const platform::StatusBarWindow* window() const override { return &m_window; }
 
@@ -73,6 +73,8 @@ public:
     void sendAction();
 
 private:
+    const SimulatedStatusItem* buttonHost() const;
+
     SimulatedStatusItem& m_item;
     SimulatedStatusBarWindow m_window;
     std::string m_title;

@@ -1,0 +1,153 @@
+#include "calibration/CalibrationMemory.h"
+
+#include "calibration/CollapseLengthChoicePolicy.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+using Cache = Policy::CollapseLengthCache;
+
+namespace {
+
+/// A measured length this close to a fold tail confirms it, points.
+constexpr double kTailMatch = 1;
+/// The slack the fold may leave uncovered before a fold tail grows, points.
+constexpr double kTailSlack = Policy::foldCoverSlack;
+
+template <class Collection> void keepConnected(Collection& collection, const std::set<std::string>& connected)
+{
+    std::erase_if(collection, [&](const auto& entry) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
+            return !connected.contains(Cache::screenPart(entry));
+        else
+            return !connected.contains(Cache::screenPart(entry.first));
+    });
+}
+
+} // namespace
+
+double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
+    std::optional<double> probeLength, std::optional<double> cliffFallback) const
+{
+    if (probeLength)
+        return *probeLength;
+    const auto key = Cache::key(screens.collapseKey, bundleID);
+    const auto screenCliff
+        = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
+    const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
+    const bool menuLimited = menuLimitedKeys.contains(key);
+    const double preferred = Policy::preferredCollapseLength(
+        lengths.length(screens.collapseKey, bundleID), menuLimited, screenCliff, upper, Policy::screenCliffMenuMargin);
+    const auto tail = foldTailByPair.find(key);
+    return Policy::rememberedFoldTail(preferred,
+        tail == foldTailByPair.end() ? std::nullopt : std::optional(tail->second), foldTailRejected.contains(key),
+        menuLimited, Policy::collapseTailCeiling(screens.arrowScreenWidth));
+}
+
+LengthRecordOutcome CalibrationMemory::recordCollapseLength(double length, std::string_view bundleID, bool knownGood,
+    std::optional<double> pinnedGap, const CalibrationScreens& screens, std::optional<double> searchPinnedGap)
+{
+    if (!Policy::collapseLengthHidesIcons(length))
+        return LengthRecordOutcome::nothing;
+    const auto& screen = screens.collapseKey;
+    lengths.record(screen, bundleID, length, knownGood);
+    if (knownGood && pinnedGap && *pinnedGap > 0)
+        lengths.recordGap(screen, *pinnedGap);
+    if (!knownGood)
+        return LengthRecordOutcome::lengthsChanged;
+
+    double cliff = lengths.knownGoodMin(screen).value_or(length);
+    const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
+    if (!(Policy::collapseLengthHidesIcons(cliff) && cliff >= upper - Policy::screenCliffMenuMargin))
+        return LengthRecordOutcome::lengthsChanged;
+    if (cliffCache && cliffCache->screenKey == screens.configKey)
+        cliff = std::max(cliff, cliffCache->length);
+    double gap = -1;
+    if (pinnedGap)
+        gap = *pinnedGap;
+    else if (searchPinnedGap)
+        gap = *searchPinnedGap;
+    else if (cliffCache)
+        gap = cliffCache->pinnedGap;
+    cliffCache = CliffRecord{screens.configKey, cliff, gap};
+    return LengthRecordOutcome::cliffChanged;
+}
+
+void CalibrationMemory::forgetCollapseLength(std::string_view bundleID, const CalibrationScreens& screens)
+{
+    lengths.forget(screens.collapseKey, bundleID);
+}
+
+bool CalibrationMemory::seedPinnedGapIfMissing(double gap, const CalibrationScreens& screens)
+{
+    if (!(gap > 0) || lengths.knownGoodGap(screens.collapseKey))
+        return false;
+    lengths.recordGap(screens.collapseKey, gap);
+    return true;
+}
+
+std::optional<double> CalibrationMemory::noteCollapseFoldTail(double length, double separatorLeading, double menusRight,
+    bool menuLimited, std::string_view bundleID, std::string_view screen, double arrowScreenWidth)
+{
+    const auto key = Cache::key(screen, bundleID);
+    if (foldTailByPair.contains(key) || foldTailRejected.contains(key) || menuLimited)
+        return std::nullopt;
+    const auto extra = Policy::collapseTailExtra(length, separatorLeading, menusRight,
+        Policy::collapseSearchUpperBound(arrowScreenWidth), arrowScreenWidth, false, kTailSlack,
+        Policy::screenCliffMenuMargin);
+    if (!extra)
+        return std::nullopt;
+    foldTailBaseByPair[key] = length;
+    foldTailByPair[key] = length + *extra;
+    return extra;
+}
+
+bool CalibrationMemory::rememberVerifiedCollapseFoldTail(const std::string& key, double measuredLength)
+{
+    const auto tail = foldTailByPair.find(key);
+    if (tail == foldTailByPair.end() || std::abs(tail->second - measuredLength) > kTailMatch
+        || foldTailRejected.contains(key))
+        return false;
+    return foldTailVerified.insert(key).second;
+}
+
+bool CalibrationMemory::revertCollapseFoldTailIfRejected(
+    Policy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen)
+{
+    const auto key = Cache::key(screen, bundleID);
+    if (!foldTailByPair.contains(key))
+        return false;
+    if (verdict != Policy::SeparatorLayoutVerdict::ejected && verdict != Policy::SeparatorLayoutVerdict::menusEvicted)
+        return false;
+    foldTailByPair.erase(key);
+    foldTailBaseByPair.erase(key);
+    foldTailVerified.erase(key);
+    foldTailRejected.insert(key);
+    return true;
+}
+
+bool CalibrationMemory::pruneLengths(const CalibrationScreens& screens)
+{
+    if (screens.connected.empty())
+        return false;
+    lengths.prune(screens.connected);
+    if (cliffCache && cliffCache->screenKey != screens.configKey)
+        cliffCache.reset();
+    return true;
+}
+
+void CalibrationMemory::pruneFoldTailsAndMenuLimits(const std::set<std::string>& connected)
+{
+    if (connected.empty())
+        return;
+    keepConnected(menuLimitedKeys, connected);
+    keepConnected(foldTailByPair, connected);
+    keepConnected(foldTailBaseByPair, connected);
+    keepConnected(foldTailVerified, connected);
+    keepConnected(foldTailRejected, connected);
+}
+
+} // namespace tovalin

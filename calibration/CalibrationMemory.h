@@ -1,0 +1,88 @@
+#pragma once
+
+#include "calibration/CliffRecord.h"
+#include "calibration/CollapseLengthCache.h"
+#include "calibration/SeparatorLayoutPolicy.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+/// The screens as the calibration memory sees them at one moment, read by the caller.
+struct CalibrationScreens {
+    /// Every screen's key in the system's order, joined by "|"; empty without screens.
+    std::string configKey;
+    /// The key of the arrow's screen (the configuration key when there is none).
+    std::string collapseKey;
+    /// The single-screen keys of all screens.
+    std::set<std::string> connected;
+    /// The arrow screen's width, else the widest screen's (1728 without any).
+    double arrowScreenWidth = 0;
+};
+
+/// What a recorded length changed, so the caller writes the right keys.
+enum class LengthRecordOutcome {
+    nothing,
+    lengthsChanged,
+    /// The cliff record was confirmed or raised too.
+    cliffChanged,
+};
+
+/// The remembered collapse lengths, the calibrated cliff and the fold tails: everything the
+/// calibration keeps across launches (plus the rejected fold tails, kept for one run). A value;
+/// persistence is CalibrationMemoryStore's. Application keys are a screen key, a TAB and the
+/// lower-cased bundle identifier.
+struct CalibrationMemory {
+    using LengthMap = MenuBarVisibilityPolicy::CollapseLengthCache::LengthMap;
+
+    /// The calibrated cliff; used only while its key equals the current configuration's.
+    std::optional<CliffRecord> cliffCache;
+    MenuBarVisibilityPolicy::CollapseLengthCache lengths;
+    /// Applications whose own menus limit the fold length on a screen.
+    std::set<std::string> menuLimitedKeys;
+    /// Lengthened collapse lengths after an underfold, and the lengths they grew from.
+    LengthMap foldTailByPair;
+    LengthMap foldTailBaseByPair;
+    /// Fold tails a verification confirmed (only these are stored) or disproved.
+    std::set<std::string> foldTailVerified;
+    std::set<std::string> foldTailRejected;
+
+    /// The fold length for the application in front ("none" without one): a trial length when
+    /// one is being laid out; else the remembered length, the screen's cliff (this
+    /// configuration's record, else the search's fallback) or the upper bound, raised to a fold
+    /// tail.
+    double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
+        std::optional<double> probeLength, std::optional<double> cliffFallback) const;
+
+    /// Remembers a length for the application on the arrow's screen. `knownGood` counts only when
+    /// the reference it was judged against was short (the caller combines the two); a known-good
+    /// length within the margin of the upper bound confirms the cliff, never lowering it on the
+    /// same configuration. The gap falls back to the search's, then to the record's, then −1.
+    LengthRecordOutcome recordCollapseLength(double length, std::string_view bundleID, bool knownGood,
+        std::optional<double> pinnedGap, const CalibrationScreens& screens, std::optional<double> searchPinnedGap);
+    void forgetCollapseLength(std::string_view bundleID, const CalibrationScreens& screens);
+    /// Records a positive gap as the arrow screen's known-good gap when none is known; whether it did.
+    bool seedPinnedGapIfMissing(double gap, const CalibrationScreens& screens);
+
+    /// Grows a fold tail for the pair after an underfold; the extra length when it grew.
+    std::optional<double> noteCollapseFoldTail(double length, double separatorLeading, double menusRight,
+        bool menuLimited, std::string_view bundleID, std::string_view screen, double arrowScreenWidth);
+    /// Marks the pair's fold tail verified when the measured length matches it within 1 pt; true
+    /// only the first time.
+    bool rememberVerifiedCollapseFoldTail(const std::string& key, double measuredLength);
+    /// Drops the pair's fold tail for good after an ejection or evicted menus; whether it did.
+    bool revertCollapseFoldTailIfRejected(
+        MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen);
+
+    /// Keeps the lengths of connected screens only, and the cliff record only while it is this
+    /// configuration's. While no screen is connected (displays reconnecting) nothing is dropped:
+    /// false then, and the caller writes nothing.
+    bool pruneLengths(const CalibrationScreens& screens);
+    /// The fold tails and menu-limited keys of connected screens only; nothing while none is.
+    void pruneFoldTailsAndMenuLimits(const std::set<std::string>& connected);
+};
+
+} // namespace tovalin

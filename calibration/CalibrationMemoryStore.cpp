@@ -1,0 +1,276 @@
+#include "calibration/CalibrationMemoryStore.h"
+
+#include "app/Diag.h"
+#include "app/LogNumber.h"
+#include "calibration/CalibrationRestorePolicy.h"
+#include "platform/UserDefaults.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tovalin::CalibrationMemoryStore {
+
+namespace Policy = MenuBarVisibilityPolicy;
+using Cache = Policy::CollapseLengthCache;
+using LengthMap = CalibrationMemory::LengthMap;
+using platform::PropertyValue;
+
+namespace {
+
+/// What the keys of a stored dictionary name.
+enum class KeyShape {
+    /// A screen key, a TAB and a bundle identifier.
+    application,
+    /// One screen key.
+    screen,
+};
+
+/// What the values of a stored dictionary hold.
+enum class ValueShape {
+    /// A length: 0 or more (lengths that hide nothing are dropped by the rules that follow).
+    length,
+    /// A pinned gap: always positive.
+    gap,
+};
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+/// A stored key as a log line can carry it: control characters escaped.
+std::string printable(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\t')
+            out += "\\t";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            out += '?';
+        else
+            out += c;
+    }
+    return out;
+}
+
+void logSkipped(std::string_view key, std::optional<std::string_view> entry, std::string_view reason)
+{
+    std::string line = "cliff restore skipped key=" + std::string(key);
+    if (entry)
+        line += " entry=" + printable(*entry);
+    MenuBarLog::log(line + " reason=" + std::string(reason));
+}
+
+bool keyHasShape(std::string_view key, KeyShape shape)
+{
+    if (shape == KeyShape::application)
+        return !Cache::bundlePart(key).empty();
+    return !key.empty() && key.find('\t') == std::string_view::npos;
+}
+
+std::optional<double> asNumber(const PropertyValue& value)
+{
+    if (const auto* integer = value.getIf<int64_t>())
+        return static_cast<double>(*integer);
+    if (const auto* real = value.getIf<double>())
+        return *real;
+    return std::nullopt;
+}
+
+/// Why a stored value cannot be taken, or nothing when it can.
+std::optional<std::string_view> unusableValue(const std::optional<double>& number, ValueShape shape)
+{
+    if (!number)
+        return "not-a-number";
+    if (!std::isfinite(*number))
+        return "not-finite";
+    if (shape == ValueShape::gap && !(*number > 0))
+        return "not-positive";
+    if (*number < 0)
+        return "negative";
+    if (*number > Policy::collapseLengthCeiling)
+        return "too-long";
+    return std::nullopt;
+}
+
+LengthMap readMap(const platform::UserDefaults& defaults, std::string_view key, KeyShape keys, ValueShape values)
+{
+    LengthMap read;
+    const auto raw = defaults.object(key);
+    if (!raw)
+        return read;
+    const auto* dictionary = raw->getIf<PropertyValue::Dictionary>();
+    if (!dictionary) {
+        logSkipped(key, std::nullopt, "not-a-dictionary");
+        return read;
+    }
+    for (const auto& [entry, value] : *dictionary) {
+        const auto number = asNumber(value);
+        if (!keyHasShape(entry, keys))
+            logSkipped(key, entry, "malformed-key");
+        else if (const auto reason = unusableValue(number, values))
+            logSkipped(key, entry, *reason);
+        else
+            read.emplace(entry, *number);
+    }
+    return read;
+}
+
+std::set<std::string> readMenuLimitedKeys(const platform::UserDefaults& defaults)
+{
+    std::set<std::string> read;
+    const auto raw = defaults.object(cliffMenuLimitedDefaultsKey);
+    if (!raw)
+        return read;
+    const auto* list = raw->getIf<PropertyValue::Array>();
+    if (!list) {
+        logSkipped(cliffMenuLimitedDefaultsKey, std::nullopt, "not-a-list");
+        return read;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        const auto* text = (*list)[i].getIf<std::string>();
+        if (!text)
+            logSkipped(cliffMenuLimitedDefaultsKey, "#" + std::to_string(i), "not-a-string");
+        else if (!keyHasShape(*text, KeyShape::application))
+            logSkipped(cliffMenuLimitedDefaultsKey, *text, "malformed-key");
+        else
+            read.insert(*text);
+    }
+    return read;
+}
+
+/// A stored number of the cliff record; absent (with a log line) when it is of another kind or
+/// not finite.
+std::optional<double> readRecordNumber(const platform::UserDefaults& defaults, std::string_view key)
+{
+    const auto raw = defaults.object(key);
+    if (!raw)
+        return std::nullopt;
+    const auto number = asNumber(*raw);
+    if (!number || !std::isfinite(*number)) {
+        logSkipped(key, std::nullopt, number ? "not-finite" : "not-a-number");
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<std::string> readRecordScreen(const platform::UserDefaults& defaults)
+{
+    const auto raw = defaults.object(cliffScreenDefaultsKey);
+    if (!raw)
+        return std::nullopt;
+    if (const auto* text = raw->getIf<std::string>())
+        return *text;
+    logSkipped(cliffScreenDefaultsKey, std::nullopt, "not-a-string");
+    return std::nullopt;
+}
+
+PropertyValue lengthsValue(const LengthMap& lengths)
+{
+    PropertyValue::Dictionary dictionary;
+    for (const auto& [key, value] : lengths)
+        dictionary.emplace(key, PropertyValue(value));
+    return PropertyValue(std::move(dictionary));
+}
+
+void writeOrRemove(platform::UserDefaults& defaults, std::string_view key, const LengthMap& values)
+{
+    if (values.empty())
+        defaults.remove(key);
+    else
+        defaults.set(key, lengthsValue(values));
+}
+
+} // namespace
+
+CalibrationMemory restore(
+    platform::UserDefaults& defaults, const CalibrationScreens& screens, std::string_view frontmost)
+{
+    CalibrationMemory memory;
+    auto& lengths = memory.lengths;
+    lengths.perApp = readMap(defaults, cliffPerAppDefaultsKey, KeyShape::application, ValueShape::length);
+    lengths.knownGoodMinByScreen = readMap(defaults, cliffMinGoodDefaultsKey, KeyShape::screen, ValueShape::length);
+    lengths.knownGoodMaxByApp = readMap(defaults, cliffMaxGoodDefaultsKey, KeyShape::application, ValueShape::length);
+    lengths.knownGoodGapByScreen = readMap(defaults, cliffGoodGapDefaultsKey, KeyShape::screen, ValueShape::gap);
+    memory.menuLimitedKeys = readMenuLimitedKeys(defaults);
+
+    memory.foldTailByPair = Policy::restoredFoldTails(
+        readMap(defaults, cliffFoldTailDefaultsKey, KeyShape::application, ValueShape::length));
+    memory.foldTailBaseByPair = Policy::restoredFoldTailBases(
+        readMap(defaults, cliffFoldTailBaseDefaultsKey, KeyShape::application, ValueShape::length),
+        memory.foldTailByPair);
+    for (const auto& [key, tail] : memory.foldTailByPair) {
+        memory.foldTailVerified.insert(key);
+        MenuBarLog::log("collapse tail restore length=" + whole(tail) + " frontmost=" + Cache::bundlePart(key));
+    }
+
+    lengths.knownGoodMinByScreen = Policy::restoredKnownGoodMins(lengths.knownGoodMinByScreen);
+    lengths.discardLengthsThatHideNothing();
+    persistPerAppLengths(memory, defaults);
+
+    const auto storedScreen = readRecordScreen(defaults);
+    const auto storedLength = readRecordNumber(defaults, cliffLengthDefaultsKey);
+    const auto storedGap = readRecordNumber(defaults, cliffGapDefaultsKey);
+    memory.cliffCache = Policy::restoredCliffRecord(
+        storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth);
+    if (const auto& record = memory.cliffCache) {
+        MenuBarLog::log("cliff restore length=" + whole(record->length) + " screen=" + record->screenKey
+            + " gap=" + whole(record->pinnedGap) + " frontmost=" + std::string(frontmost));
+        if (memory.seedPinnedGapIfMissing(record->pinnedGap, screens))
+            persistPerAppLengths(memory, defaults);
+    }
+    return memory;
+}
+
+void persistPerAppLengths(CalibrationMemory& memory, platform::UserDefaults& defaults)
+{
+    auto& lengths = memory.lengths;
+    lengths.discardLengthsThatHideNothing();
+    // Written even when empty, so lengths forgotten in this run cannot come back.
+    defaults.set(cliffPerAppDefaultsKey, lengthsValue(lengths.perApp));
+    writeOrRemove(defaults, cliffMinGoodDefaultsKey, lengths.knownGoodMinByScreen);
+    writeOrRemove(defaults, cliffMaxGoodDefaultsKey, lengths.knownGoodMaxByApp);
+    writeOrRemove(defaults, cliffGoodGapDefaultsKey, lengths.knownGoodGapByScreen);
+    if (memory.menuLimitedKeys.empty()) {
+        defaults.remove(cliffMenuLimitedDefaultsKey);
+    } else {
+        // A set iterates in ascending order, so the list is stored sorted.
+        defaults.set(cliffMenuLimitedDefaultsKey,
+            PropertyValue::stringArray(
+                std::vector<std::string>(memory.menuLimitedKeys.begin(), memory.menuLimitedKeys.end())));
+    }
+}
+
+void persistCliffCache(CalibrationMemory& memory, platform::UserDefaults& defaults)
+{
+    const auto& record = memory.cliffCache;
+    if (!record)
+        return;
+    defaults.set(cliffScreenDefaultsKey, PropertyValue(record->screenKey));
+    defaults.set(cliffLengthDefaultsKey, PropertyValue(record->length));
+    defaults.set(cliffGapDefaultsKey, PropertyValue(record->pinnedGap));
+    persistPerAppLengths(memory, defaults);
+}
+
+void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& defaults)
+{
+    LengthMap tails;
+    for (const auto& [key, tail] : memory.foldTailByPair) {
+        if (memory.foldTailVerified.contains(key) && Policy::collapseLengthHidesIcons(tail))
+            tails.emplace(key, tail);
+    }
+    if (tails.empty()) {
+        defaults.remove(cliffFoldTailDefaultsKey);
+        defaults.remove(cliffFoldTailBaseDefaultsKey);
+        return;
+    }
+    defaults.set(cliffFoldTailDefaultsKey, lengthsValue(tails));
+    LengthMap bases;
+    for (const auto& [key, base] : memory.foldTailBaseByPair) {
+        if (tails.contains(key) && Policy::collapseLengthHidesIcons(base))
+            bases.emplace(key, base);
+    }
+    writeOrRemove(defaults, cliffFoldTailBaseDefaultsKey, bases);
+}
+
+} // namespace tovalin::CalibrationMemoryStore

@@ -1,0 +1,75 @@
+#include "calibration/CollapseLengthChoicePolicy.h"
+
+#include "calibration/CollapseLengthCache.h"
+
+#include <algorithm>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+namespace {
+
+/// An uncovered strip must be wider than this, and the room under the ceiling at least this
+/// wide, for a fold tail to grow, points.
+constexpr double kLeastExtra = 1;
+
+} // namespace
+
+double preferredCollapseLength(
+    std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff, double upperBound, double margin)
+{
+    if (perApp && collapseLengthHidesIcons(*perApp) && (menuLimited || *perApp >= upperBound - margin))
+        return std::min(upperBound, *perApp);
+    if (screenCliff && collapseLengthHidesIcons(*screenCliff) && *screenCliff >= upperBound - margin)
+        return std::min(upperBound, *screenCliff);
+    return upperBound;
+}
+
+double rememberedFoldTail(double preferred, std::optional<double> tail, bool rejected, bool menuLimited, double ceiling)
+{
+    if (rejected || menuLimited || !tail)
+        return preferred;
+    if (collapseLengthHidesIcons(*tail) && *tail <= ceiling + foldTailTolerance)
+        return std::max(preferred, *tail);
+    return preferred;
+}
+
+std::optional<double> collapseTailExtra(double length, double separatorLeading, double menusRight, double upperBound,
+    double screenWidth, bool menuLimited, double slack, double margin)
+{
+    if (menuLimited)
+        return std::nullopt;
+    const double uncovered = separatorLeading - menusRight - slack;
+    if (!(uncovered > kLeastExtra && length >= upperBound - margin))
+        return std::nullopt;
+    const double room = collapseTailCeiling(screenWidth) - length;
+    if (!(room >= kLeastExtra))
+        return std::nullopt;
+    return std::min(room, uncovered);
+}
+
+double menusRightForFold(std::optional<double> hiddenMaxX, double screenMinX)
+{
+    return hiddenMaxX && *hiddenMaxX > screenMinX ? *hiddenMaxX : screenMinX;
+}
+
+bool foldZoneIsCovered(double separatorLeading, double menusRight, double slack)
+{
+    return separatorLeading <= menusRight + slack;
+}
+
+SeparatorLayoutVerdict verdictAccountingForFold(
+    SeparatorLayoutVerdict layout, double separatorLeading, double menusRight)
+{
+    if (layout != SeparatorLayoutVerdict::laidOut && layout != SeparatorLayoutVerdict::shifted)
+        return layout;
+    return foldZoneIsCovered(separatorLeading, menusRight, foldCoverSlack) ? layout : SeparatorLayoutVerdict::underfold;
+}
+
+bool underfoldShouldSearch(double length, double upperBound, bool menuLimited, bool sessionDidSearch, double margin)
+{
+    if (menuLimited || sessionDidSearch)
+        return false;
+    return length < upperBound - margin;
+}
+
+} // namespace tovalin::MenuBarVisibilityPolicy

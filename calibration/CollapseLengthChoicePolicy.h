@@ -1,0 +1,41 @@
+#pragma once
+
+#include "calibration/SeparatorLayoutPolicy.h"
+
+#include <optional>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+/// How far the fold separator's leading edge may stay right of the menus' right end and still
+/// cover the fold zone, points.
+inline constexpr double foldCoverSlack = 8;
+/// How far a fold tail may exceed the tail ceiling, points.
+inline constexpr double foldTailTolerance = 0.5;
+
+/// The remembered length of the application when it is menu-limited or lies within `margin` of
+/// the upper bound; else the screen's cliff under the same margin; else the upper bound. Never
+/// above the upper bound.
+double preferredCollapseLength(std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff,
+    double upperBound, double margin);
+/// `preferred`, raised to a fold tail that hides something and fits under the ceiling (plus the
+/// tolerance), unless the pair is rejected or menu-limited.
+double rememberedFoldTail(
+    double preferred, std::optional<double> tail, bool rejected, bool menuLimited, double ceiling);
+/// How much longer the fold must grow to cover the strip between the menus and the separator,
+/// bounded by the room under the tail ceiling; absent for a menu-limited pair, a strip of 1 pt or
+/// less, a length far below the upper bound, or less than 1 pt of room.
+std::optional<double> collapseTailExtra(double length, double separatorLeading, double menusRight, double upperBound,
+    double screenWidth, bool menuLimited, double slack, double margin);
+/// The right end of what the fold must cover: the divider's right edge when it lies right of the
+/// screen's left edge, else that edge.
+double menusRightForFold(std::optional<double> hiddenMaxX, double screenMinX);
+bool foldZoneIsCovered(double separatorLeading, double menusRight, double slack);
+/// A laid-out or shifted layout that leaves the fold zone uncovered is an underfold; every other
+/// verdict stands.
+SeparatorLayoutVerdict verdictAccountingForFold(
+    SeparatorLayoutVerdict layout, double separatorLeading, double menusRight);
+/// After an underfold: search again only when the length in use lies far below the upper bound
+/// and neither the pair's menus nor an earlier search of this session rule it out.
+bool underfoldShouldSearch(double length, double upperBound, bool menuLimited, bool sessionDidSearch, double margin);
+
+} // namespace tovalin::MenuBarVisibilityPolicy

@@ -1,0 +1,196 @@
+#include "calibration/CalibrationMemoryStore.h"
+#include "tests/support/EnvironmentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace tovalin;
+using namespace tovalin::CalibrationMemoryStore;
+using tovalin::platform::PropertyValue;
+using Cache = MenuBarVisibilityPolicy::CollapseLengthCache;
+
+namespace {
+
+const std::string kLaptop = "1728x1117@0,0";
+const std::string kOther = "1920x1080@-1920,0";
+
+CalibrationScreens laptop()
+{
+    return CalibrationScreens{kLaptop, kLaptop, {kLaptop}, 1728};
+}
+
+std::string app(const std::string& screen, std::string_view bundle)
+{
+    return Cache::key(screen, bundle);
+}
+
+PropertyValue lengths(std::initializer_list<std::pair<const std::string, PropertyValue>> entries)
+{
+    return PropertyValue(PropertyValue::Dictionary(entries));
+}
+
+class CalibrationMemoryStoreTest : public tovalin::testing::EnvironmentFixture {
+protected:
+    std::vector<std::string> logged() const { return log.lines("menubar"); }
+};
+
+} // namespace
+
+TEST_F(CalibrationMemoryStoreTest, WritersStoreOnlyWhatTheyShould)
+{
+    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 800.0}}));
+    defaults.set(cliffFoldTailBaseDefaultsKey, lengths({{app(kLaptop, "a"), 800.0}}));
+    CalibrationMemory memory;
+    memory.lengths.perApp[app(kLaptop, "short")] = 30;
+    persistPerAppLengths(memory, defaults);
+    EXPECT_EQ(defaults.object(cliffPerAppDefaultsKey), lengths({})) << "written also when empty";
+    for (const auto key :
+        {cliffMinGoodDefaultsKey, cliffMaxGoodDefaultsKey, cliffGoodGapDefaultsKey, cliffMenuLimitedDefaultsKey})
+        EXPECT_FALSE(defaults.has(key)) << key;
+
+    memory.menuLimitedKeys = {app(kOther, "b"), app(kLaptop, "z"), app(kLaptop, "a")};
+    persistPerAppLengths(memory, defaults);
+    EXPECT_EQ(defaults.object(cliffMenuLimitedDefaultsKey),
+        PropertyValue::stringArray({app(kLaptop, "a"), app(kLaptop, "z"), app(kOther, "b")}));
+
+    // Fold tails: the unverified one and the one that hides nothing stay out; with none left
+    // both keys go, bases in memory or not.
+    memory.foldTailByPair = {{app(kLaptop, "a"), 812}, {app(kLaptop, "b"), 820}, {app(kLaptop, "c"), 30}};
+    memory.foldTailBaseByPair = {{app(kLaptop, "a"), 800}, {app(kLaptop, "b"), 810}, {app(kLaptop, "c"), 20}};
+    memory.foldTailVerified = {app(kLaptop, "a"), app(kLaptop, "c")};
+    persistFoldTails(memory, defaults);
+    EXPECT_EQ(defaults.object(cliffFoldTailDefaultsKey), lengths({{app(kLaptop, "a"), 812.0}}));
+    EXPECT_EQ(defaults.object(cliffFoldTailBaseDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
+    memory.foldTailVerified = {app(kLaptop, "c")};
+    persistFoldTails(memory, defaults);
+    EXPECT_FALSE(defaults.has(cliffFoldTailDefaultsKey));
+    EXPECT_FALSE(defaults.has(cliffFoldTailBaseDefaultsKey));
+
+    memory.cliffCache = CliffRecord{kLaptop, 820, 14};
+    persistCliffCache(memory, defaults);
+    EXPECT_EQ(defaults.object(cliffScreenDefaultsKey), PropertyValue(kLaptop));
+    EXPECT_EQ(defaults.object(cliffLengthDefaultsKey), PropertyValue(820.0));
+    EXPECT_EQ(defaults.object(cliffGapDefaultsKey), PropertyValue(14.0));
+}
+
+TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfigurationsCliff)
+{
+    defaults.set(cliffPerAppDefaultsKey, lengths({{app(kLaptop, "a"), 800.0}, {app(kLaptop, "b"), int64_t{20}}}));
+    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 768.0}, {kOther, 700.0}, {"no-width", 40.0}}));
+    defaults.set(cliffMaxGoodDefaultsKey, lengths({{app(kLaptop, "a"), 810.0}}));
+    defaults.set(cliffFoldTailDefaultsKey, lengths({{app(kLaptop, "fits"), 848.5}, {app(kLaptop, "long"), 849.0}}));
+    defaults.set(cliffFoldTailBaseDefaultsKey, lengths({{app(kLaptop, "fits"), 800.0}, {app(kLaptop, "long"), 800.0}}));
+    defaults.set(cliffMenuLimitedDefaultsKey, PropertyValue::stringArray({app(kLaptop, "m")}));
+    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
+    defaults.set(cliffLengthDefaultsKey, PropertyValue(820.0));
+    defaults.set(cliffGapDefaultsKey, PropertyValue(14.0));
+
+    const auto memory = restore(defaults, laptop(), "com.example.front");
+    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
+    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 768}, {"no-width", 40}}));
+    EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}})) << "seeded from the record";
+    EXPECT_EQ(memory.foldTailByPair, (Cache::LengthMap{{app(kLaptop, "fits"), 848.5}}));
+    EXPECT_EQ(memory.foldTailBaseByPair, (Cache::LengthMap{{app(kLaptop, "fits"), 800}}));
+    EXPECT_EQ(memory.foldTailVerified, std::set<std::string>{app(kLaptop, "fits")});
+    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_EQ(memory.cliffCache, (CliffRecord{kLaptop, 820, 14}));
+    EXPECT_EQ(logged(),
+        (std::vector<std::string>{"tovalin collapse tail restore length=848 frontmost=fits",
+            "tovalin cliff restore length=820 screen=1728x1117@0,0 gap=14 frontmost=com.example.front"}));
+    // The cleaned lengths went back at once.
+    EXPECT_EQ(defaults.object(cliffPerAppDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
+    EXPECT_EQ(defaults.object(cliffGoodGapDefaultsKey), lengths({{kLaptop, 14.0}}));
+
+    // Another configuration's record, or one without a gap, is not adopted or seeds nothing.
+    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop + "|" + kOther));
+    EXPECT_FALSE(restore(defaults, laptop(), "none").cliffCache);
+    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
+    defaults.remove(cliffGapDefaultsKey);
+    defaults.remove(cliffGoodGapDefaultsKey);
+    const auto noGap = restore(defaults, laptop(), "none");
+    EXPECT_EQ(noGap.cliffCache, (CliffRecord{kLaptop, 820, -1}));
+    EXPECT_TRUE(noGap.lengths.knownGoodGapByScreen.empty());
+}
+
+TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    defaults.set(cliffPerAppDefaultsKey,
+        lengths({
+            {app(kLaptop, "good"), 800.0},
+            {app(kLaptop, "text"), PropertyValue("long")},
+            {app(kLaptop, "inf"), inf},
+            {app(kLaptop, "nan"), nan},
+            {app(kLaptop, "negative"), -800.0},
+            {app(kLaptop, "absurd"), 1e9},
+            {kLaptop, 800.0},
+        }));
+    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 800.0}, {app(kLaptop, "x"), 800.0}, {"", 800.0}}));
+    defaults.set(cliffGoodGapDefaultsKey, lengths({{kLaptop, 14.0}, {kOther, -3.0}}));
+    defaults.set(cliffMaxGoodDefaultsKey, PropertyValue("not a dictionary"));
+    defaults.set(cliffMenuLimitedDefaultsKey,
+        PropertyValue(PropertyValue::Array{PropertyValue(app(kLaptop, "m")), PropertyValue(3.0), PropertyValue("x")}));
+    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
+    defaults.set(cliffLengthDefaultsKey, PropertyValue(inf));
+    defaults.set(cliffGapDefaultsKey, PropertyValue(true));
+
+    const auto memory = restore(defaults, laptop(), "none");
+    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "good"), 800}}));
+    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
+    EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}}));
+    EXPECT_TRUE(memory.lengths.knownGoodMaxByApp.empty());
+    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_FALSE(memory.cliffCache);
+
+    const std::string perApp(cliffPerAppDefaultsKey);
+    EXPECT_EQ(logged(),
+        (std::vector<std::string>{
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0 reason=malformed-key",
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0\\tabsurd reason=too-long",
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0\\tinf reason=not-finite",
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0\\tnan reason=not-finite",
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0\\tnegative reason=negative",
+            "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0\\ttext reason=not-a-number",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.minGood entry= reason=malformed-key",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.minGood entry=1728x1117@0,0\\tx "
+            "reason=malformed-key",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.maxGood reason=not-a-dictionary",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.goodGap entry=1920x1080@-1920,0 "
+            "reason=not-positive",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.menuLimited entry=#1 reason=not-a-string",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.menuLimited entry=x reason=malformed-key",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.length reason=not-finite",
+            "tovalin cliff restore skipped key=com.zellaklabs.tovalin.cliff.gap reason=not-a-number",
+        }));
+}
+
+TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsConnected)
+{
+    CalibrationMemory memory;
+    memory.cliffCache = CliffRecord{kLaptop + "|" + kOther, 820, 14};
+    memory.lengths.perApp = {{app(kLaptop, "a"), 800}, {app(kOther, "a"), 900}};
+    memory.lengths.knownGoodMinByScreen = {{kLaptop, 800}, {kOther, 900}};
+    memory.menuLimitedKeys = {app(kLaptop, "m"), app(kOther, "m")};
+    memory.foldTailByPair = {{app(kOther, "a"), 912}};
+    memory.foldTailRejected = {app(kOther, "r"), app(kLaptop, "r")};
+    const CalibrationMemory before = memory;
+
+    CalibrationScreens none{"", "", {}, 1728};
+    EXPECT_FALSE(memory.pruneLengths(none));
+    memory.pruneFoldTailsAndMenuLimits(none.connected);
+    EXPECT_EQ(memory.lengths, before.lengths);
+    EXPECT_EQ(memory.cliffCache, before.cliffCache);
+    EXPECT_EQ(memory.menuLimitedKeys, before.menuLimitedKeys);
+    EXPECT_EQ(memory.foldTailByPair, before.foldTailByPair);
+
+    EXPECT_TRUE(memory.pruneLengths(laptop()));
+    memory.pruneFoldTailsAndMenuLimits(laptop().connected);
+    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
+    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
+    EXPECT_FALSE(memory.cliffCache) << "the two-screen record is not this configuration's";
+    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_TRUE(memory.foldTailByPair.empty());
+    EXPECT_EQ(memory.foldTailRejected, std::set<std::string>{app(kLaptop, "r")});
+}

@@ -1,0 +1,252 @@
+#include "calibration/CalibrationMemory.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/RememberedLengthRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin;
+using namespace tovalin::MenuBarVisibilityPolicy;
+using Cache = CollapseLengthCache;
+using Verdict = SeparatorLayoutVerdict;
+
+namespace {
+
+const std::string kLaptop = "1728x1117@0,0";
+const std::string kOther = "1920x1080@-1920,0";
+constexpr std::string_view kApp = "com.example.Editor";
+
+// A 1728 pt arrow screen: upper bound U = 832, tail ceiling T = 848.
+CalibrationScreens laptop()
+{
+    return CalibrationScreens{kLaptop, kLaptop, {kLaptop}, 1728};
+}
+
+std::string appKey()
+{
+    return Cache::key(kLaptop, kApp);
+}
+
+} // namespace
+
+TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
+{
+    const std::optional<double> none;
+    struct Preferred {
+        const char* name;
+        std::optional<double> perApp;
+        bool menuLimited;
+        std::optional<double> cliff;
+        double expected;
+    };
+    const Preferred preferred[] = {
+        {"own length near U", 800, false, none, 800},
+        {"own length far below U, cliff near", 700, false, 790, 790},
+        {"own length far below U, menu-limited", 700, true, 790, 700},
+        {"own length above U", 900, false, none, 832},
+        {"own length exactly U − 64", 768, false, none, 768},
+        {"own length that hides nothing, menu-limited", 32, true, none, 832},
+        {"cliff far below U", none, false, 700, 832},
+        {"cliff above U", none, false, 900, 832},
+        {"nothing", none, false, none, 832},
+    };
+    for (const auto& c : preferred)
+        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, 832, 64), c.expected) << c.name;
+
+    struct Tail {
+        const char* name;
+        std::optional<double> tail;
+        bool rejected, menuLimited;
+        double expected;
+    };
+    const Tail tails[] = {
+        {"tail 840", 840, false, false, 840},
+        {"tail 848.5 within the tolerance", 848.5, false, false, 848.5},
+        {"tail 849 above it", 849, false, false, 800},
+        {"tail below preferred", 790, false, false, 800},
+        {"tail that hides nothing", 30, false, false, 800},
+        {"rejected", 840, true, false, 800},
+        {"menu-limited", 840, false, true, 800},
+        {"no tail", none, false, false, 800},
+    };
+    for (const auto& c : tails)
+        EXPECT_EQ(rememberedFoldTail(800, c.tail, c.rejected, c.menuLimited, 848), c.expected) << c.name;
+}
+
+TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
+{
+    struct Case {
+        const char* name;
+        double length, leading;
+        bool menuLimited;
+        std::optional<double> extra;
+    };
+    const Case cases[] = {
+        {"uncovered 12, room 48", 800, 520, false, 12},
+        {"uncovered exactly 1", 800, 509, false, std::nullopt},
+        {"uncovered 1.5", 800, 509.5, false, 1.5},
+        {"base below U − 64", 760, 520, false, std::nullopt},
+        {"base at U − 64", 768, 520, false, 12},
+        {"no room at the ceiling", 848, 520, false, std::nullopt},
+        {"room smaller than the strip", 840, 600, false, 8},
+        {"menu-limited", 800, 520, true, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collapseTailExtra(c.length, c.leading, 500, 832, 1728, c.menuLimited, 8, 64), c.extra) << c.name;
+
+    EXPECT_EQ(menusRightForFold(600, 0), 600);
+    EXPECT_EQ(menusRightForFold(0, 0), 0);
+    EXPECT_EQ(menusRightForFold(std::nullopt, -1920), -1920);
+    EXPECT_EQ(verdictAccountingForFold(Verdict::laidOut, 508, 500), Verdict::laidOut);
+    EXPECT_EQ(verdictAccountingForFold(Verdict::laidOut, 508.5, 500), Verdict::underfold);
+    EXPECT_EQ(verdictAccountingForFold(Verdict::shifted, 600, 500), Verdict::underfold);
+    EXPECT_EQ(verdictAccountingForFold(Verdict::ejected, 600, 500), Verdict::ejected);
+    EXPECT_TRUE(underfoldShouldSearch(700, 832, false, false, 64));
+    EXPECT_FALSE(underfoldShouldSearch(768, 832, false, false, 64));
+    EXPECT_FALSE(underfoldShouldSearch(700, 832, true, false, 64));
+    EXPECT_FALSE(underfoldShouldSearch(700, 832, false, true, 64));
+}
+
+TEST(CollapseLengthChoice, RulesOverRememberedLengths)
+{
+    EXPECT_EQ(safeCollapseLength(200, 199.5, 32), 32);
+    EXPECT_EQ(safeCollapseLength(200, 150, 32), 150);
+    EXPECT_EQ(safeCollapseLength(200, 30, 32), 32);
+    EXPECT_EQ(usableKnownGoodMin(150, 200), 150);
+    EXPECT_EQ(usableKnownGoodMin(std::nullopt, 200), std::nullopt);
+    EXPECT_TRUE(keepsShortMenuCliff(768, 832, 64));
+    EXPECT_FALSE(keepsShortMenuCliff(767, 832, 64));
+    EXPECT_FALSE(keepsShortMenuCliff(32, 33, 64));
+    EXPECT_EQ(recoveryKnownGood(800, 790, false, 832, 64), 800);
+    EXPECT_EQ(recoveryKnownGood(700, 790, false, 832, 64), 790);
+    EXPECT_EQ(recoveryKnownGood(700, 700, false, 832, 64), std::nullopt);
+    EXPECT_EQ(recoveryKnownGood(800, 790, true, 832, 64), std::nullopt);
+    EXPECT_TRUE(shouldInvalidateCachedLength(false, false, true));
+    EXPECT_TRUE(shouldInvalidateCachedLength(true, true, false));
+    EXPECT_FALSE(shouldInvalidateCachedLength(true, true, true));
+    EXPECT_FALSE(shouldInvalidateCachedLength(true, false, false));
+}
+
+TEST(CollapseLengthChoice, LengthForTheFrontApplication)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CalibrationMemory&)> setUp;
+        std::optional<double> probe, fallback;
+        double expected;
+    };
+    const Case cases[] = {
+        {"a trial length wins", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 800; }, 500, std::nullopt, 500},
+        {"own length 800", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 800; }, std::nullopt, std::nullopt,
+            800},
+        {"own 700, cliff 790 of this configuration",
+            [](CalibrationMemory& m) {
+                m.lengths.perApp[appKey()] = 700;
+                m.cliffCache = CliffRecord{kLaptop, 790, 12};
+            },
+            std::nullopt, std::nullopt, 790},
+        {"own 700, menu-limited",
+            [](CalibrationMemory& m) {
+                m.lengths.perApp[appKey()] = 700;
+                m.menuLimitedKeys.insert(appKey());
+            },
+            std::nullopt, std::nullopt, 700},
+        {"own 900", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 900; }, std::nullopt, std::nullopt, 832},
+        {"nothing remembered", [](CalibrationMemory&) {}, std::nullopt, std::nullopt, 832},
+        {"another configuration's cliff is ignored, the fallback used",
+            [](CalibrationMemory& m) {
+                m.cliffCache = CliffRecord{kOther, 790, 12};
+            },
+            std::nullopt, 780, 780},
+        {"another application's length is not this one's",
+            [](CalibrationMemory& m) { m.lengths.perApp[Cache::key(kLaptop, "com.example.other")] = 800; },
+            std::nullopt, std::nullopt, 832},
+        {"fold tail raises",
+            [](CalibrationMemory& m) {
+                m.lengths.perApp[appKey()] = 800;
+                m.foldTailByPair[appKey()] = 840;
+            },
+            std::nullopt, std::nullopt, 840},
+        {"fold tail above the ceiling",
+            [](CalibrationMemory& m) {
+                m.lengths.perApp[appKey()] = 800;
+                m.foldTailByPair[appKey()] = 849;
+            },
+            std::nullopt, std::nullopt, 800},
+        {"rejected pair keeps no tail",
+            [](CalibrationMemory& m) {
+                m.lengths.perApp[appKey()] = 800;
+                m.foldTailByPair[appKey()] = 840;
+                m.foldTailRejected.insert(appKey());
+            },
+            std::nullopt, std::nullopt, 800},
+    };
+    for (const auto& c : cases) {
+        CalibrationMemory memory;
+        c.setUp(memory);
+        EXPECT_EQ(memory.collapseLength("COM.EXAMPLE.EDITOR", laptop(), c.probe, c.fallback), c.expected) << c.name;
+    }
+}
+
+TEST(CollapseLengthChoice, RecordingConfirmsTheCliffOnlyNearTheUpperBound)
+{
+    CalibrationMemory memory;
+    EXPECT_EQ(memory.recordCollapseLength(32, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::nothing);
+    EXPECT_EQ(
+        memory.recordCollapseLength(600, kApp, false, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
+    EXPECT_EQ(memory.lengths.length(kLaptop, kApp), 600);
+    EXPECT_FALSE(memory.lengths.knownGoodMin(kLaptop));
+    EXPECT_FALSE(memory.lengths.knownGoodGap(kLaptop));
+
+    // A known-good minimum of 700 (below 768) does not confirm the cliff.
+    EXPECT_EQ(
+        memory.recordCollapseLength(700, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
+    EXPECT_EQ(memory.lengths.knownGoodGap(kLaptop), 12);
+    EXPECT_EQ(memory.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), std::nullopt),
+        LengthRecordOutcome::lengthsChanged);
+    EXPECT_FALSE(memory.cliffCache);
+
+    // The cliff record of this configuration is never lowered; its gap comes from the caller,
+    // else the search, else the record.
+    CalibrationMemory confirmed;
+    confirmed.cliffCache = CliffRecord{kLaptop, 820, 9};
+    EXPECT_EQ(
+        confirmed.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), 11), LengthRecordOutcome::cliffChanged);
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, 11}));
+    confirmed.recordCollapseLength(810, kApp, true, std::nullopt, laptop(), std::nullopt);
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, 11}));
+    confirmed.recordCollapseLength(830, kApp, true, -1, laptop(), 11);
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, -1})) << "a gap passed in is taken even when unknown";
+
+    // Another configuration's record is replaced.
+    CalibrationMemory replaced;
+    replaced.cliffCache = CliffRecord{kOther, 900, 5};
+    replaced.recordCollapseLength(790, kApp, true, std::nullopt, laptop(), std::nullopt);
+    EXPECT_EQ(replaced.cliffCache, (CliffRecord{kLaptop, 790, 5}));
+
+    replaced.forgetCollapseLength("COM.example.editor", laptop());
+    EXPECT_FALSE(replaced.lengths.length(kLaptop, kApp));
+    EXPECT_EQ(replaced.lengths.knownGoodMax(kLaptop, kApp), 790);
+}
+
+TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
+{
+    CalibrationMemory memory;
+    EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptop, 1728), 12);
+    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
+    EXPECT_EQ(memory.foldTailBaseByPair.at(appKey()), 800);
+    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptop, 1728)) << "a tail exists";
+    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
+
+    EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 810.5));
+    EXPECT_TRUE(memory.rememberVerifiedCollapseFoldTail(appKey(), 811));
+    EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 812)) << "only the first time";
+
+    for (const auto verdict : {Verdict::shifted, Verdict::unread, Verdict::laidOut})
+        EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptop));
+    EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptop));
+    EXPECT_TRUE(memory.foldTailByPair.empty());
+    EXPECT_TRUE(memory.foldTailBaseByPair.empty());
+    EXPECT_TRUE(memory.foldTailVerified.empty());
+    EXPECT_TRUE(memory.foldTailRejected.contains(appKey()));
+    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptop, 1728)) << "rejected grows none";
+}
