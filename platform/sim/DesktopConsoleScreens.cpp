@@ -58,7 +58,7 @@ void DesktopConsole::screenCommand(const std::vector<std::string>& w)
 {
     const std::string action = w.size() > 1 ? w[1] : "list";
     auto screens = m_desktop.scenario().screens;
-    std::optional<std::vector<ScreenSpec>> changed;
+    std::optional<std::vector<ScreenSetup>> changed;
     if (action == "list" && w.size() <= 2) {
         listScreens();
         return;

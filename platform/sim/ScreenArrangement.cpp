@@ -10,7 +10,7 @@ using platform::Rect;
 namespace {
 
 /// The smallest rectangle holding every display's frame.
-Rect bounds(const std::vector<ScreenSpec>& screens)
+Rect bounds(const std::vector<ScreenSetup>& screens)
 {
     double minX = screens.front().frame.minX();
     double minY = screens.front().frame.minY();
@@ -26,7 +26,7 @@ Rect bounds(const std::vector<ScreenSpec>& screens)
 }
 
 /// Moves every display so the primary one sits at the origin again.
-void keepPrimaryAtOrigin(std::vector<ScreenSpec>& screens)
+void keepPrimaryAtOrigin(std::vector<ScreenSetup>& screens)
 {
     if (screens.empty())
         return;
@@ -35,7 +35,7 @@ void keepPrimaryAtOrigin(std::vector<ScreenSpec>& screens)
         screen.frame = screen.frame.offsetBy(-origin.x, -origin.y);
 }
 
-Rect placed(const std::vector<ScreenSpec>& others, double width, double height, ScreenSide side)
+Rect placed(const std::vector<ScreenSetup>& others, double width, double height, ScreenSide side)
 {
     if (others.empty())
         return Rect(0, 0, width, height);
@@ -53,7 +53,7 @@ Rect placed(const std::vector<ScreenSpec>& others, double width, double height, 
     return Rect(around.maxX(), around.maxY() - height, width, height);
 }
 
-std::string unusedName(const std::vector<ScreenSpec>& screens)
+std::string unusedName(const std::vector<ScreenSetup>& screens)
 {
     for (int n = static_cast<int>(screens.size()) + 1;; ++n) {
         const std::string name = "Display " + std::to_string(n);
@@ -79,16 +79,16 @@ std::optional<ScreenSide> screenSideFromText(std::string_view text)
 
 namespace ScreenArrangement {
 
-std::vector<ScreenSpec> added(std::vector<ScreenSpec> screens, double width, double height, ScreenSide side)
+std::vector<ScreenSetup> added(std::vector<ScreenSetup> screens, double width, double height, ScreenSide side)
 {
-    ScreenSpec screen;
+    ScreenSetup screen;
     screen.name = unusedName(screens);
     screen.frame = placed(screens, width, height, side);
     screens.push_back(screen);
     return screens;
 }
 
-std::vector<ScreenSpec> removed(std::vector<ScreenSpec> screens, size_t index)
+std::vector<ScreenSetup> removed(std::vector<ScreenSetup> screens, size_t index)
 {
     if (index >= screens.size())
         return screens;
@@ -97,7 +97,7 @@ std::vector<ScreenSpec> removed(std::vector<ScreenSpec> screens, size_t index)
     return screens;
 }
 
-std::vector<ScreenSpec> moved(std::vector<ScreenSpec> screens, size_t index, ScreenSide side)
+std::vector<ScreenSetup> moved(std::vector<ScreenSetup> screens, size_t index, ScreenSide side)
 {
     if (index >= screens.size() || screens.size() < 2)
         return screens;

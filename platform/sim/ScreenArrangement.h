@@ -23,12 +23,12 @@ std::optional<ScreenSide> screenSideFromText(std::string_view text);
 /// instead. Displays beside the others share their top edge; above or below, their left edge.
 namespace ScreenArrangement {
 /// A new display of the given size beside the others (a name not yet in use).
-std::vector<ScreenSpec> added(std::vector<ScreenSpec> screens, double width, double height, ScreenSide side);
+std::vector<ScreenSetup> added(std::vector<ScreenSetup> screens, double width, double height, ScreenSide side);
 /// Without the display at `index`; unchanged when there is none.
-std::vector<ScreenSpec> removed(std::vector<ScreenSpec> screens, size_t index);
+std::vector<ScreenSetup> removed(std::vector<ScreenSetup> screens, size_t index);
 /// The display at `index` placed on `side` of the others; unchanged when there is none or it is
 /// the only one.
-std::vector<ScreenSpec> moved(std::vector<ScreenSpec> screens, size_t index, ScreenSide side);
+std::vector<ScreenSetup> moved(std::vector<ScreenSetup> screens, size_t index, ScreenSide side);
 } // namespace ScreenArrangement
 
 } // namespace tovalin::sim

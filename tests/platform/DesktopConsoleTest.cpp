@@ -86,3 +86,61 @@ TEST(DesktopConsoleWords, QuotesGroupWords)
         (std::vector<std::string>{"drag", "Tunnel VPN", "tovalin_separator"}));
     EXPECT_TRUE(sim::DesktopConsole::words("   ").empty());
 }
+
+TEST_F(DesktopConsoleTest, ConnectsRearrangesAndDisconnectsDisplays)
+{
+    int changes = 0;
+    auto token = env.notifications().addObserver(
+        std::string(platform::kScreenParametersDidChange), [&](const platform::Notification&) { ++changes; });
+    console.handleLine("screen add 2560x1440 right");
+    console.handleLine("screen add 1920x1080 left");
+    console.handleLine("screen move 1 above");
+    lines.clear();
+    console.handleLine("screen");
+    EXPECT_EQ(lines,
+        (std::vector<std::string>{"screen 0: Main 1512x982 at 0,0 (menu bar)",
+            "screen 1: Display 2 2560x1440 at -1920,982", "screen 2: Display 3 1920x1080 at -1920,-98"}));
+
+    // The primary display goes: the next one becomes primary at the origin.
+    lines.clear();
+    console.handleLine("screen remove 0");
+    EXPECT_EQ(lines.front(), "screen 0: Display 2 2560x1440 at 0,0 (menu bar)");
+    console.handleLine("screen remove 1");
+    console.handleLine("screen remove 0");
+    EXPECT_TRUE(desktop.screens().screens().empty());
+    EXPECT_EQ(lines.back(), "no screen connected");
+    EXPECT_EQ(changes, 6);
+
+    lines.clear();
+    console.handleLine("screen add 0x100");
+    console.handleLine("screen remove 3");
+    console.handleLine("screen add 100x100 behind");
+    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines.front().rfind("usage: screen", 0), 0u);
+    EXPECT_EQ(changes, 6);
+}
+
+TEST_F(DesktopConsoleTest, PrintsTheStoredSettingsUnderAPrefix)
+{
+    defaults.set("com.zellaklabs.tovalin.cliff.perApp",
+        platform::PropertyValue(
+            platform::PropertyValue::Dictionary{{"1512x982@0,0\tcom.example.editor", platform::PropertyValue(812.5)},
+                {"1512x982@0,0\tcom.example.mail", platform::PropertyValue(int64_t{800})}}));
+    defaults.set("com.zellaklabs.tovalin.cliff.menuLimited", platform::PropertyValue::stringArray({"a\"b"}));
+    defaults.set(
+        "com.zellaklabs.tovalin.cliff.goodGap", platform::PropertyValue(platform::PropertyValue::Dictionary{}));
+    defaults.set("autoCollapseDelay", platform::PropertyValue(8.0));
+    lines.clear();
+    console.handleLine("defaults com.zellaklabs.tovalin.cliff");
+    EXPECT_EQ(lines,
+        (std::vector<std::string>{
+            "com.zellaklabs.tovalin.cliff.goodGap = {}",
+            "com.zellaklabs.tovalin.cliff.menuLimited = (\"a\\\"b\")",
+            "com.zellaklabs.tovalin.cliff.perApp =",
+            "  \"1512x982@0,0\\tcom.example.editor\" = 812.5",
+            "  \"1512x982@0,0\\tcom.example.mail\" = 800",
+        }));
+    lines.clear();
+    console.handleLine("defaults com.example");
+    EXPECT_EQ(lines, std::vector<std::string>{"no stored setting starts with com.example"});
+}

@@ -31,7 +31,9 @@ TEST(Scenario, ReadsAWholeDocument)
                   "items": [{"autosaveName": "x", "width": 30, "position": 3, "menu": ["One"]}]}],
         "ownPreferredPositions": {"tovalin_toggle": 2},
         "ownDefaults": {"flag": true, "delay": 3, "tab": "items"},
-        "options": {"ejectedPlacement": "leftEndOfBar", "layoutLatency": 0, "lengthCap": 500},
+        "options": {"ejectedPlacement": "leftEndOfBar", "layoutLatency": 0, "lengthCap": 500,
+                    "staleWindowItems": ["tovalin_separator"], "sharedButtonHosts": {"tovalin_separator": "tovalin_toggle"},
+                    "lengthShortfall": {"tovalin_separator": 36}},
         "laterService": {"anything": "other services read their own sections"}
     })"));
     EXPECT_EQ(s.osMajorVersion, 14);
@@ -45,6 +47,9 @@ TEST(Scenario, ReadsAWholeDocument)
     EXPECT_EQ(s.ownDefaults.at("tab"), platform::PropertyValue(std::string("items")));
     EXPECT_EQ(s.options.ejectedPlacement, sim::EjectedPlacement::leftEndOfBar);
     EXPECT_EQ(s.options.lengthCap, 500);
+    EXPECT_TRUE(s.options.staleWindowItems.contains("tovalin_separator"));
+    EXPECT_EQ(s.options.sharedButtonHosts.at("tovalin_separator"), "tovalin_toggle");
+    EXPECT_EQ(s.options.lengthShortfall.at("tovalin_separator"), 36);
     EXPECT_TRUE(s.document.contains("laterService"));
 }
 
@@ -82,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioErrors,
             "giveWayOutOfRange", R"({"apps": [{"bundleIdentifier": "x", "menusGiveWay": 50}]})", "menusGiveWay"},
         BadScenario{"unknownOption", R"({"options": {"latency": 1}})", "options.latency"},
         BadScenario{"optionKind", R"({"options": {"layoutLatency": "fast"}})", "options.layoutLatency"},
+        BadScenario{"selfHost", R"({"options": {"sharedWindowHosts": {"x": "x"}}})", "options.sharedWindowHosts.x"},
+        BadScenario{"negativeShortfall", R"({"options": {"lengthShortfall": {"x": -1}}})", "options.lengthShortfall.x"},
         BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"},
         BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"}),
     [](const auto& info) { return std::string(info.param.name); });
