@@ -104,7 +104,8 @@ TEST_F(DesktopConsoleTest, ConnectsRearrangesAndDisconnectsDisplays)
     // The primary display goes: the next one becomes primary at the origin.
     lines.clear();
     console.handleLine("screen remove 0");
-    EXPECT_EQ(lines.front(), "screen 0: Display 2 2560x1440 at 0,0 (menu bar)");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "screen 0: Display 2 2560x1440 at 0,0 (menu bar)"), lines.end())
+        << "the bar, redrawn first, is followed by the list";
     console.handleLine("screen remove 1");
     console.handleLine("screen remove 0");
     EXPECT_TRUE(desktop.screens().screens().empty());
