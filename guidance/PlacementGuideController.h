@@ -63,6 +63,8 @@ public:
     // --- The bar's hooks ----------------------------------------------------------------------
     /// Moves the coach panel to where its anchor now is.
     void relayout();
+    /// The same, as the bar asks for it when the screens change.
+    void reposition() override;
     /// The bar collapsed (or dropped to the shelf): the session ends and its preview is undone.
     void noteBarCollapsed() override;
     /// The own-order repair reads right again: an anchor session ends.
@@ -100,7 +102,6 @@ private:
     void presentCoach();
     void buildPanel();
     void startPolling();
-    void reposition() override;
     void tearDownWindows();
     /// Ends the session without touching the bar.
     void clearSession();

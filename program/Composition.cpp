@@ -2,6 +2,7 @@
 
 #include "app/BarCommands.h"
 #include "app/Environment.h"
+#include "guidance/PlacementGuideController.h"
 #include "guidance/ReviewPromptCenter.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
@@ -11,7 +12,6 @@
 #include "program/FirstLaunchCoachStandIn.h"
 #include "program/IconShelfStandIn.h"
 #include "program/NewAppNoticesStandIn.h"
-#include "program/PlacementGuideStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/PreferencesWindowSeam.h"
@@ -26,7 +26,7 @@ void installImplementations(Environment& env)
     env.provideShared<StatusBarSeam, StatusBarController>();
 
     // The inventory's and the bar's calls to guidance.
-    env.provide<PlacementGuideSeam, PlacementGuideStandIn>();
+    env.provideShared<PlacementGuideSeam, PlacementGuideController>();
     env.provide<NewAppLaunchSeam, NewAppNoticesStandIn>();
     env.provide<FirstLaunchCoachSeam, FirstLaunchCoachStandIn>();
     env.provide<UsageBookkeepingSeam, ReviewPromptEngagements>();

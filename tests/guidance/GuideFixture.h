@@ -41,7 +41,6 @@ protected:
         scenario.menuBarFramework.present = nativeEngine;
         desktop.load(scenario);
         env.template install<FirstLaunchCoachSeam>(coach);
-        env.template install<PlacementGuideSeam>(env.template sharedPointer<PlacementGuideController>());
         const char* names[] = {"tovalin_toggle", "tovalin_separator", "tovalin_always_hidden_separator"};
         for (int i = 0; i < 3; ++i)
             defaults.set(platform::preferredPositionKey(names[i]), platform::PropertyValue(positions[i]));

@@ -6,8 +6,8 @@
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusBarSeam.h"
 #include "model/StatusItemManager.h"
-#include "program/PlacementGuideStandIn.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/IdlePlacementGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ inline sim::Scenario inventoryScenario(std::vector<sim::AppSetup> apps, bool nat
 }
 
 /// The guide as the inventory sees it: records each start and, when told to, opens a session.
-class RecordingGuide final : public PlacementGuideStandIn {
+class RecordingGuide final : public testing::IdlePlacementGuide {
 public:
     struct Start {
         std::string bundleID;

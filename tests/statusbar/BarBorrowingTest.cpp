@@ -1,9 +1,9 @@
 #include "model/PlacementGuideSeam.h"
-#include "program/PlacementGuideStandIn.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/IdlePlacementGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using platform::PropertyValue;
 using P = MenuBarPresentation;
 
 /// A free-arrangement tour: a session without an application.
-class TouringGuide final : public PlacementGuideStandIn {
+class TouringGuide final : public testing::IdlePlacementGuide {
 public:
     bool hasSession() const override { return touring; }
     void noteBarCollapsed() override
@@ -282,7 +282,7 @@ TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
 
 TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
 {
-    class AppGuide final : public PlacementGuideStandIn {
+    class AppGuide final : public testing::IdlePlacementGuide {
     public:
         std::optional<std::string> appSessionBundleID() const override { return "com.example.a"; }
     };

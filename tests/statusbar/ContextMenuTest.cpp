@@ -2,11 +2,11 @@
 #include "app/OnboardingStore.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
-#include "program/PlacementGuideStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/IdlePlacementGuide.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace Mod = platform::ModifierFlags;
 
 constexpr std::string_view kSelectedTabKey = "preferences_selected_tab";
 
-class TourCountingGuide final : public PlacementGuideStandIn {
+class TourCountingGuide final : public testing::IdlePlacementGuide {
 public:
     void startSlotTour() override { ++tours; }
     int tours = 0;

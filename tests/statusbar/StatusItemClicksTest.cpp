@@ -2,10 +2,10 @@
 #include "model/PlacementGuideSeam.h"
 #include "platform/sim/SimulatedStatusItem.h"
 #include "program/IconShelfStandIn.h"
-#include "program/PlacementGuideStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/IdlePlacementGuide.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using P = MenuBarPresentation;
 namespace Mod = platform::ModifierFlags;
 
 /// A guide whose session the test opens and closes.
-class SwitchableGuide final : public PlacementGuideStandIn {
+class SwitchableGuide final : public testing::IdlePlacementGuide {
 public:
     bool hasSession() const override { return session; }
     bool session = false;

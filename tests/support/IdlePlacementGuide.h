@@ -2,11 +2,11 @@
 
 #include "model/PlacementGuideSeam.h"
 
-namespace tovalin {
+namespace tovalin::testing {
 
-/// The placement guide until it is built: it opens no session, so a tier change that needs the
-/// guide is reverted (`StatusItemManager::setCategory`), and it has no panels to move.
-class PlacementGuideStandIn : public PlacementGuideSeam {
+/// A guide that opens no session and has no panels: the base of the tests' doubles that record
+/// or switch a few answers.
+class IdlePlacementGuide : public PlacementGuideSeam {
 public:
     void startApp(std::string_view, std::string_view, ItemCategory) override { }
     std::optional<std::string> appSessionBundleID() const override { return std::nullopt; }
@@ -16,4 +16,4 @@ public:
     void reposition() override { }
 };
 
-} // namespace tovalin
+} // namespace tovalin::testing
