@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
 /// The preference tabs by their stored number; the window shows the one stored under
-/// `kPreferenceTabDefaultsKey`.
+/// `kPreferenceTabDefaultsKey`. The numbers are stored, so they never change: About is 4 and no
+/// tab is 3.
 enum class PreferenceTab : int64_t {
     general = 0,
     items = 1,
@@ -20,5 +23,18 @@ constexpr int64_t rawValue(PreferenceTab tab)
 }
 
 inline constexpr std::string_view kPreferenceTabDefaultsKey = "preferences_selected_tab";
+
+namespace PreferenceTabs {
+/// Exactly the four stored numbers; no tab for any other.
+std::optional<PreferenceTab> fromRaw(int64_t raw);
+/// The tabs the tab bar shows, in order: those of `DistributionPolicy::preferenceTabIDs`.
+std::vector<PreferenceTab> visibleCases();
+/// The string-table key of the tab's label.
+std::string_view labelKey(PreferenceTab tab);
+/// The system symbol beside the label.
+std::string_view systemImage(PreferenceTab tab);
+/// How long a click on a tab takes to move the selection: none with Reduce Motion.
+double switchAnimationSeconds(bool reduceMotion);
+} // namespace PreferenceTabs
 
 } // namespace tovalin

@@ -24,6 +24,7 @@ void MemoryUserDefaults::set(std::string_view key, PropertyValue value)
         ++m_writes;
     }
     didChange();
+    notifyChanged(key);
 }
 
 void MemoryUserDefaults::remove(std::string_view key)
@@ -35,6 +36,7 @@ void MemoryUserDefaults::remove(std::string_view key)
         ++m_writes;
     }
     didChange();
+    notifyChanged(key);
 }
 
 PropertyValue::Dictionary MemoryUserDefaults::snapshot() const

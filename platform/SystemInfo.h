@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyValue.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,9 @@ public:
     virtual std::optional<std::string> mainBundleIdentifier() const = 0;
     /// Path of the running program's bundle (ends in ".app" when it runs as an application).
     virtual std::string mainBundlePath() const = 0;
-    /// A value of the main bundle's information dictionary ("CFBundleShortVersionString", …).
-    virtual std::optional<std::string> bundleInfo(std::string_view key) const = 0;
+    /// A value of the main bundle's information dictionary ("CFBundleShortVersionString", …), of
+    /// whatever kind the dictionary holds; absent when the key (or the dictionary) is missing.
+    virtual std::optional<PropertyValue> bundleInfo(std::string_view key) const = 0;
     /// Command-line arguments, the program's path first.
     virtual std::vector<std::string> arguments() const = 0;
     virtual bool reduceMotion() const = 0;

@@ -8,6 +8,14 @@ const char* kindName(const PropertyValue& value)
     return names[value.storage().index()];
 }
 
+Subscription UserDefaults::observe(std::string_view key, std::function<void()> observer)
+{
+    return m_changed.connect([key = std::string(key), observer = std::move(observer)](const std::string& changed) {
+        if (changed == key)
+            observer();
+    });
+}
+
 namespace {
 
 template <class T> DefaultsRead<T> found(T value)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/PropertyValue.h"
+#include "platform/Signal.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,10 @@ public:
 
     bool has(std::string_view key) const { return object(key).has_value(); }
 
+    /// Calls `observer` after every write that changed the value of `key` (a set or a removal),
+    /// on the writing thread, as stored settings of views follow writes made elsewhere.
+    [[nodiscard]] Subscription observe(std::string_view key, std::function<void()> observer);
+
     DefaultsRead<bool> readBool(std::string_view key) const;
     /// A boolean with a default for absent; a number reads as true when non-zero, as the
     /// platform's `bool(forKey:)` does; any other kind gives the default.
@@ -61,6 +67,13 @@ public:
     /// Numbers of either kind, as doubles.
     DictionaryRead<double> readNumberMap(std::string_view key) const;
     DefaultsRead<PropertyValue::Dictionary> readDictionary(std::string_view key) const;
+
+protected:
+    /// Implementations call it after a write changed `key`, with no lock held.
+    void notifyChanged(std::string_view key) const { m_changed.emit(std::string(key)); }
+
+private:
+    Signal<std::string> m_changed;
 };
 
 } // namespace tovalin::platform

@@ -19,12 +19,13 @@ namespace PreferencesWindow {
 
 inline constexpr std::string_view identifier = "TovalinPreferences";
 inline constexpr platform::Size contentSize{680.0, 640.0};
-inline constexpr platform::Size minimumSize{680.0, 520.0};
+/// The content's own minimum: its pages need 560 pt of height.
+inline constexpr platform::Size minimumSize{680.0, 560.0};
 inline constexpr uint64_t styleMask = platform::WindowStyleMask::titled | platform::WindowStyleMask::closable
     | platform::WindowStyleMask::miniaturizable | platform::WindowStyleMask::resizable;
 
-/// The kind of content the window hosts: the preferences root view, made by the maker the views
-/// install for it (app/ViewMakers.h).
+/// The kind of content the window hosts: the preferences root view (`PreferencesView`), made by
+/// the maker the views install for it (app/ViewMakers.h).
 struct Content { };
 
 /// "Tovalin Pro · " and the localized window title, in the current language.

@@ -4,14 +4,14 @@
 #include "app/ViewMakers.h"
 #include "app/views/UpdateWindowView.h"
 #include "guidance/views/PlacementCoachView.h"
-#include "preferences/views/PreferencesWindowPage.h"
+#include "preferences/views/PreferencesView.h"
 
 namespace tovalin {
 
 void installAppViews(Environment& env)
 {
     auto& makers = env.shared<ViewMakers>();
-    PreferencesWindowPage::install(makers);
+    PreferencesView::install(makers);
     UpdateWindowView::install(makers);
     PlacementCoachView::install(makers);
 }

@@ -1,5 +1,6 @@
 #include "app/views/UpdateWindowView.h"
 
+#include "app/BundleVersionPolicy.h"
 #include "app/DirectUpdateUserDriver.h"
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
@@ -145,8 +146,9 @@ void UpdateWindowView::refresh()
 
     const auto& system = m_env.system();
     setText(m_version,
-        text(system.bundleInfo("CFBundleShortVersionString").value_or("")) + QStringLiteral(" (")
-            + text(system.bundleInfo("CFBundleVersion").value_or("")) + QStringLiteral(")"));
+        text(BundleVersionPolicy::text(system.bundleInfo(BundleVersionPolicy::shortVersionKey)).value_or(""))
+            + QStringLiteral(" (") + text(BundleVersionPolicy::build(system.bundleInfo(BundleVersionPolicy::buildKey)))
+            + QStringLiteral(")"));
     adjustSize();
 }
 

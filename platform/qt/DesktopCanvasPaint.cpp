@@ -1,5 +1,6 @@
 #include "platform/qt/DesktopCanvas.h"
 
+#include "platform/qt/SystemLooks.h"
 #include "platform/sim/TextMetrics.h"
 
 #include <QLinearGradient>
@@ -20,46 +21,14 @@ const QColor kBarText(20, 20, 20);
 const QColor kMenuBackground(250, 250, 250, 245);
 const QColor kMenuDisabled(150, 150, 150);
 
-/// Stand-in glyphs for the system symbols the program and the scenarios use; the name itself
-/// is what tests look at, this is only for people.
 QString symbolGlyph(const std::string& name)
 {
-    static const std::array<std::pair<std::string_view, const char*>, 14> glyphs{{
-        {"chevron.left", "‹"},
-        {"chevron.right", "›"},
-        {"chevron.left.2", "«"},
-        {"chevron.right.2", "»"},
-        {"chevron.compact.left", "‹"},
-        {"chevron.compact.right", "›"},
-        {"line.3.horizontal", "≡"},
-        {"circle.fill", "●"},
-        {"circle", "○"},
-        {"pin.fill", "📌"},
-        {"pin", "📌"},
-        {"eye.slash", "◌"},
-        {"square.grid.2x2", "⊞"},
-        {"arrow.triangle.2.circlepath", "⟳"},
-    }};
-    for (const auto& [symbol, glyph] : glyphs) {
-        if (symbol == name)
-            return QString::fromUtf8(glyph);
-    }
-    return name.empty() ? QString() : QStringLiteral("◆");
+    return SystemLooks::symbolGlyph(name);
 }
 
 QColor namedColor(const std::string& name)
 {
-    if (name == "systemOrange")
-        return QColor(255, 149, 0);
-    if (name == "systemRed")
-        return QColor(255, 59, 48);
-    if (name == "systemBlue" || name == "controlAccentColor")
-        return QColor(0, 122, 255);
-    if (name == "systemGreen")
-        return QColor(52, 199, 89);
-    if (name == "secondaryLabelColor" || name == "tertiaryLabelColor")
-        return QColor(120, 120, 120);
-    return kBarText;
+    return SystemLooks::color(name).value_or(kBarText);
 }
 
 QFont barFont(QFont font, bool bold = false, int pixels = 13)

@@ -15,7 +15,7 @@ public:
         std::vector<std::string> preferredLanguages{"en-US"};
         std::optional<std::string> mainBundleIdentifier{"com.zellaklabs.tovalin.direct"};
         std::string mainBundlePath = "/Applications/Tovalin.app";
-        std::map<std::string, std::string, std::less<>> bundleInfo{
+        std::map<std::string, platform::PropertyValue, std::less<>> bundleInfo{
             {"CFBundleShortVersionString", "1.0.0"}, {"CFBundleVersion", "100"}};
         std::vector<std::string> arguments{"/Applications/Tovalin.app/Contents/MacOS/Tovalin"};
         bool reduceMotion = false;
@@ -31,11 +31,11 @@ public:
     std::vector<std::string> preferredLanguages() const override { return locked().preferredLanguages; }
     std::optional<std::string> mainBundleIdentifier() const override { return locked().mainBundleIdentifier; }
     std::string mainBundlePath() const override { return locked().mainBundlePath; }
-    std::optional<std::string> bundleInfo(std::string_view key) const override
+    std::optional<platform::PropertyValue> bundleInfo(std::string_view key) const override
     {
         auto values = locked();
         auto it = values.bundleInfo.find(key);
-        return it == values.bundleInfo.end() ? std::nullopt : std::optional<std::string>(it->second);
+        return it == values.bundleInfo.end() ? std::nullopt : std::optional<platform::PropertyValue>(it->second);
     }
     std::vector<std::string> arguments() const override { return locked().arguments; }
     bool reduceMotion() const override { return locked().reduceMotion; }

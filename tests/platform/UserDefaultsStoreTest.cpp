@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/MemoryUserDefaults.h"
 #include "platform/PlistUserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -133,3 +134,25 @@ TEST_F(UserDefaultsStore, RootThatIsNotADictionaryCountsAsUnreadable)
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_TRUE(fs::exists(file.string() + ".unreadable-1"));
 }
+
+namespace {
+
+TEST(UserDefaultsObservation, ObserversHearEachChangeOfTheirKeyOnly)
+{
+    MemoryUserDefaults defaults;
+    int heard = 0;
+    auto observation = defaults.observe("preferences_selected_tab", [&] { ++heard; });
+    defaults.set("preferences_selected_tab", PropertyValue(int64_t{2}));
+    defaults.set("preferences_selected_tab", PropertyValue(int64_t{2}));
+    defaults.set("autoCollapseDelay", PropertyValue(5.0));
+    EXPECT_EQ(heard, 1) << "an unchanged value and another key are not news";
+    defaults.remove("preferences_selected_tab");
+    defaults.remove("preferences_selected_tab");
+    EXPECT_EQ(heard, 2);
+
+    observation.reset();
+    defaults.set("preferences_selected_tab", PropertyValue(int64_t{4}));
+    EXPECT_EQ(heard, 2);
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 #include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/WidgetView.h"
-#include "preferences/views/PreferencesWindowPage.h"
+#include "preferences/views/PreferencesView.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
 
@@ -28,7 +28,7 @@ TEST_F(WindowHostTest, HostsTheViewUnderTheTitleBarAndFollowsTheWindow)
     QWidget* content = windows.contentOf(*window);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(content);
-    EXPECT_TRUE(dynamic_cast<PreferencesWindowPage*>(content)) << "until the pages exist: the empty page";
+    EXPECT_TRUE(dynamic_cast<PreferencesView*>(content));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->size(), QSize(680, 668));
     EXPECT_EQ(content->geometry(), QRect(0, 28, 680, 640));

@@ -42,8 +42,8 @@ TEST_F(PreferencesWindowTest, FirstOpeningBuildsTheWindowAndBringsItForward)
     EXPECT_EQ(window->identifier(), "TovalinPreferences");
     EXPECT_EQ(window->title(), "Tovalin Pro · Preferences");
     EXPECT_EQ(window->contentSize(), (Size{680, 640}));
-    EXPECT_EQ(window->contentMinSize(), (Size{680, 520}));
-    EXPECT_EQ(window->minSize(), (Size{680, 520}));
+    EXPECT_EQ(window->contentMinSize(), (Size{680, 560}));
+    EXPECT_EQ(window->minSize(), (Size{680, 560}));
     EXPECT_EQ(window->styleMask(), Style::titled | Style::closable | Style::miniaturizable | Style::resizable);
     EXPECT_FALSE(window->isReleasedWhenClosed());
     EXPECT_TRUE(window->isVisible());

@@ -1,0 +1,247 @@
+#include "preferences/views/GeneralSettingsView.h"
+
+#include "app/AppLanguage.h"
+#include "app/Environment.h"
+#include "app/LaunchAtLogin.h"
+#include "app/LocalizationManager.h"
+#include "model/StatusItemManager.h"
+#include "preferences/GeneralPagePolicy.h"
+#include "preferences/views/PreferencePageHeader.h"
+#include "preferences/views/PreferenceRow.h"
+#include "preferences/views/PreferenceSectionCard.h"
+#include "preferences/views/PreferenceText.h"
+#include "statusbar/AutoCollapseScheduler.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace tovalin {
+
+namespace {
+
+using PreferenceText::localized;
+namespace Policy = GeneralPagePolicy;
+
+constexpr std::string_view kNoticesKey = StatusItemManager::noticesEnabledKey;
+constexpr std::string_view kDelayKey = AutoCollapseScheduler::delayDefaultsKey;
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 26);"));
+    return line;
+}
+
+QPushButton* menuButton(QWidget* parent, QMenu*& menu)
+{
+    auto* button = new QPushButton(parent);
+    button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::callout, QFont::Medium));
+    menu = new QMenu(button);
+    button->setMenu(menu);
+    return button;
+}
+
+} // namespace
+
+GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
+    : PreferenceScrollPage(14, parent)
+    , m_env(env)
+{
+    setObjectName(QStringLiteral("GeneralSettingsView"));
+    using PreferenceText::systemColor;
+    m_header = new PreferencePageHeader(env, "gearshape.fill", systemColor("systemBlue"));
+    addBlock(m_header);
+
+    m_basic = new PreferenceSectionCard(QString());
+    auto& basic = m_basic->content();
+    basic.setSpacing(8);
+    m_launchRow = new PreferenceRow("bolt.fill", systemColor("systemOrange"));
+    m_launchSwitch = new QCheckBox;
+    m_launchRow->setControl(m_launchSwitch);
+    basic.addWidget(m_launchRow);
+    m_approvalCaption = new QLabel;
+    m_approvalCaption->setWordWrap(true);
+    m_approvalCaption->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
+    m_approvalCaption->setStyleSheet(QStringLiteral("color: %1;").arg(PreferenceText::secondaryColor().name()));
+    basic.addWidget(m_approvalCaption);
+    m_approvalSettings = new QPushButton;
+    m_approvalSettings->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
+    basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
+    basic.addWidget(divider(m_basic));
+    m_noticesRow = new PreferenceRow("bell", systemColor("systemCyan"));
+    m_noticesSwitch = new QCheckBox;
+    m_noticesRow->setControl(m_noticesSwitch);
+    basic.addWidget(m_noticesRow);
+    basic.addWidget(divider(m_basic));
+    m_delayRow = new PreferenceRow("timer", systemColor("systemPurple"));
+    m_delayButton = menuButton(m_delayRow, m_delayMenu);
+    m_delayRow->setControl(m_delayButton);
+    basic.addWidget(m_delayRow);
+    addBlock(m_basic);
+
+    m_appearance = new PreferenceSectionCard(QString());
+    m_appearance->content().setSpacing(8);
+    m_languageRow = new PreferenceRow("globe", systemColor("systemCyan"));
+    m_languageButton = menuButton(m_languageRow, m_languageMenu);
+    m_languageRow->setControl(m_languageButton);
+    m_appearance->content().addWidget(m_languageRow);
+    addBlock(m_appearance);
+    finishBlocks();
+    buildMenus();
+
+    connect(m_launchSwitch, &QCheckBox::toggled, this, [this](bool on) { setLaunchAtLogin(on); });
+    connect(m_approvalSettings, &QPushButton::clicked, this, [] { LaunchAtLogin::openSystemSettings(); });
+    connect(m_noticesSwitch, &QCheckBox::toggled, this,
+        [this](bool on) { m_env.defaults().set(kNoticesKey, platform::PropertyValue(on)); });
+
+    auto& defaults = m_env.defaults();
+    m_subscriptions.push_back(defaults.observe(Policy::launchAtLoginDefaultsKey, [this] {
+        launchAtLoginChanged(launchAtLogin());
+        refresh();
+    }));
+    m_subscriptions.push_back(defaults.observe(kNoticesKey, [this] { refresh(); }));
+    m_subscriptions.push_back(defaults.observe(kDelayKey, [this] { refresh(); }));
+    m_subscriptions.push_back(PreferenceText::followLanguage(env, *this, [this] { refresh(); }));
+    refresh();
+}
+
+GeneralSettingsView::~GeneralSettingsView() = default;
+
+void GeneralSettingsView::showEvent(QShowEvent* event)
+{
+    PreferenceScrollPage::showEvent(event);
+    refreshLoginItemState();
+}
+
+void GeneralSettingsView::refreshLoginItemState()
+{
+    const auto state
+        = Policy::stateOnShow(LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
+    m_loginItemNeedsApproval = state.needsApproval;
+    setLaunchAtLogin(state.launchAtLogin);
+    refresh();
+}
+
+bool GeneralSettingsView::launchAtLogin() const
+{
+    return m_env.defaults().boolValue(Policy::launchAtLoginDefaultsKey, false);
+}
+
+void GeneralSettingsView::setLaunchAtLogin(bool on)
+{
+    // An unchanged value is not written, so the handler runs only for a change.
+    m_env.defaults().set(Policy::launchAtLoginDefaultsKey, platform::PropertyValue(on));
+    refresh();
+}
+
+void GeneralSettingsView::launchAtLoginChanged(bool on)
+{
+    switch (Policy::actionForSwitch(
+        LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval(), on)) {
+    case Policy::LoginSwitchAction::nothing:
+        return;
+    case Policy::LoginSwitchAction::refreshApproval:
+        m_loginItemNeedsApproval = LaunchAtLogin::needsApproval();
+        return;
+    case Policy::LoginSwitchAction::apply: {
+        const auto result = LaunchAtLogin::setEnabled(on);
+        const auto state = Policy::stateAfterApply(result, LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
+        m_loginItemNeedsApproval = state.needsApproval;
+        setLaunchAtLogin(state.launchAtLogin);
+        return;
+    }
+    }
+}
+
+double GeneralSettingsView::autoCollapseDelay() const
+{
+    return m_env.defaults().readNumber(kDelayKey).valueOr(Policy::defaultAutoCollapseDelay);
+}
+
+void GeneralSettingsView::refresh()
+{
+    m_header->setTexts(localized("tab_general"), localized("general_header_subtitle"));
+
+    m_basic->setTitle(localized("section_basic_behavior"));
+    m_launchRow->setTitle(localized("launch_at_login"));
+    m_launchRow->setSubtitle(localized("launch_at_login_desc"));
+    {
+        const QSignalBlocker quiet(m_launchSwitch);
+        m_launchSwitch->setChecked(launchAtLogin());
+    }
+    m_launchSwitch->setAccessibleName(localized("launch_at_login"));
+    m_launchSwitch->setEnabled(LaunchAtLogin::isSupported());
+    PreferenceText::display(*m_approvalCaption, localized("launch_at_login_approval"));
+    PreferenceText::display(*m_approvalSettings, localized("launch_at_login_settings"));
+    m_approvalCaption->setVisible(m_loginItemNeedsApproval);
+    m_approvalSettings->setVisible(m_loginItemNeedsApproval);
+
+    m_noticesRow->setTitle(localized("new_app_notices_title"));
+    m_noticesRow->setSubtitle(localized("new_app_notices_desc"));
+    {
+        const QSignalBlocker quiet(m_noticesSwitch);
+        m_noticesSwitch->setChecked(m_env.defaults().boolValue(kNoticesKey, true));
+    }
+    m_noticesSwitch->setAccessibleName(localized("new_app_notices_title"));
+
+    m_delayRow->setTitle(localized("auto_collapse_delay"));
+    m_delayRow->setSubtitle(localized("auto_collapse_delay_subtitle"));
+    refreshDelayMenu();
+
+    m_appearance->setTitle(localized("section_appearance_language"));
+    m_languageRow->setTitle(localized("language_setting"));
+    m_languageRow->setSubtitle(localized("language_setting_subtitle"));
+    refreshLanguageMenu();
+}
+
+void GeneralSettingsView::buildMenus()
+{
+    for (double seconds : Policy::autoCollapseDelayChoices) {
+        auto* item = m_delayMenu->addAction(QString());
+        connect(item, &QAction::triggered, this,
+            [this, seconds] { m_env.defaults().set(kDelayKey, platform::PropertyValue(seconds)); });
+    }
+    for (auto language : AppLanguages::allCases) {
+        auto* item = m_languageMenu->addAction(QString());
+        item->setData(PreferenceText::fromUtf8(rawValue(language)));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this,
+            [language] { LocalizationManager::shared().setCurrentLanguage(language); });
+    }
+}
+
+void GeneralSettingsView::refreshDelayMenu()
+{
+    const auto& localization = LocalizationManager::shared();
+    const std::string format = localization.tr("auto_collapse_seconds");
+    const std::string tag = localization.tr("recommended_tag");
+    m_delayButton->setText(PreferenceText::fromUtf8(Policy::autoCollapseDelayText(format, tag, autoCollapseDelay())));
+    m_delayButton->setAccessibleName(localized("auto_collapse_delay"));
+    const auto items = m_delayMenu->actions();
+    for (size_t i = 0; i < Policy::autoCollapseDelayChoices.size(); ++i) {
+        items[static_cast<qsizetype>(i)]->setText(
+            PreferenceText::fromUtf8(Policy::autoCollapseDelayText(format, tag, Policy::autoCollapseDelayChoices[i])));
+    }
+}
+
+void GeneralSettingsView::refreshLanguageMenu()
+{
+    const auto current = LocalizationManager::shared().currentLanguage();
+    PreferenceText::display(*m_languageButton, PreferenceText::fromUtf8(displayName(current)));
+    const auto items = m_languageMenu->actions();
+    for (size_t i = 0; i < AppLanguages::allCases.size(); ++i) {
+        const auto language = AppLanguages::allCases[i];
+        auto* item = items[static_cast<qsizetype>(i)];
+        item->setText(PreferenceText::fromUtf8(displayName(language)));
+        item->setChecked(language == current);
+    }
+}
+
+} // namespace tovalin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Signal.h"
+#include "preferences/views/PreferenceScrollPage.h"
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tovalin {
+
+class Environment;
+class PreferencePageHeader;
+class PreferenceRow;
+class PreferenceSectionCard;
+
+/// The General page: launch at login (with the approval caption and the settings button while
+/// the system waits for approval), new-application notices, the auto-collapse delay and the
+/// interface language.
+///
+/// It edits three stored settings ("launchAtLogin", the notice switch and "autoCollapseDelay")
+/// and the system's login item, whose status is authoritative: each time the page comes on
+/// screen the switch is set from it, and every change of the switch's value, whoever made it,
+/// goes through the change handler. Nothing else is kept; every text follows the language.
+class GeneralSettingsView final : public PreferenceScrollPage {
+public:
+    explicit GeneralSettingsView(Environment& env, QWidget* parent = nullptr);
+    ~GeneralSettingsView() override;
+
+    /// Whether the system waits for the user to approve the login item (shows the caption).
+    bool loginItemNeedsApproval() const { return m_loginItemNeedsApproval; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void refreshLoginItemState();
+    bool launchAtLogin() const;
+    /// Writes the mirror; a new value runs the change handler.
+    void setLaunchAtLogin(bool on);
+    void launchAtLoginChanged(bool on);
+    double autoCollapseDelay() const;
+    void buildMenus();
+    void refreshDelayMenu();
+    void refreshLanguageMenu();
+
+    Environment& m_env;
+    bool m_loginItemNeedsApproval = false;
+    PreferencePageHeader* m_header;
+    PreferenceSectionCard* m_basic;
+    PreferenceRow* m_launchRow;
+    QCheckBox* m_launchSwitch;
+    QLabel* m_approvalCaption;
+    QPushButton* m_approvalSettings;
+    PreferenceRow* m_noticesRow;
+    QCheckBox* m_noticesSwitch;
+    PreferenceRow* m_delayRow;
+    QPushButton* m_delayButton;
+    QMenu* m_delayMenu;
+    PreferenceSectionCard* m_appearance;
+    PreferenceRow* m_languageRow;
+    QPushButton* m_languageButton;
+    QMenu* m_languageMenu;
+    std::vector<platform::Subscription> m_subscriptions;
+};
+
+} // namespace tovalin

@@ -1,0 +1,77 @@
+#include "preferences/views/PreferenceRow.h"
+
+#include "preferences/views/PreferenceText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tovalin {
+
+namespace {
+
+constexpr int kIconSlot = 22;
+constexpr int kSubtitleMaxLines = 2;
+constexpr int kMinimumGap = 16;
+
+} // namespace
+
+PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional<QColor> iconColor, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+    , m_subtitle(new QLabel(this))
+    , m_row(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("PreferenceRow"));
+    using namespace PreferenceText;
+    m_row->setContentsMargins(0, 3, 0, 3);
+    m_row->setSpacing(10);
+    if (icon) {
+        m_icon = new QLabel(this);
+        m_icon->setFixedSize(kIconSlot, kIconSlot);
+        showSymbol(*m_icon, *icon, iconColor.value_or(systemColor("controlAccentColor")), 14, QFont::DemiBold);
+        m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    }
+
+    m_title->setFont(textFont(m_title->font(), Style::body, QFont::Medium));
+    m_title->setWordWrap(true);
+    m_subtitle->setFont(textFont(m_subtitle->font(), Style::caption));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    m_subtitle->setMaximumHeight(m_subtitle->fontMetrics().lineSpacing() * kSubtitleMaxLines);
+    QPalette secondary = m_subtitle->palette();
+    secondary.setColor(QPalette::WindowText, secondaryColor());
+    m_subtitle->setPalette(secondary);
+    m_subtitle->hide();
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    m_row->addLayout(texts, 1);
+    m_row->addSpacing(kMinimumGap);
+}
+
+void PreferenceRow::setTitle(const QString& title)
+{
+    PreferenceText::display(*m_title, title);
+}
+
+void PreferenceRow::setSubtitle(std::optional<QString> subtitle)
+{
+    m_subtitle->setVisible(subtitle.has_value());
+    if (subtitle)
+        PreferenceText::display(*m_subtitle, *subtitle);
+}
+
+void PreferenceRow::setControl(QWidget* control)
+{
+    m_row->addWidget(control, 0, Qt::AlignVCenter);
+}
+
+QLabel* PreferenceRow::subtitleLabel() const
+{
+    return m_subtitle->isVisibleTo(this) ? m_subtitle : nullptr;
+}
+
+} // namespace tovalin

@@ -1,0 +1,97 @@
+#include "preferences/views/PreferenceText.h"
+
+#include "app/Environment.h"
+#include "app/LocalizationManager.h"
+#include "platform/qt/SystemLooks.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+
+namespace tovalin::PreferenceText {
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString localized(std::string_view key)
+{
+    return fromUtf8(LocalizationManager::shared().tr(key));
+}
+
+void display(QLabel& label, const QString& text)
+{
+    label.setText(text);
+    label.setAccessibleName(text);
+}
+
+void display(QAbstractButton& button, const QString& text)
+{
+    button.setText(text);
+    button.setAccessibleName(text);
+}
+
+QFont textFont(const QFont& base, Style style, QFont::Weight weight)
+{
+    int pixels = 13;
+    switch (style) {
+    case Style::caption:
+        pixels = 10;
+        break;
+    case Style::callout:
+        pixels = 12;
+        break;
+    case Style::body:
+        pixels = 13;
+        break;
+    case Style::title3:
+        pixels = 15;
+        break;
+    case Style::title2:
+        pixels = 17;
+        break;
+    }
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor secondaryColor()
+{
+    return systemColor("secondaryLabelColor");
+}
+
+QColor systemColor(std::string_view name)
+{
+    return qt::SystemLooks::color(name).value_or(QColor(Qt::black));
+}
+
+void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int pixelSize, QFont::Weight weight)
+{
+    QFont glyphFont = label.font();
+    glyphFont.setPixelSize(pixelSize);
+    glyphFont.setWeight(weight);
+    label.setFont(glyphFont);
+    label.setText(qt::SystemLooks::symbolGlyph(symbol));
+    label.setAlignment(Qt::AlignCenter);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, tint);
+    label.setPalette(palette);
+    // The symbol's name is what it shows; the glyph only stands in for its picture.
+    label.setAccessibleName(fromUtf8(symbol));
+}
+
+platform::Subscription followLanguage(Environment& env, QObject& owner, std::function<void()> refresh)
+{
+    QPointer<QObject> guard(&owner);
+    return LocalizationManager::shared().objectWillChange().connect([&env, guard, refresh] {
+        env.mainQueue().async([guard, refresh] {
+            if (guard)
+                refresh();
+        });
+    });
+}
+
+} // namespace tovalin::PreferenceText

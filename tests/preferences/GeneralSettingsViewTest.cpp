@@ -1,0 +1,217 @@
+#include "preferences/views/GeneralSettingsView.h"
+#include "app/LocalizationManager.h"
+#include "app/OnboardingStore.h"
+#include "model/StatusItemManager.h"
+#include "tests/preferences/PreferencesFixture.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace tovalin {
+namespace {
+
+using platform::LoginItemStatus;
+using platform::PropertyValue;
+
+class GeneralSettingsViewTest : public testing::PreferencesFixture {
+protected:
+    GeneralSettingsView& general()
+    {
+        auto* view = dynamic_cast<GeneralSettingsView*>(page());
+        EXPECT_TRUE(view);
+        return *view;
+    }
+    QCheckBox* launchSwitch() { return qobject_cast<QCheckBox*>(button("Launch Tovalin Pro at Login")); }
+    bool approvalShown() { return button("Open Login Items Settings") != nullptr; }
+    std::optional<bool> storedLaunchAtLogin()
+    {
+        auto read = defaults.readBool("launchAtLogin");
+        return read.ok() ? std::optional<bool>(read.value) : std::nullopt;
+    }
+    sim::SimulatedLoginItems& loginItems() { return desktop.loginItems(); }
+};
+
+TEST_F(GeneralSettingsViewTest, OpeningShowsTheLoginItemsRealStateWithoutRegistering)
+{
+    const struct {
+        const char* name;
+        LoginItemStatus status;
+        bool on;
+        bool approval;
+    } cases[] = {
+        {"enabled while the mirror says off", LoginItemStatus::enabled, true, false},
+        {"waiting for approval", LoginItemStatus::requiresApproval, true, true},
+        {"not registered", LoginItemStatus::notRegistered, false, false},
+        {"not found", LoginItemStatus::notFound, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.set("launchAtLogin", PropertyValue(false));
+        sim::LoginItemsOptions options;
+        options.status = c.status;
+        loginItems().load(options);
+        open();
+        ASSERT_TRUE(launchSwitch());
+        EXPECT_EQ(launchSwitch()->isChecked(), c.on);
+        EXPECT_EQ(storedLaunchAtLogin(), c.on);
+        EXPECT_EQ(approvalShown(), c.approval);
+        EXPECT_EQ(shows("macOS still needs approval in Login Items. The switch stays on."), c.approval);
+        EXPECT_EQ(loginItems().registerCalls() + loginItems().unregisterCalls(), 0);
+        window()->close();
+    }
+}
+
+TEST_F(GeneralSettingsViewTest, TheSwitchGoesThroughEachResultOfTheLoginItemService)
+{
+    // Enabled.
+    open();
+    launchSwitch()->click();
+    settle();
+    EXPECT_EQ(loginItems().registerCalls(), 1);
+    EXPECT_EQ(loginItems().status(), LoginItemStatus::enabled);
+    EXPECT_TRUE(launchSwitch()->isChecked());
+    EXPECT_EQ(storedLaunchAtLogin(), true);
+    EXPECT_FALSE(approvalShown());
+
+    // Off again: unregistered.
+    launchSwitch()->click();
+    settle();
+    EXPECT_EQ(loginItems().unregisterCalls(), 1);
+    EXPECT_FALSE(launchSwitch()->isChecked());
+
+    // Needs approval: the switch stays on with the caption and the settings button.
+    loginItems().setStatusAfterRegister(LoginItemStatus::requiresApproval);
+    launchSwitch()->click();
+    settle();
+    EXPECT_EQ(loginItems().registerCalls(), 2);
+    EXPECT_TRUE(launchSwitch()->isChecked());
+    EXPECT_TRUE(general().loginItemNeedsApproval());
+    ASSERT_TRUE(approvalShown());
+    click("Open Login Items Settings");
+    EXPECT_EQ(loginItems().settingsOpened(), 1);
+
+    // Turned off while waiting: unregistered, the caption goes.
+    launchSwitch()->click();
+    settle();
+    EXPECT_EQ(loginItems().unregisterCalls(), 2);
+    EXPECT_FALSE(launchSwitch()->isChecked());
+    EXPECT_FALSE(approvalShown());
+
+    // Failure: the switch turns itself back off and shows no caption.
+    loginItems().setRegisterError(platform::LoginItemError{"error 1", "Operation not permitted"});
+    launchSwitch()->click();
+    settle();
+    EXPECT_EQ(loginItems().registerCalls(), 3);
+    EXPECT_FALSE(launchSwitch()->isChecked());
+    EXPECT_EQ(storedLaunchAtLogin(), false);
+    EXPECT_FALSE(approvalShown());
+    EXPECT_TRUE(log.contains("state", "launch-at-login failed: Operation not permitted"));
+}
+
+TEST_F(GeneralSettingsViewTest, BelowOS13NothingReachesTheLoginItemService)
+{
+    system.update([](auto& values) { values.osMajorVersion = 12; });
+    defaults.set("launchAtLogin", PropertyValue(true));
+    open();
+    ASSERT_TRUE(launchSwitch());
+    EXPECT_FALSE(launchSwitch()->isEnabled());
+    EXPECT_FALSE(launchSwitch()->isChecked()) << "forced off on show";
+    EXPECT_EQ(storedLaunchAtLogin(), false);
+
+    // Even a value written directly reaches nothing.
+    defaults.set("launchAtLogin", PropertyValue(true));
+    settle();
+    EXPECT_FALSE(approvalShown());
+    EXPECT_EQ(loginItems().callsWhileUnavailable(), 0);
+    EXPECT_EQ(loginItems().registerCalls() + loginItems().unregisterCalls(), 0);
+}
+
+TEST_F(GeneralSettingsViewTest, TheDelayMenuStoresTheDelayThatTheNextAutoCollapseUses)
+{
+    OnboardingStore::finish();
+    auto& bar = StatusBarController::shared();
+    bar.finishStartup();
+    open();
+    EXPECT_TRUE(button("Auto-Collapse Delay"));
+    EXPECT_EQ(button("Auto-Collapse Delay")->text().toStdString(), "8.0 seconds (Recommended)");
+    std::vector<std::string> items;
+    for (auto* action : menuItems("Auto-Collapse Delay"))
+        items.push_back(action->text().toStdString());
+    EXPECT_EQ(
+        items, (std::vector<std::string>{"2.5 seconds", "3.5 seconds", "5.0 seconds", "8.0 seconds (Recommended)"}));
+    EXPECT_TRUE(std::none_of(menuItems("Auto-Collapse Delay").begin(), menuItems("Auto-Collapse Delay").end(),
+        [](QAction* action) { return action->isChecked(); }));
+
+    choose("Auto-Collapse Delay", "2.5 seconds");
+    EXPECT_EQ(defaults.readNumber("autoCollapseDelay").valueOr(0), 2.5);
+    EXPECT_EQ(button("Auto-Collapse Delay")->text().toStdString(), "2.5 seconds");
+
+    desktop.movePointer({700, 400});
+    bar.expandBar(false, true);
+    ASSERT_TRUE(bar.isExpanded().get());
+    loop.advance(2.4);
+    EXPECT_TRUE(bar.isExpanded().get());
+    loop.advance(0.2);
+    EXPECT_FALSE(bar.isExpanded().get());
+
+    // A value written elsewhere is shown as stored.
+    defaults.set("autoCollapseDelay", PropertyValue(12.0));
+    settle();
+    EXPECT_EQ(button("Auto-Collapse Delay")->text().toStdString(), "12.0 seconds");
+}
+
+TEST_F(GeneralSettingsViewTest, TheNoticeSwitchReadsOnWhenAbsentAndStoresWhatItShows)
+{
+    open();
+    auto* notices = qobject_cast<QCheckBox*>(button("Notice when a new app launches"));
+    ASSERT_TRUE(notices);
+    EXPECT_TRUE(notices->isChecked());
+    notices->click();
+    settle();
+    EXPECT_EQ(defaults.readBool(StatusItemManager::noticesEnabledKey).valueOr(true), false);
+    EXPECT_FALSE(StatusItemManager::shared().noticesEnabled());
+}
+
+TEST_F(GeneralSettingsViewTest, TheLanguageMenuChangesEveryTextOfTheOpenWindow)
+{
+    open();
+    const auto english = texts();
+    auto items = menuItems("Follow System");
+    ASSERT_EQ(items.size(), 10);
+    std::vector<std::string> names;
+    for (auto* action : items)
+        names.push_back(action->text().toStdString() + (action->isChecked() ? " ✓" : ""));
+    EXPECT_EQ(names,
+        (std::vector<std::string>{"Follow System ✓", "English", "简体中文", "繁體中文", "日本語", "한국어", "Deutsch",
+            "Français", "Español", "Português"}));
+
+    choose("Follow System", "Deutsch");
+    EXPECT_EQ(defaults.readString("app_language").valueOr(""), "de");
+    EXPECT_EQ(window()->title(), "Tovalin Pro · Einstellungen");
+    const auto german = texts();
+    ASSERT_EQ(german.size(), english.size());
+    // Every text changed but the symbols' stand-in glyphs and the language's own name.
+    std::vector<std::string> unchanged;
+    for (size_t i = 0; i < english.size(); ++i) {
+        if (english[i] == german[i])
+            unchanged.push_back(english[i]);
+    }
+    EXPECT_EQ(unchanged, (std::vector<std::string>{"⚙", "ϟ", "🔔", "⏱", "🌐"}));
+    EXPECT_TRUE(shows("Allgemein"));
+    EXPECT_TRUE(button("Deutsch")) << "the menu names the chosen language in its own tongue";
+    EXPECT_EQ(menuItems("Deutsch").at(0)->text().toStdString(), "Systemsprache");
+
+    // The language already current is stored and announced again.
+    int announced = 0;
+    auto token = env.notifications().addObserver("appLanguageDidChange", [&](const auto&) { ++announced; });
+    choose("Deutsch", "Deutsch");
+    EXPECT_EQ(announced, 1);
+}
+
+} // namespace
+} // namespace tovalin

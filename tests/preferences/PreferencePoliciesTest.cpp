@@ -1,0 +1,132 @@
+#include "app/BundleVersionPolicy.h"
+#include "preferences/AboutPagePolicy.h"
+#include "preferences/GeneralPagePolicy.h"
+#include "app/PreferenceTab.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+
+TEST(PreferenceTabs, OnlyTheFourStoredNumbersAreTabsAndTheBarShowsThemInOrder)
+{
+    const struct {
+        int64_t raw;
+        std::optional<PreferenceTab> tab;
+    } cases[] = {
+        {0, PreferenceTab::general},
+        {1, PreferenceTab::items},
+        {2, PreferenceTab::shortcuts},
+        {3, std::nullopt},
+        {4, PreferenceTab::about},
+        {5, std::nullopt},
+        {-1, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreferenceTabs::fromRaw(c.raw), c.tab) << c.raw;
+    EXPECT_EQ(PreferenceTabs::visibleCases(),
+        (std::vector<PreferenceTab>{
+            PreferenceTab::general, PreferenceTab::items, PreferenceTab::shortcuts, PreferenceTab::about}));
+    EXPECT_EQ(PreferenceTabs::switchAnimationSeconds(false), 0.15);
+    EXPECT_EQ(PreferenceTabs::switchAnimationSeconds(true), 0.0);
+}
+
+TEST(GeneralPagePolicy, DelayTextCarriesTheRecommendedTagOnlyOnEightSeconds)
+{
+    const struct {
+        const char* format;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {"%.1f seconds", 8.0, "8.0 seconds (Recommended)"},
+        {"%.1f seconds", 2.5, "2.5 seconds"},
+        {"%.1f seconds", 5.0, "5.0 seconds"},
+        // Written elsewhere: shown as stored, one decimal, a point whatever the language.
+        {"%.1f Sekunden", 12.0, "12.0 Sekunden"},
+        {"%.1f 秒", 7.99, "8.0 秒"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GeneralPagePolicy::autoCollapseDelayText(c.format, "(Recommended)", c.seconds), c.text);
+}
+
+TEST(GeneralPagePolicy, TheSwitchCallsTheSystemOnlyWhereItDiffers)
+{
+    using Action = GeneralPagePolicy::LoginSwitchAction;
+    const struct {
+        const char* status;
+        bool enabled;
+        bool waiting;
+        bool on;
+        Action action;
+    } cases[] = {
+        {"enabled, on", true, false, true, Action::refreshApproval},
+        {"enabled, off", true, false, false, Action::apply},
+        {"waiting, on", false, true, true, Action::refreshApproval},
+        {"waiting, off", false, true, false, Action::apply},
+        {"not registered, on", false, false, true, Action::apply},
+        {"not registered, off", false, false, false, Action::refreshApproval},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GeneralPagePolicy::actionForSwitch(true, c.enabled, c.waiting, c.on), c.action) << c.status;
+        EXPECT_EQ(GeneralPagePolicy::actionForSwitch(false, c.enabled, c.waiting, c.on), Action::nothing) << c.status;
+    }
+}
+
+TEST(GeneralPagePolicy, TheSwitchShowsTheSystemsStateOnShowAndAfterEachResult)
+{
+    using State = GeneralPagePolicy::LoginSwitchState;
+    EXPECT_EQ(GeneralPagePolicy::stateOnShow(true, true, false), (State{false, true}));
+    EXPECT_EQ(GeneralPagePolicy::stateOnShow(true, false, true), (State{true, true}));
+    EXPECT_EQ(GeneralPagePolicy::stateOnShow(true, false, false), (State{false, false}));
+    EXPECT_EQ(GeneralPagePolicy::stateOnShow(false, true, true), (State{false, false})) << "no login items";
+
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::applied, true, false), (State{false, true}));
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::applied, false, false), (State{false, false}));
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::needsApproval, false, true), (State{true, true}));
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::failed, false, false), (State{false, false}));
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::failed, false, true), (State{true, true}));
+    EXPECT_EQ(GeneralPagePolicy::stateAfterApply(LoginItemApply::failed, true, false), (State{false, true}));
+}
+
+TEST(AboutPagePolicy, SentencesFollowTheEngineAndTheSystemVersion)
+{
+    using Keys = std::array<std::string_view, 3>;
+    EXPECT_EQ(AboutPagePolicy::sentenceKeys(false, 25),
+        (Keys{"about_sentence_click", "about_sentence_pinned", "about_sentence_arrange"}));
+    EXPECT_EQ(AboutPagePolicy::sentenceKeys(false, 26),
+        (Keys{"about_sentence_click", "about_sentence_pinned", "about_sentence_stats"}));
+    EXPECT_EQ(AboutPagePolicy::sentenceKeys(true, 27),
+        (Keys{"about_sentence_click", "direct_tiers_note", "about_sentence_stats"}));
+}
+
+TEST(BundleVersionPolicy, ShortVersionAndBuildFallBackByKind)
+{
+    const struct {
+        const char* name;
+        std::optional<PropertyValue> shortVersion;
+        std::optional<PropertyValue> build;
+        const char* shownShort;
+        const char* shownBuild;
+    } cases[] = {
+        {"both texts", PropertyValue("2.3"), PropertyValue("45"), "2.3", "45"},
+        {"empty short version", PropertyValue(""), PropertyValue("45"), "1.0.0", "45"},
+        {"short version as a number", PropertyValue(2.3), PropertyValue("45"), "1.0.0", "45"},
+        {"no build", PropertyValue("2.3"), std::nullopt, "2.3", ""},
+        {"empty build stays empty", PropertyValue("2.3"), PropertyValue(""), "2.3", ""},
+        {"build as a number", PropertyValue("2.3"), PropertyValue(int64_t{45}), "2.3", ""},
+        {"no dictionary", std::nullopt, std::nullopt, "1.0.0", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BundleVersionPolicy::shortVersion(c.shortVersion), c.shownShort) << c.name;
+        EXPECT_EQ(BundleVersionPolicy::build(c.build), c.shownBuild) << c.name;
+    }
+}
+
+} // namespace
+} // namespace tovalin
