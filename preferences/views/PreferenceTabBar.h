@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Signal.h"
 #include "app/PreferenceTab.h"
+#include "platform/Signal.h"
 
 #include <QWidget>
 

@@ -3,15 +3,15 @@
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
+#include "app/PreferenceTab.h"
 #include "app/ViewMakers.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/WidgetView.h"
+#include "preferences/PreferencesWindow.h"
 #include "preferences/views/AboutSettingsView.h"
 #include "preferences/views/GeneralSettingsView.h"
-#include "app/PreferenceTab.h"
 #include "preferences/views/PreferenceTabBar.h"
 #include "preferences/views/PreferenceText.h"
-#include "preferences/PreferencesWindow.h"
 #include "preferences/views/ShortcutsSettingsView.h"
 
 #include <QFrame>

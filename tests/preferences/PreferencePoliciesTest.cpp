@@ -1,7 +1,7 @@
 #include "app/BundleVersionPolicy.h"
+#include "app/PreferenceTab.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/GeneralPagePolicy.h"
-#include "app/PreferenceTab.h"
 
 #include <gtest/gtest.h>
 
