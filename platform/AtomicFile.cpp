@@ -1,7 +1,10 @@
 #include "platform/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -11,52 +14,132 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const fs::path& path)
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr int kMostLinksFollowed = 40;
+
+std::atomic<AtomicWriteProbe> g_probe{nullptr};
+
+void reach(AtomicWriteStep step)
 {
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+    if (auto probe = g_probe.load())
+        probe(step);
 }
 
-} // namespace
-
-void writeFileAtomically(const fs::path& path, std::string_view contents, const std::function<void()>& beforeRename)
+[[noreturn]] void fail(const char* what, const fs::path& path, int error)
 {
-    fs::create_directories(path.parent_path());
-    fs::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid());
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
 
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail("cannot create temporary file", temporary);
+void discard(const fs::path& temporary, const char* what, int error)
+{
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    fail(what, temporary, error);
+}
+
+void writeAll(int fd, std::string_view contents, const fs::path& temporary)
+{
     const char* data = contents.data();
     size_t left = contents.size();
     while (left > 0) {
-        ssize_t written = ::write(fd, data, left);
+        const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            int saved = errno;
+            const int error = errno;
             ::close(fd);
-            fs::remove(temporary);
-            errno = saved;
-            fail("cannot write temporary file", temporary);
+            discard(temporary, "cannot write temporary file", error);
         }
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int saved = errno;
-        fs::remove(temporary);
-        errno = saved;
-        fail("cannot flush temporary file", temporary);
+}
+
+// A rename is only durable once the folder that holds the name is flushed too.
+void flushFolder(const fs::path& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool processIsGone(pid_t pid)
+{
+    return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+} // namespace
+
+fs::path followLinks(const fs::path& path)
+{
+    fs::path current = path;
+    std::error_code ec;
+    for (int hops = 0; hops < kMostLinksFollowed && fs::is_symlink(current, ec); ++hops) {
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec)
+            break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    if (beforeRename)
-        beforeRename();
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        fs::remove(temporary);
-        errno = saved;
-        fail("cannot replace file", path);
+    return current;
+}
+
+void writeFileAtomically(const fs::path& path, std::string_view contents)
+{
+    const fs::path target = followLinks(path);
+    fs::create_directories(target.parent_path());
+    fs::path temporary = target;
+    temporary += std::string(kTemporaryMark) + std::to_string(::getpid());
+
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail("cannot create temporary file", temporary, errno);
+    reach(AtomicWriteStep::temporaryCreated);
+    writeAll(fd, contents, temporary);
+    reach(AtomicWriteStep::contentsWritten);
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        discard(temporary, "cannot flush temporary file", error);
     }
+    if (::close(fd) != 0)
+        discard(temporary, "cannot flush temporary file", errno);
+    reach(AtomicWriteStep::contentsFlushed);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        discard(temporary, "cannot replace file", errno);
+    flushFolder(target.parent_path());
+    reach(AtomicWriteStep::renamed);
+}
+
+std::vector<fs::path> removeAbandonedTemporaries(const fs::path& path)
+{
+    const fs::path target = followLinks(path);
+    const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+    std::vector<fs::path> abandoned;
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (processIsGone(static_cast<pid_t>(std::stol(digits))))
+            abandoned.push_back(it->path());
+    }
+    std::vector<fs::path> removed;
+    for (const auto& file : abandoned) {
+        std::error_code removeError;
+        if (fs::remove(file, removeError))
+            removed.push_back(file);
+    }
+    return removed;
+}
+
+AtomicWriteProbe setAtomicWriteProbe(AtomicWriteProbe probe)
+{
+    return g_probe.exchange(probe);
 }
 
 } // namespace tovalin::platform

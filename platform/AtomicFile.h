@@ -1,16 +1,35 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace tovalin::platform {
 
 /// Replaces `path` with `contents` so that a reader sees either the old file or the whole new
-/// one: the bytes go to a temporary file beside it, are flushed to disk, and the temporary is
-/// renamed over the target. `beforeRename` is a seam for tests that simulate a crash.
+/// one: the bytes go to a temporary file beside it, are flushed to disk, the temporary is
+/// renamed over the target and the folder is flushed. When `path` is a symbolic link, the file
+/// it leads to is replaced and the link stays.
 /// Throws std::filesystem::filesystem_error on failure; the old file is then untouched.
-void writeFileAtomically(
-    const std::filesystem::path& path, std::string_view contents, const std::function<void()>& beforeRename = {});
+void writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+/// Removes the temporary files that writers of `path` left behind when they died before their
+/// rename (a writer that is still running keeps its own). Returns what it removed.
+std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesystem::path& path);
+
+/// The file a path finally leads to, following symbolic links (also dangling ones).
+std::filesystem::path followLinks(const std::filesystem::path& path);
+
+/// Where a write stands; a test's probe may stop the process at any of these points to show
+/// what a crash there leaves on disk.
+enum class AtomicWriteStep {
+    temporaryCreated,
+    contentsWritten,
+    contentsFlushed,
+    renamed,
+};
+using AtomicWriteProbe = void (*)(AtomicWriteStep step);
+/// Installs a process-wide probe (nullptr removes it) and returns the one it replaces.
+AtomicWriteProbe setAtomicWriteProbe(AtomicWriteProbe probe);
 
 } // namespace tovalin::platform

@@ -39,6 +39,12 @@ void MemoryUserDefaults::remove(std::string_view key)
     notifyChanged(key);
 }
 
+void MemoryUserDefaults::replaceAll(PropertyValue::Dictionary values)
+{
+    std::lock_guard lock(m_mutex);
+    m_values = std::move(values);
+}
+
 PropertyValue::Dictionary MemoryUserDefaults::snapshot() const
 {
     std::lock_guard lock(m_mutex);

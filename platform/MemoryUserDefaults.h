@@ -28,6 +28,8 @@ public:
 protected:
     /// Called after a change, with the lock released.
     virtual void didChange() { }
+    /// Replaces every value at once without counting it as a change (values loaded from storage).
+    void replaceAll(PropertyValue::Dictionary values);
 
 private:
     mutable std::mutex m_mutex;

@@ -3,9 +3,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlistCodec.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tovalin::platform {
 
@@ -13,16 +15,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> readWholeFile(const fs::path& path)
+/// The whole file, or the errno of why it cannot be read.
+struct FileRead {
+    std::string bytes;
+    int error = 0;
+};
+
+FileRead readWholeFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return buffer.str();
+    FileRead result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            result.error = errno;
+        if (got <= 0)
+            break;
+        result.bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return result;
 }
 
 fs::path unusedAsideName(const fs::path& file)
@@ -31,44 +50,93 @@ fs::path unusedAsideName(const fs::path& file)
         fs::path candidate = file;
         candidate += ".unreadable-" + std::to_string(n);
         std::error_code ec;
-        if (!fs::exists(candidate, ec))
+        if (!fs::exists(fs::symlink_status(candidate, ec)))
             return candidate;
     }
 }
 
 } // namespace
 
-PlistUserDefaults::PlistUserDefaults(fs::path file, Report report)
+PlistUserDefaults::PlistUserDefaults(fs::path file, Report report, MainQueue* writeQueue)
     : m_file(std::move(file))
     , m_report(std::move(report))
+    , m_queue(writeQueue)
 {
-    std::error_code ec;
-    if (!fs::exists(m_file, ec))
+    load();
+}
+
+PlistUserDefaults::~PlistUserDefaults()
+{
+    flush();
+}
+
+void PlistUserDefaults::load()
+{
+    for (const auto& leftover : removeAbandonedTemporaries(m_file))
+        m_report("removed " + leftover.string() + ", left by a write that never finished");
+    // A link is followed: the file it leads to is read, moved aside and written.
+    const fs::path target = followLinks(m_file);
+    FileRead read = readWholeFile(target);
+    if (read.error == ENOENT)
         return;
-    auto bytes = readWholeFile(m_file);
-    auto root = bytes ? decodePlist(*bytes) : std::nullopt;
-    if (root) {
-        for (auto& [key, value] : *root)
-            MemoryUserDefaults::set(key, std::move(value));
+    if (read.error != 0) {
+        m_report("defaults file " + m_file.string() + " cannot be read (" + std::strerror(read.error)
+            + "); it is left as it is, the program starts from defaults and will not save over it");
+        m_file.clear();
         return;
     }
-    const fs::path aside = unusedAsideName(m_file);
-    fs::rename(m_file, aside, ec);
-    if (ec)
-        m_report("defaults file " + m_file.string() + " is unreadable and could not be moved aside (" + ec.message()
-            + "); starting from defaults, changes will not be saved over it");
-    else
-        m_report("defaults file " + m_file.string() + " is unreadable; kept as " + aside.string()
-            + " and starting from defaults");
-    if (ec)
+    std::string whyNot;
+    if (auto root = decodePlist(read.bytes, &whyNot)) {
+        replaceAll(std::move(*root));
+        return;
+    }
+    const fs::path aside = unusedAsideName(target);
+    std::error_code ec;
+    fs::rename(target, aside, ec);
+    if (ec) {
+        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + ") and could not be moved aside ("
+            + ec.message() + "); starting from defaults, changes will not be saved over it");
         m_file.clear();
+    } else {
+        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + "); kept as " + aside.string()
+            + " and starting from defaults");
+    }
+}
+
+void PlistUserDefaults::set(std::string_view key, PropertyValue value)
+{
+    if (auto reason = unstorableReason(key, value)) {
+        m_report("defaults: not storing \"" + std::string(key) + "\": " + *reason + " cannot be saved unchanged");
+        return;
+    }
+    MemoryUserDefaults::set(key, std::move(value));
 }
 
 void PlistUserDefaults::didChange()
 {
+    bool schedule = false;
+    {
+        std::lock_guard lock(m_writeMutex);
+        m_dirty = true;
+        schedule = m_queue && !m_writeScheduled;
+        m_writeScheduled = m_writeScheduled || schedule;
+    }
+    if (!m_queue)
+        flush();
+    else if (schedule)
+        m_queue->async([this, alive = m_liveness.token()] {
+            if (alive.alive())
+                flush();
+        });
+}
+
+void PlistUserDefaults::flush()
+{
     std::lock_guard lock(m_writeMutex);
-    if (m_file.empty())
+    m_writeScheduled = false;
+    if (!m_dirty || m_file.empty())
         return;
+    m_dirty = false;
     try {
         writeFileAtomically(m_file, encodePlist(snapshot()));
     } catch (const fs::filesystem_error& error) {

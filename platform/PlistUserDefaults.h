@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Liveness.h"
+#include "platform/MainQueue.h"
 #include "platform/MemoryUserDefaults.h"
 
 #include <filesystem>
@@ -9,25 +11,42 @@
 
 namespace tovalin::platform {
 
-/// User defaults persisted as an XML property list, rewritten atomically on every change.
-/// A file that cannot be read is moved aside under a new name (never overwritten), the
-/// problem is reported, and the store starts empty.
+/// User defaults persisted as a property list. Loading writes nothing; every write replaces the
+/// whole file atomically with every key. With a main queue, the changes of one run-loop turn
+/// are written together once the turn is over, so a crash loses at most that turn's changes;
+/// `flush()` (the program's terminate path) and destruction write what is pending. Without a
+/// queue every change is written at once.
+///
+/// A file that is not a usable property list is moved aside under a new name (never
+/// overwritten), the reason is reported, and the store starts empty. A file that cannot be read
+/// at all (permissions, I/O) stays where it is, is never written over, and the store starts
+/// empty. A value the file could not give back unchanged is refused with a report.
 class PlistUserDefaults final : public MemoryUserDefaults {
 public:
     using Report = std::function<void(const std::string& message)>;
 
-    PlistUserDefaults(std::filesystem::path file, Report report);
+    PlistUserDefaults(std::filesystem::path file, Report report, MainQueue* writeQueue = nullptr);
+    ~PlistUserDefaults() override;
+
+    void set(std::string_view key, PropertyValue value) override;
+    /// Writes the pending changes now.
+    void flush();
 
     const std::filesystem::path& file() const { return m_file; }
     /// `$XDG_CONFIG_HOME/tovalin/<bundleIdentifier>.plist`, or `~/.config/...` without it.
     static std::filesystem::path defaultLocation(const std::string& bundleIdentifier);
 
 private:
+    void load();
     void didChange() override;
 
     std::filesystem::path m_file;
     Report m_report;
+    MainQueue* m_queue;
     std::mutex m_writeMutex;
+    bool m_dirty = false;
+    bool m_writeScheduled = false;
+    Liveness m_liveness;
 };
 
 } // namespace tovalin::platform

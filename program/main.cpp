@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     qt::QtMainQueue mainQueue;
     platform::PlistUserDefaults defaults(
         platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID)),
-        [&log](const std::string& message) { log.processLog("Tovalin: " + message); });
+        [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue);
 
     sim::SimulatedSystemInfo system;
     system.update([&](auto& values) { values.arguments.assign(argv, argv + argc); });
@@ -142,12 +142,13 @@ int main(int argc, char** argv)
 
     // The terminate path: every way out of the program goes through here, so hidden items
     // always show again and the exit banner is the last output.
-    auto terminate = [&quitting, &desktop, &delegate] {
+    auto terminate = [&quitting, &desktop, &delegate, &defaults] {
         if (quitting)
             return;
         quitting = true;
         desktop.menuTracker().close();
         delegate.applicationWillTerminate();
+        defaults.flush();
         QCoreApplication::quit();
     };
     qt::onTerminationSignal(terminate);

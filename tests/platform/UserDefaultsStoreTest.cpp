@@ -1,17 +1,51 @@
 #include "platform/AtomicFile.h"
 #include "platform/MemoryUserDefaults.h"
+#include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
+#include "platform/sim/VirtualRunLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tovalin::platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+int g_writes = 0;
+void countWrites(AtomicWriteStep step)
+{
+    if (step == AtomicWriteStep::renamed)
+        ++g_writes;
+}
+
+/// A binary property list of the given objects, object 0 the root, with one-byte references.
+std::string binaryPlist(const std::vector<std::string>& objects)
+{
+    std::string out = "bplist00";
+    std::string offsets;
+    for (const auto& object : objects) {
+        offsets += static_cast<char>(out.size());
+        out += object;
+    }
+    const size_t table = out.size();
+    out += offsets;
+    out += std::string(6, '\0') + "\x01\x01";
+    auto big64 = [&out](uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out += static_cast<char>((v >> shift) & 0xFF);
+    };
+    big64(objects.size());
+    big64(0);
+    big64(table);
+    return out;
+}
 
 class UserDefaultsStore : public ::testing::Test {
 protected:
@@ -22,8 +56,15 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "com.example.test.plist";
+        g_writes = 0;
+        setAtomicWriteProbe(countWrites);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override
+    {
+        setAtomicWriteProbe(nullptr);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
 
     std::string read(const fs::path& path)
     {
@@ -34,9 +75,17 @@ protected:
     }
     void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    PlistUserDefaults open()
+    PlistUserDefaults open(MainQueue* queue = nullptr)
     {
-        return PlistUserDefaults(file, [this](const std::string& m) { reports.push_back(m); });
+        return PlistUserDefaults(
+            file, [this](const std::string& m) { reports.push_back(m); }, queue);
+    }
+    std::string allReports() const
+    {
+        std::string all;
+        for (const auto& r : reports)
+            all += r + "\n";
+        return all;
     }
 
     fs::path dir;
@@ -50,60 +99,118 @@ TEST_F(UserDefaultsStore, EveryValueKindSurvivesTheFile)
 {
     const PropertyValue::Dictionary nested{
         {"inner", PropertyValue::Array{PropertyValue(1), PropertyValue("two"), PropertyValue(3.25)}}};
+    const PropertyValue::Array deepest = [] {
+        PropertyValue::Array a;
+        for (int level = 3; level < kDeepestPlistNesting; ++level)
+            a = PropertyValue::Array{PropertyValue(std::move(a))};
+        return a;
+    }();
+    const std::vector<std::pair<std::string, PropertyValue>> values{
+        {"bool", true},
+        {"int", int64_t{-42}},
+        {"big", int64_t{1} << 40},
+        {"real", 1200.25},
+        {"tiny", 1e-7},
+        {"infinite", HUGE_VAL},
+        {"string", "Grüße <&> “quoted” 🚀"},
+        {"date", Date{1'798'761'600.0}},
+        {"fractional date", Date{1'798'761'600.25}},
+        {"earliest date", Date{978'307'200.0 - 2'147'483'648.0}},
+        {"data", Data{{0, 1, 2, 255}}},
+        {"array", PropertyValue::stringArray({"a", "b"})},
+        {"dict", nested},
+        {"deepest", deepest},
+        {"empty", PropertyValue::Dictionary{}},
+    };
     {
         auto defaults = open();
-        defaults.set("bool", true);
-        defaults.set("int", int64_t{-42});
-        defaults.set("big", int64_t{1} << 40);
-        defaults.set("real", 1200.25);
-        defaults.set("tiny", 1e-7);
-        defaults.set("string", "Grüße <&> “quoted” 🚀");
-        // XML property lists keep dates to the whole second.
-        defaults.set("date", Date{1'798'761'600.0});
-        defaults.set("data", Data{{0, 1, 2, 255}});
-        defaults.set("array", PropertyValue::stringArray({"a", "b"}));
-        defaults.set("dict", nested);
-        defaults.set("empty", PropertyValue::Dictionary{});
+        for (const auto& [key, value] : values)
+            defaults.set(key, value);
     }
     auto reopened = open();
-    EXPECT_EQ(reopened.object("bool"), PropertyValue(true));
-    EXPECT_EQ(reopened.object("int"), PropertyValue(int64_t{-42}));
-    EXPECT_EQ(reopened.object("big"), PropertyValue(int64_t{1} << 40));
-    EXPECT_EQ(reopened.object("real"), PropertyValue(1200.25));
-    EXPECT_EQ(reopened.object("tiny"), PropertyValue(1e-7));
-    EXPECT_EQ(reopened.object("string"), PropertyValue("Grüße <&> “quoted” 🚀"));
-    EXPECT_EQ(reopened.object("date"), PropertyValue(Date{1'798'761'600.0}));
-    EXPECT_EQ(reopened.object("data"), PropertyValue(Data{{0, 1, 2, 255}}));
-    EXPECT_EQ(reopened.object("array"), PropertyValue::stringArray({"a", "b"}));
-    EXPECT_EQ(reopened.object("dict"), PropertyValue(nested));
-    EXPECT_EQ(reopened.object("empty"), PropertyValue(PropertyValue::Dictionary{}));
-    EXPECT_TRUE(reports.empty());
-    EXPECT_NE(read(file).find("<plist"), std::string::npos) << "stored as an XML property list";
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(reopened.object(key), value) << key;
+    EXPECT_EQ(reopened.snapshot().size(), values.size());
+    EXPECT_TRUE(reports.empty()) << allReports();
 }
 
-TEST_F(UserDefaultsStore, RemovalIsPersisted)
+TEST_F(UserDefaultsStore, ValuesTheFileCannotGiveBackUnchangedAreRefusedWithAReport)
 {
+    PropertyValue tooDeep = PropertyValue::Array{};
+    for (int level = 1; level < kDeepestPlistNesting; ++level)
+        tooDeep = PropertyValue::Array{tooDeep};
+    const std::vector<std::tuple<std::string, PropertyValue, std::string>> cases{
+        {"text", std::string("before\0after", 12), "U+0000"},
+        {std::string("key\0cut", 7), "value", "U+0000"},
+        {"nested key", PropertyValue::Dictionary{{std::string("a\0b", 3), 1}}, "U+0000"},
+        {"before the format's dates", Date{978'307'200.0 - 2'147'483'649.0}, "date"},
+        {"after the format's dates", Date{978'307'200.0 + 2'147'483'648.0}, "date"},
+        {"finer than a microsecond", Date{1'798'761'600.0000005}, "date"},
+        {"not a number", std::nan(""), "not a number"},
+        {"too deep", tooDeep, "deeper"},
+    };
+    auto defaults = open();
+    for (const auto& [key, value, reason] : cases) {
+        reports.clear();
+        defaults.set(key, value);
+        EXPECT_FALSE(defaults.has(key)) << key;
+        ASSERT_EQ(reports.size(), 1u) << key;
+        EXPECT_NE(reports[0].find(reason), std::string::npos) << reports[0];
+    }
+    EXPECT_EQ(g_writes, 0);
+}
+
+TEST_F(UserDefaultsStore, LoadingWritesNothingAndAChangeWritesEveryKey)
+{
+    PropertyValue::Dictionary stored;
+    for (int i = 0; i < 200; ++i)
+        stored.emplace("key" + std::to_string(i), i);
+    write(file, encodePlist(stored));
     {
         auto defaults = open();
-        defaults.set("a", 1);
-        defaults.set("b", 2);
-        defaults.remove("a");
+        EXPECT_EQ(defaults.snapshot(), stored);
+        EXPECT_EQ(g_writes, 0);
+        EXPECT_EQ(defaults.writeCount(), 0);
+        defaults.set("new", true);
+        EXPECT_EQ(g_writes, 1);
     }
-    auto reopened = open();
-    EXPECT_FALSE(reopened.has("a"));
-    EXPECT_TRUE(reopened.has("b"));
+    EXPECT_EQ(g_writes, 1) << "nothing was pending when the store closed";
+    stored.emplace("new", true);
+    EXPECT_EQ(decodePlist(read(file)), stored);
 }
 
-TEST_F(UserDefaultsStore, CrashBetweenWriteAndRenameLeavesTheOldFileIntact)
+TEST_F(UserDefaultsStore, ChangesOfOneRunLoopTurnAreWrittenOnceAfterTheTurn)
 {
-    write(file, "old contents");
-    EXPECT_THROW(writeFileAtomically(
-                     file, "new contents", [] { throw fs::filesystem_error("simulated crash", std::error_code()); }),
-        fs::filesystem_error);
-    EXPECT_EQ(read(file), "old contents");
+    tovalin::sim::VirtualRunLoop loop;
+    auto defaults = open(&loop);
+    defaults.set("a", 1);
+    defaults.set("b", 2);
+    defaults.remove("a");
+    EXPECT_FALSE(fs::exists(file)) << "written before the turn was over";
+    loop.runUntilIdle();
+    EXPECT_EQ(g_writes, 1);
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"b", 2}}));
 
-    writeFileAtomically(file, "new contents");
-    EXPECT_EQ(read(file), "new contents");
+    loop.runUntilIdle();
+    EXPECT_EQ(g_writes, 1) << "a turn without changes writes nothing";
+
+    defaults.set("c", 3);
+    defaults.flush();
+    EXPECT_EQ(g_writes, 2) << "flush writes the pending change at once";
+    loop.runUntilIdle();
+    EXPECT_EQ(g_writes, 2);
+}
+
+TEST_F(UserDefaultsStore, PendingChangesAreWrittenWhenTheStoreCloses)
+{
+    tovalin::sim::VirtualRunLoop loop;
+    {
+        auto defaults = open(&loop);
+        defaults.set("late", "value");
+    }
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"late", "value"}}));
+    loop.runUntilIdle(); // the write the closed store had queued does nothing
+    EXPECT_EQ(g_writes, 1);
 }
 
 TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
@@ -114,7 +221,7 @@ TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
         auto defaults = open();
         EXPECT_FALSE(defaults.has("broken"));
         ASSERT_EQ(reports.size(), 1u);
-        EXPECT_NE(reports[0].find("unreadable"), std::string::npos);
+        EXPECT_NE(reports[0].find("unreadable (it is not a property list)"), std::string::npos) << reports[0];
         const fs::path aside = fs::path(file.string() + ".unreadable-1");
         ASSERT_TRUE(fs::exists(aside));
         EXPECT_EQ(read(aside), garbage);
@@ -127,12 +234,103 @@ TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(read(fs::path(file.string() + ".unreadable-2")), "also garbage");
 }
 
-TEST_F(UserDefaultsStore, RootThatIsNotADictionaryCountsAsUnreadable)
+// Files that crashed the decoder or the property-list library, or whose rewrite would have
+// changed a value, are set aside like any unreadable file.
+TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
 {
-    write(file, "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>");
+    const std::string nestedArrays = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>";
+    auto nested = [&](int depth) {
+        std::string text = nestedArrays;
+        for (int i = 0; i < depth; ++i)
+            text += "<array>";
+        for (int i = 0; i < depth; ++i)
+            text += "</array>";
+        return text + "</dict></plist>";
+    };
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "empty"},
+        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>",
+            "root is not a dictionary"},
+        {nested(kDeepestPlistNesting), "deeper than 64 levels"},
+        {nested(100'000), "deeper"},
+        {binaryPlist({"\xD1\x01\x02", std::string("\x62\x00\x61\x00\x00", 5), "\x09"}), "U+0000"},
+        {binaryPlist({"\xD1\x01\x02", "\x51k", std::string("\x53\x61\x00\x62", 4)}), "U+0000"},
+        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x80\x01"}), "kind of value"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        write(file, bytes);
+        auto defaults = open();
+        EXPECT_TRUE(defaults.snapshot().empty());
+        ASSERT_EQ(reports.size(), 1u) << reason;
+        EXPECT_NE(reports[0].find(reason), std::string::npos) << reports[0];
+        EXPECT_FALSE(fs::exists(file)) << reason;
+        EXPECT_EQ(read(file.string() + ".unreadable-1"), bytes) << reason;
+    }
+}
+
+TEST_F(UserDefaultsStore, FileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver)
+{
+    write(file, encodePlist({{"kept", 1}}));
+    fs::permissions(file, fs::perms::none);
+    const bool permissionsHold = ::geteuid() != 0;
+    const fs::path folderInstead = dir / "folder.plist";
+    fs::create_directories(folderInstead);
+    std::vector<std::pair<fs::path, std::string>> cases{{folderInstead, "Is a directory"}};
+    if (permissionsHold)
+        cases.emplace_back(file, "Permission denied");
+    for (const auto& [path, reason] : cases) {
+        reports.clear();
+        {
+            PlistUserDefaults defaults(path, [this](const std::string& m) { reports.push_back(m); });
+            ASSERT_EQ(reports.size(), 1u) << reason;
+            EXPECT_NE(reports[0].find(reason), std::string::npos) << reports[0];
+            EXPECT_NE(reports[0].find("left as it is"), std::string::npos) << reports[0];
+            defaults.set("new", true);
+        }
+        EXPECT_EQ(g_writes, 0) << reason;
+        EXPECT_FALSE(fs::exists(path.string() + ".unreadable-1")) << reason;
+    }
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"kept", 1}}));
+}
+
+TEST_F(UserDefaultsStore, WritesFollowASymbolicLink)
+{
+    const fs::path real = dir / "elsewhere" / "real.plist";
+    fs::create_directories(real.parent_path());
+    write(real, encodePlist({{"old", 1}}));
+    fs::create_symlink(fs::path("elsewhere") / "real.plist", file);
+    {
+        auto defaults = open();
+        EXPECT_EQ(defaults.object("old"), PropertyValue(1));
+        defaults.set("new", 2);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(decodePlist(read(real)), (PropertyValue::Dictionary{{"old", 1}, {"new", 2}}));
+}
+
+TEST_F(UserDefaultsStore, TemporaryFilesOfDeadWritersAreRemovedAtStart)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path abandoned = file.string() + ".tmp-" + std::to_string(dead);
+    const fs::path ownStale = file.string() + ".tmp-" + std::to_string(::getpid());
+    const fs::path living = file.string() + ".tmp-" + std::to_string(::getppid());
+    const fs::path unrelated = file.string() + ".tmp-notes";
+    for (const auto& path : {abandoned, ownStale, living, unrelated})
+        write(path, "partial");
+
     auto defaults = open();
-    EXPECT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(fs::exists(file.string() + ".unreadable-1"));
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_FALSE(fs::exists(ownStale));
+    EXPECT_TRUE(fs::exists(living)) << "a running writer keeps its temporary file";
+    EXPECT_TRUE(fs::exists(unrelated));
+    EXPECT_EQ(reports.size(), 2u) << allReports();
 }
 
 namespace {
