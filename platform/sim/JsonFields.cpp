@@ -1,6 +1,7 @@
 #include "platform/sim/JsonFields.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace tovalin::sim::json_fields {
@@ -18,11 +19,22 @@ const json* member(const json& object, const char* key)
     return it == object.end() ? nullptr : &*it;
 }
 
-double number(const json& value, const std::string& path)
+double finiteNumber(const json& value, const std::string& path)
 {
     if (!value.is_number())
         fail(path, "expected a number");
-    return value.get<double>();
+    const double d = value.get<double>();
+    if (!std::isfinite(d))
+        fail(path, "must be a finite number");
+    return d;
+}
+
+double number(const json& value, const std::string& path)
+{
+    const double d = finiteNumber(value, path);
+    if (std::fabs(d) > kLargestQuantity)
+        fail(path, "must lie in -10000000…10000000");
+    return d;
 }
 
 double nonNegative(const json& value, const std::string& path)
@@ -33,11 +45,47 @@ double nonNegative(const json& value, const std::string& path)
     return d;
 }
 
-int integer(const json& value, const std::string& path)
+int integer(const json& value, const std::string& path, int lowest, int highest)
 {
     if (!value.is_number_integer())
         fail(path, "expected a whole number");
-    return value.get<int>();
+    bool inRange = false;
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        inRange = highest >= 0 && v <= static_cast<std::uint64_t>(highest)
+            && (lowest <= 0 || v >= static_cast<std::uint64_t>(lowest));
+    } else {
+        const auto v = value.get<std::int64_t>();
+        inRange = v >= lowest && v <= highest;
+    }
+    if (!inRange)
+        fail(path, "must lie in " + std::to_string(lowest) + "…" + std::to_string(highest));
+    return static_cast<int>(value.get<std::int64_t>());
+}
+
+std::uint64_t count(const json& value, const std::string& path)
+{
+    if (!value.is_number_unsigned())
+        fail(path, "expected a whole number, 0 or more");
+    if (value.get<std::uint64_t>() > kLargestCount)
+        fail(path, "must lie in 0…" + std::to_string(kLargestCount));
+    return value.get<std::uint64_t>();
+}
+
+json parseDocument(std::string_view text, const std::string& name)
+{
+    const json::parser_callback_t limitDepth = [&name](int depth, json::parse_event_t event, json&) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start)
+            && depth >= kDeepestNesting)
+            throw std::runtime_error(
+                "scenario: " + name + " nests deeper than " + std::to_string(kDeepestNesting) + " levels");
+        return true;
+    };
+    try {
+        return json::parse(text, limitDepth);
+    } catch (const json::exception& e) {
+        throw std::runtime_error("scenario: " + name + " is not valid JSON: " + e.what());
+    }
 }
 
 bool boolean(const json& value, const std::string& path)

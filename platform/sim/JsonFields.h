@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -10,12 +12,27 @@
 namespace tovalin::sim::json_fields {
 
 /// Strict readers for scenario files: a value of the wrong kind or an unknown key throws
-/// std::runtime_error naming the field's path, so a typo never passes silently.
+/// std::runtime_error naming the field's path, so a typo never passes silently. Every number is
+/// range-checked before it is converted, so no file can overflow a conversion.
 [[noreturn]] void fail(const std::string& path, const std::string& what);
 const nlohmann::json* member(const nlohmann::json& object, const char* key);
+/// The largest magnitude of a length, position or time: far beyond any screen or scenario, small
+/// enough that sums of many stay exact and fit every integer the desktop converts them to.
+constexpr double kLargestQuantity = 1e7;
+/// A length, position or time within ±kLargestQuantity.
 double number(const nlohmann::json& value, const std::string& path);
 double nonNegative(const nlohmann::json& value, const std::string& path);
-int integer(const nlohmann::json& value, const std::string& path);
+/// Any finite number (stored values such as dates).
+double finiteNumber(const nlohmann::json& value, const std::string& path);
+int integer(const nlohmann::json& value, const std::string& path, int lowest = INT_MIN, int highest = INT_MAX);
+/// Counts stay exact as doubles.
+constexpr std::uint64_t kLargestCount = std::uint64_t{1} << 53;
+/// A whole number in 0…kLargestCount (byte counts).
+std::uint64_t count(const nlohmann::json& value, const std::string& path);
+/// Parses a scenario document, refusing nesting deeper than any scenario needs before it can
+/// exhaust the stack of whatever walks the tree.
+nlohmann::json parseDocument(std::string_view text, const std::string& name);
+constexpr int kDeepestNesting = 32;
 bool boolean(const nlohmann::json& value, const std::string& path);
 std::string text(const nlohmann::json& value, const std::string& path);
 std::vector<std::string> strings(const nlohmann::json& value, const std::string& path);

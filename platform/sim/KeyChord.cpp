@@ -4,6 +4,8 @@
 #include "platform/sim/AsciiLower.h"
 
 #include <array>
+#include <charconv>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,6 +116,22 @@ constexpr std::array<std::pair<const char*, uint64_t>, 4> kModifierSymbols{{
     {"⌘", Flags::command},
 }};
 
+constexpr std::string_view kUnnamedKeyPrefix = "key";
+
+/// "key10": a key without a name, by its code.
+std::optional<KeyChord> unnamedKey(std::string_view text, KeyChord chord)
+{
+    if (text.substr(0, kUnnamedKeyPrefix.size()) != kUnnamedKeyPrefix)
+        return std::nullopt;
+    const auto digits = text.substr(kUnnamedKeyPrefix.size());
+    unsigned code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || code > 0xFFFF)
+        return std::nullopt;
+    chord.keyCode = static_cast<uint16_t>(code);
+    return chord;
+}
+
 } // namespace
 
 std::optional<KeyChord> parseKeyChord(std::string_view text)
@@ -160,15 +178,17 @@ std::optional<KeyChord> parseKeyChord(std::string_view text)
         if (!known)
             return std::nullopt;
     }
+    // A key by its name ("return") or as `describeKeyChord` shows it ("↩"), so what the
+    // console prints it also reads.
     const auto key = asciiLower(parts.back());
     for (const auto& k : kKeys) {
-        if (key == k.name) {
+        if (key == k.name || parts.back() == k.shown) {
             chord.keyCode = k.code;
             chord.characters = k.characters;
             return chord;
         }
     }
-    return std::nullopt;
+    return unnamedKey(parts.back(), chord);
 }
 
 std::string describeKeyChord(const KeyChord& chord)
@@ -184,7 +204,7 @@ std::string describeKeyChord(const KeyChord& chord)
             return out;
         }
     }
-    return out + "key" + std::to_string(chord.keyCode);
+    return out + std::string(kUnnamedKeyPrefix) + std::to_string(chord.keyCode);
 }
 
 } // namespace tovalin::sim

@@ -19,8 +19,9 @@ struct KeyChord {
     bool operator==(const KeyChord&) const = default;
 };
 
-/// Reads "cmd+opt+shift+b", "⌥⇧⌘B", "control-space", "F5". Modifier names: cmd/command/⌘,
-/// opt/option/alt/⌥, shift/⇧, ctrl/control/⌃, fn. Absent when a part is not understood.
+/// Reads "cmd+opt+shift+b", "⌥⇧⌘B", "control-space", "F5", "⌘↩", "key10": everything
+/// `describeKeyChord` writes. Modifier names: cmd/command/⌘, opt/option/alt/⌥, shift/⇧,
+/// ctrl/control/⌃, fn. Absent when a part is not understood.
 std::optional<KeyChord> parseKeyChord(std::string_view text);
 /// The chord in the platform's symbol order: "⌃⌥⇧⌘B".
 std::string describeKeyChord(const KeyChord& chord);

@@ -106,6 +106,8 @@ struct Scenario {
 ScenarioOptions scenarioOptionsFromJson(const nlohmann::json& object, const std::string& path = "options");
 /// Reads a scenario document; throws `std::runtime_error` naming the offending field.
 Scenario scenarioFromJson(const nlohmann::json& document);
+/// Reads a scenario from its JSON text; `name` (the file) goes into the error messages.
+Scenario scenarioFromText(std::string_view text, const std::string& name);
 /// Reads a scenario file; throws `std::runtime_error` when it cannot be read or parsed.
 Scenario scenarioFromFile(const std::string& path);
 /// The embedded default: a 14-inch notched laptop on OS 27 with a dozen status-item apps.

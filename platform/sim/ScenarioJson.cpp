@@ -116,11 +116,7 @@ Scenario scenarioFromJson(const json& document)
     s.document = document;
     read(document, "name", path, s.name, text);
     if (const json* os = member(document, "osMajorVersion")) {
-        if (!os->is_number_integer())
-            fail(path + ".osMajorVersion", "expected a whole number");
-        s.osMajorVersion = os->get<int>();
-        if (s.osMajorVersion < 12 || s.osMajorVersion > 27)
-            fail(path + ".osMajorVersion", "must lie in 12…27");
+        s.osMajorVersion = integer(*os, path + ".osMajorVersion", 12, 27);
     }
     read(document, "preferredLanguages", path, s.preferredLanguages, strings);
     if (const json* screens = member(document, "screens")) {
@@ -141,11 +137,8 @@ Scenario scenarioFromJson(const json& document)
     if (const json* front = member(document, "frontApplication"))
         s.frontApplication = text(*front, path + ".frontApplication");
     read(document, "ownProcessName", path, s.ownProcessName, text);
-    if (const json* pid = member(document, "ownProcessIdentifier")) {
-        if (!pid->is_number_integer())
-            fail(path + ".ownProcessIdentifier", "expected a whole number");
-        s.ownProcessIdentifier = pid->get<int>();
-    }
+    if (const json* pid = member(document, "ownProcessIdentifier"))
+        s.ownProcessIdentifier = integer(*pid, path + ".ownProcessIdentifier", 1);
     if (const json* positions = member(document, "ownPreferredPositions")) {
         if (!positions->is_object())
             fail(path + ".ownPreferredPositions", "expected an object of numbers");
@@ -160,7 +153,7 @@ Scenario scenarioFromJson(const json& document)
             if (it->is_boolean())
                 s.ownDefaults.emplace(it.key(), platform::PropertyValue(it->get<bool>()));
             else if (it->is_number())
-                s.ownDefaults.emplace(it.key(), platform::PropertyValue(number(*it, field)));
+                s.ownDefaults.emplace(it.key(), platform::PropertyValue(finiteNumber(*it, field)));
             else if (it->is_string())
                 s.ownDefaults.emplace(it.key(), platform::PropertyValue(it->get<std::string>()));
             else
@@ -184,6 +177,11 @@ Scenario scenarioFromJson(const json& document)
     return s;
 }
 
+Scenario scenarioFromText(std::string_view text, const std::string& name)
+{
+    return scenarioFromJson(parseDocument(text, name));
+}
+
 Scenario scenarioFromFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -191,13 +189,7 @@ Scenario scenarioFromFile(const std::string& path)
         throw std::runtime_error("scenario: cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    json document;
-    try {
-        document = json::parse(text.str());
-    } catch (const json::exception& e) {
-        throw std::runtime_error("scenario: " + path + " is not valid JSON: " + e.what());
-    }
-    return scenarioFromJson(document);
+    return scenarioFromText(text.str(), path);
 }
 
 } // namespace tovalin::sim

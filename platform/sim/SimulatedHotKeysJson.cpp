@@ -50,11 +50,9 @@ HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
                 const std::string where = "hotKeys.heldChords[" + std::to_string(i) + "]";
                 const auto& entry = list[i];
                 json_fields::onlyKeys(entry, where, {"keyCode", "modifiers", "owner", "reachesMonitors"});
-                const auto keyCode = entry.at("keyCode").get<long long>();
-                if (keyCode < 0 || keyCode > 0xFFFF)
-                    throw std::runtime_error(where + ".keyCode must lie in 0…65535");
                 HeldChord chord;
-                chord.keyCode = static_cast<std::uint16_t>(keyCode);
+                chord.keyCode = static_cast<std::uint16_t>(
+                    json_fields::integer(entry.at("keyCode"), where + ".keyCode", 0, 0xFFFF));
                 chord.modifiers
                     = modifiersFromJson(entry.value("modifiers", nlohmann::json::array()), where + ".modifiers");
                 chord.owner = entry.value("owner", std::string());
@@ -63,7 +61,8 @@ HotKeysOptions hotKeysOptionsFromJson(const nlohmann::json& section)
             }
         }
         if (section.contains("handlerInstallFailure"))
-            options.handlerInstallFailure = section.at("handlerInstallFailure").get<platform::OSStatus>();
+            options.handlerInstallFailure
+                = json_fields::integer(section.at("handlerInstallFailure"), "hotKeys.handlerInstallFailure");
         options.hotKeyIDReadable = section.value("hotKeyIDReadable", true);
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("hotKeys: ") + error.what());

@@ -37,9 +37,8 @@ ActivationScript activationFromJson(const nlohmann::json& value)
     else
         throw std::runtime_error(
             "menuBarFramework.activation.outcome: unknown \"" + outcome + "\" (use success, failure, never)");
-    script.delay = value.value("delay", script.delay);
-    if (!(script.delay >= 0))
-        throw std::runtime_error("menuBarFramework.activation.delay must be 0 or more seconds");
+    if (value.contains("delay"))
+        script.delay = json_fields::nonNegative(value.at("delay"), "menuBarFramework.activation.delay");
     const auto thread = value.value("thread", std::string("worker"));
     if (thread == "main")
         script.thread = ActivationScript::Thread::main;

@@ -46,17 +46,29 @@ UpdateFeedOptions updateFeedOptionsFromJson(const nlohmann::json& section)
             if (length.is_null())
                 feed.expectedLength.reset();
             else
-                feed.expectedLength = length.get<std::uint64_t>();
+                feed.expectedLength = json_fields::count(length, "updateFeed.expectedLength");
         }
-        if (section.contains("chunks"))
-            feed.chunks = section.at("chunks").get<std::vector<std::uint64_t>>();
+        if (section.contains("chunks")) {
+            const auto& chunks = section.at("chunks");
+            if (!chunks.is_array())
+                json_fields::fail("updateFeed.chunks", "expected a list of byte counts");
+            feed.chunks.clear();
+            for (std::size_t i = 0; i < chunks.size(); ++i)
+                feed.chunks.push_back(json_fields::count(chunks[i], "updateFeed.chunks[" + std::to_string(i) + "]"));
+        }
         if (section.contains("downloadError"))
             feed.downloadError = section.at("downloadError").get<std::string>();
-        if (section.contains("extractionProgress"))
-            feed.extractionProgress = section.at("extractionProgress").get<std::vector<double>>();
-        feed.stepDelay = section.value("stepDelay", feed.stepDelay);
-        if (!(feed.stepDelay >= 0))
-            throw std::runtime_error("updateFeed.stepDelay must be 0 or more seconds");
+        if (section.contains("extractionProgress")) {
+            const auto& progress = section.at("extractionProgress");
+            if (!progress.is_array())
+                json_fields::fail("updateFeed.extractionProgress", "expected a list of numbers");
+            feed.extractionProgress.clear();
+            for (std::size_t i = 0; i < progress.size(); ++i)
+                feed.extractionProgress.push_back(
+                    json_fields::number(progress[i], "updateFeed.extractionProgress[" + std::to_string(i) + "]"));
+        }
+        if (section.contains("stepDelay"))
+            feed.stepDelay = json_fields::nonNegative(section.at("stepDelay"), "updateFeed.stepDelay");
         feed.checkError = section.value("checkError", feed.checkError);
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(std::string("updateFeed: ") + error.what());

@@ -64,7 +64,7 @@ class ScenarioErrors : public ::testing::TestWithParam<BadScenario> { };
 TEST_P(ScenarioErrors, NameTheOffendingField)
 {
     try {
-        sim::scenarioFromJson(json::parse(GetParam().document));
+        sim::scenarioFromText(GetParam().document, "test.json");
         FAIL() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
@@ -90,8 +90,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioErrors,
         BadScenario{"selfHost", R"({"options": {"sharedWindowHosts": {"x": "x"}}})", "options.sharedWindowHosts.x"},
         BadScenario{"negativeShortfall", R"({"options": {"lengthShortfall": {"x": -1}}})", "options.lengthShortfall.x"},
         BadScenario{"positionKind", R"({"ownPreferredPositions": {"tovalin_toggle": "1"}})", "tovalin_toggle"},
-        BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"}),
+        BadScenario{"defaultKind", R"({"ownDefaults": {"list": [1]}})", "ownDefaults.list"},
+        // Numbers beyond what their field converts to are refused before the conversion.
+        BadScenario{"osWrapsTo27", R"({"osMajorVersion": 4294967323})", "osMajorVersion"},
+        BadScenario{"pidWraps", R"({"ownProcessIdentifier": 4294967297})", "ownProcessIdentifier"},
+        BadScenario{
+            "hugeWidth", R"({"apps": [{"bundleIdentifier": "x", "items": [{"width": 1e308}]}]})", "items[0].width"},
+        BadScenario{"hugePosition", R"({"ownPreferredPositions": {"tovalin_toggle": -1e300}})", "tovalin_toggle"},
+        BadScenario{"hugeKeyCode", R"({"hotKeys": {"heldChords": [{"keyCode": 1e300}]}})", "heldChords[0].keyCode"},
+        BadScenario{"hugeFailure", R"({"hotKeys": {"handlerInstallFailure": 9e18}})", "handlerInstallFailure"},
+        BadScenario{"negativeChunk", R"({"updateFeed": {"chunks": [100, -5]}})", "updateFeed.chunks[1]"},
+        BadScenario{"fractionalLength", R"({"updateFeed": {"expectedLength": 1e300}})", "updateFeed.expectedLength"},
+        BadScenario{"hugeStepDelay", R"({"updateFeed": {"stepDelay": 1e300}})", "updateFeed.stepDelay"},
+        BadScenario{
+            "hugeActivationDelay", R"({"menuBarFramework": {"activation": {"delay": 1e300}}})", "activation.delay"},
+        BadScenario{"tooDeep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+            "nests deeper"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scenario, DeepNestingIsRefusedBeforeAnythingWalksIt)
+{
+    const std::string deep = R"({"ownDefaults": {"x": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}}";
+    EXPECT_THROW(sim::scenarioFromText(deep, "deep.json"), std::runtime_error);
+}
 
 TEST(Scenario, UnreadableFileIsAnError)
 {

@@ -126,6 +126,25 @@ TEST(KeyChord, ReadsWordsAndSymbols)
     EXPECT_EQ(sim::parseKeyChord("cmd+-")->keyCode, 27);
     EXPECT_FALSE(sim::parseKeyChord(""));
     EXPECT_FALSE(sim::parseKeyChord("hyper+b"));
+    EXPECT_FALSE(sim::parseKeyChord("key"));
+    EXPECT_FALSE(sim::parseKeyChord("key70000"));
+}
+
+TEST(KeyChord, ReadsEveryChordItDescribes)
+{
+    namespace Flags = platform::ModifierFlags;
+    const uint64_t modifierSets[] = {0, Flags::command, Flags::control | Flags::option | Flags::shift | Flags::command};
+    for (unsigned code = 0; code < 130; ++code) {
+        for (const uint64_t modifiers : modifierSets) {
+            sim::KeyChord chord{static_cast<uint16_t>(code), modifiers, ""};
+            const std::string shown = sim::describeKeyChord(chord);
+            const auto read = sim::parseKeyChord(shown);
+            ASSERT_TRUE(read) << shown;
+            EXPECT_EQ(read->keyCode, chord.keyCode) << shown;
+            EXPECT_EQ(read->modifiers, chord.modifiers) << shown;
+            EXPECT_EQ(sim::describeKeyChord(*read), shown);
+        }
+    }
 }
 
 TEST_F(SimulatedInputTest, MenuFromPerformClickIsTrackedSynchronouslyWithTimersRunning)
