@@ -164,6 +164,11 @@ public:
     void setCategory(std::string_view bundleID, ItemCategory category);
     /// Shows `category` for the application as a preview without storing it.
     void prepareTierGuide(std::string_view bundleID, ItemCategory category);
+    /// Stages `category` as a preview and asks the placement guide to coach the drag. A guide
+    /// that takes no session for the application (onboarding unfinished, a system without
+    /// per-application guides) could never store or undo the preview, so it is taken back at
+    /// once. Returns whether a session took it.
+    bool stageTierForGuide(std::string_view bundleID, std::string_view appName, ItemCategory category);
     /// Undoes the staged preview unless it belongs to `keeping` (ignoring case).
     void revertStagedTierChange(std::optional<std::string_view> keeping);
     /// Keeps the staged preview (the guide confirmed it) and forgets the undo record.

@@ -67,19 +67,8 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
         return;
 
     if (!NativeVisibilityEngine::shared().isAvailable()) {
-        prepareTierGuide(item->bundleId(), category);
-        auto& guide = PlacementGuideSeam::shared();
-        guide.startApp(item->bundleId(), item->name(), category);
-        const auto session = guide.appSessionBundleID();
-        if (!session || !TextCase::equalIgnoringCase(*session, item->bundleId())) {
-            // Only a guide session can store this change; without one the preview would stay
-            // shown until the next scan silently dropped it. Take it back now.
-            MenuBarLog::log("tier guide not started bundle=" + item->bundleId()
-                + " category=" + std::string(rawValue(category)) + " preview=reverted");
-            revertStagedTierChange(std::nullopt);
-            return;
-        }
-        postNotification(NotificationNames::itemCategoryDidChange);
+        if (stageTierForGuide(item->bundleId(), item->name(), category))
+            postNotification(NotificationNames::itemCategoryDidChange);
         return;
     }
 
@@ -106,6 +95,22 @@ void StatusItemManager::prepareTierGuide(std::string_view bundleID, ItemCategory
     item->setCategory(category);
     item->setHasSavedTier(true);
     sortItems();
+}
+
+bool StatusItemManager::stageTierForGuide(std::string_view bundleID, std::string_view appName, ItemCategory category)
+{
+    prepareTierGuide(bundleID, category);
+    auto& guide = PlacementGuideSeam::shared();
+    guide.startApp(bundleID, appName, category);
+    const auto session = guide.appSessionBundleID();
+    if (session && TextCase::equalIgnoringCase(*session, bundleID))
+        return true;
+    // Only a guide session can store this change; without one the preview would stay shown
+    // until the next scan silently dropped it.
+    MenuBarLog::log("tier guide not started bundle=" + std::string(bundleID)
+        + " category=" + std::string(rawValue(category)) + " preview=reverted");
+    revertStagedTierChange(std::nullopt);
+    return false;
 }
 
 void StatusItemManager::revertStagedTierChange(std::optional<std::string_view> keeping)

@@ -2,6 +2,8 @@
 #include "app/PreferenceTab.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/GeneralPagePolicy.h"
+#include "preferences/TierChoice.h"
+#include "preferences/ZonesPagePolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,65 @@ TEST(AboutPagePolicy, SentencesFollowTheEngineAndTheSystemVersion)
         (Keys{"about_sentence_click", "about_sentence_pinned", "about_sentence_stats"}));
     EXPECT_EQ(AboutPagePolicy::sentenceKeys(true, 27),
         (Keys{"about_sentence_click", "direct_tiers_note", "about_sentence_stats"}));
+}
+
+TEST(ZonesPagePolicy, EveryGateTurnsAtTwentySix)
+{
+    for (int major : {12, 25, 26, 27}) {
+        const bool newSystem = major >= 26;
+        EXPECT_EQ(ZonesPagePolicy::perAppGuidesEnabled(major), !newSystem) << major;
+        EXPECT_EQ(ZonesPagePolicy::showsHideAppInSettings(major), newSystem) << major;
+        EXPECT_EQ(ZonesPagePolicy::showsZonesPage(major, 3), newSystem) << major;
+        EXPECT_TRUE(ZonesPagePolicy::showsZonesPage(major, 0)) << "nothing attributed: " << major;
+    }
+}
+
+TEST(ZonesPagePolicy, WidthsFromTheAnchorsOrNoCaption)
+{
+    using Widths = ZonesPagePolicy::ZoneWidths;
+    // Arrow 1000…1024; fold separator ending 30 pt left of it; divider right of the separator's
+    // left edge by `gap`.
+    auto anchors = [](double normalWidth, double hiddenWidth, double pinnedGap, double foldedGap) {
+        PlacementAnchors a;
+        a.toggleMinX = 1000;
+        a.toggleMaxX = 1024;
+        a.normalMaxX = 1000 - pinnedGap;
+        a.normalMinX = a.normalMaxX - normalWidth;
+        a.normalWidth = normalWidth;
+        a.hiddenMaxX = a.normalMinX - foldedGap;
+        a.hiddenMinX = a.hiddenMaxX - hiddenWidth;
+        a.hiddenWidth = hiddenWidth;
+        return a;
+    };
+    const struct {
+        const char* name;
+        std::optional<PlacementAnchors> anchors;
+        std::optional<Widths> widths;
+    } cases[] = {
+        {"no anchors", std::nullopt, std::nullopt},
+        {"collapsed separator: folded 0", anchors(41, 16, 30, -50), Widths{30, 0}},
+        {"40 pt separator is measured", anchors(40, 16, 30, 80), Widths{30, 80}},
+        {"40 pt separator over the divider", anchors(40, 16, 30, 0), std::nullopt},
+        {"arrow left of the separator", anchors(16, 16, -2, 80), std::nullopt},
+        {"arrow touching the separator", anchors(16, 16, 0, 80), std::nullopt},
+        {"halves away from zero", anchors(16, 16, 12.5, 7.5), Widths{13, 8}},
+        {"just under a half", anchors(16, 16, 12.49, 7.49), Widths{12, 7}},
+        {"divider without width", anchors(16, 0, 30, 80), std::nullopt},
+        {"separator without width", anchors(0, 16, 30, 80), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZonesPagePolicy::measuredWidths(c.anchors), c.widths) << c.name;
+}
+
+TEST(TierChoice, SegmentsFollowTheTiersOwnOrderAndIgnoreAnythingElse)
+{
+    EXPECT_EQ(TierChoice::categoryOfSegment(0), ItemCategory::alwaysVisible);
+    EXPECT_EQ(TierChoice::categoryOfSegment(1), ItemCategory::hidden);
+    EXPECT_EQ(TierChoice::categoryOfSegment(2), ItemCategory::alwaysHidden);
+    EXPECT_EQ(TierChoice::categoryOfSegment(-1), std::nullopt);
+    EXPECT_EQ(TierChoice::categoryOfSegment(3), std::nullopt);
+    for (auto category : ItemCategories::allCases)
+        EXPECT_EQ(TierChoice::categoryOfSegment(TierChoice::segmentOf(category)), category);
 }
 
 TEST(BundleVersionPolicy, ShortVersionAndBuildFallBackByKind)
