@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "app/SystemVersionGates.h"
 #include "app/ViewMakers.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -16,9 +17,6 @@ namespace {
 /// Can join all spaces, stationary, full-screen auxiliary.
 constexpr uint64_t kPanelCollectionBehavior = platform::WindowCollectionBehavior::canJoinAllSpaces
     | platform::WindowCollectionBehavior::stationary | platform::WindowCollectionBehavior::fullScreenAuxiliary;
-
-/// The last major version on which per-application guides run.
-constexpr int kLastPerAppGuideMajorVersion = 25;
 
 } // namespace
 
@@ -65,7 +63,7 @@ platform::Subscription PlacementGuideController::onChange(std::function<void()> 
 
 void PlacementGuideController::startApp(std::string_view bundleID, std::string_view appName, ItemCategory category)
 {
-    if (m_env.system().osMajorVersion() > kLastPerAppGuideMajorVersion)
+    if (SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion()))
         return;
     if (!OnboardingStore::isFinished()) {
         StatusBarController::shared().showOnboardingRefusal();

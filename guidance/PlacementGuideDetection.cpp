@@ -4,13 +4,13 @@
 #include "app/LocalizationManager.h"
 #include "app/TextFormat.h"
 #include "app/ViewMakers.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/MenuBarWindowProbe.h"
 #include "model/PlacementPolicy.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 
@@ -51,7 +51,7 @@ void PlacementGuideController::tick()
 
 void PlacementGuideController::tickAnchorSession(const PlacementAnchors& anchors)
 {
-    const bool repairInFlight = StatusBarController::shared().calibration().state().ownOrderRepairInFlight;
+    const bool repairInFlight = StatusBarController::shared().calibration().ownOrderRepairInFlight();
     if (PlacementGuidePolicy::anchorOrderRestored(anchors, repairInFlight))
         finish(true);
 }

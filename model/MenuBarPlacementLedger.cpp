@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/SystemVersionGates.h"
 #include "model/PlacementPolicy.h"
 #include "model/TextCase.h"
 
@@ -157,7 +158,7 @@ bool MenuBarPlacementLedger::isOutOfPlace(
 {
     std::optional<std::string> confirmed;
     bool relaunched = false;
-    if (m_env.system().osMajorVersion() < 26) {
+    if (!SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion())) {
         confirmed = confirmedCategory(bundleID);
         relaunched = m_snapshot->attention.count(TextCase::lowercased(bundleID)) > 0;
     }

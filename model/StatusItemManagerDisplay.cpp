@@ -1,6 +1,7 @@
 #include "model/StatusItemManager.h"
 
 #include "app/Environment.h"
+#include "app/SystemVersionGates.h"
 #include "model/MenuBarCatalogPolicy.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
@@ -15,7 +16,7 @@ ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item) const
         return item.category();
     // From system version 26 on only the observation counts, not the ledger's confirmations.
     std::optional<std::string> confirmed;
-    if (m_env.system().osMajorVersion() <= 25)
+    if (!SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion()))
         confirmed = MenuBarPlacementLedger::shared().confirmedCategory(item.bundleId());
     std::optional<std::string_view> saved;
     if (item.hasSavedTier())
@@ -52,7 +53,8 @@ bool StatusItemManager::showsZonesPage() const
 {
     if (NativeVisibilityEngine::shared().isAvailable())
         return false;
-    return m_env.system().osMajorVersion() >= 26 || m_attributedBundleIDs->empty();
+    return SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion())
+        || m_attributedBundleIDs->empty();
 }
 
 void StatusItemManager::showToast(std::string text)

@@ -1,12 +1,13 @@
 #include "preferences/ZonesPagePolicy.h"
 
+#include "app/SystemVersionGates.h"
+
 #include <cmath>
 
 namespace tovalin::ZonesPagePolicy {
 
 namespace {
 
-constexpr int kNewSystemMajor = 26;
 /// A fold separator longer than this is collapsed over the folded items.
 constexpr double kCollapsedSeparatorWidth = 40.0;
 
@@ -14,17 +15,17 @@ constexpr double kCollapsedSeparatorWidth = 40.0;
 
 bool showsZonesPage(int majorVersion, int64_t attributedItemCount)
 {
-    return majorVersion >= kNewSystemMajor || attributedItemCount == 0;
+    return SystemVersionGates::systemHidesMenuBarItems(majorVersion) || attributedItemCount == 0;
 }
 
 bool perAppGuidesEnabled(int majorVersion)
 {
-    return majorVersion < kNewSystemMajor;
+    return !SystemVersionGates::systemHidesMenuBarItems(majorVersion);
 }
 
 bool showsHideAppInSettings(int majorVersion)
 {
-    return majorVersion >= kNewSystemMajor;
+    return SystemVersionGates::systemHidesMenuBarItems(majorVersion);
 }
 
 std::optional<ZoneWidths> measuredWidths(const std::optional<PlacementAnchors>& anchors)

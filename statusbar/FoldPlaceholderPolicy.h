@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SystemVersionGates.h"
 #include "statusbar/MenuBarPresentation.h"
 
 #include <optional>
@@ -27,7 +28,7 @@ inline constexpr double adjacencyTolerance = 10;
 /// Wide enough to grab while it stands in the wrong place.
 inline constexpr double misplacedExpandedLength = 18;
 /// The first macOS major version that shows the placeholder.
-inline constexpr int firstMajorVersion = 27;
+inline constexpr int firstMajorVersion = SystemVersionGates::boundedRegionMajor;
 
 /// Where the placeholder stands relative to the separators.
 struct Placement {

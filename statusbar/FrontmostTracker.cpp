@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
+#include "app/SystemVersionGates.h"
 #include "model/TextCase.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@ namespace Policy = MenuBarVisibilityPolicy;
 
 namespace {
 
-/// The front application's menus change the bar's room only from this version on.
-constexpr int firstTrackingOSMajor = 27;
 /// How far the separator may stand from the wanted length and still count as right, points.
 constexpr double lengthMatchTolerance = 1;
 /// The program's identifier when its bundle reports none.
@@ -38,7 +37,7 @@ std::string FrontmostTracker::frontmostBundleID() const
 
 bool FrontmostTracker::tracksFrontmost() const
 {
-    return m_env.system().osMajorVersion() >= firstTrackingOSMajor;
+    return SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion());
 }
 
 std::string FrontmostTracker::ownBundleIDLowercased() const

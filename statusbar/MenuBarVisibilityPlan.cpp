@@ -1,4 +1,5 @@
 #include "statusbar/MenuBarVisibilityPlan.h"
+#include "app/SystemVersionGates.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr double kLegacyMinimum = 600;
 constexpr double kLegacyMaximum = 10000;
-constexpr int kFirstBoundedStatusRegionVersion = 27;
 
 std::vector<std::string> allowedFor(const std::vector<MenuBarTrackedApp>& apps, bool includeFolded,
     const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs)
@@ -99,7 +99,7 @@ double legacyCollapsedSeparatorLength(double widestScreenWidth)
 
 bool collapseUsesStatusRegionCliff(int majorVersion)
 {
-    return majorVersion >= kFirstBoundedStatusRegionVersion;
+    return SystemVersionGates::hasBoundedStatusRegion(majorVersion);
 }
 
 PublicCollapseSizing publicCollapseSizing(bool nativeEngineAvailable, int majorVersion)

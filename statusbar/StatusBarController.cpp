@@ -2,13 +2,13 @@
 
 #include "app/Environment.h"
 #include "app/NotificationNames.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
@@ -41,7 +41,7 @@ StatusBarController::StatusBarController(Environment& env)
     , m_foldPlaceholder(std::make_unique<FoldPlaceholderController>(env,
           std::string(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
           std::string(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
-    , m_calibration(std::make_unique<CalibrationServices>(env, *this))
+    , m_calibration(makeCalibration())
 {
     // The arrow starts the sampler as soon as it exists, so the helpers come first.
     createTimedHelpers();
@@ -49,8 +49,7 @@ StatusBarController::StatusBarController(Environment& env)
     // must be in place before any item exists.
     seedPreferredPositions();
     createOwnItems();
-    m_calibration->restoreRememberedLengths();
-    m_calibration->pruneCollapseLengthsToConnectedScreens();
+    m_calibration->restoreCliffCache();
     // The start-up collapse is not allowed yet, so this lays out everything shown.
     applyVisibilityNow();
     subscribe();
@@ -203,7 +202,7 @@ void StatusBarController::subscribe()
 
 void StatusBarController::handleScreenParametersChange()
 {
-    m_calibration->state().didAutoOfferOrderRepair = false;
+    m_calibration->allowAutomaticOrderRepairOffer();
     m_calibration->pruneCollapseLengthsToConnectedScreens();
     if (nativeEngineAvailable())
         NativeVisibilityEngine::shared().expand();
@@ -217,7 +216,7 @@ void StatusBarController::handleScreenParametersChange()
 
 void StatusBarController::handleWakeOrSpaceChange()
 {
-    m_calibration->state().didAutoOfferOrderRepair = false;
+    m_calibration->allowAutomaticOrderRepairOffer();
     if (nativeEngineAvailable())
         NativeVisibilityEngine::shared().expand();
     scheduleApply();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BarCommands.h"
+#include "calibration/CalibrationHost.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
 #include "model/StatusBarSeam.h"
@@ -26,7 +27,7 @@
 namespace tovalin {
 
 class AutoCollapseScheduler;
-class CalibrationServices;
+class CollapseCalibration;
 class Environment;
 class FoldPlaceholderController;
 class FrontmostTracker;
@@ -78,8 +79,8 @@ public:
         return m_alwaysHiddenSeparatorStatusItem;
     }
     FoldPlaceholderController& foldPlaceholder() { return *m_foldPlaceholder; }
-    CalibrationServices& calibration() { return *m_calibration; }
-    const CalibrationServices& calibration() const { return *m_calibration; }
+    CollapseCalibration& calibration() { return *m_calibration; }
+    const CollapseCalibration& calibration() const { return *m_calibration; }
 
     // --- Published state ----------------------------------------------------------------------
     const platform::Published<bool>& isExpanded() const { return m_isExpanded; }
@@ -276,6 +277,9 @@ public:
 private:
     static constexpr double kScreenMargin = 8.0;
     class TimerHosts;
+    class CalibrationHosting;
+    /// Makes the calibration with this controller as its host (StatusBarControllerCalibrationHost.cpp).
+    std::unique_ptr<CollapseCalibration> makeCalibration();
 
     void placePreferencesWindow(platform::Window& window);
     std::vector<platform::Rect> screenFrames() const;
@@ -328,7 +332,8 @@ private:
     std::shared_ptr<platform::StatusItem> m_separatorStatusItem;
     std::shared_ptr<platform::StatusItem> m_alwaysHiddenSeparatorStatusItem;
     std::unique_ptr<FoldPlaceholderController> m_foldPlaceholder;
-    std::unique_ptr<CalibrationServices> m_calibration;
+    std::unique_ptr<CalibrationHost> m_calibrationHost;
+    std::unique_ptr<CollapseCalibration> m_calibration;
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
     std::vector<platform::Subscription> m_cancellables;

@@ -1,8 +1,9 @@
 #include "statusbar/StatusBarController.h"
 
 #include "app/Environment.h"
+#include "app/SystemVersionGates.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
 
@@ -27,7 +28,7 @@ std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() c
 std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
 {
     // A probe stretches the fold separator on purpose; its frame says nothing about the order.
-    if (m_calibration->state().cliffProbeInFlight)
+    if (m_calibration->cliffProbeInFlight())
         return std::nullopt;
     const auto anchors = currentPlacementAnchors();
     if (!anchors)
@@ -38,12 +39,12 @@ std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
 void StatusBarController::publishFoldingEffective()
 {
     const bool native = nativeEngineAvailable();
-    const bool legacy = native || m_env.system().osMajorVersion() < 27;
+    const bool legacy = native || !SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion());
     const double length = legacy
         ? MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(m_calibration->widestScreenWidth())
         : m_calibration->collapseLength(frontmostBundleID());
     m_foldingEffective.set(MenuBarVisibilityPolicy::foldingIsEffective(
-        native, m_alwaysVisibleAnchorReady.get(), m_calibration->state().cliffSearchGaveUp, length));
+        native, m_alwaysVisibleAnchorReady.get(), m_calibration->cliffSearchGaveUp(), length));
 }
 
 } // namespace tovalin

@@ -4,11 +4,11 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseLengthCache.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
@@ -27,8 +27,6 @@ constexpr double kApplyDelay = 0.15;
 /// A length closer than this to its target is left alone: rewriting it would only make the bar
 /// lay out again.
 constexpr double kLengthTolerance = 0.5;
-constexpr int kMaxCliffGiveUpsBeforeOwing = 3;
-constexpr int kMaxCliffGiveUpsForKick = 2;
 constexpr double kUnmeasuredLengthCap = 600;
 
 std::string whole(double value)
@@ -118,7 +116,6 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     // A direct apply makes a pending coalesced one pointless; the field keeps the cancelled item.
     m_categorySyncWorkItem.item().cancel();
     auto& calibration = *m_calibration;
-    auto& state = calibration.state();
 
     const bool native = nativeEngineAvailable();
     const auto engine = native ? MenuBarHidingEngine::nativeAllowList : MenuBarHidingEngine::publicSpacer;
@@ -140,27 +137,17 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const bool open = presentation != MenuBarPresentation::collapsed;
 
     if (open) {
-        // Opening the bar interrupts a search; remember it is owed so the next collapse resumes it.
-        if (!state.cliffCache && state.cliffGiveUps < kMaxCliffGiveUpsBeforeOwing
-            && (state.cliffProbeInFlight || state.cliffSearch || state.cliffSearchOwed))
-            state.cliffSearchOwed = true;
-        calibration.abortCliffSearch();
+        calibration.noteExpandedApply();
         m_collapseFrontmostQueued = false;
-        state.collapseRebaselineAfterProbe = false;
     }
 
     const auto frontmost = frontmostBundleID();
-    double collapsedLength = sizing == PublicCollapseSizing::statusRegion
+    const double collapsedLength = sizing == PublicCollapseSizing::statusRegion
         ? calibration.collapseLength(frontmost)
         : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(calibration.widestScreenWidth());
-    if (!open && !state.collapseProbeLength) {
-        const auto key = calibration.collapseScreenKey() + "\t" + TextCase::lowercased(frontmost);
-        if (auto tail = state.collapseFoldTailByPair.find(key); tail != state.collapseFoldTailByPair.end())
-            collapsedLength = std::max(collapsedLength, tail->second);
-    }
 
     auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
-        running, sizing, state.dividerDistance);
+        running, sizing, calibration.dividerDistance());
     if (native && (m_manualPlacement || m_placementZoneHighlight))
         MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
 
@@ -185,8 +172,9 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     keepOwnItemsVisible();
 
-    const bool holdNormal = state.cliffProbeInFlight && presentation == MenuBarPresentation::collapsed;
-    if (!state.cliffProbeInFlight && presentation == MenuBarPresentation::collapsed)
+    const bool probing = calibration.cliffProbeInFlight();
+    const bool holdNormal = probing && presentation == MenuBarPresentation::collapsed;
+    if (!probing && presentation == MenuBarPresentation::collapsed)
         calibration.captureCollapseReferenceIfShort();
 
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
@@ -203,8 +191,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     double dividerTarget = plan.alwaysHiddenSeparatorLength;
     if (presentation == MenuBarPresentation::shelfExpanded && sizing == PublicCollapseSizing::statusRegion
-        && state.shelfHiddenCap)
-        dividerTarget = std::min(dividerTarget, std::max(*state.shelfHiddenCap, expandedSeparatorLength));
+        && calibration.shelfHiddenCap())
+        dividerTarget = std::min(dividerTarget, std::max(*calibration.shelfHiddenCap(), expandedSeparatorLength));
 
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
@@ -231,21 +219,13 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
     publishFoldingEffective();
 
-    const auto screenKey = calibration.collapseScreenKey();
     if (sizing == PublicCollapseSizing::statusRegion) {
-        const auto knownGood = state.lengths.knownGoodMin(screenKey);
-        if (!state.cliffCache && !knownGood && presentation == MenuBarPresentation::collapsed
-            && !state.collapseProbeLength && !state.cliffProbeInFlight && state.cliffGiveUps <= kMaxCliffGiveUpsForKick
-            && state.collapseRecoveryPhase != MenuBarVisibilityPolicy::CollapseRecoveryPhase::searched
-            && state.collapseRecoveryPhase != MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped) {
-            if (state.cliffSearchOwed)
-                MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + frontmost);
-            calibration.beginCliffSearch(false);
-        }
+        if (presentation == MenuBarPresentation::collapsed)
+            calibration.considerCliffSearchAfterCollapsedApply(frontmost);
         if (presentation == MenuBarPresentation::shelfExpanded) {
-            MenuBarLog::log("shelf hidden distance=" + whole(state.dividerDistance.value_or(-1))
+            MenuBarLog::log("shelf hidden distance=" + whole(calibration.dividerDistance().value_or(-1))
                 + " planned=" + whole(plan.alwaysHiddenSeparatorLength)
-                + " cap=" + whole(state.shelfHiddenCap.value_or(-1)) + " applied=" + whole(dividerTarget));
+                + " cap=" + whole(calibration.shelfHiddenCap().value_or(-1)) + " applied=" + whole(dividerTarget));
         }
     }
 
@@ -275,9 +255,9 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     m_foldPlaceholder->apply(presentation);
 
-    if (!state.cliffProbeInFlight) {
+    if (!calibration.cliffProbeInFlight()) {
         scheduleFrameLog("apply");
-        if (!state.cliffProbeInFlight) {
+        if (!calibration.cliffProbeInFlight()) {
             const auto now = currentPresentation();
             if (now == MenuBarPresentation::shelfExpanded)
                 calibration.scheduleShelfHiddenVerify();

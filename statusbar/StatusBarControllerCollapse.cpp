@@ -4,11 +4,11 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "model/PlacementGuideSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FrontmostPolicy.h"
@@ -22,8 +22,6 @@ namespace Policy = MenuBarVisibilityPolicy;
 
 namespace {
 
-/// The bounded status region (and with it the shelf cap) exists from this version on.
-constexpr int firstStatusRegionOSMajor = 27;
 /// Lengths at or below this hide nothing.
 constexpr double kHidesNothingLength = 32;
 
@@ -42,8 +40,6 @@ std::string whole(double value)
 void StatusBarController::collapseBar(std::string_view reasonView)
 {
     const std::string reason(reasonView);
-    auto& state = m_calibration->state();
-
     // Blocked until start-up allows it and the coach is finished.
     if (!m_startupCollapseAllowed || !OnboardingStore::isFinished()) {
         MenuBarLog::log("collapse blocked reason=" + reason);
@@ -70,22 +66,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     }
 
     const std::string front = frontmostBundleID();
-    if (m_env.system().osMajorVersion() >= firstStatusRegionOSMajor && state.shelfHiddenCap) {
-        const double length = m_calibration->collapseLength(front);
-        double room = 16;
-        if (state.dividerDistance && *state.dividerDistance > 0)
-            room = std::max(length - *state.dividerDistance - 24, 16.0);
-        const double reference = state.shelfCapRoom.value_or(*state.shelfHiddenCap);
-        if (reference + 8 < room) {
-            state.shelfHiddenCap.reset();
-            state.shelfCapRoom.reset();
-            state.shelfHiddenEjected.reset();
-            state.shelfStepDowns = 0;
-            MenuBarLog::log("shelf cap cleared room=" + whole(room));
-        }
-    }
-
-    state.collapseRebaselineAfterProbe = false;
+    m_calibration->clearShelfCapIfRoomGrew(front);
     const bool userDriven = Policy::collapseResetsMenusNotice(reason);
 
     // The recovery budget: may this collapse try again for the front application here?
@@ -99,7 +80,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         const auto bad = budget.badUpperBoundByApp.find(key);
         const auto candidate = Policy::lengthAfterBadUpperBound(m_calibration->collapseLength(front),
             bad == budget.badUpperBoundByApp.end() ? std::nullopt : std::optional<double>(bad->second),
-            state.lengths.knownGoodMax(m_calibration->collapseScreenKey(), front), Policy::menuEvictionStep);
+            m_calibration->knownGoodMax(front), Policy::menuEvictionStep);
         auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
             const auto found = map.find(k);
             return found == map.end() ? std::nullopt : std::optional<double>(found->second);
@@ -107,8 +88,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         const double now = m_env.clock().now();
         if (candidate && *candidate > kHidesNothingLength) {
             budget.didStep.erase(key);
-            state.lengths.record(m_calibration->collapseScreenKey(), front, *candidate, false);
-            m_calibration->persistPerAppLengths();
+            m_calibration->recordCollapseLength(*candidate, front, false, std::nullopt);
             forcedLength = candidate;
         } else if (candidate && userDriven
             && Policy::shouldRetryCollapsedLength(entry(budget.badUpperBoundRecordedAt, key),
@@ -136,9 +116,8 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         }
     }
 
-    state.collapseProbeLength = forcedLength;
-    state.collapseReferenceWasShort = false;
-    state.collapseReferenceCapturedAt.reset();
+    m_calibration->setCollapseProbeLength(forcedLength);
+    m_calibration->prepareCollapseReference();
 
     MenuBarLog::log("collapse reason=" + reason + " deep=" + boolText(m_isDeepExpanded.get())
         + " placement=" + boolText(m_manualPlacement) + " frontmost=" + front);
@@ -155,12 +134,12 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     m_autoCollapse->forgetDeferralReason();
     updateButtonAppearance();
 
-    if (state.cliffCache && state.cliffCache->screenKey == m_calibration->screenConfigKey())
-        MenuBarLog::log("cliff reuse length=" + whole(state.cliffCache->length)
-            + " screen=" + state.cliffCache->screenKey + " gap=" + whole(state.cliffCache->pinnedGap));
+    if (const auto record = m_calibration->cliffRecordForThisArrangement())
+        MenuBarLog::log("cliff reuse length=" + whole(record->length) + " screen=" + record->screenKey
+            + " gap=" + whole(record->pinnedGap));
 
     applyVisibilityNow();
-    state.collapseProbeLength.reset();
+    m_calibration->setCollapseProbeLength(std::nullopt);
     m_autoCollapse->cancelAutoCollapseTimer();
     if (userDriven)
         refrontPreferencesWindow();

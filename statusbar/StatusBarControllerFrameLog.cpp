@@ -3,7 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
-#include "statusbar/CalibrationServices.h"
+#include "calibration/CollapseCalibration.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 
@@ -36,15 +36,14 @@ void StatusBarController::scheduleFrameLog(std::string reason)
         if (!token.alive() || m_frameLogGeneration != generation
             || currentPresentation() != MenuBarPresentation::shelfExpanded)
             return;
-        auto& state = m_calibration->state();
-        if (!m_calibration->captureDividerDistanceIfShort() || !state.dividerDistance)
+        if (!m_calibration->captureDividerDistanceIfShort() || !m_calibration->dividerDistance())
             return;
-        const double distance = *state.dividerDistance;
+        const double distance = *m_calibration->dividerDistance();
         const double length = m_calibration->collapseLength(frontmostBundleID());
         const double room = length - distance - MenuBarVisibilityPolicy::shelfDividerAllowance;
         double shelfLength = room >= expandedSeparatorLength && distance > 0 ? room : expandedSeparatorLength;
-        if (state.shelfHiddenCap)
-            shelfLength = std::min(shelfLength, std::max(*state.shelfHiddenCap, expandedSeparatorLength));
+        if (const auto cap = m_calibration->shelfHiddenCap())
+            shelfLength = std::min(shelfLength, std::max(*cap, expandedSeparatorLength));
         if (std::abs(m_alwaysHiddenSeparatorStatusItem->length() - shelfLength) > kRemeasureTolerance)
             applyVisibilityNow();
     });
@@ -65,7 +64,7 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
     const auto foldRect = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto hiddenRect
         = m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
-    const bool blocked = rearrangeDragActive() || m_calibration->state().cliffProbeInFlight;
+    const bool blocked = rearrangeDragActive() || m_calibration->cliffProbeInFlight();
     if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
         m_foldPlaceholder->apply(presentation);
 }

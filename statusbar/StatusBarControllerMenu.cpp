@@ -5,11 +5,12 @@
 #include "app/HotkeyManager.h"
 #include "app/LocalizationManager.h"
 #include "app/PreferenceTab.h"
+#include "app/SystemVersionGates.h"
+#include "calibration/CollapseCalibration.h"
 #include "model/MenuBarSettingsLink.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "platform/Menu.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/IconShelfSeam.h"
 
@@ -22,9 +23,6 @@ namespace tovalin {
 namespace {
 
 constexpr std::string_view kMenuTitle = "Tovalin Pro";
-/// The system settings offer their own way to hide an application's icon from this version on.
-constexpr int kFirstHideInSettingsMajor = 26;
-
 } // namespace
 
 std::shared_ptr<platform::Menu> StatusBarController::makeContextMenu()
@@ -61,7 +59,7 @@ std::shared_ptr<platform::Menu> StatusBarController::makeContextMenu()
         "menu_collapse", [](StatusBarController& bar) { bar.menuCollapse(); }, "", noModifiers);
     entry(
         "menu_arrange", [](StatusBarController& bar) { bar.menuArrange(); }, "", noModifiers);
-    if (m_env.system().osMajorVersion() >= kFirstHideInSettingsMajor)
+    if (SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion()))
         entry(
             "menu_hide_in_settings", [](StatusBarController& bar) { bar.menuHideInSettings(); }, "", noModifiers);
     if (!m_foldingEffective.get())

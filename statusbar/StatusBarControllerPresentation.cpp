@@ -4,11 +4,11 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "model/UsageBookkeepingSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 

@@ -1,7 +1,7 @@
 #include "statusbar/StatusBarController.h"
 
+#include "calibration/CollapseCalibration.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
-#include "statusbar/CalibrationServices.h"
+#include "calibration/CollapseCalibration.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 
 #include <array>

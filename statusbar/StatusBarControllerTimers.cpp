@@ -2,12 +2,12 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "calibration/CollapseCalibration.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CalibrationServices.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
@@ -43,7 +43,7 @@ public:
     std::vector<platform::Rect> visibleGuideChromeFrames() const override { return {}; }
 
     // --- Front application ------------------------------------------------------------------
-    bool cliffProbeInFlight() const override { return m_bar.calibration().state().cliffProbeInFlight; }
+    bool cliffProbeInFlight() const override { return m_bar.calibration().cliffProbeInFlight(); }
     void queueFrontmostChange() override { m_bar.m_collapseFrontmostQueued = true; }
     double collapseLength(std::string_view bundleID) const override
     {
@@ -54,21 +54,16 @@ public:
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
     }
     std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
-    void invalidateLayoutChecks() override
-    {
-        auto& state = m_bar.calibration().state();
-        ++state.collapseVerifyGeneration;
-        ++state.shelfVerifyGeneration;
-    }
+    void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
     void collapseForFrontmost() override { m_bar.collapseBar(CollapseReason::frontmost); }
     void applyFrontmostLength(std::string_view /*bundleID*/, double length) override
     {
         // The length is forced for this one apply, the way a collapse forces a candidate.
-        auto& state = m_bar.calibration().state();
-        state.collapseProbeLength = length;
+        auto& calibration = m_bar.calibration();
+        calibration.setCollapseProbeLength(length);
         m_bar.applyVisibilityNow();
-        state.collapseProbeLength.reset();
+        calibration.setCollapseProbeLength(std::nullopt);
         m_bar.calibration().scheduleCollapsedCliffVerify();
     }
     void holdFrontmostLength(std::string_view /*bundleID*/) override
@@ -85,14 +80,7 @@ public:
     {
         m_bar.m_collapseBudget.forgetApplication(lowercasedBundleID);
     }
-    void rebaselineCollapse() override
-    {
-        auto& state = m_bar.calibration().state();
-        state.collapseReferenceEdge.reset();
-        state.collapseReferenceToggle.reset();
-        state.collapseReferenceWasShort = false;
-        state.collapseReferenceCapturedAt.reset();
-    }
+    void rebaselineCollapse() override { m_bar.calibration().clearCollapseReference(); }
 
     // --- Sampling ---------------------------------------------------------------------------
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }
@@ -100,10 +88,7 @@ public:
     double configuredAutoCollapseDelay() const override { return m_bar.m_autoCollapse->configuredAutoCollapseDelay(); }
     void scheduleAutoCollapseTimer(double delay) override { m_bar.m_autoCollapse->scheduleAutoCollapseTimer(delay); }
     void noteMenuBarPresence(double now) override { m_bar.m_autoCollapse->noteMenuBarPresence(now); }
-    void forgetKnownGoodGap() override
-    {
-        m_bar.calibration().state().lengths.forgetGap(m_bar.calibration().collapseScreenKey());
-    }
+    void forgetKnownGoodGap() override { m_bar.calibration().forgetKnownGoodGap(); }
     void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
     // New-application notices have no settling hook yet.
     void noteGapChange(double /*now*/) override { }

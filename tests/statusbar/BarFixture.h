@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/OnboardingStore.h"
-#include "statusbar/CalibrationServices.h"
+#include "calibration/CollapseCalibration.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopFixture.h"

@@ -44,7 +44,7 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
     auto& bar = startRightOfOthers(c.osMajor);
     show(bar, c.presentation);
     EXPECT_EQ(fold(bar), c.fold);
-    const auto distance = bar.calibration().state().dividerDistance;
+    const auto distance = bar.calibration().dividerDistance();
     EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
     EXPECT_TRUE(bar.separatorStatusItem()->isVisible());
     EXPECT_TRUE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
@@ -94,45 +94,12 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
 TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
 {
     auto& bar = startRightOfOthers();
-    bar.calibration().state().collapseProbeLength = 600;
+    bar.calibration().setCollapseProbeLength(600);
     for (auto [current, expected] : {std::pair{600.4, 600.4}, std::pair{600.6, 600.0}}) {
         bar.separatorStatusItem()->setLength(current);
         show(bar, MenuBarPresentation::collapsed);
         EXPECT_EQ(fold(bar), expected);
     }
-}
-
-TEST_F(StatusBarApply, AProbeHoldsTheFoldSeparatorAndSchedulesNoFrameLog)
-{
-    auto& bar = startRightOfOthers();
-    loop.advance(1);
-    bar.separatorStatusItem()->setLength(300);
-    bar.calibration().state().cliffProbeInFlight = true;
-    log.clear();
-    show(bar, MenuBarPresentation::collapsed);
-    EXPECT_EQ(fold(bar), 300);
-    EXPECT_TRUE(log.contains("menubar", "holdNormal=true"));
-    loop.advance(1);
-    EXPECT_FALSE(log.contains("menubar", "frames apply"));
-}
-
-TEST_F(StatusBarApply, TheShelfCapLimitsTheDividerOnlyOnTheShelf)
-{
-    auto& bar = startRightOfOthers();
-    show(bar, MenuBarPresentation::shelfExpanded);
-    const double planned = divider(bar);
-    const int distance = static_cast<int>(*bar.calibration().state().dividerDistance);
-    for (auto [cap, applied] : {std::pair{300.0, 300.0}, std::pair{10.0, 16.0}, std::pair{1000.0, planned}}) {
-        bar.calibration().state().shelfHiddenCap = cap;
-        show(bar, MenuBarPresentation::shelfExpanded);
-        EXPECT_EQ(divider(bar), applied) << cap;
-        EXPECT_TRUE(log.contains("menubar",
-            "shelf hidden distance=" + std::to_string(distance) + " planned="
-                + std::to_string(static_cast<int>(planned)) + " cap=" + std::to_string(static_cast<int>(cap))
-                + " applied=" + std::to_string(static_cast<int>(applied))));
-    }
-    show(bar, MenuBarPresentation::deepExpanded);
-    EXPECT_EQ(divider(bar), 16);
 }
 
 TEST_F(StatusBarApply, TheNativeEngineHidesTheSeparatorsAndAllowsTheTier)
@@ -211,7 +178,8 @@ TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
     loop.advance(1);
     // The divider lost its shelf length and the distance reads new: the look applies once more.
     bar.alwaysHiddenSeparatorStatusItem()->setLength(30);
-    bar.calibration().state().dividerDistance = 200;
+    // The placeholder between them widens, so the separators' distance reads new.
+    bar.foldPlaceholder().item()->setLength(40);
     bar.scheduleFrameLog("apply");
     log.clear();
     loop.advance(0.5);

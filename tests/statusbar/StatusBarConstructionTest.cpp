@@ -1,5 +1,6 @@
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "calibration/CalibrationMemoryStore.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
 #include "tests/statusbar/BarFixture.h"
@@ -65,44 +66,51 @@ TEST_F(StatusBarConstruction, ARestartRestoresTheLayoutOfTheFirstRun)
 
 TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
 {
+    namespace Store = CalibrationMemoryStore;
     const std::string screen = "1512x982@0,0";
     PropertyValue::Dictionary perApp{
         {screen + "\tcom.example.files", PropertyValue(500.0)}, {screen + "\tcom.example.a", PropertyValue(20.0)}};
-    defaults.set(CalibrationServices::cliffPerAppDefaultsKey, PropertyValue(perApp));
+    defaults.set(Store::cliffPerAppDefaultsKey, PropertyValue(perApp));
     PropertyValue::Dictionary badMinimum{{screen, PropertyValue("wide")}};
-    defaults.set(CalibrationServices::cliffMinGoodDefaultsKey, PropertyValue(badMinimum));
+    defaults.set(Store::cliffMinGoodDefaultsKey, PropertyValue(badMinimum));
     PropertyValue::Dictionary tails{{screen + "\tcom.example.files", PropertyValue(700.0)},
         {screen + "\tcom.example.b", PropertyValue(800.0)}, {"nowidth\tcom.example.c", PropertyValue(100.0)}};
-    defaults.set(CalibrationServices::cliffFoldTailDefaultsKey, PropertyValue(tails));
-    defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(screen));
-    defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(700.0));
+    defaults.set(Store::cliffFoldTailDefaultsKey, PropertyValue(tails));
+    defaults.set(Store::cliffScreenDefaultsKey, PropertyValue(screen));
+    defaults.set(Store::cliffLengthDefaultsKey, PropertyValue(700.0));
 
-    auto& state = start().calibration().state();
-    EXPECT_EQ(state.lengths.perApp, (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
-    EXPECT_TRUE(state.lengths.knownGoodMinByScreen.empty()) << "a dictionary with a non-number is ignored";
-    EXPECT_EQ(state.collapseFoldTailByPair, (std::map<std::string, double>{{screen + "\tcom.example.files", 700}}));
-    EXPECT_EQ(state.collapseFoldTailVerified, (std::set<std::string>{screen + "\tcom.example.files"}));
-    ASSERT_TRUE(state.cliffCache);
-    EXPECT_EQ(*state.cliffCache, (CliffRecord{screen, 700, -1}));
+    auto& calibration = start().calibration();
+    EXPECT_EQ(calibration.collapseLength("com.example.files"), 700) << "the kept fold tail raises the remembered 500";
+    EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{screen, 700, -1}));
+    EXPECT_TRUE(log.contains("menubar",
+        "cliff restore skipped key=com.zellaklabs.tovalin.cliff.minGood entry=1512x982@0,0 reason=not-a-number"));
     EXPECT_TRUE(log.contains("menubar", "collapse tail restore length=700 frontmost=com.example.files"));
     EXPECT_TRUE(
         log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1 frontmost=com.example.files"));
-    // The cleaned lengths are written back.
-    EXPECT_EQ(defaults.readNumberMap(CalibrationServices::cliffPerAppDefaultsKey).value,
+    // The cleaned memory is written back: the length that hides nothing and the tails that do
+    // not fit are gone.
+    EXPECT_EQ(defaults.readNumberMap(Store::cliffPerAppDefaultsKey).value,
         (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
+    EXPECT_EQ(defaults.readNumberMap(Store::cliffFoldTailDefaultsKey).value,
+        (std::map<std::string, double>{{screen + "\tcom.example.files", 700}}));
+    EXPECT_FALSE(defaults.object(Store::cliffMinGoodDefaultsKey));
 }
 
-TEST_F(StatusBarConstruction, ACliffOfAnotherArrangementOrThatHidesNothingIsNotRestored)
+class StoredCliffRecord : public StatusBarConstruction,
+                          public ::testing::WithParamInterface<std::pair<const char*, double>> { };
+
+TEST_P(StoredCliffRecord, OfAnotherArrangementOrThatHidesNothingIsNotRestored)
 {
-    for (auto [key, length] :
-        {std::pair<std::string, double>{"1512x982@0,0", 32}, std::pair<std::string, double>{"1920x1080@0,0", 700}}) {
-        defaults.set(CalibrationServices::cliffScreenDefaultsKey, PropertyValue(key));
-        defaults.set(CalibrationServices::cliffLengthDefaultsKey, PropertyValue(length));
-        CalibrationServices services(env, start());
-        services.restoreRememberedLengths();
-        EXPECT_FALSE(services.state().cliffCache) << key << " " << length;
-    }
+    const auto [key, length] = GetParam();
+    defaults.set(CalibrationMemoryStore::cliffScreenDefaultsKey, PropertyValue(std::string(key)));
+    defaults.set(CalibrationMemoryStore::cliffLengthDefaultsKey, PropertyValue(length));
+    EXPECT_FALSE(start().calibration().cliffRecordForThisArrangement());
+    EXPECT_EQ(defaults.readNumber(CalibrationMemoryStore::cliffLengthDefaultsKey).optional(), length)
+        << "the stored record stays for a later launch";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredCliffRecord, ::testing::Values(std::pair{"1512x982@0,0", 32.0}, std::pair{"1920x1080@0,0", 700.0}));
 
 TEST_F(StatusBarConstruction, MenuTrackingIsCountedAtOnceAndNeverBelowZero)
 {

@@ -1,0 +1,299 @@
+#include "calibration/CollapseCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "app/SystemVersionGates.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CalibrationMemoryStore.h"
+#include "calibration/ScreenKeys.h"
+#include "platform/StatusBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+constexpr double kOrderRepairCheckDelay = 0.6;
+/// A separator this short stands in its place; a longer one is stretched for a collapse.
+constexpr double kShortSeparatorWidth = 40;
+/// A new divider distance is taken only when it moved at least this far, points.
+constexpr double kDividerDistanceStep = 8;
+/// After this many give-ups an interrupted search is no longer owed.
+constexpr int kMaxCliffGiveUpsBeforeOwing = 3;
+/// A collapsed apply starts a search only up to this many give-ups.
+constexpr int kMaxCliffGiveUpsForKick = 2;
+/// The room the divider keeps beside the fold separator when the shelf cap is judged, points.
+constexpr double kShelfCapAllowance = 24;
+constexpr double kShelfMinimumRoom = 16;
+/// The room must grow by more than this before the cap is dropped, points.
+constexpr double kShelfCapPrecision = 8;
+
+bool isShort(const platform::Rect& rect)
+{
+    return rect.width() > 0 && rect.width() <= kShortSeparatorWidth;
+}
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+} // namespace
+
+CollapseCalibration::CollapseCalibration(Environment& env, CalibrationHost& host)
+    : m_env(env)
+    , m_host(host)
+{
+}
+
+std::vector<platform::Rect> CollapseCalibration::screenFrames() const
+{
+    std::vector<platform::Rect> frames;
+    for (const auto& screen : m_env.screens().screens())
+        frames.push_back(screen.frame);
+    return frames;
+}
+
+CalibrationScreens CollapseCalibration::screens() const
+{
+    const auto frames = screenFrames();
+    const auto arrowFrame = m_host.arrowScreenFrame();
+    return CalibrationScreens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
+        ScreenKeys::connectedScreenKeys(frames),
+        arrowFrame ? arrowFrame->width() : ScreenKeys::widestScreenWidth(frames)};
+}
+
+std::string CollapseCalibration::frontmostBundleID() const
+{
+    const auto front = m_env.workspace().frontmostApplication();
+    return front && front->bundleIdentifier ? *front->bundleIdentifier : "none";
+}
+
+std::optional<double> CollapseCalibration::storedPreferredPosition(std::string_view autosaveName) const
+{
+    return m_env.defaults().readNumber(platform::preferredPositionKey(autosaveName)).optional();
+}
+
+void CollapseCalibration::restoreCliffCache()
+{
+    m_state.memory = CalibrationMemoryStore::restore(m_env.defaults(), screens(), frontmostBundleID());
+    pruneCollapseLengthsToConnectedScreens();
+}
+
+void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
+{
+    const auto now = screens();
+    // With no screen connected (displays reconnecting) the memory is kept as it is, in memory
+    // and in the settings: pruning against nothing would erase every remembered length.
+    if (m_state.memory.pruneLengths(now)) {
+        CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+        CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
+        m_state.memory.pruneFoldTailsAndMenuLimits(now.connected);
+    }
+    m_state.collapseProbeLength.reset();
+    m_state.collapseReferenceEdge.reset();
+    m_state.collapseReferenceToggle.reset();
+    m_state.collapseReferenceCapturedAt.reset();
+    m_state.collapseReferenceWasShort = false;
+    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    ++m_state.collapseVerifyGeneration;
+}
+
+std::string CollapseCalibration::screenConfigKey() const
+{
+    return ScreenKeys::screenConfigKey(screenFrames());
+}
+
+std::string CollapseCalibration::collapseScreenKey() const
+{
+    return ScreenKeys::collapseScreenKey(m_host.arrowScreenFrame(), screenFrames());
+}
+
+double CollapseCalibration::widestScreenWidth() const
+{
+    return ScreenKeys::widestScreenWidth(screenFrames());
+}
+
+double CollapseCalibration::collapseLength(std::string_view bundleID) const
+{
+    return m_state.memory.collapseLength(bundleID, screens(), m_state.collapseProbeLength, std::nullopt);
+}
+
+std::optional<double> CollapseCalibration::knownGoodMax(std::string_view bundleID) const
+{
+    return m_state.memory.lengths.knownGoodMax(collapseScreenKey(), bundleID);
+}
+
+std::optional<CliffRecord> CollapseCalibration::cliffRecordForThisArrangement() const
+{
+    const auto& record = m_state.memory.cliffCache;
+    if (record && record->screenKey == screenConfigKey())
+        return record;
+    return std::nullopt;
+}
+
+void CollapseCalibration::recordCollapseLength(
+    double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap)
+{
+    const auto outcome = m_state.memory.recordCollapseLength(length, bundleID, knownGood, pinnedGap, screens(), {});
+    if (outcome == LengthRecordOutcome::cliffChanged)
+        CalibrationMemoryStore::persistCliffCache(m_state.memory, m_env.defaults());
+    else if (outcome == LengthRecordOutcome::lengthsChanged)
+        CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+}
+
+void CollapseCalibration::forgetKnownGoodGap()
+{
+    auto& lengths = m_state.memory.lengths;
+    const auto screen = collapseScreenKey();
+    if (!lengths.knownGoodGap(screen))
+        return;
+    lengths.forgetGap(screen);
+    CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+}
+
+bool CollapseCalibration::captureDividerDistanceIfShort()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto divider = m_host.dividerButtonRect();
+    if (!fold || !divider || !isShort(*fold) || !isShort(*divider))
+        return false;
+    const double distance = fold->maxX() - divider->maxX();
+    if (m_state.dividerDistance && std::abs(distance - *m_state.dividerDistance) < kDividerDistanceStep)
+        return false;
+    m_state.dividerDistance = distance;
+    return true;
+}
+
+void CollapseCalibration::clearShelfCapIfRoomGrew(std::string_view frontmost)
+{
+    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_state.shelfHiddenCap)
+        return;
+    const double length = collapseLength(frontmost);
+    double room = kShelfMinimumRoom;
+    if (m_state.dividerDistance && *m_state.dividerDistance > 0)
+        room = std::max(length - *m_state.dividerDistance - kShelfCapAllowance, kShelfMinimumRoom);
+    const double reference = m_state.shelfCapRoom.value_or(*m_state.shelfHiddenCap);
+    if (!(reference + kShelfCapPrecision < room))
+        return;
+    m_state.shelfHiddenCap.reset();
+    m_state.shelfCapRoom.reset();
+    m_state.shelfHiddenEjected.reset();
+    m_state.shelfStepDowns = 0;
+    MenuBarLog::log("shelf cap cleared room=" + whole(room));
+}
+
+void CollapseCalibration::captureCollapseReferenceIfShort()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    if (!fold || !isShort(*fold))
+        return;
+    const auto arrow = m_host.arrowButtonRect();
+    m_state.collapseReferenceEdge = fold->maxX();
+    m_state.collapseReferenceToggle = arrow ? std::optional<double>(arrow->minX()) : std::nullopt;
+    m_state.collapseReferenceWasShort = true;
+    m_state.collapseReferenceCapturedAt = m_env.clock().now();
+}
+
+void CollapseCalibration::prepareCollapseReference()
+{
+    m_state.collapseRebaselineAfterProbe = false;
+    m_state.collapseReferenceWasShort = false;
+    m_state.collapseReferenceCapturedAt.reset();
+}
+
+void CollapseCalibration::clearCollapseReference()
+{
+    m_state.collapseReferenceEdge.reset();
+    m_state.collapseReferenceToggle.reset();
+    m_state.collapseReferenceWasShort = false;
+    m_state.collapseReferenceCapturedAt.reset();
+}
+
+void CollapseCalibration::noteExpandedApply()
+{
+    if (!m_state.memory.cliffCache && m_state.cliffGiveUps < kMaxCliffGiveUpsBeforeOwing
+        && (m_state.cliffProbeInFlight || m_state.cliffSearch || m_state.cliffSearchOwed))
+        m_state.cliffSearchOwed = true;
+    abortCliffSearch();
+    m_state.collapseRebaselineAfterProbe = false;
+}
+
+void CollapseCalibration::considerCliffSearchAfterCollapsedApply(std::string_view frontmost)
+{
+    using Phase = Policy::CollapseRecoveryPhase;
+    const auto knownGood = m_state.memory.lengths.knownGoodMin(collapseScreenKey());
+    if (m_state.memory.cliffCache || knownGood || m_state.collapseProbeLength || m_state.cliffProbeInFlight
+        || m_state.cliffGiveUps > kMaxCliffGiveUpsForKick || m_state.collapseRecoveryPhase == Phase::searched
+        || m_state.collapseRecoveryPhase == Phase::capped)
+        return;
+    if (m_state.cliffSearchOwed)
+        MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + std::string(frontmost));
+    beginCliffSearch(false);
+}
+
+void CollapseCalibration::abortCliffSearch()
+{
+    ++m_state.cliffGeneration;
+    m_state.cliffProbeInFlight = false;
+    m_state.cliffSearch.reset();
+}
+
+bool CollapseCalibration::beginCliffSearch(bool /*force*/)
+{
+    return false;
+}
+
+void CollapseCalibration::invalidateLayoutChecks()
+{
+    ++m_state.collapseVerifyGeneration;
+    ++m_state.shelfVerifyGeneration;
+}
+
+void CollapseCalibration::scheduleCollapsedCliffVerify()
+{
+    if (SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()))
+        ++m_state.collapseVerifyGeneration;
+}
+
+void CollapseCalibration::scheduleShelfHiddenVerify()
+{
+    ++m_state.shelfVerifyGeneration;
+}
+
+void CollapseCalibration::scheduleNativeToggleVisibilityCheck()
+{
+}
+
+void CollapseCalibration::scheduleOrderRepairCheck()
+{
+    m_env.mainQueue().asyncAfter(kOrderRepairCheckDelay, [this, token = m_liveness.token()] {
+        if (token.alive())
+            considerOrderRepair(false);
+    });
+}
+
+void CollapseCalibration::considerOrderRepair(bool)
+{
+}
+
+void CollapseCalibration::considerRepairForUserCollapse()
+{
+}
+
+void CollapseCalibration::repairMenuBarOrder()
+{
+}
+
+void CollapseCalibration::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind)
+{
+    // No notice panel yet; the line marks when one is due.
+    MenuBarLog::log("order notice " + text);
+}
+
+} // namespace tovalin

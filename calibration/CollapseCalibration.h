@@ -1,0 +1,151 @@
+#pragma once
+
+#include "calibration/CalibrationMemory.h"
+#include "calibration/CliffRecord.h"
+#include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/RepairNoticeKind.h"
+#include "platform/Geometry.h"
+#include "platform/Liveness.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+class CalibrationHost;
+class Environment;
+
+/// Collapse calibration, verification and repair: the calibration memory, the measurements of
+/// the own separators and the state of the current collapse, behind the operations the bar
+/// calls. The status bar controller owns one and is its host. Main thread.
+///
+/// What it does today: restores, prunes and writes the calibration memory; answers the screen
+/// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
+/// the divider distance and the collapse reference. The cliff search, the verifications and the
+/// order repair do not exist yet: `beginCliffSearch` starts nothing, the verification schedulers
+/// only move their generations, the order check runs `considerOrderRepair` 0.6 s later, which
+/// does nothing, and a notice is only logged.
+class CollapseCalibration {
+public:
+    CollapseCalibration(Environment& env, CalibrationHost& host);
+    CollapseCalibration(const CollapseCalibration&) = delete;
+    CollapseCalibration& operator=(const CollapseCalibration&) = delete;
+
+    // --- Launch and screens ---------------------------------------------------------------------
+    /// The number stored under the item's preferred-position key; absent when missing or not a
+    /// number.
+    std::optional<double> storedPreferredPosition(std::string_view autosaveName) const;
+    /// Reads the memory back (skipping bad values with a log line) and prunes it to the screens.
+    void restoreCliffCache();
+    /// Drops what belongs to screens no longer connected, writes the memory and resets the state
+    /// of the current collapse. While no screen is connected nothing is dropped or written.
+    void pruneCollapseLengthsToConnectedScreens();
+    /// The screens changed, the machine woke or the space changed: the order repair may be
+    /// offered automatically again.
+    void allowAutomaticOrderRepairOffer() { m_state.didAutoOfferOrderRepair = false; }
+
+    std::string screenConfigKey() const;
+    std::string collapseScreenKey() const;
+    double widestScreenWidth() const;
+
+    // --- The collapsed length -------------------------------------------------------------------
+    /// The fold separator's collapsed length for the front application ("none" without one).
+    double collapseLength(std::string_view bundleID) const;
+    /// The length the next apply lays out instead of the chosen one; absent for none.
+    void setCollapseProbeLength(std::optional<double> length) { m_state.collapseProbeLength = length; }
+    std::optional<double> knownGoodMax(std::string_view bundleID) const;
+    /// The cliff record when it belongs to this screen arrangement.
+    std::optional<CliffRecord> cliffRecordForThisArrangement() const;
+    /// Remembers a length for the application on the arrow's screen and writes the memory.
+    void recordCollapseLength(
+        double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap);
+    /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
+    void forgetKnownGoodGap();
+
+    // --- Measurements ---------------------------------------------------------------------------
+    /// Stores the distance between the separators' right edges when both are short and it moved
+    /// by 8 pt or more; whether it stored a new value.
+    bool captureDividerDistanceIfShort();
+    /// From the fold separator's right edge to the divider's, points.
+    std::optional<double> dividerDistance() const { return m_state.dividerDistance; }
+    std::optional<double> shelfHiddenCap() const { return m_state.shelfHiddenCap; }
+    /// Before a collapse: drops the shelf cap when the room for the divider grew past it.
+    void clearShelfCapIfRoomGrew(std::string_view frontmost);
+    void captureCollapseReferenceIfShort();
+    /// A collapse starts: the reference it takes is judged afresh.
+    void prepareCollapseReference();
+    /// An application launched or quit while collapsed: the reference no longer holds.
+    void clearCollapseReference();
+
+    // --- The cliff search -----------------------------------------------------------------------
+    bool cliffProbeInFlight() const { return m_state.cliffProbeInFlight; }
+    bool cliffSearchGaveUp() const { return m_state.cliffSearchGaveUp; }
+    /// An apply opens the bar: a running search stops (owed while no record exists and few
+    /// give-ups are counted).
+    void noteExpandedApply();
+    /// A collapsed apply on the calibrated sizing: starts the search when nothing is known yet.
+    void considerCliffSearchAfterCollapsedApply(std::string_view frontmost);
+    void abortCliffSearch();
+    bool beginCliffSearch(bool force);
+
+    // --- Verification and repair ----------------------------------------------------------------
+    /// The front application changed: checks scheduled for the old one do nothing.
+    void invalidateLayoutChecks();
+    void scheduleCollapsedCliffVerify();
+    void scheduleShelfHiddenVerify();
+    void scheduleNativeToggleVisibilityCheck();
+    void scheduleOrderRepairCheck();
+    /// Judges the own-item order and may start the automatic repair; the argument has no effect.
+    void considerOrderRepair(bool automatic);
+    /// After a user's collapse was withheld for the order: may offer the repair.
+    void considerRepairForUserCollapse();
+    /// The user asked for the own-item order repair (context menu, notice button).
+    void repairMenuBarOrder();
+    /// True while an own-item order repair runs.
+    bool ownOrderRepairInFlight() const { return m_state.ownOrderRepairInFlight; }
+    /// Shows a notice under the arrow; the action button, when titled, starts the order repair.
+    void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
+
+private:
+    /// The state of the current run; the memory is the part that outlives it.
+    struct State {
+        CalibrationMemory memory;
+        int cliffGiveUps = 0;
+        bool cliffProbeInFlight = false;
+        /// Present while a cliff search runs.
+        std::optional<int> cliffSearch;
+        bool cliffSearchOwed = false;
+        bool cliffSearchGaveUp = false;
+        int cliffGeneration = 0;
+        std::optional<double> collapseProbeLength;
+        std::optional<double> dividerDistance;
+        std::optional<double> shelfHiddenCap;
+        std::optional<double> shelfCapRoom;
+        std::optional<double> shelfHiddenEjected;
+        int shelfStepDowns = 0;
+        bool collapseRebaselineAfterProbe = false;
+        int collapseVerifyGeneration = 0;
+        int shelfVerifyGeneration = 0;
+        std::optional<double> collapseReferenceEdge;
+        std::optional<double> collapseReferenceToggle;
+        bool collapseReferenceWasShort = false;
+        std::optional<double> collapseReferenceCapturedAt;
+        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
+            = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
+        bool didAutoOfferOrderRepair = false;
+        bool ownOrderRepairInFlight = false;
+    };
+
+    CalibrationScreens screens() const;
+    std::vector<platform::Rect> screenFrames() const;
+    std::string frontmostBundleID() const;
+
+    Environment& m_env;
+    CalibrationHost& m_host;
+    State m_state;
+    platform::Liveness m_liveness;
+};
+
+} // namespace tovalin
