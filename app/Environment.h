@@ -51,6 +51,10 @@ public:
     platform::LoginItems& loginItems() const { return required(m_services.loginItems); }
     platform::MenuBarFramework& menuBarFramework() const { return required(m_services.menuBarFramework); }
     platform::UpdateFramework& updateFramework() const { return required(m_services.updateFramework); }
+    platform::Accessibility& accessibility() const { return required(m_services.accessibility); }
+    platform::EventPosting& eventPosting() const { return required(m_services.eventPosting); }
+    /// Null in real time: worker queues then report to nobody.
+    platform::WorkerActivity* workerActivity() const { return m_services.workerActivity; }
     platform::WindowSystem& windowSystem() const { return required(m_services.windowSystem); }
     platform::TextMeasurer& textMeasurer() const { return required(m_services.textMeasurer); }
 

@@ -120,27 +120,6 @@ bool isNativeOnly(std::string_view lowerID)
     return std::find(ids.begin(), ids.end(), lowerID) != ids.end();
 }
 
-// The workspace's icons by application bundle: the icon of the first application running from
-// there. The platform offers icons of applications, not of arbitrary files.
-using IconsByBundlePath = std::unordered_map<std::string, const std::string*>;
-
-IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplication>& apps)
-{
-    IconsByBundlePath icons;
-    for (const auto& app : apps) {
-        if (app.bundlePath && app.icon)
-            icons.emplace(*app.bundlePath, &*app.icon);
-    }
-    return icons;
-}
-
-std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::string& bundlePath)
-{
-    if (auto it = icons.find(bundlePath); it != icons.end())
-        return *it->second;
-    return std::nullopt;
-}
-
 } // namespace
 
 MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
@@ -186,7 +165,6 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const
 {
     const SavedTierIndex saved(savedTiers());
-    const auto icons = iconsByBundlePath(apps);
     const auto pins = loadPins();
     const auto& recommended = MenuBarCatalogPolicy::recommendedRegularBundleIDs();
     const auto ownBundleID = m_env.system().mainBundleIdentifier();
@@ -226,11 +204,11 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
 
         std::optional<std::string> icon;
         if (auto host = hostAppBundlePath(app.bundlePath))
-            icon = iconAt(icons, *host);
+            icon = m_env.workspace().iconForFile(*host);
         if (!icon)
             icon = app.icon;
         if (!icon)
-            icon = iconAt(icons, app.bundlePath.value_or(""));
+            icon = m_env.workspace().iconForFile(app.bundlePath.value_or(""));
 
         auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), *app.localizedName, bundleID,
             std::move(icon), app.bundlePath, true, app.processIdentifier, savedTier.value_or(ItemCategory::hidden),

@@ -27,6 +27,10 @@ public:
         double interval, std::function<void()> tick, RunLoopModes modes = RunLoopModes::common)
         = 0;
     virtual bool isMainThread() const = 0;
+    /// Runs `work` on the main thread and waits until it has run (a worker's synchronous hand-off
+    /// to the main thread); on the main thread it runs at once. It runs in the common modes. The
+    /// main thread must never wait for the worker that waits here.
+    virtual void sync(std::function<void()> work) = 0;
 
     /// Runs `work` now when already on the main thread, otherwise submits it.
     void runOnMain(std::function<void()> work)

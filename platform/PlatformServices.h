@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/Clock.h"
+#include "platform/EventPosting.h"
 #include "platform/HotKeys.h"
 #include "platform/Input.h"
 #include "platform/LogSink.h"
@@ -15,6 +17,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WindowList.h"
 #include "platform/WindowSystem.h"
+#include "platform/WorkerQueue.h"
 #include "platform/Workspace.h"
 
 namespace tovalin::platform {
@@ -39,6 +42,12 @@ struct PlatformServices {
     LoginItems* loginItems = nullptr;
     MenuBarFramework* menuBarFramework = nullptr;
     UpdateFramework* updateFramework = nullptr;
+    /// Other applications' user interface and posting events; absent in runs that have none.
+    Accessibility* accessibility = nullptr;
+    EventPosting* eventPosting = nullptr;
+    /// What worker queues report to, so a virtual clock waits for them (absent in real time):
+    /// pass it to every `WorkerQueue` the program makes.
+    WorkerActivity* workerActivity = nullptr;
     // This program's windows and panels, and how much room a text takes; absent in runs that
     // show nothing (the accessors below then throw).
     WindowSystem* windowSystem = nullptr;

@@ -24,6 +24,8 @@ public:
     /// Scheduled, not cancelled and not yet run.
     bool isPending() const { return m_state && !m_state->cancelled.load() && !m_state->ran.load(); }
     bool valid() const { return static_cast<bool>(m_state); }
+    /// True when both handles refer to the same piece of work.
+    bool sameAs(const WorkItem& other) const { return m_state == other.m_state; }
 
     /// For queue implementations: marks the item as run unless it was cancelled.
     bool claimToRun() const

@@ -1,12 +1,18 @@
 #include "platform/WorkerQueue.h"
 
+#include <algorithm>
+
 namespace tovalin::platform {
 
-WorkerQueue::WorkerQueue(std::string label, WorkerActivity* activity)
+WorkerQueue::WorkerQueue(std::string label, WorkerActivity* activity, int width)
     : m_label(std::move(label))
     , m_activity(activity)
-    , m_thread([this] { loop(); })
 {
+    const int threads = std::max(1, width);
+    m_threads.reserve(static_cast<size_t>(threads));
+    m_width = static_cast<size_t>(threads);
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { loop(); });
 }
 
 WorkerQueue::~WorkerQueue()
@@ -17,7 +23,14 @@ WorkerQueue::~WorkerQueue()
         m_stopping = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    for (auto& thread : m_threads)
+        thread.join();
+}
+
+bool WorkerQueue::isCurrent() const
+{
+    const auto self = std::this_thread::get_id();
+    return std::any_of(m_threads.begin(), m_threads.end(), [&](const std::thread& t) { return t.get_id() == self; });
 }
 
 WorkItem WorkerQueue::async(std::function<void(const WorkItem& self)> task)
@@ -25,14 +38,25 @@ WorkItem WorkerQueue::async(std::function<void(const WorkItem& self)> task)
     auto item = WorkItem::make();
     {
         std::lock_guard lock(m_mutex);
-        // Count the task as activity from the moment it is queued, so a virtual clock cannot
-        // advance past work that has not started yet.
-        if (m_activity)
-            m_activity->workerBusy();
         m_tasks.push_back(Task{item, std::move(task)});
+        rebalance();
     }
     m_wake.notify_one();
     return item;
+}
+
+void WorkerQueue::rebalance()
+{
+    // Work counts as activity from the moment it is queued, so a virtual clock cannot advance past
+    // work that has not started yet; but only as much work as there are threads to run it: a task
+    // queued behind a sleeping one must not hold the clock that the sleeper waits for.
+    if (!m_activity)
+        return;
+    const size_t target = std::min(m_tasks.size() + m_running.size(), m_width);
+    for (; m_counted < target; ++m_counted)
+        m_activity->workerBusy();
+    for (; m_counted > target; --m_counted)
+        m_activity->workerIdle();
 }
 
 void WorkerQueue::cancelAll()
@@ -40,13 +64,14 @@ void WorkerQueue::cancelAll()
     std::lock_guard lock(m_mutex);
     for (auto& task : m_tasks)
         task.item.cancel();
-    m_running.cancel();
+    for (auto& running : m_running)
+        running.cancel();
 }
 
 void WorkerQueue::waitUntilIdle()
 {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return m_tasks.empty() && !m_busy; });
+    m_idle.wait(lock, [this] { return m_tasks.empty() && m_running.empty(); });
 }
 
 void WorkerQueue::loop()
@@ -58,18 +83,17 @@ void WorkerQueue::loop()
             return;
         Task task = std::move(m_tasks.front());
         m_tasks.pop_front();
-        m_running = task.item;
-        m_busy = true;
+        const WorkItem item = task.item;
+        m_running.push_back(item);
         lock.unlock();
-        if (task.item.claimToRun())
-            task.run(task.item);
+        if (item.claimToRun())
+            task.run(item);
         task = Task{};
         lock.lock();
-        m_busy = false;
-        m_running = WorkItem();
-        if (m_activity)
-            m_activity->workerIdle();
-        if (m_tasks.empty())
+        m_running.erase(std::find_if(
+            m_running.begin(), m_running.end(), [&](const WorkItem& running) { return running.sameAs(item); }));
+        rebalance();
+        if (m_tasks.empty() && m_running.empty())
             m_idle.notify_all();
     }
 }

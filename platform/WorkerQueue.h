@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tovalin::platform {
 
@@ -21,28 +22,48 @@ public:
     virtual void workerIdle() = 0;
 };
 
-/// A serial queue on its own thread. `async` returns a work item whose cancellation skips the
-/// task if it has not started; a started task can poll `WorkItem::isCancelled` on its own handle
-/// (passed in), which is how operation-style cancellation works.
+/// A queue of work on threads of its own: serial (one task at a time, in submission order, as a
+/// serial dispatch queue or an operation queue limited to one operation) or concurrent (up to
+/// `width` tasks at once, started in submission order, as a default operation queue).
+///
+/// `async` returns a work item whose cancellation skips the task if it has not started; a started
+/// task polls `WorkItem::isCancelled` on its own handle (passed in), which is how a cancellable
+/// block operation works.
+///
+/// With a `WorkerActivity` (the virtual run loop in tests) running tasks, and queued tasks a free
+/// thread will take, count as activity, so virtual time waits for them; a task asleep on the clock
+/// or waiting for the main thread in `MainQueue::sync` does not count.
 class WorkerQueue {
 public:
-    explicit WorkerQueue(std::string label, WorkerActivity* activity = nullptr);
+    /// How many tasks a concurrent queue runs at once unless told otherwise.
+    static constexpr int kDefaultConcurrentWidth = 4;
+
+    explicit WorkerQueue(std::string label, WorkerActivity* activity = nullptr, int width = 1);
+    /// A concurrent queue (an operation queue that is not serial).
+    static std::unique_ptr<WorkerQueue> concurrent(
+        std::string label, WorkerActivity* activity = nullptr, int width = kDefaultConcurrentWidth)
+    {
+        return std::make_unique<WorkerQueue>(std::move(label), activity, width < 1 ? 1 : width);
+    }
     ~WorkerQueue();
     WorkerQueue(const WorkerQueue&) = delete;
     WorkerQueue& operator=(const WorkerQueue&) = delete;
 
     const std::string& label() const { return m_label; }
+    bool isSerial() const { return m_threads.size() == 1; }
 
     WorkItem async(std::function<void(const WorkItem& self)> task);
     WorkItem async(std::function<void()> task)
     {
         return async([task = std::move(task)](const WorkItem&) { task(); });
     }
-    /// Cancels every task that has not started and flags the running one.
+    /// Cancels every task that has not started and flags the running ones.
     void cancelAll();
-    /// Blocks until every submitted task has finished or been skipped.
+    /// Blocks until every submitted task has finished or been skipped (not on the main thread of
+    /// a virtual run loop while a task waits for it: that task would wait forever).
     void waitUntilIdle();
-    bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    /// True on one of this queue's threads.
+    bool isCurrent() const;
 
 private:
     struct Task {
@@ -50,6 +71,7 @@ private:
         std::function<void(const WorkItem&)> run;
     };
     void loop();
+    void rebalance();
 
     std::string m_label;
     WorkerActivity* m_activity;
@@ -57,10 +79,12 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Task> m_tasks;
-    WorkItem m_running;
-    bool m_busy = false;
+    std::vector<WorkItem> m_running;
     bool m_stopping = false;
-    std::thread m_thread;
+    size_t m_width = 1;
+    /// How much activity this queue has reported to the clock.
+    size_t m_counted = 0;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace tovalin::platform

@@ -55,11 +55,17 @@ public:
     virtual void setCurrentActivationPolicy(ActivationPolicy policy) = 0;
     /// Asks this program to quit (NSApp.terminate): its normal terminate path follows.
     virtual void terminateCurrentApplication() = 0;
+    /// The icon the file at `path` shows (NSWorkspace.icon(forFile:)): an application bundle's
+    /// own icon whether it runs or not, else the generic application icon. Absent when no file
+    /// is there (where the real one draws a blank generic icon that shows nothing of the file).
+    virtual std::optional<std::string> iconForFile(std::string_view path) const = 0;
     /// Opens a URL with its default handler; false when nothing can open it.
     virtual bool openURL(std::string_view url) = 0;
     /// The workspace's notification centre, where the names below are posted.
     virtual NotificationCenter& notificationCenter() = 0;
 };
+
+inline constexpr std::string_view kGenericApplicationIcon = "GenericApplicationIcon";
 
 /// Workspace notifications. Launch, terminate and activate carry the application as a
 /// `RunningApplication` in `userInfo[kWorkspaceApplicationKey]`; wake and space changes carry none.

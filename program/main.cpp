@@ -8,6 +8,7 @@
 #include "platform/SystemClock.h"
 #include "platform/qt/DesktopViewer.h"
 #include "platform/qt/QtMainQueue.h"
+#include "platform/qt/QtPanelDriver.h"
 #include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TerminationSignals.h"
@@ -22,6 +23,7 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -97,12 +99,29 @@ private:
     bool m_discarding = false;
 };
 
+/// Qt's own warnings that say nothing about this program on a headless run: the runtime folder a
+/// plain shell does not set (Qt then uses its own), and the offscreen platform's lack of raise().
+/// Everything else Qt says still reaches standard error.
+QtMessageHandler qtStandardHandler = nullptr;
+
+void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))
+        || message.contains(QStringLiteral("does not support raise()")))
+        return;
+    if (qtStandardHandler)
+        qtStandardHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (!hasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qtStandardHandler = qInstallMessageHandler(filterQtMessages);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
 
@@ -128,6 +147,8 @@ int main(int argc, char** argv)
     PlatformServices services{&mainQueue, &clock, &defaults, &log, &system};
     desktop.provideServices(services);
     qt::QtWindowSystem windows(desktop.screens(), desktop.workspace());
+    desktop.attachWindowSystem(&windows.simulated());
+    qt::QtPanelDriver panels(desktop, windows);
     qt::QtTextMeasurer textMeasurer;
     services.windowSystem = &windows;
     services.textMeasurer = &textMeasurer;
@@ -152,6 +173,11 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     };
     qt::onTerminationSignal(terminate);
+    desktop.workspace().setReopenHandler([&delegate, &windows] {
+        const auto open = windows.windows();
+        delegate.applicationShouldHandleReopen(
+            std::any_of(open.begin(), open.end(), [](const auto& window) { return window->isVisible(); }));
+    });
     desktop.workspace().setTerminationHandler(terminate);
 
     // Where a display exists the simulated desktop shows itself in the viewer; otherwise as text
@@ -176,6 +202,7 @@ int main(int argc, char** argv)
         // The `shortcut` command stands in for the system running one of our Shortcuts actions.
         console->setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
         console->setMainQueue(mainQueue);
+        console->setPanelDriver(&panels);
         input = std::make_unique<StandardInputReader>(*console, [&console] { console->endOfInput(); });
         console->start();
     }

@@ -77,6 +77,16 @@ WorkItem QtMainQueue::scheduleRepeating(double interval, std::function<void()> t
     return item;
 }
 
+void QtMainQueue::sync(std::function<void()> work)
+{
+    if (isMainThread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        m_context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+}
+
 bool QtMainQueue::isMainThread() const
 {
     auto* app = QCoreApplication::instance();

@@ -19,6 +19,7 @@ public:
     platform::WorkItem scheduleRepeating(double interval, std::function<void()> tick,
         platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     bool isMainThread() const override;
+    void sync(std::function<void()> work) override;
 
 private:
     QObject* m_context;

@@ -5,11 +5,13 @@ namespace tovalin::sim {
 namespace {
 
 // A 14-inch notched laptop: 1512 × 982 points, a 37 pt menu bar beside a 188 pt notch, the
-// Dock at the bottom. Twelve applications show status items; this program's three items stand
+// Dock at the bottom. Fourteen applications show status items; this program's three items stand
 // where a user who arranged them would keep them (one item pinned next to the arrow, five
 // folded, six always hidden, the leftmost of them behind the notch). The private menu-bar
 // framework is absent, so the program hides items with its separators; login items exist and
-// the update feed has nothing new. The user has been through the first-launch coach, so the bar
+// the update feed has nothing new. Accessibility reads the items with realistic texts: a chat
+// application with a Chinese name, a helper process without a bundle, and a music item whose press
+// opens nothing (it plays or pauses). The user has been through the first-launch coach, so the bar
 // folds from the start.
 constexpr const char* kDefaultScenario = R"json(
 {
@@ -34,17 +36,23 @@ constexpr const char* kDefaultScenario = R"json(
     {"bundleIdentifier": "com.apple.controlcenter", "name": "Control Center", "activationPolicy": "accessory",
      "bundlePath": "/System/Library/CoreServices/ControlCenter.app", "systemSide": true,
      "items": [
-       {"autosaveName": "Clock", "width": 104, "label": "Clock"},
-       {"autosaveName": "BentoBox", "width": 28, "label": "Control Center"},
-       {"autosaveName": "WiFi", "width": 28, "label": "Wi-Fi"},
-       {"autosaveName": "Battery", "width": 34, "label": "Battery"}
+       {"autosaveName": "Clock", "width": 104, "label": "Clock",
+        "accessibility": {"identifier": "com.apple.menuextra.clock", "description": "Clock"}},
+       {"autosaveName": "BentoBox", "width": 28, "label": "Control Center",
+        "accessibility": {"identifier": "com.apple.menuextra.controlcenter", "description": "Control Center",
+                          "actions": ["AXPress", "AXShowMenu"]}},
+       {"autosaveName": "WiFi", "width": 28, "label": "Wi-Fi",
+        "accessibility": {"identifier": "com.apple.menuextra.wifi", "description": "Wi-Fi, connected"}},
+       {"autosaveName": "Battery", "width": 34, "label": "Battery",
+        "accessibility": {"identifier": "com.apple.menuextra.battery", "description": "Battery 82%"}}
      ]},
     {"bundleIdentifier": "com.example.files", "name": "Files", "icon": "folder",
      "menus": ["Files", "File", "Edit", "View", "Go", "Window", "Help"]},
     {"bundleIdentifier": "com.example.mail", "name": "Mail", "icon": "envelope", "menusGiveWay": 24,
      "menus": ["Mail", "File", "Edit", "View", "Mailbox", "Message", "Format", "Window", "Help"]},
     {"bundleIdentifier": "com.example.tunnelvpn", "name": "Tunnel VPN", "activationPolicy": "accessory",
-     "items": [{"autosaveName": "Item-0", "width": 22, "position": 2, "menu": ["Connect", "Preferences…", "Quit Tunnel VPN"]}]},
+     "items": [{"autosaveName": "Item-0", "width": 22, "position": 2, "menu": ["Connect", "Preferences…", "Quit Tunnel VPN"],
+                "accessibility": {"title": "Tunnel VPN", "actions": ["AXPress", "AXShowMenu"]}}]},
     {"bundleIdentifier": "com.example.clouddrive", "name": "CloudDrive", "activationPolicy": "accessory",
      "items": [{"autosaveName": "Item-0", "width": 22, "position": 4, "menu": ["Open CloudDrive Folder", "Pause Syncing", "Quit"]}]},
     {"bundleIdentifier": "com.example.clipboard", "name": "Clipboard", "activationPolicy": "accessory",
@@ -52,7 +60,8 @@ constexpr const char* kDefaultScenario = R"json(
     {"bundleIdentifier": "com.example.weather", "name": "Weather", "activationPolicy": "accessory",
      "items": [{"autosaveName": "Item-0", "width": 36, "position": 6, "label": "18°"}]},
     {"bundleIdentifier": "com.example.musicmini", "name": "Music Mini", "activationPolicy": "accessory",
-     "items": [{"autosaveName": "Item-0", "width": 22, "position": 7}]},
+     "items": [{"autosaveName": "Item-0", "width": 22, "position": 7,
+                "accessibility": {"description": "Play", "help": "Play or pause"}}]},
     {"bundleIdentifier": "com.example.vault", "name": "Password Vault",
      "menus": ["Password Vault", "File", "Edit", "View", "Item", "Window", "Help"],
      "items": [{"autosaveName": "Item-0", "width": 22, "position": 8, "windowOwnerName": "VaultHelper"}]},
@@ -66,9 +75,16 @@ constexpr const char* kDefaultScenario = R"json(
     {"bundleIdentifier": "com.example.backup", "name": "Backup", "activationPolicy": "accessory",
      "items": [{"autosaveName": "Item-0", "width": 22, "position": 13, "menu": ["Back Up Now", "Open Backup", "Quit"]}]},
     {"bundleIdentifier": "com.example.stats", "name": "Stats", "activationPolicy": "accessory",
-     "items": [{"autosaveName": "Item-0", "width": 22, "position": 14}]},
+     "items": [{"autosaveName": "Item-0", "width": 22, "position": 14,
+                "accessibility": {"role": "AXButton", "identifier": "stats.cpu"}}],
+     "accessibility": {"latency": 0.004}},
     {"bundleIdentifier": "com.example.translate", "name": "Translate", "activationPolicy": "accessory",
      "items": [{"autosaveName": "Item-0", "width": 22, "position": 15}]},
+    {"bundleIdentifier": "com.example.weixin", "name": "微信",
+     "items": [{"autosaveName": "Item-0", "width": 22, "position": 16, "menu": ["打开微信", "退出微信"],
+                "accessibility": {"description": "微信"}}]},
+    {"name": "sync-agent", "activationPolicy": "accessory",
+     "items": [{"autosaveName": "Item-0", "width": 22, "position": 17, "menu": ["Sync Now", "Quit sync-agent"]}]},
     {"bundleIdentifier": "com.example.recorder", "name": "Screen Recorder", "running": false,
      "menus": ["Screen Recorder", "File", "Edit", "Record", "Window", "Help"],
      "items": [{"autosaveName": "Item-0", "width": 22}]}

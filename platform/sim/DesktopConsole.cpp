@@ -4,34 +4,61 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace tovalin::sim {
 
 namespace {
 
-constexpr const char* kHelp = "commands:\n"
-                              "  bar                      show the menu bar\n"
-                              "  click <item>             click a status item (autosave name, app name or label)\n"
-                              "  right-click <item>       right-click a status item\n"
-                              "  drag <item> <to-item>    command-drag an item onto another\n"
-                              "  launch <bundle>          start an installed application\n"
-                              "  quit-app <bundle>        quit an application\n"
-                              "  front <bundle>           bring an application to the front\n"
-                              "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
-                              "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
-                              "  choose <entry>           choose an entry of the open menu\n"
-                              "  close                    close the open menu\n"
-                              "  screen [list]            list the displays (index, size, origin)\n"
-                              "  screen add <w>x<h> [side] connect a display right|left|above|below the others\n"
-                              "  screen remove <index>    disconnect a display (the last one too)\n"
-                              "  screen move <index> <side> rearrange a display\n"
-                              "  defaults [<prefix>]      print Tovalin's stored settings under a key prefix\n"
-                              "  wait <seconds>           let the program run before the next line (0 to 600)\n"
-                              "  quit                     quit Tovalin";
+constexpr const char* kHelp
+    = "commands:\n"
+      "  bar                      show the menu bar\n"
+      "  click <item>             click a status item (autosave name, app name or label)\n"
+      "  right-click <item>       right-click a status item\n"
+      "  drag <item> <to-item>    command-drag an item onto another\n"
+      "  launch <bundle>          start an installed application\n"
+      "  quit-app <bundle>        quit an application\n"
+      "  front <bundle>           bring an application to the front\n"
+      "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
+      "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
+      "  choose <entry>           choose an entry of the open menu\n"
+      "  close                    close the open menu\n"
+      "  screen [list]            list the displays (index, size, origin)\n"
+      "  screen add <w>x<h> [side] connect a display right|left|above|below the others\n"
+      "  screen remove <index>    disconnect a display (the last one too)\n"
+      "  screen move <index> <side> rearrange a display\n"
+      "  defaults [<prefix>]      print Tovalin's stored settings under a key prefix\n"
+      "  windows                  list Tovalin's open windows and panels with what they show\n"
+      "  press <text>             press a control of a window by its text, e.g. press Close\n"
+      "  type <text>              type into the focused text field\n"
+      "  key <name>               press a key: return, escape, tab, up, down, left, right, ...\n"
+      "  pointer <x> <y>          move the pointer (points from the primary screen's bottom-left)\n"
+      "  reopen                   open Tovalin again while it runs (as from the Finder)\n"
+      "  wait <seconds>           let the program run before the next line (0 to 600)\n"
+      "  quit                     quit Tovalin\n"
+      "\n"
+      "the bar, one line per screen:\n"
+      "  <screen> <w>x<h> | <front app> ▸<x where its menus end> | <items, left to right> | <system items>\n"
+      "  an item shows as name[width]; a mark after the width says why it cannot be seen:\n"
+      "  notch (behind the camera notch), off (pushed off the bar), ejected (too long),\n"
+      "  hidden (invisible or left out by the allow-list). \"gave way\": the menus made room\n"
+      "  for an over-long item. [menu: ...] is an open menu.";
 
 // Longer pauses are typing mistakes rather than scripts.
 constexpr double kLongestWait = 600;
+
+// Whole numbers without a fraction, others with one decimal.
+std::string formatNumber(double value)
+{
+    char buffer[32];
+    const double rounded = std::round(value);
+    if (std::fabs(value - rounded) < 1e-9)
+        std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
+    else
+        std::snprintf(buffer, sizeof buffer, "%.1f", value);
+    return buffer;
+}
 
 } // namespace
 
@@ -131,6 +158,43 @@ void DesktopConsole::wait(const std::string& text)
     }));
 }
 
+void DesktopConsole::showWindows()
+{
+    if (!m_panels) {
+        say("windows: no windows here");
+        return;
+    }
+    const auto windows = m_panels->windows();
+    if (windows.empty()) {
+        say("no windows are open");
+        return;
+    }
+    for (const auto& window : windows) {
+        const auto& f = window.frame;
+        std::string line = "\"" + window.name + "\" at " + formatNumber(f.minX()) + "," + formatNumber(f.minY()) + " "
+            + formatNumber(f.width()) + "x" + formatNumber(f.height()) + (window.isKey ? " (key)" : "") + ":";
+        for (const auto& text : window.texts)
+            line += " " + text;
+        say(line);
+    }
+}
+
+void DesktopConsole::movePointer(const std::string& xText, const std::string& yText)
+{
+    auto read = [](const std::string& text, double& out) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+    };
+    double x = 0;
+    double y = 0;
+    if (!read(xText, x) || !read(yText, y)) {
+        say("cannot move the pointer to " + xText + " " + yText + ": give two numbers");
+        return;
+    }
+    m_desktop.movePointer(platform::Point{x, y});
+    say("pointer at " + formatNumber(x) + "," + formatNumber(y));
+}
+
 void DesktopConsole::runHeldLines()
 {
     if (m_waiting)
@@ -170,7 +234,7 @@ void DesktopConsole::run(std::string_view line)
     } else if (command == "bar") {
         showBar();
     } else if (command == "click" || command == "right-click") {
-        if (!needs(1, "click <item>"))
+        if (!needs(1, command == "click" ? "click <item>" : "right-click <item>"))
             return;
         const bool ok = command == "click" ? m_desktop.click(w[1]) : m_desktop.rightClick(w[1]);
         if (!ok)
@@ -222,6 +286,34 @@ void DesktopConsole::run(std::string_view line)
             printDefaults(w.size() == 2 ? w[1] : "");
         else
             say("usage: defaults [<key prefix>]");
+    } else if (command == "windows") {
+        if (needs(0, "windows"))
+            showWindows();
+    } else if (command == "press") {
+        if (!needs(1, "press <text>"))
+            return;
+        if (!m_panels)
+            say("press: no windows here");
+        else if (!m_panels->press(w[1]))
+            say("nothing open shows a control " + w[1] + " (type windows)");
+    } else if (command == "type") {
+        if (!needs(1, "type <text>"))
+            return;
+        if (!m_panels || !m_panels->type(w[1]))
+            say("type: no text field has the keyboard focus");
+    } else if (command == "key") {
+        if (!needs(1, "key <name>"))
+            return;
+        if (!parseKeyChord(w[1]))
+            say("cannot read the key " + w[1] + " (try return, escape, tab, up, down, left, right)");
+        else
+            m_desktop.pressKeyChord(w[1]);
+    } else if (command == "pointer") {
+        if (needs(2, "pointer <x> <y>"))
+            movePointer(w[1], w[2]);
+    } else if (command == "reopen") {
+        if (needs(0, "reopen"))
+            m_desktop.reopen();
     } else if (command == "wait") {
         if (needs(1, "wait <seconds>"))
             wait(w[1]);

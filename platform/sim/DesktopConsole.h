@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Signal.h"
 #include "platform/WorkItem.h"
+#include "platform/sim/PanelDriver.h"
 #include "platform/sim/SimulatedDesktop.h"
 
 #include <deque>
@@ -19,7 +20,9 @@ namespace tovalin::sim {
 ///
 ///   help | bar | click <item> | right-click <item> | drag <item> <to-item> | launch <bundle>
 ///   quit-app <bundle> | front <bundle> | hotkey <chord> | shortcut <title> | choose <entry> | close
-///   screen [list|add|remove|move ...] | defaults [<key prefix>] | wait <seconds> | quit
+///   screen [list|add|remove|move ...] | defaults [<key prefix>]
+///   windows | press <text> | type <text> | key <name> | pointer <x> <y> | reopen
+///   wait <seconds> | quit
 ///
 /// It only turns lines into driver calls; reading standard input and the terminate path belong to
 /// the program's entry point. `wait` holds back the lines that follow it (a piped script would
@@ -35,6 +38,9 @@ public:
     /// does; false when the program offers none by that title.
     using ShortcutRunner = std::function<bool(std::string_view title)>;
     void setShortcutRunner(ShortcutRunner runner) { m_runShortcut = std::move(runner); }
+
+    /// What shows this program's windows; without it, `windows`, `press` and `type` are refused.
+    void setPanelDriver(PanelDriver* driver) { m_panels = driver; }
 
     /// The queue `wait` resumes on; without one, `wait` is refused.
     void setMainQueue(platform::MainQueue& queue) { m_queue = &queue; }
@@ -54,6 +60,8 @@ private:
     void screenCommand(const std::vector<std::string>& words);
     void listScreens();
     void printDefaults(std::string_view prefix);
+    void showWindows();
+    void movePointer(const std::string& x, const std::string& y);
     void runHeldLines();
     void showBarIfChanged();
     void showBar();
@@ -63,6 +71,7 @@ private:
     Print m_print;
     std::function<void()> m_quit;
     ShortcutRunner m_runShortcut;
+    PanelDriver* m_panels = nullptr;
     std::string m_lastBar;
     platform::MainQueue* m_queue = nullptr;
     platform::WorkSlot m_waitEnd;

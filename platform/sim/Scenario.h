@@ -3,6 +3,7 @@
 #include "platform/Geometry.h"
 #include "platform/PropertyValue.h"
 #include "platform/Workspace.h"
+#include "platform/sim/AccessibilitySetup.h"
 #include "platform/sim/ScenarioOptions.h"
 #include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedLoginItems.h"
@@ -47,10 +48,13 @@ struct ItemSetup {
     /// Titles of the menu the item opens when clicked; empty: the item has no menu.
     std::vector<std::string> menu;
     bool visible = true;
+    /// How the item looks to Accessibility ("accessibility" in a scenario file).
+    ItemAccessibilitySetup accessibility;
 };
 
 /// An application: running from the start, or installed and launchable by bundle identifier.
 struct AppSetup {
+    /// Empty for a process without a bundle (it then has no bundle path either, unless given).
     std::string bundleIdentifier;
     std::string name;
     std::optional<std::string> bundlePath;
@@ -69,6 +73,8 @@ struct AppSetup {
     /// subject to the length cap or the allow-list.
     bool systemSide = false;
     std::vector<ItemSetup> items;
+    /// How it answers Accessibility messages ("accessibility" in a scenario file).
+    AppAccessibilitySetup accessibility;
 };
 
 /// A complete simulated machine.

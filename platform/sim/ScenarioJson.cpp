@@ -1,6 +1,8 @@
+#include "platform/sim/AccessibilitySetupJson.h"
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/Scenario.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -52,7 +54,8 @@ ScreenSetup screen(const json& v, const std::string& path)
 
 ItemSetup item(const json& v, const std::string& path)
 {
-    onlyKeys(v, path, {"autosaveName", "width", "position", "label", "windowOwnerName", "menu", "visible"});
+    onlyKeys(
+        v, path, {"autosaveName", "width", "position", "label", "windowOwnerName", "menu", "visible", "accessibility"});
     ItemSetup s;
     read(v, "autosaveName", path, s.autosaveName, text);
     read(v, "width", path, s.width, number);
@@ -65,6 +68,7 @@ ItemSetup item(const json& v, const std::string& path)
         s.windowOwnerName = text(*o, path + ".windowOwnerName");
     read(v, "menu", path, s.menu, strings);
     read(v, "visible", path, s.visible, boolean);
+    read(v, "accessibility", path, s.accessibility, itemAccessibilityFromJson);
     return s;
 }
 
@@ -72,14 +76,14 @@ AppSetup app(const json& v, const std::string& path)
 {
     onlyKeys(v, path,
         {"bundleIdentifier", "name", "bundlePath", "activationPolicy", "icon", "running", "activatesOnLaunch", "menus",
-            "menusWidth", "menusGiveWay", "systemSide", "items"});
+            "menusWidth", "menusGiveWay", "systemSide", "items", "accessibility"});
     AppSetup a;
-    const json* id = member(v, "bundleIdentifier");
-    if (!id)
-        fail(path + ".bundleIdentifier", "missing");
-    a.bundleIdentifier = text(*id, path + ".bundleIdentifier");
+    // A process without a bundle has no identifier; it still needs a name.
+    read(v, "bundleIdentifier", path, a.bundleIdentifier, text);
     a.name = a.bundleIdentifier;
     read(v, "name", path, a.name, text);
+    if (a.name.empty())
+        fail(path + ".name", "missing (an application without a bundle identifier needs a name)");
     if (const json* p = member(v, "bundlePath"))
         a.bundlePath = text(*p, path + ".bundlePath");
     read(v, "activationPolicy", path, a.activationPolicy, policy);
@@ -102,6 +106,7 @@ AppSetup app(const json& v, const std::string& path)
         for (size_t i = 0; i < items->size(); ++i)
             a.items.push_back(item((*items)[i], path + ".items[" + std::to_string(i) + "]"));
     }
+    read(v, "accessibility", path, a.accessibility, appAccessibilityFromJson);
     return a;
 }
 
@@ -184,6 +189,9 @@ Scenario scenarioFromText(std::string_view text, const std::string& name)
 
 Scenario scenarioFromFile(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw std::runtime_error("scenario: " + path + " is a folder, not a scenario file (a JSON file)");
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("scenario: cannot read " + path);

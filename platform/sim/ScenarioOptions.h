@@ -27,6 +27,23 @@ enum class PushedOffPlacement {
     stackedAtMenusEnd,
 };
 
+/// Whether Accessibility lists items the bar does not show (pushed off, ejected, hidden by the
+/// allow-list, invisible), and with what frame.
+enum class HiddenItemsReading {
+    /// Not listed: they cannot be read until they are shown again.
+    absent,
+    /// Listed with the frame they had when last shown (or an empty one at the bar's left end).
+    lastShownFrame,
+    /// Listed with a frame just off the left edge of the bar's screen.
+    offscreenLeft,
+};
+
+/// When another application's status item opens its menu under a click.
+enum class ForeignMenuOpensOn {
+    mouseDown,
+    mouseUp,
+};
+
 /// Every behaviour of the simulated desktop that the real system leaves open, with the value a
 /// real notched laptop shows as far as we can tell. A scenario may change any of them.
 struct ScenarioOptions {
@@ -110,6 +127,19 @@ struct ScenarioOptions {
     /// Whether the pointer can report y equal to a screen's top edge (frame maxY). When false, a
     /// pointer moved there reports maxY − 1.
     bool pointerReachesTopEdge = true;
+
+    // --- Accessibility and posted events ----------------------------------------------------
+
+    /// Whether this program starts out trusted for Accessibility (the driver can change it).
+    bool accessibilityTrusted = true;
+    /// Whether this program may post events (CGPreflightPostEventAccess).
+    bool postEventAccess = true;
+    /// The messaging timeout of an element whose caller set none (the system's default).
+    double accessibilityDefaultTimeout = 6.0;
+    HiddenItemsReading hiddenItemsReading = HiddenItemsReading::absent;
+    /// Another application's item opens its menu on this half of a click, this many seconds later.
+    ForeignMenuOpensOn foreignMenuOpensOn = ForeignMenuOpensOn::mouseDown;
+    double foreignMenuDelay = 0.02;
 
     // --- Looks -----------------------------------------------------------------------------
 

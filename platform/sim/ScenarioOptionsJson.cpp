@@ -112,6 +112,33 @@ ScenarioOptions scenarioOptionsFromJson(const json& object, const std::string& p
             [&](const json& v, const std::string& p) { o.writePositionWhenPlaced = boolean(v, p); }},
         {"pointerReachesTopEdge",
             [&](const json& v, const std::string& p) { o.pointerReachesTopEdge = boolean(v, p); }},
+        {"accessibilityTrusted", [&](const json& v, const std::string& p) { o.accessibilityTrusted = boolean(v, p); }},
+        {"postEventAccess", [&](const json& v, const std::string& p) { o.postEventAccess = boolean(v, p); }},
+        {"accessibilityDefaultTimeout",
+            [&](const json& v, const std::string& p) { o.accessibilityDefaultTimeout = nonNegative(v, p); }},
+        {"hiddenItemsReading",
+            [&](const json& v, const std::string& p) {
+                const auto s = text(v, p);
+                if (s == "absent")
+                    o.hiddenItemsReading = HiddenItemsReading::absent;
+                else if (s == "lastShownFrame")
+                    o.hiddenItemsReading = HiddenItemsReading::lastShownFrame;
+                else if (s == "offscreenLeft")
+                    o.hiddenItemsReading = HiddenItemsReading::offscreenLeft;
+                else
+                    fail(p, "expected absent, lastShownFrame or offscreenLeft");
+            }},
+        {"foreignMenuOpensOn",
+            [&](const json& v, const std::string& p) {
+                const auto s = text(v, p);
+                if (s == "mouseDown")
+                    o.foreignMenuOpensOn = ForeignMenuOpensOn::mouseDown;
+                else if (s == "mouseUp")
+                    o.foreignMenuOpensOn = ForeignMenuOpensOn::mouseUp;
+                else
+                    fail(p, "expected mouseDown or mouseUp");
+            }},
+        {"foreignMenuDelay", [&](const json& v, const std::string& p) { o.foreignMenuDelay = nonNegative(v, p); }},
         {"missingSymbols",
             [&](const json& v, const std::string& p) {
                 if (!v.is_array())

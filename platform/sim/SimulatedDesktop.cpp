@@ -40,7 +40,12 @@ SimulatedDesktop::SimulatedDesktop(DesktopHost host, Scenario scenario)
         if (const auto* app = m_workspace.appByPid(pid))
             m_bar->addItemsOf(*app);
     }));
-    m_subscriptions.push_back(m_workspace.willTerminate.connect([this](int pid) { m_bar->removeItemsOf(pid); }));
+    m_subscriptions.push_back(m_workspace.willTerminate.connect([this](int pid) {
+        if (auto open = foreignMenuItem(); open && open->owner().processIdentifier == pid)
+            closeForeignMenu();
+        m_accessibility->applicationQuitting(pid);
+        m_bar->removeItemsOf(pid);
+    }));
     m_subscriptions.push_back(m_workspace.changed.connect([this] { m_bar->setNeedsLayout(); }));
     m_subscriptions.push_back(m_bar->layoutCommitted.connect([this] { changed.emit(); }));
     m_subscriptions.push_back(m_tracker.menuOpened.connect([this](const platform::Menu&) { changed.emit(); }));
@@ -65,6 +70,7 @@ void SimulatedDesktop::load(Scenario scenario)
     m_bar->clear();
     m_tracker.clearScripts();
     m_foreignMenu.reset();
+    m_foreignMenuItem.reset();
     m_scenario = std::move(scenario);
 
     m_host.system.update([&](SimulatedSystemInfo::Values& values) {

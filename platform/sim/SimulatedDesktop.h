@@ -7,7 +7,9 @@
 #include "platform/Signal.h"
 #include "platform/UserDefaults.h"
 #include "platform/sim/Scenario.h"
+#include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedAnimationContext.h"
+#include "platform/sim/SimulatedEventPosting.h"
 #include "platform/sim/SimulatedHotKeys.h"
 #include "platform/sim/SimulatedInput.h"
 #include "platform/sim/SimulatedLoginItems.h"
@@ -30,6 +32,7 @@
 namespace tovalin::sim {
 
 class VirtualRunLoop;
+class SimulatedWindowSystem;
 
 /// What the desktop runs on: the program's main queue, clock and user defaults (the bar stores
 /// this program's item positions in them), the system facts it sets from the scenario, and how
@@ -83,6 +86,12 @@ public:
     SimulatedLoginItems& loginItems() { return *m_loginItems; }
     SimulatedMenuBarFramework& menuBarFramework() { return *m_menuBarFramework; }
     SimulatedUpdateFramework& updateFramework() { return *m_updateFramework; }
+    /// Other applications' user interface as Accessibility reads it, and posting events.
+    SimulatedAccessibility& accessibility() { return *m_accessibility; }
+    SimulatedEventPosting& eventPosting() { return *m_eventPosting; }
+    /// This program's windows, so that hit tests and posted clicks find them (optional).
+    void attachWindowSystem(SimulatedWindowSystem* windows) { m_windowSystem = windows; }
+    SimulatedWindowSystem* attachedWindowSystem() const { return m_windowSystem; }
     /// Fills in every desktop and system service of this desktop, leaving the others as they are.
     void provideServices(platform::PlatformServices& services);
     const SimulatedStatusBar& statusBar() const { return *m_bar; }
@@ -131,6 +140,32 @@ public:
     void scriptMenu(MenuScript script) { m_tracker.queue(std::move(script)); }
     /// The menu of another application's item that is open, if any (its label).
     const std::optional<std::string>& openForeignMenu() const { return m_foreignMenu; }
+    /// The item whose menu is open, and which opening it is (each opening makes a new menu).
+    std::shared_ptr<SimulatedStatusItem> foreignMenuItem() const;
+    uint64_t foreignMenuSerial() const { return m_foreignMenuSerial; }
+    /// Another application's item is pressed: its menu opens (an item without one does nothing).
+    void pressForeignItem(const std::shared_ptr<SimulatedStatusItem>& item);
+    /// The open menu of another application closes (Escape, a click elsewhere).
+    void closeForeignMenu();
+    /// The user grants or takes back this program's Accessibility trust.
+    void setAccessibilityTrusted(bool trusted);
+    /// Routes an event this program posted, as the window server does: to this program's window
+    /// at the point, else to the status item shown there (another application's item opens its
+    /// menu on the half of the click and after the delay the options give), else to the front
+    /// application, closing an open menu. Events for other applications reach this program's
+    /// global monitors, with their user data.
+    void deliverPosted(const platform::SyntheticMouseEvent& event);
+    /// A click on one of this program's windows at `location`: its local monitors see the mouse
+    /// down and up. True when neither was swallowed (the control under it may act).
+    bool clickOwnWindow(uint32_t windowNumber, platform::Point location);
+    /// The user types `text` (UTF-8): a key down and up per character, to the application that
+    /// takes keys.
+    void typeText(std::string_view text);
+    /// The user opens this program again while it runs (the reopen request).
+    void reopen() { m_workspace.requestReopen(); }
+    /// Global top-left coordinates (the event system's and Accessibility's) from AppKit's and back.
+    platform::Point toTopLeft(platform::Point location) const;
+    platform::Point fromTopLeft(platform::Point location) const;
     /// Moves virtual time (the virtual world only; throws otherwise).
     void advance(double seconds);
     /// Shows every pending layout now.
@@ -141,6 +176,9 @@ public:
 
     /// Fires when what the text rendering shows may have changed.
     platform::Signal<> changed;
+    /// Fires with each event for this program that its local monitors let through, for the
+    /// window host to hand to the view that takes it.
+    platform::Signal<const platform::Event&> ownEventDispatched;
 
 private:
     void createSystemServices();
@@ -150,7 +188,10 @@ private:
     void sendToOwnItem(SimulatedStatusItem& item, const platform::Event& event, bool& menuShown);
     void route(const platform::Event& event, int targetPid);
     int frontPid() const;
-    void closeForeignMenu();
+    /// Keys go to the front application, or to this program while one of its windows is key (a
+    /// key panel takes keys without activating the program).
+    int keyTargetPid() const;
+    double primaryTop() const;
     void dragStep(std::shared_ptr<SimulatedStatusItem> item, std::shared_ptr<SimulatedStatusItem> target, int step,
         platform::Point from, platform::Point to);
 
@@ -169,6 +210,11 @@ private:
     std::unique_ptr<SimulatedMenuBarFramework> m_menuBarFramework;
     std::unique_ptr<SimulatedUpdateFramework> m_updateFramework;
     std::optional<std::string> m_foreignMenu;
+    std::weak_ptr<SimulatedStatusItem> m_foreignMenuItem;
+    uint64_t m_foreignMenuSerial = 0;
+    std::unique_ptr<SimulatedAccessibility> m_accessibility;
+    std::unique_ptr<SimulatedEventPosting> m_eventPosting;
+    SimulatedWindowSystem* m_windowSystem = nullptr;
     /// Positions a scenario wrote into the program's defaults, taken back by the next load.
     /// What the current scenario wrote into this program's defaults.
     std::map<std::string, platform::PropertyValue> m_seededDefaults;

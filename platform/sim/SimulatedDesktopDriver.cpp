@@ -32,18 +32,12 @@ Event SimulatedDesktop::makeEvent(EventType type, uint64_t flags, int targetPid)
 void SimulatedDesktop::route(const Event& event, int targetPid)
 {
     if (targetPid == m_workspace.currentApplication().processIdentifier) {
-        m_input.beginOwnEvent(event);
+        auto passing = m_input.beginOwnEvent(event);
+        if (passing)
+            ownEventDispatched.emit(*passing);
         m_input.endEvent();
     } else {
         m_input.deliverToOthers(event);
-    }
-}
-
-void SimulatedDesktop::closeForeignMenu()
-{
-    if (m_foreignMenu) {
-        m_foreignMenu.reset();
-        changed.emit();
     }
 }
 
@@ -95,10 +89,7 @@ bool SimulatedDesktop::clickItem(const std::shared_ptr<SimulatedStatusItem>& ite
     route(makeEvent(downType, flags, pid), pid);
     m_input.setPressedMouseButtons(m_input.pressedMouseButtons() & ~bit);
     route(makeEvent(upType, flags, pid), pid);
-    if (item->menu()) {
-        m_foreignMenu = item->owner().label;
-        changed.emit();
-    }
+    pressForeignItem(item);
     return true;
 }
 
@@ -220,7 +211,7 @@ bool SimulatedDesktop::pressKeyChord(std::string_view text)
     const uint64_t appFlags = m_input.modifierFlags();
     const uint64_t sessionFlags = m_input.combinedSessionFlags();
     m_input.setModifierFlags(chord->modifiers);
-    const int pid = frontPid();
+    const int pid = keyTargetPid();
     Event down = makeEvent(EventType::keyDown, chord->modifiers, pid);
     down.keyCode = chord->keyCode;
     down.characters = chord->characters;

@@ -21,6 +21,9 @@ void SimulatedDesktop::provideServices(platform::PlatformServices& services)
     services.loginItems = &loginItems();
     services.menuBarFramework = &menuBarFramework();
     services.updateFramework = &updateFramework();
+    services.accessibility = &accessibility();
+    services.eventPosting = &eventPosting();
+    services.workerActivity = m_host.virtualLoop;
 }
 
 void SimulatedDesktop::createSystemServices()
@@ -32,6 +35,8 @@ void SimulatedDesktop::createSystemServices()
     m_loginItems = std::make_unique<SimulatedLoginItems>(m_host.system);
     m_menuBarFramework = std::make_unique<SimulatedMenuBarFramework>(m_host.mainQueue, activity);
     m_updateFramework = std::make_unique<SimulatedUpdateFramework>(m_host.mainQueue);
+    m_accessibility = std::make_unique<SimulatedAccessibility>(*this, m_host.mainQueue, m_host.clock);
+    m_eventPosting = std::make_unique<SimulatedEventPosting>(*this, m_host.mainQueue);
 
     m_input.setKeyChordInterceptor([this](const platform::Event& keyDown) {
         return m_hotKeys->consumeKeyDown(keyDown.keyCode, keyDown.modifierFlags);
@@ -56,6 +61,9 @@ void SimulatedDesktop::loadSystemServices()
     m_loginItems->load(m_scenario.loginItems);
     m_menuBarFramework->load(m_scenario.menuBarFramework);
     m_updateFramework->load(m_scenario.updateFeed);
+    m_accessibility->reset();
+    m_accessibility->setTrusted(m_scenario.options.accessibilityTrusted);
+    m_eventPosting->setAccess(m_scenario.options.postEventAccess);
 }
 
 void SimulatedDesktop::setPreferredLanguages(std::vector<std::string> languages)

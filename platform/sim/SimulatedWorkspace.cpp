@@ -22,10 +22,15 @@ void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
     for (const auto& setup : scenario.apps) {
         App app;
         app.setup = setup;
-        app.info.bundleIdentifier = setup.bundleIdentifier;
+        // A process without a bundle (a bare helper or command-line tool) has neither an
+        // identifier nor a bundle path.
+        const bool bundled = !setup.bundleIdentifier.empty();
+        if (bundled)
+            app.info.bundleIdentifier = setup.bundleIdentifier;
         app.info.localizedName = setup.name;
-        app.info.bundlePath
-            = setup.bundlePath ? setup.bundlePath : std::optional<std::string>("/Applications/" + setup.name + ".app");
+        app.info.bundlePath = setup.bundlePath || !bundled
+            ? setup.bundlePath
+            : std::optional<std::string>("/Applications/" + setup.name + ".app");
         app.info.activationPolicy = setup.activationPolicy;
         app.info.icon = setup.icon;
         app.running = setup.running;
@@ -106,7 +111,7 @@ bool SimulatedWorkspace::openURL(std::string_view url)
 const SimulatedWorkspace::App* SimulatedWorkspace::app(std::string_view bundleIdentifier) const
 {
     for (const auto& app : m_apps) {
-        if (app.setup.bundleIdentifier == bundleIdentifier)
+        if (!bundleIdentifier.empty() && app.setup.bundleIdentifier == bundleIdentifier)
             return &app;
     }
     return nullptr;
@@ -124,7 +129,7 @@ const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifie
 SimulatedWorkspace::App* SimulatedWorkspace::findRunning(std::string_view bundleIdentifier)
 {
     for (auto& app : m_apps) {
-        if (app.running && app.setup.bundleIdentifier == bundleIdentifier)
+        if (app.running && !bundleIdentifier.empty() && app.setup.bundleIdentifier == bundleIdentifier)
             return &app;
     }
     return nullptr;
@@ -158,7 +163,7 @@ std::optional<int> SimulatedWorkspace::launch(std::string_view bundleIdentifier)
 {
     App* target = nullptr;
     for (auto& app : m_apps) {
-        if (app.setup.bundleIdentifier == bundleIdentifier) {
+        if (!bundleIdentifier.empty() && app.setup.bundleIdentifier == bundleIdentifier) {
             target = &app;
             break;
         }
@@ -232,6 +237,27 @@ void SimulatedWorkspace::postDidWake()
 void SimulatedWorkspace::postActiveSpaceDidChange()
 {
     post(platform::kWorkspaceActiveSpaceDidChange, std::nullopt);
+}
+
+std::optional<std::string> SimulatedWorkspace::iconForFile(std::string_view path) const
+{
+    auto iconOf = [](const platform::RunningApplication& app) {
+        return app.icon ? *app.icon : std::string(platform::kGenericApplicationIcon);
+    };
+    for (const auto& app : m_apps) {
+        if (app.info.bundlePath && *app.info.bundlePath == path)
+            return iconOf(app.info);
+    }
+    if (m_own.bundlePath && *m_own.bundlePath == path)
+        return iconOf(m_own);
+    return std::nullopt;
+}
+
+void SimulatedWorkspace::requestReopen()
+{
+    ++m_reopenRequests;
+    if (m_reopenHandler)
+        m_reopenHandler();
 }
 
 } // namespace tovalin::sim

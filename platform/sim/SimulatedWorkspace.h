@@ -33,6 +33,8 @@ public:
     void activateCurrentApplication(bool ignoringOtherApps) override;
     void setCurrentActivationPolicy(platform::ActivationPolicy policy) override { m_own.activationPolicy = policy; }
     void terminateCurrentApplication() override;
+    /// The files are the installed applications' bundles and this program's.
+    std::optional<std::string> iconForFile(std::string_view path) const override;
     bool openURL(std::string_view url) override;
     platform::NotificationCenter& notificationCenter() override { return m_center; }
 
@@ -40,6 +42,11 @@ public:
     /// request is only counted.
     void setTerminationHandler(std::function<void()> handler) { m_terminationHandler = std::move(handler); }
     int terminationRequests() const { return m_terminationRequests; }
+    /// What this program does when the user opens it again while it runs (the application
+    /// delegate's reopen handling); without one the request is only counted.
+    void setReopenHandler(std::function<void()> handler) { m_reopenHandler = std::move(handler); }
+    void requestReopen();
+    int reopenRequests() const { return m_reopenRequests; }
 
     /// Replaces every application with the scenario's (no notifications). `own` is this program.
     void load(const Scenario& scenario, platform::RunningApplication own);
@@ -86,6 +93,8 @@ private:
     std::vector<std::string> m_openedURLs;
     std::function<void()> m_terminationHandler;
     int m_terminationRequests = 0;
+    std::function<void()> m_reopenHandler;
+    int m_reopenRequests = 0;
     int m_nextPid = 501;
 };
 

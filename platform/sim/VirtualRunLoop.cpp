@@ -21,6 +21,9 @@ VirtualRunLoop::~VirtualRunLoop()
     for (auto& [key, sleeper] : m_sleepers)
         sleeper->woken = true;
     m_sleepers.clear();
+    for (auto& [seq, done] : m_syncWaiters)
+        *done = true;
+    m_syncWaiters.clear();
     m_changed.notify_all();
 }
 
@@ -68,6 +71,32 @@ bool VirtualRunLoop::isMainThread() const
     return std::this_thread::get_id() == m_mainThread;
 }
 
+void VirtualRunLoop::sync(std::function<void()> work)
+{
+    if (isMainThread()) {
+        work();
+        return;
+    }
+    bool done = false;
+    std::unique_lock lock(m_mutex);
+    const uint64_t seq = m_seq++;
+    m_syncWaiters.emplace(seq, &done);
+    auto run = [this, &work, &done, seq] {
+        work();
+        std::lock_guard relock(m_mutex);
+        if (m_syncWaiters.erase(seq) == 0)
+            return;
+        done = true;
+        // Counted active again before the main thread looks, as a woken sleeper is.
+        ++m_activeWorkers;
+        m_changed.notify_all();
+    };
+    m_items.emplace(Key{m_uptime, seq}, Entry{WorkItem::make(), std::move(run), RunLoopModes::common});
+    --m_activeWorkers;
+    m_changed.notify_all();
+    m_changed.wait(lock, [&] { return done; });
+}
+
 double VirtualRunLoop::now() const
 {
     std::lock_guard lock(m_mutex);
@@ -87,6 +116,10 @@ double VirtualRunLoop::localOffset(double) const
 
 void VirtualRunLoop::sleep(double seconds)
 {
+    if (isMainThread()) {
+        blockMain(seconds);
+        return;
+    }
     Sleeper sleeper;
     std::unique_lock lock(m_mutex);
     m_sleepers.emplace(Key{m_uptime + (seconds > 0 ? seconds : 0.0), m_seq++}, &sleeper);
@@ -94,6 +127,31 @@ void VirtualRunLoop::sleep(double seconds)
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return sleeper.woken; });
     // The waking side counted this worker as active again before notifying.
+}
+
+void VirtualRunLoop::blockMain(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    const double target = m_uptime + (seconds > 0 ? seconds : 0.0);
+    wakeSleepersDueBy(target, lock);
+    if (target > m_uptime)
+        m_uptime = target;
+}
+
+void VirtualRunLoop::wakeSleepersDueBy(double time, std::unique_lock<std::mutex>& lock)
+{
+    for (;;) {
+        waitForWorkers(lock);
+        if (m_sleepers.empty() || m_sleepers.begin()->first.due > time)
+            return;
+        auto it = m_sleepers.begin();
+        if (it->first.due > m_uptime)
+            m_uptime = it->first.due;
+        it->second->woken = true;
+        ++m_activeWorkers;
+        m_sleepers.erase(it);
+        m_changed.notify_all();
+    }
 }
 
 void VirtualRunLoop::workerBusy()

@@ -32,10 +32,18 @@ public:
     platform::WorkItem scheduleRepeating(double interval, std::function<void()> tick,
         platform::RunLoopModes modes = platform::RunLoopModes::common) override;
     bool isMainThread() const override;
+    /// A worker waiting here does not hold back virtual time; the main thread runs the work at
+    /// its next turn (inside `advance`, `runUntilIdle` or a blocked main thread's wait).
+    void sync(std::function<void()> work) override;
 
     // Clock
     double now() const override;
     double uptime() const override;
+    /// On a worker: waits until virtual time reaches the wake-up. On the main thread (a call that
+    /// blocks the main thread, such as a message to a hung application): time moves on by
+    /// `seconds` at once, waking the sleeping workers due on the way; no main-queue work runs
+    /// meanwhile, except synchronous hand-offs from workers, which a blocked main thread cannot
+    /// serve either, so they wait.
     void sleep(double seconds) override;
     double localOffset(double date) const override;
 
@@ -75,6 +83,8 @@ private:
     void waitForWorkers(std::unique_lock<std::mutex>& lock);
     bool runOneDue(std::unique_lock<std::mutex>& lock);
     bool runnable(const Entry& entry) const;
+    void blockMain(double seconds);
+    void wakeSleepersDueBy(double time, std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -87,6 +97,8 @@ private:
     bool m_tracking = false;
     std::map<Key, Entry> m_items;
     std::map<Key, Sleeper*> m_sleepers;
+    /// Workers waiting in `sync`, released by the destructor if their work never ran.
+    std::map<uint64_t, bool*> m_syncWaiters;
 };
 
 } // namespace tovalin::sim

@@ -145,3 +145,36 @@ TEST_F(DesktopConsoleTest, PrintsTheStoredSettingsUnderAPrefix)
     console.handleLine("defaults com.example");
     EXPECT_EQ(lines, std::vector<std::string>{"no stored setting starts with com.example"});
 }
+
+TEST_F(DesktopConsoleTest, MovesThePointerSendsKeysAndReopens)
+{
+    int reopened = 0;
+    desktop.workspace().setReopenHandler([&] { ++reopened; });
+    std::vector<platform::Event> keys;
+    auto monitor = desktop.input().addGlobalMonitor(
+        platform::eventMask(platform::EventType::keyDown), [&](const platform::Event& e) { keys.push_back(e); });
+
+    console.handleLine("pointer 100.5 20");
+    EXPECT_EQ(desktop.input().mouseLocation(), (platform::Point{100.5, 20}));
+    console.handleLine("key return");
+    console.handleLine("reopen");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].keyCode, 36);
+    EXPECT_EQ(reopened, 1);
+
+    lines.clear();
+    for (const char* bad : {"pointer 1", "pointer x 2", "key nonsense", "right-click", "windows", "press OK"})
+        console.handleLine(bad);
+    EXPECT_EQ(lines,
+        (std::vector<std::string>{"usage: pointer <x> <y>", "cannot move the pointer to x 2: give two numbers",
+            "cannot read the key nonsense (try return, escape, tab, up, down, left, right)",
+            "usage: right-click <item>", "windows: no windows here", "press: no windows here"}));
+}
+
+TEST_F(DesktopConsoleTest, HelpExplainsTheBarsNotation)
+{
+    console.handleLine("help");
+    ASSERT_EQ(lines.size(), 1u);
+    for (const char* word : {"windows", "press <text>", "notch", "off", "ejected", "hidden", "gave way"})
+        EXPECT_NE(lines[0].find(word), std::string::npos) << word;
+}

@@ -7,7 +7,7 @@
 using namespace tovalin;
 using nlohmann::json;
 
-TEST(Scenario, DefaultIsANotchedLaptopOnTheNewestSystemWithADozenItemApps)
+TEST(Scenario, DefaultIsANotchedLaptopOnTheNewestSystemWithFourteenItemApps)
 {
     const auto s = sim::defaultScenario();
     EXPECT_EQ(s.osMajorVersion, 27);
@@ -17,7 +17,7 @@ TEST(Scenario, DefaultIsANotchedLaptopOnTheNewestSystemWithADozenItemApps)
     int withItems = 0;
     for (const auto& app : s.apps)
         withItems += (!app.systemSide && app.running && !app.items.empty()) ? 1 : 0;
-    EXPECT_EQ(withItems, 12);
+    EXPECT_EQ(withItems, 14);
     EXPECT_EQ(s.frontApplication, "com.example.files");
 }
 
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioErrors,
         BadScenario{"osNotWhole", R"({"osMajorVersion": 26.5})", "osMajorVersion"},
         BadScenario{"primaryNotAtOrigin", R"({"screens": [{"frame": [10, 0, 100, 100]}]})", "screens[0].frame"},
         BadScenario{"frameShape", R"({"screens": [{"frame": [0, 0, 100]}]})", "screens[0].frame"},
-        BadScenario{"appWithoutId", R"({"apps": [{"name": "x"}]})", "apps[0].bundleIdentifier"},
+        BadScenario{"appWithoutIdOrName", R"({"apps": [{"activationPolicy": "accessory"}]})", "apps[0].name"},
         BadScenario{"unknownAppField", R"({"apps": [{"bundleIdentifier": "x", "colour": 1}]})", "apps[0].colour"},
         BadScenario{
             "badPolicy", R"({"apps": [{"bundleIdentifier": "x", "activationPolicy": "dock"}]})", "activationPolicy"},

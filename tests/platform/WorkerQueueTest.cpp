@@ -98,3 +98,96 @@ TEST(WorkerQueue, RunningTaskSeesCancellationThroughItsHandle)
     loop.advance(1);
     EXPECT_EQ(steps.load(), 4);
 }
+
+TEST(WorkerQueue, ConcurrentQueueRunsItsTasksSideBySideOnTheVirtualClock)
+{
+    sim::VirtualRunLoop loop;
+    auto queue = platform::WorkerQueue::concurrent("test.concurrent", &loop, 3);
+    Recorder recorder;
+    for (int i = 0; i < 3; ++i) {
+        queue->async([&, i] {
+            loop.sleep(1.0 + 0.1 * i);
+            recorder.add("done " + std::to_string(i) + " at " + std::to_string(loop.uptime()).substr(0, 3));
+        });
+    }
+    loop.advance(2);
+    // Side by side: each ends after its own sleep, not after the sum of them.
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"done 0 at 1.0", "done 1 at 1.1", "done 2 at 1.2"}));
+    EXPECT_FALSE(queue->isSerial());
+}
+
+TEST(WorkerQueue, CancelAllFlagsEveryRunningTaskAndSkipsTheQueuedOnes)
+{
+    sim::VirtualRunLoop loop;
+    auto queue = platform::WorkerQueue::concurrent("test.cancel-all", &loop, 2);
+    std::atomic<int> stopped{0};
+    std::atomic<bool> thirdRan{false};
+    for (int i = 0; i < 2; ++i) {
+        queue->async([&](const platform::WorkItem& self) {
+            while (!self.isCancelled())
+                loop.sleep(0.1);
+            ++stopped;
+        });
+    }
+    queue->async([&] { thirdRan = true; });
+    loop.advance(0.25);
+    queue->cancelAll();
+    loop.advance(0.1);
+    EXPECT_EQ(stopped.load(), 2);
+    EXPECT_FALSE(thirdRan.load());
+}
+
+TEST(WorkerQueue, SynchronousHandOffRunsOnTheMainThreadWithoutMovingTime)
+{
+    sim::VirtualRunLoop loop;
+    platform::WorkerQueue queue("test.sync", &loop);
+    Recorder recorder;
+    loop.asyncAfter(0.5, [&] { recorder.add("main timer"); });
+    queue.async([&] {
+        loop.sleep(0.2);
+        bool onMain = false;
+        loop.sync([&] { onMain = loop.isMainThread(); });
+        recorder.add(std::string(onMain ? "handed to main" : "wrong thread") + " at "
+            + std::to_string(loop.uptime()).substr(0, 3));
+    });
+    loop.advance(1);
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"handed to main at 0.2", "main timer"}));
+}
+
+TEST(VirtualRunLoop, BlockedMainThreadMovesTimeAndWakesTheWorkersOnTheWay)
+{
+    sim::VirtualRunLoop loop;
+    platform::WorkerQueue queue("test.blocked-main", &loop);
+    std::atomic<double> wokeAt{-1};
+    bool timerRan = false;
+    loop.asyncAfter(0.05, [&] { timerRan = true; });
+    queue.async([&] {
+        loop.sleep(0.1);
+        wokeAt = loop.uptime();
+    });
+    loop.runUntilIdle();
+    // The main thread waits 1 s for an answer (a hung application): time passes, the worker
+    // wakes on the way, and main-queue work waits for the main thread to be free.
+    loop.sleep(1.0);
+    queue.waitUntilIdle();
+    EXPECT_DOUBLE_EQ(loop.uptime(), 1.0);
+    EXPECT_DOUBLE_EQ(wokeAt.load(), 0.1);
+    EXPECT_FALSE(timerRan);
+    loop.runUntilIdle();
+    EXPECT_TRUE(timerRan);
+}
+
+TEST(WorkerQueue, TaskQueuedBehindASleeperDoesNotHoldTheClock)
+{
+    sim::VirtualRunLoop loop;
+    platform::WorkerQueue queue("test.behind", &loop);
+    Recorder recorder;
+    queue.async([&] {
+        loop.sleep(0.1);
+        recorder.add("sleeper");
+    });
+    queue.async([&] { recorder.add("next"); });
+    loop.advance(0.1);
+    queue.waitUntilIdle();
+    EXPECT_EQ(recorder.get(), (std::vector<std::string>{"sleeper", "next"}));
+}

@@ -336,3 +336,28 @@ TEST_F(ProgramConsole, UnfinishedOnboardingKeepsTheBarOpenUntilQuit)
     EXPECT_EQ(program.err.find("collapse reason=startup"), std::string::npos);
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
+
+TEST_F(ProgramConsole, ReopenShowsThePreferencesWindowWhichTheConsoleListsAndPresses)
+{
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return program.out.find(AppDelegate::kStartBanner) != std::string::npos; }))
+        << program.err;
+
+    // Opening the program again while it runs shows the preferences window.
+    program.send("reopen");
+    program.send("wait 0.5");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("\"Tovalin Pro · ") != std::string::npos; }))
+        << program.err;
+    const auto listed = program.err.substr(program.err.find("\"Tovalin Pro · "));
+    EXPECT_NE(listed.substr(0, listed.find('\n')).find("[Close]"), std::string::npos) << listed;
+
+    program.send("press Close");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("no windows are open") != std::string::npos; }))
+        << program.err;
+    program.send("press Nothing");
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_NE(program.err.find("nothing open shows a control Nothing"), std::string::npos) << program.err;
+}

@@ -1,0 +1,197 @@
+#include "platform/qt/QtPanelDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include <optional>
+
+namespace tovalin::qt {
+
+namespace {
+
+QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+/// What a widget shows as text, or nothing for a widget that shows none of its own.
+std::optional<std::string> shownText(QWidget* widget)
+{
+    auto name
+        = [&](const QString& text) { return (widget->accessibleName().isEmpty() ? text : widget->accessibleName()); };
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return "[" + name(button->text()).toStdString() + "]";
+    if (auto* field = qobject_cast<QLineEdit*>(widget))
+        return "[field: " + field->text().toStdString() + "]";
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return "[" + combo->currentText().toStdString() + " ▾]";
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString text = name(label->text());
+        if (!text.isEmpty())
+            return text.toStdString();
+    }
+    return std::nullopt;
+}
+
+/// The widget's visible children that show something, in creation order, depth first.
+void collect(QWidget* root, QWidget* widget, std::vector<QWidget*>& out)
+{
+    for (auto* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(root))
+            continue;
+        if (shownText(child))
+            out.push_back(child);
+        // A tab bar's texts are its tabs, listed apart.
+        if (!qobject_cast<QTabBar*>(child))
+            collect(root, child, out);
+    }
+}
+
+int qtKey(uint16_t keyCode)
+{
+    switch (keyCode) {
+    case 36:
+        return Qt::Key_Return;
+    case 76:
+        return Qt::Key_Enter;
+    case 53:
+        return Qt::Key_Escape;
+    case 48:
+        return Qt::Key_Tab;
+    case 51:
+        return Qt::Key_Backspace;
+    case 123:
+        return Qt::Key_Left;
+    case 124:
+        return Qt::Key_Right;
+    case 125:
+        return Qt::Key_Down;
+    case 126:
+        return Qt::Key_Up;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+QtPanelDriver::QtPanelDriver(sim::SimulatedDesktop& desktop, QtWindowSystem& windows)
+    : m_desktop(desktop)
+    , m_windows(windows)
+{
+    m_dispatched = m_desktop.ownEventDispatched.connect([this](const platform::Event& event) { dispatch(event); });
+}
+
+std::vector<sim::PanelDriver::WindowReport> QtPanelDriver::windows() const
+{
+    std::vector<WindowReport> out;
+    for (const auto& window : m_windows.simulated().visibleWindows()) {
+        WindowReport report;
+        report.name = window->title();
+        if (report.name.empty())
+            report.name = window->isPanel() ? "panel" : "window";
+        report.frame = window->frame();
+        report.isKey = window->isKeyWindow();
+        if (window->styleMask() & platform::WindowStyleMask::closable)
+            report.texts.push_back("[Close]");
+        if (QWidget* content = m_windows.contentOf(*window)) {
+            std::vector<QWidget*> shown;
+            collect(content, content, shown);
+            for (auto* widget : shown)
+                report.texts.push_back(*shownText(widget));
+            for (auto* tabs : content->findChildren<QTabBar*>()) {
+                if (!tabs->isVisibleTo(content))
+                    continue;
+                for (int i = 0; i < tabs->count(); ++i)
+                    report.texts.push_back("[" + tabs->tabText(i).toStdString() + "]");
+            }
+        }
+        out.push_back(std::move(report));
+    }
+    return out;
+}
+
+bool QtPanelDriver::press(std::string_view text)
+{
+    const QString wanted = qs(text);
+    for (const auto& window : m_windows.simulated().visibleWindows()) {
+        QWidget* content = m_windows.contentOf(*window);
+        auto clickAt = [&](QWidget* widget) {
+            // The click reaches the window first, where the program's local monitors see it.
+            platform::Point point = window->frame().center();
+            if (widget && content) {
+                const QPoint centre = widget->mapTo(content, widget->rect().center());
+                const auto frame = window->frame();
+                point = platform::Point{frame.minX() + centre.x(), frame.maxY() - centre.y()};
+            }
+            return m_desktop.clickOwnWindow(static_cast<uint32_t>(window->windowNumber()), point);
+        };
+        if (content) {
+            for (auto* button : content->findChildren<QAbstractButton*>()) {
+                const bool named = button->text() == wanted || button->accessibleName() == wanted;
+                if (named && button->isVisibleTo(content) && button->isEnabled()) {
+                    if (clickAt(button))
+                        button->click();
+                    return true;
+                }
+            }
+            for (auto* tabs : content->findChildren<QTabBar*>()) {
+                for (int i = 0; tabs->isVisibleTo(content) && i < tabs->count(); ++i) {
+                    if (tabs->tabText(i) == wanted && tabs->isTabEnabled(i)) {
+                        if (clickAt(tabs))
+                            tabs->setCurrentIndex(i);
+                        return true;
+                    }
+                }
+            }
+        }
+        if (text == "Close" && (window->styleMask() & platform::WindowStyleMask::closable)) {
+            if (clickAt(nullptr))
+                window->performClose();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QtPanelDriver::type(std::string_view text)
+{
+    auto key = m_windows.keyWindow();
+    QWidget* content = key ? m_windows.contentOf(*key) : nullptr;
+    QWidget* focus = content ? content->focusWidget() : nullptr;
+    if (!qobject_cast<QLineEdit*>(focus))
+        return false;
+    m_desktop.typeText(text);
+    return true;
+}
+
+void QtPanelDriver::dispatch(const platform::Event& event)
+{
+    if (event.type != platform::EventType::keyDown)
+        return;
+    auto key = m_windows.keyWindow();
+    QWidget* content = key ? m_windows.contentOf(*key) : nullptr;
+    if (!content)
+        return;
+    QWidget* target = content->focusWidget() ? content->focusWidget() : content;
+    Qt::KeyboardModifiers modifiers;
+    if (event.modifierFlags & platform::ModifierFlags::command)
+        modifiers |= Qt::ControlModifier;
+    if (event.modifierFlags & platform::ModifierFlags::shift)
+        modifiers |= Qt::ShiftModifier;
+    if (event.modifierFlags & platform::ModifierFlags::option)
+        modifiers |= Qt::AltModifier;
+    const int code = qtKey(event.keyCode);
+    const QString text = code ? QString() : QString::fromUtf8(event.characters.c_str());
+    QKeyEvent press(QEvent::KeyPress, code ? code : Qt::Key_unknown, modifiers, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code ? code : Qt::Key_unknown, modifiers, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace tovalin::qt
