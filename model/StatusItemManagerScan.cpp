@@ -120,6 +120,27 @@ bool isNativeOnly(std::string_view lowerID)
     return std::find(ids.begin(), ids.end(), lowerID) != ids.end();
 }
 
+// The icons of running applications by their bundle, built once per scan: the workspace's own
+// lookup by file is a search per call, kept for the last fallback.
+using IconsByBundlePath = std::unordered_map<std::string, const std::string*>;
+
+IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplication>& apps)
+{
+    IconsByBundlePath icons;
+    for (const auto& app : apps) {
+        if (app.bundlePath && app.icon)
+            icons.emplace(*app.bundlePath, &*app.icon);
+    }
+    return icons;
+}
+
+std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::string& bundlePath)
+{
+    if (auto it = icons.find(bundlePath); it != icons.end())
+        return *it->second;
+    return std::nullopt;
+}
+
 } // namespace
 
 MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
@@ -165,6 +186,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const
 {
     const SavedTierIndex saved(savedTiers());
+    const auto icons = iconsByBundlePath(apps);
     const auto pins = loadPins();
     const auto& recommended = MenuBarCatalogPolicy::recommendedRegularBundleIDs();
     const auto ownBundleID = m_env.system().mainBundleIdentifier();
@@ -204,9 +226,12 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
 
         std::optional<std::string> icon;
         if (auto host = hostAppBundlePath(app.bundlePath))
-            icon = m_env.workspace().iconForFile(*host);
+            icon = iconAt(icons, *host);
         if (!icon)
             icon = app.icon;
+        if (!icon)
+            icon = iconAt(icons, app.bundlePath.value_or(""));
+        // Last: the workspace's own icon for the file, which also knows bundles nothing runs from.
         if (!icon)
             icon = m_env.workspace().iconForFile(app.bundlePath.value_or(""));
 

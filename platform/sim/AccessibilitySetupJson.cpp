@@ -14,12 +14,18 @@ std::optional<std::string> optionalText(const json& v, const std::string& path)
     return text(v, path);
 }
 
+// An Accessibility error code: any int.
+int errorCode(const json& v, const std::string& path)
+{
+    return integer(v, path);
+}
+
 AXActionSetup action(const json& v, const std::string& path)
 {
     onlyKeys(v, path, {"opensMenu", "result"});
     AXActionSetup a;
     read(v, "opensMenu", path, a.opensMenu, boolean);
-    read(v, "result", path, a.result, integer);
+    read(v, "result", path, a.result, errorCode);
     return a;
 }
 
@@ -54,7 +60,7 @@ ItemAccessibilitySetup itemAccessibilityFromJson(const json& v, const std::strin
     read(v, "menuVisibleReadable", path, s.menuVisibleReadable, boolean);
     read(v, "imageElement", path, s.imageElement, boolean);
     if (const json* u = member(v, "unreadable"))
-        s.unreadable = table<int>(*u, path + ".unreadable", integer);
+        s.unreadable = table<int>(*u, path + ".unreadable", errorCode);
     if (const json* n = member(v, "numberValued"))
         s.numberValued = table<double>(*n, path + ".numberValued", number);
     return s;

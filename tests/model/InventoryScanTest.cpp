@@ -2,6 +2,7 @@
 
 #include "model/MenuBarPlacementLedger.h"
 #include "model/WorkspaceActivityClock.h"
+#include "platform/Workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +145,14 @@ TEST_F(InventoryScan, HelperInsideAnotherApplicationShowsItsHostsIcon)
     auto alone = inventoryApp("com.example.alone", "Alone", Policy::accessory,
         "/Applications/Gone.app/Contents/Library/LoginItems/Alone.app");
     alone.icon = "alone-icon";
-    desktop.load(inventoryScenario({host, agent, alone}));
+    // No icon of its own: the workspace's icon for its bundle file stands in.
+    auto bare = inventoryApp("com.example.bare", "Bare");
+    desktop.load(inventoryScenario({host, agent, alone, bare}));
 
     EXPECT_EQ(item("com.example.suite.menu")->icon(), "suite-icon");
     // Its host is not running, so there is no host icon to show; its own stays.
     EXPECT_EQ(item("com.example.alone")->icon(), "alone-icon");
+    EXPECT_EQ(item("com.example.bare")->icon(), std::string(platform::kGenericApplicationIcon));
 }
 
 TEST_F(InventoryScan, MalformedSavedTierCostsOnlyItself)
