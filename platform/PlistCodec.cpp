@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -21,6 +22,9 @@ struct PlistFree {
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
+constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+
+/// A date as the format keeps it: seconds since 2001 and the microseconds past them.
 struct DateParts {
     int32_t seconds;
     int32_t microseconds;
@@ -31,32 +35,117 @@ Date dateFromParts(DateParts parts)
     return Date{kReferenceDateOffset + parts.seconds + parts.microseconds / 1e6};
 }
 
-/// The format's parts of a date, absent when they would not give the same date back.
-std::optional<DateParts> dateParts(const Date& date)
+/// The parts of a whole number of microseconds since 2001, absent outside the format's seconds.
+std::optional<DateParts> partsOfMicroseconds(int64_t total)
 {
-    const double since2001 = date.secondsSince1970 - kReferenceDateOffset;
-    if (!std::isfinite(since2001))
-        return std::nullopt;
-    const double whole = std::floor(since2001);
-    if (whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    auto micro = std::lround((since2001 - whole) * 1e6);
-    double seconds = whole;
-    if (micro >= 1'000'000) {
-        micro -= 1'000'000;
-        seconds += 1;
-        if (seconds > std::numeric_limits<int32_t>::max())
-            return std::nullopt;
+    int64_t seconds = total / kMicrosecondsPerSecond;
+    int64_t micro = total % kMicrosecondsPerSecond;
+    if (micro < 0) {
+        micro += kMicrosecondsPerSecond;
+        seconds -= 1;
     }
-    const DateParts parts{static_cast<int32_t>(seconds), static_cast<int32_t>(micro)};
-    if (!(dateFromParts(parts) == date))
+    if (seconds < std::numeric_limits<int32_t>::min() || seconds > std::numeric_limits<int32_t>::max())
         return std::nullopt;
-    return parts;
+    return DateParts{static_cast<int32_t>(seconds), static_cast<int32_t>(micro)};
 }
 
-bool holdsNul(std::string_view text)
+/// The microsecond nearest to `since2001` seconds, absent when it is no number or lies far
+/// outside the format's seconds (the bound keeps the conversion defined).
+std::optional<int64_t> nearestMicrosecond(double since2001)
 {
-    return text.find('\0') != std::string_view::npos;
+    constexpr double kBound = 4'294'967'296.0;
+    if (!std::isfinite(since2001) || std::fabs(since2001) > kBound)
+        return std::nullopt;
+    return std::llround(since2001 * 1e6);
+}
+
+/// The format's parts of a date, absent when no parts give exactly the same date back.
+std::optional<DateParts> dateParts(const Date& date)
+{
+    const auto estimate = nearestMicrosecond(date.secondsSince1970 - kReferenceDateOffset);
+    if (!estimate)
+        return std::nullopt;
+    // The subtraction above can round; the exact parts are within a microsecond of it.
+    for (const int64_t total : {*estimate, *estimate - 1, *estimate + 1}) {
+        const auto parts = partsOfMicroseconds(total);
+        if (parts && dateFromParts(*parts) == date)
+            return parts;
+    }
+    return std::nullopt;
+}
+
+/// The seconds since 2001 a date node holds. The library hands a date out cut toward zero to
+/// the microsecond and without the sign of its fraction (-1.5 reads as -0.5, and a date
+/// written as 183 µs past a second may read as 182), so the number is taken from the node's
+/// binary form instead: the header, the date's marker, then the date as a big-endian double.
+std::optional<double> storedSeconds(plist_t dateNode)
+{
+    constexpr uint32_t kMarkerAt = 8;
+    constexpr uint8_t kDateMarker = 0x33;
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(dateNode, &bytes, &length);
+    std::optional<double> seconds;
+    if (bytes && length >= kMarkerAt + 1 + sizeof(double) && static_cast<uint8_t>(bytes[kMarkerAt]) == kDateMarker) {
+        uint64_t bits = 0;
+        for (uint32_t i = 0; i < sizeof(double); ++i)
+            bits = (bits << 8) | static_cast<uint8_t>(bytes[kMarkerAt + 1 + i]);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        seconds = value;
+    }
+    plist_to_bin_free(bytes);
+    return seconds;
+}
+
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF). The encoder converts texts to UTF-16 and cuts them short at the first ill-formed
+/// byte, so such a text would not come back unchanged.
+bool isWellFormedUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<uint8_t>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+/// What keeps a text from being stored and read back unchanged, absent when nothing does.
+std::optional<std::string> textFault(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return "the character U+0000";
+    if (!isWellFormedUtf8(text))
+        return "bytes that are not UTF-8";
+    return std::nullopt;
 }
 
 std::optional<std::string> unstorable(const PropertyValue& value, int depth)
@@ -68,8 +157,8 @@ std::optional<std::string> unstorable(const PropertyValue& value, int depth)
                 if (std::isnan(v))
                     return "a real that is not a number";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                if (holdsNul(v))
-                    return "a text holding the character U+0000";
+                if (auto fault = textFault(v))
+                    return "a text holding " + *fault;
             } else if constexpr (std::is_same_v<T, Date>) {
                 if (!dateParts(v))
                     return "a date the file cannot hold to the microsecond";
@@ -79,8 +168,8 @@ std::optional<std::string> unstorable(const PropertyValue& value, int depth)
                     return "nesting deeper than " + std::to_string(kDeepestPlistNesting) + " levels";
                 for (const auto& entry : v) {
                     if constexpr (std::is_same_v<T, PropertyValue::Dictionary>) {
-                        if (holdsNul(entry.first))
-                            return std::string("a key holding the character U+0000");
+                        if (auto fault = textFault(entry.first))
+                            return "a key holding " + *fault;
                         if (auto reason = unstorable(entry.second, depth + 1))
                             return reason;
                     } else if (auto reason = unstorable(entry, depth + 1)) {
@@ -174,15 +263,18 @@ std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
         uint64_t length = 0;
         const char* s = plist_get_string_ptr(node, &length);
         std::string text(s ? s : "", s ? length : 0);
-        if (holdsNul(text))
-            return refuse("it holds a text with the character U+0000");
+        if (auto fault = textFault(text))
+            return refuse("it holds a text with " + *fault);
         return PropertyValue(std::move(text));
     }
     case PLIST_DATE: {
-        int32_t sec = 0;
-        int32_t usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return PropertyValue(dateFromParts({sec, usec}));
+        // Read to the microsecond, the precision dates are written with.
+        const auto seconds = storedSeconds(node);
+        const auto micro = seconds ? nearestMicrosecond(*seconds) : std::nullopt;
+        const auto parts = micro ? partsOfMicroseconds(*micro) : std::nullopt;
+        if (!parts)
+            return refuse("it holds a date outside what the file can hold");
+        return PropertyValue(dateFromParts(*parts));
     }
     case PLIST_DATA: {
         uint64_t length = 0;
@@ -231,6 +323,10 @@ std::optional<PropertyValue> NodeDecoder::decodeDictionary(plist_t node, int dep
         std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
         if (!item) {
             result = PropertyValue(std::move(dict));
+            break;
+        }
+        if (auto fault = textFault(key ? key : "")) {
+            refuse("it holds a key with " + *fault);
             break;
         }
         auto entry = decode(item, depth + 1);
@@ -284,8 +380,8 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
 
 std::optional<std::string> unstorableReason(std::string_view key, const PropertyValue& value)
 {
-    if (holdsNul(key))
-        return std::string("a key holding the character U+0000");
+    if (auto fault = textFault(key))
+        return "a key holding " + *fault;
     return unstorable(value, 2);
 }
 

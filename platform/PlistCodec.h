@@ -18,9 +18,9 @@ std::string encodePlist(const PropertyValue::Dictionary& root);
 /// property list, its root is not a dictionary, or it holds what this store could not give back
 /// unchanged; `whyNot` then says which.
 std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot = nullptr);
-/// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000, a
-/// date outside what the format holds, a real that is not a number, nesting deeper than the
-/// files allow); absent when it can.
+/// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000 or
+/// bytes that are not UTF-8, a date outside what the format holds, a real that is not a number,
+/// nesting deeper than the files allow); absent when it can.
 std::optional<std::string> unstorableReason(std::string_view key, const PropertyValue& value);
 
 } // namespace tovalin::platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,17 @@ std::string binaryPlist(const std::vector<std::string>& objects)
     big64(objects.size());
     big64(0);
     big64(table);
+    return out;
+}
+
+/// A binary date object: its marker and the seconds since 2001 as a big-endian double.
+std::string dateObject(double since2001)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &since2001, sizeof bits);
+    std::string out = "\x33";
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out += static_cast<char>((bits >> shift) & 0xFF);
     return out;
 }
 
@@ -113,8 +125,12 @@ TEST_F(UserDefaultsStore, EveryValueKindSurvivesTheFile)
         {"tiny", 1e-7},
         {"infinite", HUGE_VAL},
         {"string", "Grüße <&> “quoted” 🚀"},
+        {"schlüssel 键 🔑", "U+10FFFF \xF4\x8F\xBF\xBF, U+E000 \xEE\x80\x80"},
         {"date", Date{1'798'761'600.0}},
         {"fractional date", Date{1'798'761'600.25}},
+        {"fractional date before 2001", Date{978'307'198.5}},
+        {"a moment before 2001", Date{978'307'199.75}},
+        {"a microsecond the library would cut", Date{978'307'200.0 + 820'497'600 + 183 / 1e6}},
         {"earliest date", Date{978'307'200.0 - 2'147'483'648.0}},
         {"data", Data{{0, 1, 2, 255}}},
         {"array", PropertyValue::stringArray({"a", "b"})},
@@ -134,6 +150,22 @@ TEST_F(UserDefaultsStore, EveryValueKindSurvivesTheFile)
     EXPECT_TRUE(reports.empty()) << allReports();
 }
 
+// Dates written by other programs, read to the microsecond with the sign of their fraction.
+TEST(PlistDates, AreReadAsTheFileHoldsThem)
+{
+    const std::vector<std::pair<double, double>> cases{
+        {-1.5, 978'307'198.5},
+        {-0.25, 978'307'199.75},
+        {-2'147'483'648.0, 978'307'200.0 - 2'147'483'648.0},
+        {820'497'600.000183, 978'307'200.0 + 820'497'600 + 183 / 1e6},
+        {0.1234567, 978'307'200.0 + 0 + 123'457 / 1e6},
+    };
+    for (const auto& [since2001, expected] : cases) {
+        const auto root = decodePlist(binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(since2001)}));
+        EXPECT_EQ(root, (PropertyValue::Dictionary{{"k", Date{expected}}})) << since2001;
+    }
+}
+
 TEST_F(UserDefaultsStore, ValuesTheFileCannotGiveBackUnchangedAreRefusedWithAReport)
 {
     PropertyValue tooDeep = PropertyValue::Array{};
@@ -143,6 +175,14 @@ TEST_F(UserDefaultsStore, ValuesTheFileCannotGiveBackUnchangedAreRefusedWithARep
         {"text", std::string("before\0after", 12), "U+0000"},
         {std::string("key\0cut", 7), "value", "U+0000"},
         {"nested key", PropertyValue::Dictionary{{std::string("a\0b", 3), 1}}, "U+0000"},
+        // The encoder cut such texts short at the first bad byte, so "com.ex\xD1mple" came back as "com.ex".
+        {"cut text", "com.ex\xD1mple", "not UTF-8"},
+        {"com.ex\xD1mple", "cut key", "not UTF-8"},
+        {"nested cut key", PropertyValue::Dictionary{{"com.ex\xD1mple", 1}}, "not UTF-8"},
+        {"overlong slash", "\xC0\xAF", "not UTF-8"},
+        {"surrogate", "\xED\xA0\x80", "not UTF-8"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "not UTF-8"},
+        {"truncated", "\xE2\x82", "not UTF-8"},
         {"before the format's dates", Date{978'307'200.0 - 2'147'483'649.0}, "date"},
         {"after the format's dates", Date{978'307'200.0 + 2'147'483'648.0}, "date"},
         {"finer than a microsecond", Date{1'798'761'600.0000005}, "date"},
@@ -256,6 +296,14 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
         {binaryPlist({"\xD1\x01\x02", std::string("\x62\x00\x61\x00\x00", 5), "\x09"}), "U+0000"},
         {binaryPlist({"\xD1\x01\x02", "\x51k", std::string("\x53\x61\x00\x62", 4)}), "U+0000"},
         {binaryPlist({"\xD1\x01\x02", "\x51k", "\x80\x01"}), "kind of value"},
+        {binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(1e300)}), "date outside"},
+        {binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(std::nan(""))}), "date outside"},
+        // Texts marked ASCII holding a byte that is not UTF-8, as value and as key.
+        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x53\x61\xD1\x62"}), "not UTF-8"},
+        {binaryPlist({"\xD1\x01\x02", "\x53\x6b\xD1m", "\x09"}), "not UTF-8"},
+        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>a\xFF"
+         "b</string></dict></plist>",
+            "not UTF-8"},
     };
     for (const auto& [bytes, reason] : cases) {
         fs::remove_all(dir);
