@@ -39,19 +39,20 @@ public:
         return true;
     }
 
-    [[nodiscard]] Subscription onWillChange(std::function<void(const T& newValue)> slot)
+    /// Observing changes nothing, so read-only holders may observe too.
+    [[nodiscard]] Subscription onWillChange(std::function<void(const T& newValue)> slot) const
     {
         return m_willChange.connect(std::move(slot));
     }
-    [[nodiscard]] Subscription onDidChange(std::function<void(const T& value)> slot)
+    [[nodiscard]] Subscription onDidChange(std::function<void(const T& value)> slot) const
     {
         return m_didChange.connect(std::move(slot));
     }
 
 private:
     T m_value{};
-    Signal<const T&> m_willChange;
-    Signal<const T&> m_didChange;
+    mutable Signal<const T&> m_willChange;
+    mutable Signal<const T&> m_didChange;
 };
 
 } // namespace tovalin::platform

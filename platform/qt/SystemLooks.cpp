@@ -7,7 +7,7 @@ namespace tovalin::qt::SystemLooks {
 
 QString symbolGlyph(std::string_view name)
 {
-    static const std::array<std::pair<std::string_view, const char*>, 31> glyphs{{
+    static const std::array<std::pair<std::string_view, const char*>, 39> glyphs{{
         {"chevron.left", "‹"},
         {"chevron.right", "›"},
         {"chevron.left.2", "«"},
@@ -39,6 +39,14 @@ QString symbolGlyph(std::string_view name)
         {"chevron.down", "⌄"},
         {"chevron.up", "⌃"},
         {"xmark", "✕"},
+        {"xmark.circle.fill", "⊗"},
+        {"magnifyingglass", "⌕"},
+        {"arrow.clockwise", "↻"},
+        {"tray", "▭"},
+        {"exclamationmark.triangle.fill", "⚠"},
+        {"arrowtriangle.right.fill", "▶"},
+        {"arrow.left.and.right", "↔"},
+        {"chevron.right.circle.fill", "›"},
     }};
     for (const auto& [symbol, glyph] : glyphs) {
         if (symbol == name)

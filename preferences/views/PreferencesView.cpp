@@ -10,6 +10,7 @@
 #include "preferences/PreferencesWindow.h"
 #include "preferences/views/AboutSettingsView.h"
 #include "preferences/views/GeneralSettingsView.h"
+#include "preferences/views/ItemRulesSettingsView.h"
 #include "preferences/views/PreferenceTabBar.h"
 #include "preferences/views/PreferenceText.h"
 #include "preferences/views/ShortcutsSettingsView.h"
@@ -101,7 +102,10 @@ void PreferencesView::showStoredTab()
         return;
     m_shownTab = raw;
     m_tabBar->setSelected(PreferenceTabs::fromRaw(raw));
-    // A page shown again starts from its initial state.
+    // A page shown again starts from its initial state. It is hidden first, so it sees itself
+    // leave the screen.
+    if (m_page)
+        m_page->hide();
     delete m_page.data();
     m_page = makePage(raw);
     if (m_page)
@@ -116,12 +120,8 @@ QWidget* PreferencesView::makePage(int64_t raw)
     switch (*tab) {
     case PreferenceTab::general:
         return new GeneralSettingsView(m_env);
-    case PreferenceTab::items: {
-        // Stands in for the Menu Bar Items page until that page exists: an empty page area.
-        auto* standIn = new QWidget;
-        standIn->setObjectName(QStringLiteral("ItemRulesSettingsViewStandIn"));
-        return standIn;
-    }
+    case PreferenceTab::items:
+        return new ItemRulesSettingsView(m_env);
     case PreferenceTab::shortcuts:
         return new ShortcutsSettingsView(m_env);
     case PreferenceTab::about:

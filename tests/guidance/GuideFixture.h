@@ -10,6 +10,7 @@
 #include "tests/support/WindowFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,9 @@ protected:
     static constexpr std::string_view A = "com.example.A";
 
     /// `positions` are the stored places of the arrow, the fold separator and the divider.
-    StatusBarController& start(
-        int osMajor = 25, bool nativeEngine = false, bool onboarded = true, std::array<double, 3> positions = {1, 2, 3})
+    /// `adjust`, when given, changes the machine before it is loaded.
+    StatusBarController& start(int osMajor = 25, bool nativeEngine = false, bool onboarded = true,
+        std::array<double, 3> positions = {1, 2, 3}, const std::function<void(sim::Scenario&)>& adjust = {})
     {
         auto scenario = plainScenario(osMajor);
         // Owner names of one letter match no application; give them real names.
@@ -39,6 +41,8 @@ protected:
                 app.name = "App " + app.name;
         }
         scenario.menuBarFramework.present = nativeEngine;
+        if (adjust)
+            adjust(scenario);
         desktop.load(scenario);
         env.template install<FirstLaunchCoachSeam>(coach);
         const char* names[] = {"tovalin_toggle", "tovalin_separator", "tovalin_always_hidden_separator"};

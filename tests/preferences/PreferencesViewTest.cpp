@@ -33,7 +33,7 @@ TEST_F(PreferencesViewTest, ClickingATabStoresItAndShowsItsPage)
     } steps[] = {
         {"Hotkeys", 2, "ShortcutsSettingsView"},
         {"About", 4, "AboutSettingsView"},
-        {"Menu Bar Items", 1, "ItemRulesSettingsViewStandIn"},
+        {"Menu Bar Items", 1, "ItemRulesSettingsView"},
         {"General", 0, "GeneralSettingsView"},
     };
     for (const auto& step : steps) {
@@ -96,7 +96,7 @@ TEST_F(PreferencesViewTest, FocusRequestsOpenTheItemsTab)
     StatusBarController::shared().openPreferences("Com.Example.Stats");
     settle();
     EXPECT_EQ(storedTab(), 1);
-    EXPECT_EQ(pageName(), "ItemRulesSettingsViewStandIn");
+    EXPECT_EQ(pageName(), "ItemRulesSettingsView");
 
     click("Hotkeys");
     StatusItemManager::shared().setFocusBundleID(std::nullopt);

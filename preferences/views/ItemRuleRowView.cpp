@@ -1,0 +1,177 @@
+#include "preferences/views/ItemRuleRowView.h"
+
+#include "app/LocalizationManager.h"
+#include "guidance/PlacementGuideController.h"
+#include "platform/qt/SystemLooks.h"
+#include "preferences/TierChoice.h"
+#include "preferences/views/PreferenceText.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tovalin {
+
+namespace {
+
+constexpr int kIconSize = 22;
+constexpr int kDividerInset = 42;
+constexpr int kFocusBarWidth = 3;
+
+/// Sets only what changed: a list re-shows every row at each rendering.
+void setIfChanged(QLabel& label, const QString& text)
+{
+    if (label.text() != text)
+        PreferenceText::display(label, text);
+}
+
+QColor primaryAt(double alpha)
+{
+    QColor color(Qt::black);
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
+}
+
+} // namespace
+
+ItemRuleRowView::Texts ItemRuleRowView::Texts::current(bool nativeEngineAvailable)
+{
+    using PreferenceText::localized;
+    Texts texts;
+    texts.pinnedBadge = localized("item_pinned");
+    texts.outOfPlace = localized("placement_out_of_slot");
+    texts.outOfPlaceHelp = localized("placement_fix_help");
+    texts.focusedMarker = localized("new_app_notice_focused");
+    for (size_t i = 0; i < TierChoice::segmentTitleKeys.size(); ++i)
+        texts.picker.titles[i] = localized(TierChoice::segmentTitleKeys[i]);
+    texts.picker.intentLabel = localized(TierChoice::accessibilityLabelKey(nativeEngineAvailable));
+    texts.picker.intentHelp = localized(TierChoice::helpKey(nativeEngineAvailable));
+    return texts;
+}
+
+ItemRuleRowView::ItemRuleRowView(QWidget* parent)
+    : QWidget(parent)
+    , m_icon(new QLabel(this))
+    , m_name(new QLabel(this))
+    , m_marker(new QLabel(this))
+    , m_badge(new QLabel(this))
+    , m_outOfPlace(new QPushButton(this))
+    , m_bundleID(new QLabel(this))
+    , m_picker(new TierSegments(this))
+    , m_divider(new QWidget(this))
+{
+    setObjectName(QStringLiteral("ItemRuleRowView"));
+    using namespace PreferenceText;
+
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 5px; font-weight: bold;")
+                              .arg(systemColor("systemIndigo").name()));
+    m_name->setFont(textFont(font(), Style::body, QFont::Medium));
+    m_name->setMinimumWidth(0);
+    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
+    m_badge->setFont(textFont(font(), Style::caption, QFont::Bold));
+    m_badge->setStyleSheet(
+        QStringLiteral("color: %1; background: rgba(255, 149, 0, 51); border-radius: 4px; padding: 1px 4px;")
+            .arg(systemColor("systemOrange").name()));
+    m_outOfPlace->setFont(textFont(font(), Style::caption));
+    m_outOfPlace->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 6px; }"));
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(10);
+    m_bundleID->setFont(mono);
+    m_bundleID->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette secondary = m_bundleID->palette();
+    secondary.setColor(QPalette::WindowText, secondaryColor());
+    m_bundleID->setPalette(secondary);
+    m_divider->setFixedHeight(1);
+    m_divider->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 26);"));
+
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(6);
+    nameLine->addWidget(m_name, 1);
+    nameLine->addWidget(m_marker);
+    nameLine->addWidget(m_badge);
+    nameLine->addWidget(m_outOfPlace);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addLayout(nameLine);
+    texts->addWidget(m_bundleID);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(12);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_picker, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(row);
+    auto* dividerLine = new QHBoxLayout;
+    dividerLine->setContentsMargins(kDividerInset, 0, 0, 0);
+    dividerLine->addWidget(m_divider);
+    column->addLayout(dividerLine);
+
+    connect(m_outOfPlace, &QPushButton::clicked, this, [this] {
+        // The tier of the drawing that showed the button.
+        if (m_item)
+            PlacementGuideController::shared().startApp(m_item->bundleId(), m_item->name(), m_tier);
+    });
+}
+
+void ItemRuleRowView::display(
+    const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts)
+{
+    m_item = entry.item;
+    m_tier = entry.tier;
+    const auto& item = *entry.item;
+    const QString name = PreferenceText::fromUtf8(item.name());
+    setIfChanged(*m_name, name);
+    if (m_name->toolTip() != name)
+        m_name->setToolTip(name);
+    setIfChanged(*m_icon, name.left(1).toUpper());
+    setIfChanged(*m_bundleID, PreferenceText::fromUtf8(item.bundleId()));
+    if (m_focused != focused) {
+        m_focused = focused;
+        update();
+    }
+    m_marker->setVisible(focused);
+    m_marker->setAccessibleName(texts.focusedMarker);
+    setIfChanged(*m_badge, texts.pinnedBadge);
+    m_badge->setVisible(item.isPinned());
+    if (m_outOfPlace->text() != texts.outOfPlace)
+        PreferenceText::display(*m_outOfPlace, texts.outOfPlace);
+    if (m_outOfPlace->toolTip() != texts.outOfPlaceHelp) {
+        m_outOfPlace->setToolTip(texts.outOfPlaceHelp);
+        m_outOfPlace->setAccessibleDescription(texts.outOfPlaceHelp);
+    }
+    m_outOfPlace->setVisible(ItemListingRules::showsOutOfPlaceButton(entry, nativeEngineAvailable));
+
+    const auto record = entry.item;
+    m_picker->update(texts.picker, entry.tier,
+        {[record] { TierChoice::choose(*record, ItemCategory::alwaysVisible); },
+            [record] { TierChoice::choose(*record, ItemCategory::hidden); },
+            [record] { TierChoice::choose(*record, ItemCategory::alwaysHidden); }});
+}
+
+QPushButton* ItemRuleRowView::outOfPlaceButton() const
+{
+    return m_outOfPlace->isVisibleTo(this) ? m_outOfPlace : nullptr;
+}
+
+void ItemRuleRowView::paintEvent(QPaintEvent*)
+{
+    if (!m_focused)
+        return;
+    QPainter painter(this);
+    const QRect rowArea(0, 0, width(), height() - m_divider->height());
+    painter.fillRect(rowArea, primaryAt(0.08));
+    painter.fillRect(QRect(0, 0, kFocusBarWidth, rowArea.height()), primaryAt(1.0));
+}
+
+} // namespace tovalin

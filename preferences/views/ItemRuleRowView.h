@@ -1,0 +1,60 @@
+#pragma once
+
+#include "preferences/ItemListingRules.h"
+#include "preferences/views/TierSegments.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace tovalin {
+
+/// One application of the Menu Bar Items list: its icon, its name with the focus marker, the
+/// pinned badge and the out-of-place button (which opens the placement guide for it), its
+/// bundle identifier, and the tier picker; under it a divider inset to the text. The list
+/// keeps a row for as long as its record lives and shows it again with each rendering.
+class ItemRuleRowView final : public QWidget {
+public:
+    /// The texts every row shares, looked up once per rendering.
+    struct Texts {
+        QString pinnedBadge;
+        QString outOfPlace;
+        QString outOfPlaceHelp;
+        QString focusedMarker;
+        TierSegments::Texts picker;
+        static Texts current(bool nativeEngineAvailable);
+    };
+
+    explicit ItemRuleRowView(QWidget* parent = nullptr);
+
+    /// Shows `entry`; `focused` is the highlighted row.
+    void display(const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts);
+
+    const MenuBarAppItem::Ptr& item() const { return m_item; }
+    bool focused() const { return m_focused; }
+    TierSegments& picker() const { return *m_picker; }
+    /// Null while the button is not shown.
+    QPushButton* outOfPlaceButton() const;
+    QLabel* focusMarker() const { return m_marker; }
+    QLabel* pinnedBadge() const { return m_badge; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MenuBarAppItem::Ptr m_item;
+    ItemCategory m_tier = ItemCategory::hidden;
+    bool m_focused = false;
+    QLabel* m_icon;
+    QLabel* m_name;
+    QLabel* m_marker;
+    QLabel* m_badge;
+    QPushButton* m_outOfPlace;
+    QLabel* m_bundleID;
+    TierSegments* m_picker;
+    QWidget* m_divider;
+};
+
+} // namespace tovalin

@@ -1,0 +1,304 @@
+#include "preferences/views/ItemRulesListBox.h"
+
+#include "app/LocalizationManager.h"
+#include "app/TextFormat.h"
+#include "model/TextCase.h"
+#include "platform/qt/SystemLooks.h"
+#include "preferences/ItemListPresentation.h"
+#include "preferences/views/ItemRuleRowView.h"
+#include "preferences/views/PreferenceText.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace tovalin {
+
+namespace {
+
+using PreferenceText::localized;
+
+QLabel* secondaryText(QWidget* parent, PreferenceText::Style style)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setFont(PreferenceText::textFont(label->font(), style));
+    QPalette secondary = label->palette();
+    secondary.setColor(QPalette::WindowText, PreferenceText::secondaryColor());
+    label->setPalette(secondary);
+    return label;
+}
+
+} // namespace
+
+ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
+    : QFrame(parent)
+    , m_actions(std::move(actions))
+    , m_scroll(new QScrollArea(this))
+    , m_content(new QWidget)
+    , m_column(new QVBoxLayout(m_content))
+{
+    setObjectName(QStringLiteral("ItemRulesListBox"));
+    setStyleSheet(QStringLiteral("QFrame#ItemRulesListBox { background: %1; border: 1px solid rgba(0, 0, 0, 20); "
+                                 "border-radius: 8px; }")
+                      .arg(PreferenceText::systemColor("controlBackgroundColor").name()));
+    m_content->setObjectName(QStringLiteral("ItemRulesListContent"));
+    m_content->setStyleSheet(QStringLiteral("QWidget#ItemRulesListContent { background: transparent; }"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addStretch(1);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(m_content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
+    m_content->installEventFilter(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(1, 1, 1, 1);
+    frame->addWidget(m_scroll);
+
+    m_emptyNote = secondaryText(m_content, PreferenceText::Style::body);
+    m_emptyNote->setAlignment(Qt::AlignCenter);
+    m_emptyNote->setContentsMargins(8, 16, 8, 16);
+    m_revealSlot = new QWidget(m_content);
+    m_reveal = new QPushButton(m_revealSlot);
+    m_reveal->setFont(PreferenceText::textFont(m_reveal->font(), PreferenceText::Style::caption));
+    auto* revealRow = new QHBoxLayout(m_revealSlot);
+    revealRow->setContentsMargins(8, 8, 8, 8);
+    revealRow->addWidget(m_reveal);
+    revealRow->addStretch(1);
+    m_otherCaption = secondaryText(m_content, PreferenceText::Style::caption);
+    m_otherCaption->setContentsMargins(8, 4, 8, 4);
+
+    m_emptyState = new QWidget(m_content);
+    auto* empty = new QVBoxLayout(m_emptyState);
+    empty->setContentsMargins(0, 40, 0, 40);
+    empty->setSpacing(8);
+    m_emptySymbol = new QLabel(m_emptyState);
+    m_emptyText = secondaryText(m_emptyState, PreferenceText::Style::body);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_clearSearch = new QPushButton(m_emptyState);
+    m_clearSearch->setFont(PreferenceText::textFont(m_clearSearch->font(), PreferenceText::Style::caption));
+    empty->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
+    empty->addWidget(m_emptyText);
+    empty->addWidget(m_clearSearch, 0, Qt::AlignHCenter);
+
+    for (QWidget* widget :
+        {static_cast<QWidget*>(m_emptyNote), m_revealSlot, static_cast<QWidget*>(m_otherCaption), m_emptyState})
+        widget->hide();
+
+    connect(m_reveal, &QPushButton::clicked, this, [this] { m_actions.toggleOtherRunning(); });
+    connect(m_clearSearch, &QPushButton::clicked, this, [this] { m_actions.clearSearch(); });
+}
+
+ItemRulesListBox::~ItemRulesListBox() = default;
+
+void ItemRulesListBox::display(const Content& content)
+{
+    const auto& listing = content.listing;
+    const bool native = content.inputs.nativeEngineAvailable;
+    const auto texts = ItemRuleRowView::Texts::current(native);
+    std::vector<QWidget*> sequence;
+    sequence.reserve(listing.filteredItems.size() + listing.visibleOtherRunning.size() + 4);
+
+    if (listing.showsEmptyState) {
+        // Clicks count only where they can clear a search.
+        m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents, !listing.hasSearch);
+        PreferenceText::showSymbol(*m_emptySymbol, ItemListPresentation::emptyStateSymbol(listing.hasSearch),
+            PreferenceText::secondaryColor(), 24, QFont::Normal);
+        PreferenceText::display(*m_emptyText,
+            localized(ItemListPresentation::emptyStateTextKey(content.selectedFilter, listing.hasSearch)));
+        PreferenceText::display(*m_clearSearch, localized("search_clear"));
+        m_clearSearch->setVisible(listing.hasSearch);
+        sequence.push_back(m_emptyState);
+    } else {
+        const auto& localization = LocalizationManager::shared();
+        const std::string revealTitle = content.showOtherRunning
+            ? localization.tr(ItemListPresentation::revealButtonTitleKey(true))
+            : formatText(localization.tr(ItemListPresentation::revealButtonTitleKey(false)),
+                {static_cast<int64_t>(content.inputs.revealableOtherRunning.size())});
+        PreferenceText::display(*m_reveal, PreferenceText::fromUtf8(revealTitle));
+        if (listing.filteredItems.empty() && listing.canRevealOthers) {
+            PreferenceText::display(*m_emptyNote, localized("empty_list_next"));
+            sequence.push_back(m_emptyNote);
+            sequence.push_back(m_revealSlot);
+        }
+        m_rowsByIdentity.clear();
+        for (const auto* entry : listing.filteredItems) {
+            const std::string identity = TextCase::lowercased(entry->item->bundleId());
+            auto* row = rowFor(*entry);
+            row->display(*entry, content.highlightedBundleID == identity, native, texts);
+            m_rowsByIdentity.emplace(identity, row);
+            sequence.push_back(row);
+        }
+        if (listing.canRevealOthers && !listing.filteredItems.empty())
+            sequence.push_back(m_revealSlot);
+        if (!listing.visibleOtherRunning.empty()) {
+            PreferenceText::display(*m_otherCaption, localized("catalog_other_running_note"));
+            sequence.push_back(m_otherCaption);
+            for (const auto* entry : listing.visibleOtherRunning) {
+                auto* row = rowFor(*entry);
+                row->display(*entry, false, native, texts);
+                sequence.push_back(row);
+            }
+        }
+    }
+
+    // Rows of records that are gone (a scan makes new ones) go with them.
+    std::unordered_set<std::string> alive;
+    for (const auto& entry : content.inputs.items)
+        alive.insert(entry.item->id());
+    for (const auto& entry : content.inputs.revealableOtherRunning)
+        alive.insert(entry.item->id());
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (alive.count(it->first)) {
+            ++it;
+            continue;
+        }
+        m_sequence.erase(std::remove(m_sequence.begin(), m_sequence.end(), it->second), m_sequence.end());
+        delete it->second;
+        it = m_rows.erase(it);
+    }
+    arrange(sequence);
+    updateTrailingPadding();
+}
+
+ItemRuleRowView* ItemRulesListBox::rowFor(const ItemListingRules::Entry& entry)
+{
+    auto& row = m_rows[entry.item->id()];
+    if (!row) {
+        row = new ItemRuleRowView(m_content);
+        row->hide();
+    }
+    return row;
+}
+
+void ItemRulesListBox::arrange(const std::vector<QWidget*>& sequence)
+{
+    if (sequence == m_sequence)
+        return;
+    const std::unordered_set<QWidget*> next(sequence.begin(), sequence.end());
+    for (QWidget* widget : m_sequence) {
+        m_column->removeWidget(widget);
+        if (!next.count(widget))
+            widget->hide();
+    }
+    // The closing stretch stays last.
+    int index = 0;
+    for (QWidget* widget : sequence) {
+        m_column->insertWidget(index++, widget);
+        widget->show();
+    }
+    m_sequence = sequence;
+}
+
+void ItemRulesListBox::updateTrailingPadding()
+{
+    const bool overlay = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, m_scroll) != 0;
+    const double width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const double padding = ItemListPresentation::trailingPadding(
+        overlay, width, m_scroll->viewport()->height(), m_content->sizeHint().height());
+    const int pixels = static_cast<int>(padding);
+    if (m_column->contentsMargins().right() != pixels)
+        m_column->setContentsMargins(0, 0, pixels, 0);
+}
+
+bool ItemRulesListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_scroll->viewport() || watched == m_content))
+        updateTrailingPadding();
+    return QFrame::eventFilter(watched, event);
+}
+
+void ItemRulesListBox::scrollToRow(const std::string& identity)
+{
+    auto* row = rowWithIdentity(identity);
+    if (!row)
+        return;
+    m_content->adjustSize();
+    auto* bar = m_scroll->verticalScrollBar();
+    const int middle = row->y() + row->height() / 2 - m_scroll->viewport()->height() / 2;
+    bar->setValue(std::clamp(middle, bar->minimum(), bar->maximum()));
+}
+
+void ItemRulesListBox::scrollToTop()
+{
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+std::vector<ItemRuleRowView*> ItemRulesListBox::shownRows() const
+{
+    std::vector<ItemRuleRowView*> rows;
+    for (QWidget* widget : m_sequence) {
+        if (auto* row = dynamic_cast<ItemRuleRowView*>(widget))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+ItemRuleRowView* ItemRulesListBox::rowWithIdentity(const std::string& identity) const
+{
+    auto it = m_rowsByIdentity.find(identity);
+    return it != m_rowsByIdentity.end() && shownInList(it->second) ? it->second : nullptr;
+}
+
+bool ItemRulesListBox::shownInList(const QWidget* widget) const
+{
+    return std::find(m_sequence.begin(), m_sequence.end(), widget) != m_sequence.end();
+}
+
+QPushButton* ItemRulesListBox::revealButton() const
+{
+    return shownInList(m_revealSlot) ? m_reveal : nullptr;
+}
+
+bool ItemRulesListBox::revealButtonOnTop() const
+{
+    return !m_sequence.empty()
+        && std::find(m_sequence.begin(), m_sequence.end(), m_revealSlot) - m_sequence.begin() <= 1;
+}
+
+bool ItemRulesListBox::showsEmptyState() const
+{
+    return shownInList(m_emptyState);
+}
+
+QString ItemRulesListBox::emptyText() const
+{
+    if (shownInList(m_emptyState))
+        return m_emptyText->text();
+    return shownInList(m_emptyNote) ? m_emptyNote->text() : QString();
+}
+
+QString ItemRulesListBox::emptySymbol() const
+{
+    return shownInList(m_emptyState) ? m_emptySymbol->accessibleName() : QString();
+}
+
+QPushButton* ItemRulesListBox::clearSearchButton() const
+{
+    return shownInList(m_emptyState) && m_clearSearch->isVisibleTo(m_emptyState) ? m_clearSearch : nullptr;
+}
+
+QString ItemRulesListBox::otherRunningCaption() const
+{
+    return shownInList(m_otherCaption) ? m_otherCaption->text() : QString();
+}
+
+int ItemRulesListBox::trailingPadding() const
+{
+    return m_column->contentsMargins().right();
+}
+
+} // namespace tovalin

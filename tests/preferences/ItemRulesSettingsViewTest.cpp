@@ -1,0 +1,387 @@
+#include "app/LocalizationManager.h"
+#include "guidance/PlacementGuideController.h"
+#include "model/MenuBarPlacementLedger.h"
+#include "preferences/TierChoice.h"
+#include "preferences/views/ContentSizedTierFilter.h"
+#include "preferences/views/ItemSearchField.h"
+#include "preferences/views/PreferencePageHeader.h"
+#include "preferences/views/TierFilterRowBox.h"
+#include "tests/preferences/ItemRulesFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+
+class ItemRulesPage : public testing::ItemRulesFixture {
+protected:
+    static std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
+
+    std::vector<std::string> filterTitles()
+    {
+        std::vector<std::string> titles;
+        auto* filter = page().tierFilter();
+        for (int i = 0; filter && i < filter->count(); ++i)
+            titles.push_back(filter->segment(i).accessibleName().toStdString());
+        return titles;
+    }
+    void clickFilter(int index)
+    {
+        page().tierFilter()->segment(index).click();
+        settle();
+    }
+    void type(const QString& text)
+    {
+        QTest::keyClicks(&page().searchField()->field(), text);
+        settle();
+    }
+    void clickSegment(std::string_view name, ItemCategory tier)
+    {
+        auto* shown = row(name);
+        ASSERT_TRUE(shown) << name;
+        shown->picker().segment(static_cast<int>(tier))->click();
+        settle();
+    }
+    ItemCategory shownTier(std::string_view name)
+    {
+        auto item = this->item(std::string("com.example.") + std::string(name.substr(4)));
+        return inventory().displayedTier(*item);
+    }
+};
+
+TEST_F(ItemRulesPage, TheFilterCountsEveryListedApplicationAndNarrowsTheRows)
+{
+    // With the native engine every running application is listed with its own tier.
+    openPage(27, true);
+    inventory().setCategory("com.example.A", ItemCategory::alwaysVisible);
+    inventory().setCategory("com.example.B", ItemCategory::alwaysHidden);
+    settle();
+    const auto all = rowNames();
+    const auto count = std::to_string(all.size());
+    EXPECT_EQ(filterTitles(),
+        (std::vector<std::string>{
+            "All (" + count + ")", "Folded (" + std::to_string(all.size() - 2) + ")", "Pinned (1)", "Hidden (1)"}));
+
+    clickFilter(2);
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"App A"});
+    EXPECT_TRUE(page().tierFilter()->segment(2).isSelected());
+    clickFilter(3);
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"App B"});
+    EXPECT_EQ(filterTitles()[0], "All (" + count + ")") << "the counts never follow the filter";
+    clickFilter(0);
+    EXPECT_EQ(rowNames(), all);
+}
+
+TEST_F(ItemRulesPage, TypingNarrowsTheListAndANoMatchSearchOffersToClearIt)
+{
+    openPage();
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"App A", "App B", "App C"}));
+    // The page's search, not the field's: spaces around the word are ignored, case too.
+    type(QStringLiteral(" app b "));
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"App B"});
+    EXPECT_EQ(filterTitles()[0], "All (3)");
+    ASSERT_TRUE(page().searchField()->clearButton());
+
+    type(QStringLiteral("zzz"));
+    EXPECT_TRUE(list().showsEmptyState());
+    EXPECT_EQ(list().emptyText().toStdString(), tr("search_no_results"));
+    EXPECT_EQ(list().emptySymbol().toStdString(), "magnifyingglass");
+    ASSERT_TRUE(list().clearSearchButton());
+    list().clearSearchButton()->click();
+    settle();
+    EXPECT_TRUE(page().searchText().isEmpty());
+    EXPECT_TRUE(page().searchField()->field().text().isEmpty());
+    EXPECT_EQ(rowNames().size(), 3u);
+
+    // Only spaces: no search for the list, but there is something to clear.
+    type(QStringLiteral("   "));
+    EXPECT_EQ(rowNames().size(), 3u);
+    ASSERT_TRUE(page().searchField()->clearButton());
+    page().searchField()->clearButton()->click();
+    settle();
+    EXPECT_FALSE(page().searchField()->clearButton());
+}
+
+TEST_F(ItemRulesPage, EachFilterHasItsEmptyText)
+{
+    openPage();
+    // Everything here sits in the hidden zone.
+    const struct {
+        int filter;
+        const char* key;
+    } cases[] = {{1, "empty_folded_tab"}, {2, "empty_pinned_tab"}};
+    for (const auto& c : cases) {
+        clickFilter(c.filter);
+        EXPECT_TRUE(list().showsEmptyState()) << c.key;
+        EXPECT_EQ(list().emptyText().toStdString(), tr(c.key));
+        EXPECT_EQ(list().emptySymbol().toStdString(), "tray");
+        EXPECT_FALSE(list().clearSearchButton());
+        EXPECT_FALSE(list().revealButton());
+    }
+    clickFilter(3);
+    EXPECT_EQ(rowNames().size(), 3u);
+    // Nothing hidden either: an empty catalog lists only saved tiers.
+    inventory().updateAccessibleMenuBarCatalog({});
+    settle();
+    EXPECT_EQ(list().emptyText().toStdString(), tr("empty_hidden_tab"));
+    clickFilter(0);
+    EXPECT_EQ(list().emptyText().toStdString(), tr("empty_list_next"));
+}
+
+TEST_F(ItemRulesPage, OtherRunningApplicationsAreRevealedByTheButtonAndShownBySearch)
+{
+    openPage(27, true);
+    // Listed only with a saved tier: nothing listed, "Files" and the others revealable.
+    inventory().updateAccessibleMenuBarCatalog({});
+    settle();
+    const auto revealable = inventory().otherRunningItems().size();
+    ASSERT_GE(revealable, 1u);
+    EXPECT_FALSE(list().showsEmptyState());
+    EXPECT_EQ(list().emptyText().toStdString(), tr("empty_list_next"));
+    ASSERT_TRUE(list().revealButton());
+    EXPECT_TRUE(list().revealButtonOnTop());
+    EXPECT_EQ(
+        list().revealButton()->text().toStdString(), "Show other running apps (" + std::to_string(revealable) + ")");
+
+    list().revealButton()->click();
+    settle();
+    EXPECT_EQ(list().otherRunningCaption().toStdString(), tr("catalog_other_running_note"));
+    EXPECT_EQ(list().shownRows().size(), revealable);
+    EXPECT_EQ(list().revealButton()->text().toStdString(), tr("catalog_other_running_hide"));
+
+    // Leaving All drops the section; coming back shows it as it was.
+    clickFilter(1);
+    EXPECT_TRUE(list().otherRunningCaption().isEmpty());
+    clickFilter(0);
+    EXPECT_EQ(list().shownRows().size(), revealable);
+
+    // A search shows matching others directly, without the button.
+    list().revealButton()->click();
+    settle();
+    EXPECT_TRUE(list().shownRows().empty());
+    type(QStringLiteral("files"));
+    EXPECT_FALSE(list().revealButton());
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Files"});
+}
+
+TEST_F(ItemRulesPage, ARevealButtonBelowListedRows)
+{
+    openPage(27, true);
+    ASSERT_FALSE(rowNames().empty());
+    ASSERT_TRUE(list().revealButton());
+    EXPECT_FALSE(list().revealButtonOnTop());
+}
+
+TEST_F(ItemRulesPage, AFocusRequestHighlightsScrollsToTheRowAndClearsSearchAndFilter)
+{
+    openPage(25, false, true, moreApps(30));
+    window()->setContentSize(window()->contentMinSize());
+    settle();
+    clickFilter(3);
+    type(QStringLiteral("app"));
+    // What a new-application notice does to show its application.
+    StatusBarController::shared().openPreferences(std::string("com.example.App27"));
+    settle();
+    EXPECT_EQ(page().highlightedBundleID(), "com.example.app27");
+    EXPECT_EQ(page().selectedFilter(), 0);
+    EXPECT_TRUE(page().searchText().isEmpty());
+    EXPECT_FALSE(inventory().focusBundleID()) << "the request is consumed";
+    auto* focused = row("App 27");
+    ASSERT_TRUE(focused);
+    EXPECT_TRUE(focused->focused());
+    EXPECT_TRUE(focused->focusMarker()->isVisibleTo(focused));
+    EXPECT_FALSE(row("App 26")->focused());
+    auto& scroll = list().scrollArea();
+    ASSERT_GT(scroll.verticalScrollBar()->maximum(), 0) << "the list must scroll for this test";
+    const int middle = focused->mapTo(scroll.viewport(), QPoint(0, focused->height() / 2)).y();
+    EXPECT_NEAR(middle, scroll.viewport()->height() / 2, focused->height());
+
+    // A second request moves the highlight.
+    StatusBarController::shared().openPreferences(std::string("com.example.a"));
+    settle();
+    EXPECT_TRUE(row("App A")->focused());
+    EXPECT_FALSE(row("App 27")->focused());
+}
+
+TEST_F(ItemRulesPage, TheNativeEnginesPickerSetsEachTierAtOnce)
+{
+    openPage(27, true);
+    const struct {
+        ItemCategory tier;
+    } steps[] = {{ItemCategory::alwaysVisible}, {ItemCategory::alwaysHidden}, {ItemCategory::hidden}};
+    for (const auto& step : steps) {
+        clickSegment("App A", step.tier);
+        EXPECT_EQ(shownTier("App A"), step.tier);
+        EXPECT_EQ(row("App A")->picker().selectedSegment(), static_cast<int>(step.tier));
+        EXPECT_EQ(row("App A")->picker().accessibleValue().toStdString(),
+            tr(TierChoice::segmentTitleKeys[static_cast<size_t>(step.tier)]));
+    }
+    EXPECT_FALSE(guide().hasSession());
+    EXPECT_EQ(defaults.readDictionary("com.zellaklabs.tovalin.categories").value.at("com.example.A"),
+        PropertyValue("hidden"));
+}
+
+TEST_F(ItemRulesPage, WithoutTheEnginePinnedStagesThePreviewAndOpensTheGuideWhichCancelTakesBack)
+{
+    openPage();
+    ASSERT_EQ(shownTier("App A"), ItemCategory::alwaysHidden);
+    clickSegment("App A", ItemCategory::alwaysVisible);
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->bundleID, "com.example.A");
+    EXPECT_EQ(session()->appName, "App A");
+    EXPECT_EQ(session()->kind, PlacementGuideSessionKind::app("always_visible"));
+    ASSERT_TRUE(inventory().stagedTierChange());
+    EXPECT_EQ(inventory().stagedTierChange()->bundleID, "com.example.A");
+
+    guide().cancel();
+    settle();
+    EXPECT_FALSE(inventory().stagedTierChange());
+    EXPECT_EQ(shownTier("App A"), ItemCategory::alwaysHidden);
+    EXPECT_EQ(row("App A")->picker().selectedSegment(), 2);
+
+    // Folded goes through the inventory, which stages and opens the guide the same way.
+    clickSegment("App B", ItemCategory::hidden);
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->kind, PlacementGuideSessionKind::app("hidden"));
+    ASSERT_TRUE(inventory().stagedTierChange());
+    EXPECT_EQ(inventory().stagedTierChange()->bundleID, "com.example.B");
+}
+
+TEST_F(ItemRulesPage, APinThatTheGuideRefusesBeforeOnboardingLeavesNothingStaged)
+{
+    openPage(25, false, false);
+    const int coachShown = coach->presented;
+    clickSegment("App A", ItemCategory::alwaysVisible);
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(inventory().stagedTierChange());
+    EXPECT_EQ(shownTier("App A"), ItemCategory::alwaysHidden);
+    EXPECT_FALSE(item("com.example.A")->hasSavedTier());
+    EXPECT_EQ(row("App A")->picker().selectedSegment(), 2) << "the picker snaps back";
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"App A", "App B", "App C"}));
+    EXPECT_GT(coach->presented, coachShown) << "the first-launch coach shows instead";
+}
+
+TEST_F(ItemRulesPage, TheOutOfPlaceButtonOpensTheGuideForTheRowsTierAndPinnedOnesRaiseTheBanner)
+{
+    // A chosen Folded over a seat confirmed as pinned: its icon sits in the wrong zone.
+    defaults.set("com.zellaklabs.tovalin.categories",
+        PropertyValue(PropertyValue::Dictionary{{"com.example.A", PropertyValue("hidden")}}));
+    openPage(25, false, true, pinnedItem("App B"));
+    EXPECT_FALSE(row("App A")->outOfPlaceButton());
+    MenuBarPlacementLedger::shared().confirm("com.example.A", ItemCategory::alwaysVisible);
+    settle();
+    ASSERT_TRUE(row("App A")->outOfPlaceButton());
+    EXPECT_FALSE(row("App B")->outOfPlaceButton());
+    EXPECT_FALSE(page().unplacedBanner());
+
+    // A pinned application that relaunched needs its drag again.
+    auto& ledger = MenuBarPlacementLedger::shared();
+    ledger.confirm("com.example.B", ItemCategory::alwaysVisible);
+    ledger.noteTerminated(std::string_view("com.example.B"));
+    ledger.noteLaunched(std::string_view("com.example.B"));
+    settle();
+    ASSERT_EQ(shownTier("App B"), ItemCategory::alwaysVisible);
+    ASSERT_TRUE(page().unplacedBanner());
+
+    row("App A")->outOfPlaceButton()->click();
+    settle();
+    ASSERT_TRUE(session());
+    EXPECT_EQ(session()->bundleID, "com.example.A");
+    EXPECT_EQ(session()->kind, PlacementGuideSessionKind::app("hidden"));
+    EXPECT_FALSE(inventory().stagedTierChange()) << "nothing staged";
+}
+
+TEST_F(ItemRulesPage, HeaderAndNotesFollowTheEngine)
+{
+    openPage(27, true);
+    EXPECT_FALSE(page().header().helpButton());
+    EXPECT_FALSE(page().revealedNote());
+    EXPECT_FALSE(page().unplacedBanner());
+    EXPECT_TRUE(page().footer());
+}
+
+TEST_F(ItemRulesPage, TheSearchFieldTakesNoFocusByItselfButKeepsTheUsers)
+{
+    openPage();
+    auto& field = page().searchField()->field();
+    auto holdsFocus = [&] { return field.window()->focusWidget() == &field; };
+    loop.advance(0.25);
+    settle();
+    EXPECT_FALSE(page().searchField()->focusBlocker()->suppressesAutomaticFocus());
+    // The user's own click keeps the focus, also when the window becomes key again.
+    field.setFocus();
+    window()->makeKeyAndOrderFront();
+    settle();
+    EXPECT_TRUE(holdsFocus());
+
+    // Closed and opened again on this page: the platform hands the focus to the first text
+    // field as the window becomes key, and the page takes it back.
+    window()->close();
+    settle();
+    EXPECT_TRUE(page().searchField()->focusBlocker()->suppressesAutomaticFocus());
+    StatusBarController::shared().openPreferences();
+    field.setFocus();
+    settle();
+    EXPECT_FALSE(holdsFocus());
+    // Given again a moment later, it is taken back once more; then the blocker stands down.
+    field.setFocus();
+    loop.advance(0.25);
+    settle();
+    EXPECT_FALSE(holdsFocus());
+    EXPECT_FALSE(page().searchField()->focusBlocker()->suppressesAutomaticFocus());
+}
+
+/// A child with a fixed ideal size, as the worked table gives it.
+class IdealSized final : public QWidget {
+public:
+    explicit IdealSized(int width)
+        : m_width(width)
+    {
+    }
+    QSize sizeHint() const override { return {m_width, 20}; }
+
+private:
+    int m_width;
+};
+
+TEST(TierFilterRowBox, PlacesRealWidgetsByTheWorkedTable)
+{
+    QWidget host;
+    auto* layout = new TierFilterRowBox(8);
+    host.setLayout(layout);
+    std::vector<QWidget*> children;
+    for (int width : {300, 175, 80}) {
+        children.push_back(new IdealSized(width));
+        layout->addWidget(children.back());
+    }
+    EXPECT_EQ(layout->sizeHint(), QSize(571, 20));
+    const struct {
+        int width;
+        QRect filter, search, button;
+    } cases[] = {
+        {700, {0, 5, 300, 20}, {437, 5, 175, 20}, {620, 5, 80, 20}},
+        {500, {0, 5, 300, 20}, {308, 5, 104, 20}, {420, 5, 80, 20}},
+        {450, {0, 5, 258, 20}, {266, 5, 96, 20}, {370, 5, 80, 20}},
+        {100, {0, 5, 0, 20}, {8, 5, 4, 20}, {20, 5, 80, 20}},
+        {10, {0, 5, 0, 20}, {8, 5, 0, 20}, {16, 5, 80, 20}},
+    };
+    for (const auto& c : cases) {
+        layout->setGeometry(QRect(0, 0, c.width, 30));
+        EXPECT_EQ(children[0]->geometry(), c.filter) << c.width;
+        EXPECT_EQ(children[1]->geometry(), c.search) << c.width;
+        EXPECT_EQ(children[2]->geometry(), c.button) << c.width;
+    }
+}
+
+} // namespace
+} // namespace tovalin
