@@ -2,6 +2,7 @@
 #include "app/PreferenceTab.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/GeneralPagePolicy.h"
+#include "preferences/ItemListPresentation.h"
 #include "preferences/TierChoice.h"
 #include "preferences/ZonesPagePolicy.h"
 
@@ -153,6 +154,47 @@ TEST(ZonesPagePolicy, WidthsFromTheAnchorsOrNoCaption)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZonesPagePolicy::measuredWidths(c.anchors), c.widths) << c.name;
+}
+
+TEST(ItemListPresentation, TrailingPaddingKeepsRowsEquallyWideUnderEveryScrollBar)
+{
+    const struct {
+        const char* name;
+        bool overlay;
+        double viewport;
+        double content;
+        double padding;
+    } cases[] = {
+        {"overlay bars, overflowing", true, 300, 900, 0},
+        {"overlay bars, short", true, 300, 100, 0},
+        {"legacy, shorter than the view", false, 300, 100, 15},
+        {"legacy, taller by more than a point", false, 300, 301.5, 0},
+        {"legacy, exactly a point taller", false, 300, 301, 15},
+        {"legacy, before any measurement", false, 0, 900, 15},
+        {"legacy, a one-point view", false, 1, 900, 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ItemListPresentation::trailingPadding(c.overlay, 15, c.viewport, c.content), c.padding) << c.name;
+}
+
+TEST(ItemListPresentation, TextsAndMarksByFilterEngineAndSystem)
+{
+    using namespace ItemListPresentation;
+    EXPECT_EQ(emptyStateTextKey(0, false), "empty_list_next");
+    EXPECT_EQ(emptyStateTextKey(1, false), "empty_folded_tab");
+    EXPECT_EQ(emptyStateTextKey(2, false), "empty_pinned_tab");
+    EXPECT_EQ(emptyStateTextKey(3, false), "empty_hidden_tab");
+    EXPECT_EQ(emptyStateTextKey(9, false), "empty_list_next");
+    EXPECT_EQ(emptyStateTextKey(2, true), "search_no_results");
+    EXPECT_EQ(warningTabs(false), (std::set<int>{1, 3}));
+    EXPECT_TRUE(warningTabs(true).empty());
+    EXPECT_EQ(headerSubtitleKey(true), "direct_catalog_note");
+    EXPECT_EQ(headerHelpKey(true, true), std::nullopt);
+    EXPECT_EQ(headerHelpKey(false, true), "zones_new_app_note");
+    EXPECT_EQ(headerHelpKey(false, false), "tier_intent_explain");
+    EXPECT_TRUE(showsUnplacedPinnedBanner(25, 1));
+    EXPECT_FALSE(showsUnplacedPinnedBanner(25, 0));
+    EXPECT_FALSE(showsUnplacedPinnedBanner(26, 4));
 }
 
 TEST(TierChoice, SegmentsFollowTheTiersOwnOrderAndIgnoreAnythingElse)
