@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
 #include <utility>
 
 namespace tovalin {
@@ -109,9 +110,10 @@ QString ContentSizedTierFilter::Segment::shownTitle() const
 
 QSize ContentSizedTierFilter::Segment::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_title) + warningWidth() + 2 * kHorizontalInset,
-        metrics.height() + 2 * kVerticalInset};
+    // Whole pixels round the title's width down; one more keeps an unsqueezed title whole.
+    const QFontMetricsF metrics(font());
+    const int title = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_title))) + 1;
+    return {title + warningWidth() + 2 * kHorizontalInset, fontMetrics().height() + 2 * kVerticalInset};
 }
 
 QSize ContentSizedTierFilter::Segment::minimumSizeHint() const

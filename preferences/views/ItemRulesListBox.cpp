@@ -166,11 +166,31 @@ void ItemRulesListBox::display(const Content& content)
             ++it;
             continue;
         }
-        m_sequence.erase(std::remove(m_sequence.begin(), m_sequence.end(), it->second), m_sequence.end());
+        std::erase(m_sequence, it->second);
+        std::erase(m_structure, it->second);
+        m_column->removeWidget(it->second);
         delete it->second;
         it = m_rows.erase(it);
     }
-    arrange(sequence);
+
+    // Every row made so far stays in the column in the inventory's order; a rendering shows and
+    // hides them, and the column is rebuilt only when that order changes.
+    const bool revealOnTop = listing.filteredItems.empty() && listing.canRevealOthers;
+    std::vector<QWidget*> structure{m_emptyState, m_emptyNote};
+    if (revealOnTop)
+        structure.push_back(m_revealSlot);
+    auto addRows = [&](const std::vector<ItemListingRules::Entry>& entries) {
+        for (const auto& entry : entries) {
+            if (auto it = m_rows.find(entry.item->id()); it != m_rows.end())
+                structure.push_back(it->second);
+        }
+    };
+    addRows(content.inputs.items);
+    if (!revealOnTop)
+        structure.push_back(m_revealSlot);
+    structure.push_back(m_otherCaption);
+    addRows(content.inputs.revealableOtherRunning);
+    arrange(structure, sequence);
     updateTrailingPadding();
 }
 
@@ -184,23 +204,24 @@ ItemRuleRowView* ItemRulesListBox::rowFor(const ItemListingRules::Entry& entry)
     return row;
 }
 
-void ItemRulesListBox::arrange(const std::vector<QWidget*>& sequence)
+void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std::vector<QWidget*>& shown)
 {
-    if (sequence == m_sequence)
-        return;
-    const std::unordered_set<QWidget*> next(sequence.begin(), sequence.end());
-    for (QWidget* widget : m_sequence) {
-        m_column->removeWidget(widget);
-        if (!next.count(widget))
-            widget->hide();
+    if (structure != m_structure) {
+        for (QWidget* widget : m_structure)
+            m_column->removeWidget(widget);
+        // The closing stretch stays last.
+        int index = 0;
+        for (QWidget* widget : structure)
+            m_column->insertWidget(index++, widget);
+        m_structure = structure;
     }
-    // The closing stretch stays last.
-    int index = 0;
-    for (QWidget* widget : sequence) {
-        m_column->insertWidget(index++, widget);
-        widget->show();
+    const std::unordered_set<QWidget*> visible(shown.begin(), shown.end());
+    for (QWidget* widget : m_structure) {
+        const bool show = visible.count(widget) > 0;
+        if (widget->isVisibleTo(m_content) != show)
+            widget->setVisible(show);
     }
-    m_sequence = sequence;
+    m_sequence = shown;
 }
 
 void ItemRulesListBox::updateTrailingPadding()

@@ -74,7 +74,8 @@ protected:
 
 private:
     ItemRuleRowView* rowFor(const ItemListingRules::Entry& entry);
-    void arrange(const std::vector<QWidget*>& sequence);
+    /// Puts `structure` into the column (when it changed) and shows only `shown` of it.
+    void arrange(const std::vector<QWidget*>& structure, const std::vector<QWidget*>& shown);
     void updateTrailingPadding();
     bool shownInList(const QWidget* widget) const;
 
@@ -92,6 +93,8 @@ private:
     QPushButton* m_clearSearch;
     std::unordered_map<std::string, ItemRuleRowView*> m_rows;
     std::unordered_map<std::string, ItemRuleRowView*> m_rowsByIdentity;
+    /// What the column holds, in order, and what of it shows.
+    std::vector<QWidget*> m_structure;
     std::vector<QWidget*> m_sequence;
 };
 

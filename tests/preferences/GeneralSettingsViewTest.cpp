@@ -144,8 +144,9 @@ TEST_F(GeneralSettingsViewTest, TheDelayMenuStoresTheDelayThatTheNextAutoCollaps
         items.push_back(action->text().toStdString());
     EXPECT_EQ(
         items, (std::vector<std::string>{"2.5 seconds", "3.5 seconds", "5.0 seconds", "8.0 seconds (Recommended)"}));
-    EXPECT_TRUE(std::none_of(menuItems("Auto-Collapse Delay").begin(), menuItems("Auto-Collapse Delay").end(),
-        [](QAction* action) { return action->isChecked(); }));
+    const auto delayItems = menuItems("Auto-Collapse Delay");
+    EXPECT_TRUE(
+        std::none_of(delayItems.begin(), delayItems.end(), [](QAction* action) { return action->isChecked(); }));
 
     choose("Auto-Collapse Delay", "2.5 seconds");
     EXPECT_EQ(defaults.readNumber("autoCollapseDelay").valueOr(0), 2.5);
