@@ -29,6 +29,12 @@ protected:
         const std::function<void(sim::Scenario&)>& adjust = {})
     {
         start(osMajor, nativeEngine, onboarded, {1, 2, 3}, adjust);
+        return showPage();
+    }
+
+    /// Opens the preferences window on the page, on the machine already started.
+    ItemRulesSettingsView& showPage()
+    {
         settle();
         defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
         StatusBarController::shared().openPreferences();

@@ -301,6 +301,42 @@ TEST_F(ItemRulesPage, TheOutOfPlaceButtonOpensTheGuideForTheRowsTierAndPinnedOne
     EXPECT_FALSE(inventory().stagedTierChange()) << "nothing staged";
 }
 
+TEST_F(ItemRulesPage, WhileFoldingIsNotInEffectTheBannerAndTheFilterWarningsShow)
+{
+    // The divider stored right of the fold separator: the own items' order reads wrong.
+    start(25, false, true, {1, 3, 2});
+    showPage();
+    ASSERT_FALSE(StatusBarController::shared().foldingEffective().get());
+    ASSERT_TRUE(page().foldingBanner());
+    EXPECT_EQ(filterTitles(),
+        (std::vector<std::string>{"All (3)", "Folded (0), Not in effect", "Pinned (0)", "Hidden (3), Not in effect"}));
+    EXPECT_TRUE(page().tierFilter()->segment(1).isWarned());
+    auto* fix = page().foldingBanner()->findChild<QPushButton*>();
+    ASSERT_TRUE(fix);
+    EXPECT_EQ(fix->text().toStdString(), tr("order_repair_action"));
+}
+
+TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew)
+{
+    defaults.set("com.zellaklabs.tovalin.pins", PropertyValue(PropertyValue::Array{PropertyValue("com.example.b")}));
+    openPage();
+    EXPECT_FALSE(row("App A")->pinnedBadge()->isVisibleTo(row("App A")));
+    EXPECT_TRUE(row("App B")->pinnedBadge()->isVisibleTo(row("App B")));
+    EXPECT_EQ(row("App B")->pinnedBadge()->text().toStdString(), tr("item_pinned"));
+
+    const auto before = list().shownRows();
+    auto* refresh = page().findChild<QPushButton*>();
+    for (auto* button : page().findChildren<QPushButton*>())
+        if (button->accessibleName().toStdString() == tr("refresh_action"))
+            refresh = button;
+    refresh->click();
+    settle();
+    const auto after = list().shownRows();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << "a scan makes new records, and so new rows";
+}
+
 TEST_F(ItemRulesPage, HeaderAndNotesFollowTheEngine)
 {
     openPage(27, true);
