@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tovalin {
 
 namespace {
@@ -34,6 +36,31 @@ using PreferenceText::localized;
 namespace Presentation = ItemListPresentation;
 
 constexpr double kFilterRowSpacing = 8;
+
+/// Keeps a wrapped label as tall as all its lines at its width: inside a row, a wrapped label
+/// otherwise keeps the height of its first layout when a longer text (another language) arrives.
+void keepWrappedHeight(QLabel& label)
+{
+    const int wrapped = std::min(label.heightForWidth(label.width()), label.maximumHeight());
+    if (wrapped > 0 && label.minimumHeight() != wrapped)
+        label.setMinimumHeight(wrapped);
+}
+
+class WrappingLabel final : public QLabel {
+public:
+    explicit WrappingLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setWordWrap(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        keepWrappedHeight(*this);
+    }
+};
 
 /// A banner: a symbol, a text that wraps, and a small button at the end, on a faint tint.
 QWidget* banner(std::string_view symbol, const QColor& tint, double alpha, PreferenceText::Style style, QLabel*& text,
@@ -51,8 +78,7 @@ QWidget* banner(std::string_view symbol, const QColor& tint, double alpha, Prefe
     auto* icon = new QLabel(frame);
     PreferenceText::showSymbol(*icon, symbol, tint, 13, QFont::Normal);
     icon->setAccessibleName(QString());
-    text = new QLabel(frame);
-    text->setWordWrap(true);
+    text = new WrappingLabel(frame);
     text->setFont(PreferenceText::textFont(text->font(), style));
     button = new QPushButton(frame);
     button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::caption));
@@ -213,11 +239,13 @@ void ItemRulesSettingsView::render()
     m_unplacedBanner->setVisible(Presentation::showsUnplacedPinnedBanner(m_env.system().osMajorVersion(), unplaced));
     PreferenceText::display(
         *m_unplacedText, PreferenceText::fromUtf8(formatText(localization.tr("mas_unplaced_count"), {unplaced})));
+    keepWrappedHeight(*m_unplacedText);
     PreferenceText::display(*m_unplacedAction, localized("mas_unplaced_action"));
 
     const bool foldingEffective = StatusBarController::shared().foldingEffective().get();
     m_foldingBanner->setVisible(!foldingEffective);
     PreferenceText::display(*m_foldingText, localized("folding_ineffective_banner"));
+    keepWrappedHeight(*m_foldingText);
     m_foldingText->setToolTip(m_foldingText->text());
     PreferenceText::display(*m_repairOrder, localized("order_repair_action"));
 

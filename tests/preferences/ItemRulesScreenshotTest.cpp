@@ -20,6 +20,8 @@ class ItemRulesScreenshots : public testing::ItemRulesFixture {
 protected:
     void save(const QString& name)
     {
+        // A wrapped text that grows asks for a second layout pass.
+        settle();
         settle();
         QWidget* frame = windows.frameOf(*window());
         ASSERT_TRUE(frame);
@@ -74,6 +76,18 @@ TEST_F(ItemRulesScreenshots, TheBanners)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         save(QStringLiteral("items-banners-%1.png").arg(QLatin1String(language.code)));
+    }
+}
+
+TEST_F(ItemRulesScreenshots, TheFoldingBanner)
+{
+    // The divider stored right of the fold separator: folding is not in effect.
+    start(25, false, true, {1, 3, 2});
+    showPage();
+    ASSERT_TRUE(page().foldingBanner());
+    for (const auto& language : languages) {
+        LocalizationManager::shared().setCurrentLanguage(language.language);
+        save(QStringLiteral("items-folding-banner-%1.png").arg(QLatin1String(language.code)));
     }
 }
 
