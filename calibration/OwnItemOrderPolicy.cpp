@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -12,6 +13,19 @@ constexpr std::string_view kPreferredPositionPrefix = "NSStatusItem Preferred Po
 // A separator wider than this is lengthened to hide items, so its edges say nothing of the order.
 constexpr double kRestingWidthFloor = 64;
 constexpr double kEdgeTolerance = 1;
+
+// The next stored number above `value`; for numbers so large that adding 1 changes nothing, the
+// next representable one, so the repaired positions still ascend strictly.
+double above(double value)
+{
+    const double next = value + 1;
+    return next > value ? next : std::nextafter(value, std::numeric_limits<double>::infinity());
+}
+
+bool usable(const std::optional<double>& position)
+{
+    return position && std::isfinite(*position);
+}
 
 } // namespace
 
@@ -41,6 +55,48 @@ std::optional<OwnPreferredPositions> seededPreferredPositions(
     if (fold)
         return OwnPreferredPositions{*fold - 1, *fold, *fold + 1};
     return OwnPreferredPositions{*hidden - 2, *hidden - 1, *hidden};
+}
+
+std::optional<OwnPreferredPositions> repairedPreferredPositions(std::optional<double> arrowPreferred,
+    std::optional<double> foldPreferred, std::optional<double> hiddenPreferred, double arrowScreenX, double foldScreenX,
+    double hiddenScreenX)
+{
+    const std::array<std::optional<double>, 3> preferred = {arrowPreferred, foldPreferred, hiddenPreferred};
+    std::vector<double> slots;
+    if (std::all_of(preferred.begin(), preferred.end(), usable)) {
+        slots = {*arrowPreferred, *foldPreferred, *hiddenPreferred};
+        std::sort(slots.begin(), slots.end());
+    } else {
+        const std::array<double, 3> screenX = {arrowScreenX, foldScreenX, hiddenScreenX};
+        auto filled = positiveRepairSlots(preferred, screenX);
+        if (!filled)
+            return std::nullopt;
+        slots = std::move(*filled);
+    }
+    OwnPreferredPositions positions;
+    positions.arrow = slots[0];
+    positions.fold = slots[1] > positions.arrow ? slots[1] : above(positions.arrow);
+    positions.hidden = slots[2] > positions.fold ? slots[2] : above(positions.fold);
+    return positions;
+}
+
+std::optional<std::vector<double>> positiveRepairSlots(
+    std::span<const std::optional<double>> preferred, std::span<const double> /*screenX*/)
+{
+    std::vector<double> slots;
+    for (const auto& position : preferred)
+        if (usable(position) && *position >= 0)
+            slots.push_back(*position);
+    if (slots.empty())
+        return std::nullopt;
+    const std::size_t kept = slots.size();
+    const double next = above(*std::max_element(slots.begin(), slots.end()));
+    if (kept < 3)
+        slots.push_back(next);
+    if (kept == 1)
+        slots.push_back(above(next));
+    std::sort(slots.begin(), slots.end());
+    return slots;
 }
 
 std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparatorMaxX, double hiddenSeparatorMaxX,

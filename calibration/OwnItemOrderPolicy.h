@@ -3,8 +3,10 @@
 #include "model/PlacementAnchors.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -32,6 +34,20 @@ struct OwnPreferredPositions {
 /// not ascend among themselves; the caller writes only the missing ones.
 std::optional<OwnPreferredPositions> seededPreferredPositions(
     std::optional<double> arrow, std::optional<double> fold, std::optional<double> hidden);
+
+/// Fresh positions for a repair, strictly ascending: the smallest stored number goes to the arrow,
+/// the middle one to the fold separator, the largest to the divider. With all three known they are
+/// reshuffled; otherwise the gaps are filled by `positiveRepairSlots`. Absent when no slots can be
+/// found. A stored value that is not a finite number counts as missing. The screen edges do not
+/// change the answer.
+std::optional<OwnPreferredPositions> repairedPreferredPositions(std::optional<double> arrowPreferred,
+    std::optional<double> foldPreferred, std::optional<double> hiddenPreferred, double arrowScreenX, double foldScreenX,
+    double hiddenScreenX);
+
+/// The known positions that are 0 or above, topped up to three above the largest of them and
+/// sorted ascending; absent when none is usable. The screen edges do not change the answer.
+std::optional<std::vector<double>> positiveRepairSlots(
+    std::span<const std::optional<double>> preferred, std::span<const double> screenX);
 
 /// The own-order reading from the items' right edges and the separators' widths: absent when an
 /// item is not laid out (a right edge of 0), when a separator is lengthened (wider than

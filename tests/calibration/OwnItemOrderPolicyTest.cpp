@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tovalin;
 using namespace tovalin::MenuBarVisibilityPolicy;
 using Positions = OwnPreferredPositions;
@@ -34,6 +36,47 @@ TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
             << c.arrow.value_or(-1) << "," << c.fold.value_or(-1) << "," << c.hidden.value_or(-1);
 
     EXPECT_EQ(preferredPositionKey(toggleAutosaveName), "NSStatusItem Preferred Position tovalin_toggle");
+}
+
+TEST(OwnItemOrder, RepairRedistributesTheStoredNumbersStrictlyAscending)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> arrow, fold, hidden;
+        std::optional<Positions> repaired;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"all known, reshuffled", 5, 3, 4, Positions{3, 4, 5}},
+        {"all equal", 7, 7, 7, Positions{7, 8, 9}},
+        {"a negative one kept when all are known", -1, 5, 2, Positions{-1, 2, 5}},
+        {"two equal, the third above", 4, 4, 9, Positions{4, 5, 9}},
+        {"arrow missing", none, 10, 4, Positions{4, 10, 11}},
+        {"only the arrow", 2, none, none, Positions{2, 3, 4}},
+        {"a negative one dropped when one is missing", -3, none, 8, Positions{8, 9, 10}},
+        {"nothing stored", none, none, none, std::nullopt},
+        {"only negatives and a gap", -3, none, -1, std::nullopt},
+        // Corrupt defaults: a stored value that is no finite number must not reach a written position.
+        {"not a number counts as missing", nan, 5, 2, Positions{2, 5, 6}},
+        {"infinity counts as missing", 1, inf, 3, Positions{1, 3, 4}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repairedPreferredPositions(c.arrow, c.fold, c.hidden, 1000, 980, 964), c.repaired) << c.name;
+
+    // Where adding 1 changes nothing the next representable number keeps the order strict.
+    const double huge = 1e17;
+    const auto repaired = repairedPreferredPositions(huge, huge, huge, 0, 0, 0);
+    ASSERT_TRUE(repaired);
+    EXPECT_LT(repaired->arrow, repaired->fold);
+    EXPECT_LT(repaired->fold, repaired->hidden);
+
+    // The screen edges do not change the slots.
+    const std::optional<double> preferred[] = {none, 10, 4};
+    const double screenX[] = {1000, 980, 964};
+    const double offScreen[] = {0, 0, 0};
+    EXPECT_EQ(positiveRepairSlots(preferred, screenX), (std::vector<double>{4, 10, 11}));
+    EXPECT_EQ(positiveRepairSlots(preferred, offScreen), (std::vector<double>{4, 10, 11}));
 }
 
 TEST(OwnItemOrder, OnScreenOrderReading)
