@@ -30,22 +30,39 @@ bool startsWithChildPrefix(std::string_view lowerChild, std::string_view lowerPa
     return next == '.' || next == '-';
 }
 
+// The number of non-empty dot-separated pieces.
+size_t pieceCount(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '.' && (i == 0 || text[i - 1] == '.'))
+            ++count;
+    return count;
+}
+
+std::vector<std::string> relatedToLowered(std::string_view lower)
+{
+    std::vector<std::string> related;
+    if (lower.find("glimwort") != std::string::npos)
+        related.insert(related.end(), MenuBarVisibilityPolicy::glimwortFamily.begin(),
+            MenuBarVisibilityPolicy::glimwortFamily.end());
+    if (lower.find("ishot") != std::string::npos)
+        related.insert(
+            related.end(), MenuBarVisibilityPolicy::iShotFamily.begin(), MenuBarVisibilityPolicy::iShotFamily.end());
+    if (lower.find("wetype") != std::string::npos || lower.find("inputmethod") != std::string::npos
+        || lower.find("squirrel") != std::string::npos) {
+        related.emplace_back("com.tencent.inputmethod.wetype");
+        related.insert(related.end(), MenuBarVisibilityPolicy::inputMethodCompanions.begin(),
+            MenuBarVisibilityPolicy::inputMethodCompanions.end());
+    }
+    return related;
+}
+
 } // namespace
 
 std::vector<std::string> MenuBarVisibilityPolicy::relatedBundleIDs(std::string_view bundleID)
 {
-    const std::string lower = TextCase::lowercased(bundleID);
-    std::vector<std::string> related;
-    if (lower.find("glimwort") != std::string::npos)
-        related.insert(related.end(), glimwortFamily.begin(), glimwortFamily.end());
-    if (lower.find("ishot") != std::string::npos)
-        related.insert(related.end(), iShotFamily.begin(), iShotFamily.end());
-    if (lower.find("wetype") != std::string::npos || lower.find("inputmethod") != std::string::npos
-        || lower.find("squirrel") != std::string::npos) {
-        related.emplace_back("com.tencent.inputmethod.wetype");
-        related.insert(related.end(), inputMethodCompanions.begin(), inputMethodCompanions.end());
-    }
-    return related;
+    return relatedToLowered(TextCase::lowercased(bundleID));
 }
 
 std::optional<std::string> MenuBarVisibilityPolicy::immediateParent(std::string_view bundleID)
@@ -56,12 +73,13 @@ std::optional<std::string> MenuBarVisibilityPolicy::immediateParent(std::string_
         std::string_view base = bundleID.substr(0, bundleID.size() - suffix.size());
         if (base.ends_with('-') || base.ends_with('.'))
             base.remove_suffix(1);
-        if (TextCase::splitDroppingEmpty(base, '.').size() >= 2)
+        if (pieceCount(base) >= 2)
             return std::string(base);
     }
-    const auto pieces = TextCase::splitDroppingEmpty(bundleID, '.');
-    if (pieces.size() < 4)
+    // Most identifiers have three pieces and no parent: counted first, split only when needed.
+    if (pieceCount(bundleID) < 4)
         return std::nullopt;
+    const auto pieces = TextCase::splitDroppingEmpty(bundleID, '.');
     return joined(pieces, pieces.size() - 1);
 }
 
@@ -89,12 +107,29 @@ std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const s
     const std::vector<std::string>& ownBundleIDs, const std::vector<std::string>& runningBundleIDs)
 {
     std::vector<std::string> list;
+    // The folding of each listed entry, kept in the set's nodes (which never move) so the passes
+    // below need not fold or lower-case an entry again.
     std::unordered_set<std::string> listed;
-    auto add = [&list, &listed](std::string_view candidate) {
+    std::vector<const std::string*> foldings;
+    list.reserve(allowed.size() + ownBundleIDs.size() + runningBundleIDs.size() + 8);
+    foldings.reserve(list.capacity());
+    auto add = [&](std::string_view candidate) {
         std::string trimmed = TextCase::trimmed(candidate);
-        if (trimmed.empty() || !listed.insert(TextCase::folded(trimmed)).second)
+        if (trimmed.empty())
+            return;
+        auto [it, inserted] = listed.insert(TextCase::folded(trimmed));
+        if (!inserted)
             return;
         list.push_back(std::move(trimmed));
+        foldings.push_back(&*it);
+    };
+    // For 7-bit text the folding is the lower-casing.
+    std::string nonAsciiLower;
+    auto loweredEntry = [&](size_t i) -> std::string_view {
+        if (TextCase::isAscii(list[i]))
+            return *foldings[i];
+        nonAsciiLower = TextCase::lowercased(list[i]);
+        return nonAsciiLower;
     };
 
     for (const auto& id : allowed)
@@ -105,34 +140,40 @@ std::vector<std::string> MenuBarVisibilityPolicy::expandAllowedBundleIDs(const s
     for (auto id : alwaysOnSystemBundleIDs)
         add(id);
 
-    // Entries appended while expanding are not expanded again; index, since `add` may
-    // reallocate the list.
+    // Entries appended while expanding are not expanded again.
     const size_t beforeFamilies = list.size();
-    for (size_t i = 0; i < beforeFamilies; ++i) {
-        const std::string entry = list[i];
-        for (const auto& related : relatedBundleIDs(entry))
+    for (size_t i = 0; i < beforeFamilies; ++i)
+        for (const auto& related : relatedToLowered(loweredEntry(i)))
             add(related);
-    }
     if (runningBundleIDs.empty())
         return list;
 
     // The running applications indexed once, so each entry finds its helpers and its parent
-    // without a pass over all of them.
+    // without a pass over all of them. Where every one is 7-bit, lower-casing is folding and the
+    // child index finds parents as well.
     const BundleChildIndex runningChildren(
         std::vector<std::string_view>(runningBundleIDs.begin(), runningBundleIDs.end()));
     std::unordered_map<std::string, std::vector<size_t>> runningByFolding;
-    for (size_t i = 0; i < runningBundleIDs.size(); ++i)
-        runningByFolding[TextCase::folded(runningBundleIDs[i])].push_back(i);
+    if (!runningChildren.allAscii())
+        for (size_t i = 0; i < runningBundleIDs.size(); ++i)
+            runningByFolding[TextCase::folded(runningBundleIDs[i])].push_back(i);
+    auto runningNamed = [&](std::string_view id) {
+        const std::string folding = TextCase::folded(id);
+        if (runningChildren.allAscii())
+            return runningChildren.positionsOf(folding);
+        auto it = runningByFolding.find(folding);
+        return it == runningByFolding.end() ? std::vector<size_t>{} : it->second;
+    };
 
     const size_t beforeRunning = list.size();
     for (size_t i = 0; i < beforeRunning; ++i) {
-        const std::string entry = list[i];
-        for (size_t child : runningChildren.childrenOf(TextCase::lowercased(entry)))
+        // Read before `add` grows the list.
+        const auto parent = immediateParent(list[i]);
+        for (size_t child : runningChildren.childrenOf(loweredEntry(i)))
             add(runningBundleIDs[child]);
-        if (auto parent = immediateParent(entry))
-            if (auto it = runningByFolding.find(TextCase::folded(*parent)); it != runningByFolding.end())
-                for (size_t running : it->second)
-                    add(runningBundleIDs[running]);
+        if (parent)
+            for (size_t running : runningNamed(*parent))
+                add(runningBundleIDs[running]);
     }
     return list;
 }

@@ -189,3 +189,16 @@ TEST(BundleFamilyAllowList, CallerSpellingWinsAndParentsComeOnlyWhenRunning)
             "com.zellaklabs.tovalin.direct", "com.zellaklabs.tovalin", "com.apple.controlcenter",
             "cn.better365.iShotPro", "cn.better365.iShotProHelper", "X.Y.App", "C.B.ISHOTPRO.Helper"}));
 }
+
+// The long s folds to "s" but is its own lower case: the parent is found by folding, whether or
+// not the running identifiers are all 7-bit.
+TEST(BundleFamilyAllowList, ParentsMatchRunningApplicationsByFolding)
+{
+    const std::vector<std::string> allowed = {"x.\u017f.app.helper"};
+    EXPECT_EQ(Policy::expandAllowedBundleIDs(allowed, {}, {"X.S.App", "x.y"}),
+        (std::vector<std::string>{"x.\u017f.app.helper", "com.zellaklabs.tovalin", "com.apple.Spotlight",
+            "com.apple.controlcenter", "X.S.App"}));
+    EXPECT_EQ(Policy::expandAllowedBundleIDs(allowed, {}, {"X.S.App", "x.\u017f.app.helper.b"}),
+        (std::vector<std::string>{"x.\u017f.app.helper", "com.zellaklabs.tovalin", "com.apple.Spotlight",
+            "com.apple.controlcenter", "x.\u017f.app.helper.b", "X.S.App"}));
+}
