@@ -34,7 +34,12 @@ bool MenuBarAccessEntry::matches(const std::vector<std::string>& foldedPieces) c
 {
     if (foldedPieces.empty())
         return true;
-    const DrawerSearch::Candidate owner(appName, bundleID);
+    return matches(foldedPieces, DrawerSearch::Candidate(appName, bundleID));
+}
+
+bool MenuBarAccessEntry::matches(
+    const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner) const
+{
     std::optional<std::string> foldedTitle;
     for (const auto& piece : foldedPieces) {
         if (owner.rank(piece))
@@ -47,9 +52,14 @@ bool MenuBarAccessEntry::matches(const std::vector<std::string>& foldedPieces) c
     return true;
 }
 
-bool MenuBarAccessEntry::isAppleItem() const
+bool isAppleBundleID(std::string_view bundleID)
 {
     return TextCase::lowercased(bundleID).starts_with(kAppleBundlePrefix);
+}
+
+bool MenuBarAccessEntry::isAppleItem() const
+{
+    return isAppleBundleID(bundleID);
 }
 
 } // namespace tovalin

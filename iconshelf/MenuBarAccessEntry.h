@@ -7,6 +7,10 @@
 
 namespace tovalin {
 
+namespace DrawerSearch {
+class Candidate;
+}
+
 /// The text side of one item the Icon Shelf lists: who owns it and what it is called. Texts are
 /// kept exactly as the owning application gave them. Equal when all five fields are equal.
 struct MenuBarAccessEntry {
@@ -34,6 +38,9 @@ struct MenuBarAccessEntry {
     bool matches(std::string_view query) const;
     /// The same for pieces already split and folded (`DrawerSearch::foldedPieces`).
     bool matches(const std::vector<std::string>& foldedPieces) const;
+    /// The same with the owner already prepared (`DrawerSearch::Candidate` of `appName` and
+    /// `bundleID`), for lists where many items share one owner.
+    bool matches(const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner) const;
 
     /// The owner is one of the system's own ("com.apple." in any letter case).
     bool isAppleItem() const;
@@ -41,6 +48,9 @@ struct MenuBarAccessEntry {
     /// system items without a symbol (defined with `SystemStatusPresentation`).
     std::optional<std::string_view> systemLabelKey() const;
 };
+
+/// A bundle identifier of the system's own ("com.apple." in any letter case).
+bool isAppleBundleID(std::string_view bundleID);
 
 /// The owner id of a running application, in the same shape as `MenuBarAccessEntry::ownerID`.
 std::string menuBarOwnerID(int processIdentifier, std::string_view bundleID);

@@ -38,7 +38,6 @@ constexpr std::string_view kControlCenter[]
     = {"controlcenter", "control center", "控制中心", "コントロールセンター", "제어 센터"};
 
 constexpr std::string_view kControlCenterSymbol = "switch.2";
-constexpr std::string_view kAppleBundlePrefix = "com.apple.";
 
 // Lower case in composed form, so a title that arrives decomposed still meets the keywords
 // (which are written composed) as the same text.
@@ -107,9 +106,9 @@ const std::array<SystemStatusPresentation::SymbolKeywords, 15> SystemStatusPrese
 std::optional<std::string_view> SystemStatusPresentation::symbol(
     std::string_view bundleID, std::string_view title, std::string_view identifier)
 {
-    const std::string bundle = TextCase::lowercased(bundleID);
-    if (!bundle.starts_with(kAppleBundlePrefix))
+    if (!isAppleBundleID(bundleID))
         return std::nullopt;
+    const std::string bundle = TextCase::lowercased(bundleID);
     const std::string lowerTitle = lowerComposed(title);
     const std::string lowerIdentifier = lowerComposed(identifier);
     // With an identifier the bundle identifier says nothing more specific, so it is not searched.

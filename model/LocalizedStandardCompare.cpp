@@ -5,6 +5,7 @@
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
+#include <unicode/unistr.h>
 
 #include <array>
 #include <map>
@@ -53,6 +54,27 @@ int LocalizedStandardCompare::compare(std::string_view a, std::string_view b) co
     }
     // Without collation data: at least keep the comparison case-insensitive and total.
     return TextCase::lowercased(a).compare(TextCase::lowercased(b));
+}
+
+std::string LocalizedStandardCompare::sortKey(std::string_view text) const
+{
+    if (m_collator) {
+        const icu::UnicodeString string
+            = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+        std::string key(64, '\0');
+        for (;;) {
+            const int32_t length = ucol_getSortKey(m_collator.get(), string.getBuffer(), string.length(),
+                reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+            if (length <= 0)
+                break;
+            if (static_cast<size_t>(length) <= key.size()) {
+                key.resize(static_cast<size_t>(length) - 1); // without the terminating zero
+                return key;
+            }
+            key.resize(static_cast<size_t>(length));
+        }
+    }
+    return TextCase::lowercased(text);
 }
 
 const LocalizedStandardCompare& LocalizedStandardCompare::forCurrentLocale()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct UCollator;
@@ -20,6 +21,9 @@ public:
     /// Negative, zero or positive as `a` sorts before, with or after `b`.
     int compare(std::string_view a, std::string_view b) const;
     bool ascending(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
+    /// A key whose byte order is this comparison's order (equal texts, equal keys), for sorting
+    /// many texts without comparing each pair through the collation again.
+    std::string sortKey(std::string_view text) const;
 
     /// The comparison for the user's first preferred language in the current environment (the
     /// root collation without one). Collators are made once per language and kept.

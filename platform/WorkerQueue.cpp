@@ -23,6 +23,12 @@ WorkerQueue::~WorkerQueue()
         m_stopping = true;
     }
     m_wake.notify_all();
+    if (m_activity) {
+        m_activity->serveUntil([this] {
+            std::lock_guard lock(m_mutex);
+            return m_tasks.empty() && m_running.empty();
+        });
+    }
     for (auto& thread : m_threads)
         thread.join();
 }

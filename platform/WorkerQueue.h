@@ -20,6 +20,10 @@ public:
     virtual ~WorkerActivity() = default;
     virtual void workerBusy() = 0;
     virtual void workerIdle() = 0;
+    /// Called by a queue being taken down, before it joins its threads: where the caller is the
+    /// thread that serves hand-offs and moves the clock, keeps doing that until `finished` holds,
+    /// since a task waiting for either would otherwise never reach its end. Elsewhere returns at once.
+    virtual void serveUntil(const std::function<bool()>& finished) = 0;
 };
 
 /// A queue of work on threads of its own: serial (one task at a time, in submission order, as a

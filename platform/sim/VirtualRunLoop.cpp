@@ -167,6 +167,23 @@ void VirtualRunLoop::workerIdle()
     m_changed.notify_all();
 }
 
+void VirtualRunLoop::serveUntil(const std::function<bool()>& finished)
+{
+    if (!isMainThread())
+        return;
+    // Each turn either finds the workers done or lets one of them on: `advance` waits for the
+    // running ones, runs their hand-offs and wakes the next sleeper.
+    while (!finished()) {
+        double untilNextSleeper = 0.0;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_sleepers.empty())
+                untilNextSleeper = m_sleepers.begin()->first.due - m_uptime;
+        }
+        advance(untilNextSleeper);
+    }
+}
+
 void VirtualRunLoop::setTrackingMenu(bool tracking)
 {
     std::lock_guard lock(m_mutex);

@@ -50,6 +50,9 @@ public:
     // WorkerActivity
     void workerBusy() override;
     void workerIdle() override;
+    /// On the main thread: runs due work and moves time from one sleeper's wake-up to the next
+    /// until `finished` holds.
+    void serveUntil(const std::function<bool()>& finished) override;
 
     /// Runs everything due now, including what that work submits for now, and waits for the
     /// workers to go quiet. Returns the number of main-queue items run.

@@ -191,3 +191,26 @@ TEST(WorkerQueue, TaskQueuedBehindASleeperDoesNotHoldTheClock)
     queue.waitUntilIdle();
     EXPECT_EQ(recorder.get(), (std::vector<std::string>{"sleeper", "next"}));
 }
+
+// A queue taken down on the main thread while its cancelled tasks still wait for the main thread
+// or for virtual time: the wait is served instead of joined into a deadlock.
+TEST(WorkerQueue, TakenDownWhileItsTasksWaitForTheMainThreadOrTheClock)
+{
+    sim::VirtualRunLoop loop;
+    std::atomic<int> handedOff{0};
+    std::atomic<bool> sawCancel{false};
+    {
+        platform::WorkerQueue queue("test.teardown", &loop);
+        queue.async([&](const platform::WorkItem& self) {
+            while (!self.isCancelled()) {
+                loop.sync([&] { ++handedOff; });
+                loop.sleep(0.5);
+            }
+            sawCancel = true;
+        });
+        loop.advance(1.2);
+        EXPECT_EQ(handedOff.load(), 3);
+    }
+    EXPECT_TRUE(sawCancel.load());
+    EXPECT_EQ(handedOff.load(), 3) << "the cancelled task stops at its next check";
+}

@@ -1,0 +1,193 @@
+#include "iconshelf/MenuBarAccessModel.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "iconshelf/MenuBarAccessPolicy.h"
+#include "iconshelf/MenuBarAccessScan.h"
+#include "model/LocalizedStandardCompare.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tovalin {
+
+namespace {
+
+// The stored filter; anything that is not a tier's raw value starts the shelf on all.
+MenuBarAccessTier storedTier(const platform::UserDefaults& defaults)
+{
+    const auto read = defaults.readString(MenuBarAccessModel::selectedTierKey);
+    if (read.wrongType()) {
+        MenuBarLog::log("iconShelf selectedTier ignored stored value of type "
+            + std::string(platform::kindName(*defaults.object(MenuBarAccessModel::selectedTierKey))));
+        return MenuBarAccessTier::all;
+    }
+    return read.ok() ? MenuBarAccessTiers::fromRaw(read.value).value_or(MenuBarAccessTier::all)
+                     : MenuBarAccessTier::all;
+}
+
+} // namespace
+
+MenuBarAccessModel::MenuBarAccessModel(Environment& env)
+    : m_env(env)
+    , m_selectedTier(storedTier(env.defaults()))
+    , m_trusted(env.accessibility().isProcessTrusted())
+    , m_scanQueue(std::string(scanQueueLabel), env.workerActivity())
+{
+}
+
+MenuBarAccessModel::~MenuBarAccessModel() = default;
+
+platform::Subscription MenuBarAccessModel::onWillChange(std::function<void()> slot)
+{
+    return m_willChange.connect(std::move(slot));
+}
+
+void MenuBarAccessModel::setSelectedTier(MenuBarAccessTier tier)
+{
+    publish(m_selectedTier, tier);
+    m_env.defaults().set(selectedTierKey, std::string(rawValue(tier)));
+}
+
+std::optional<platform::Rect> MenuBarAccessModel::frame(
+    platform::Accessibility& accessibility, const platform::AXElement& element)
+{
+    return MenuBarAccessScan::frame(accessibility, element);
+}
+
+void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completion completion)
+{
+    const uint64_t generation = ++m_generation;
+    m_scanOperation.cancel();
+    auto& accessibility = m_env.accessibility();
+    publish(m_trusted, accessibility.isProcessTrusted());
+    if (!m_trusted.get()) {
+        publish(m_items, Items{});
+        publish(m_isLoading, false);
+        StatusItemManager::shared().invalidateAccessibleMenuBarCatalog();
+        if (completion)
+            completion();
+        return;
+    }
+    publish(m_errorKey, std::optional<std::string>());
+    publish(m_isLoading, true);
+
+    auto& workspace = m_env.workspace();
+    const int ownPid = workspace.currentApplication().processIdentifier;
+    std::vector<platform::RunningApplication> apps;
+    for (auto& app : workspace.runningApplications())
+        if (app.processIdentifier != ownPid && !app.isTerminated)
+            apps.push_back(std::move(app));
+
+    m_scanOperation = m_scanQueue.async([&accessibility, &mainQueue = m_env.mainQueue(), token = m_liveness.token(),
+                                            this, generation, apps = std::move(apps), retainMissing, diagnostics,
+                                            completion = std::move(completion)](const platform::WorkItem& self) {
+        const auto isLive = [&] { return token.alive() && !self.isCancelled(); };
+        auto scanned = MenuBarAccessScan::readItems(accessibility, apps, diagnostics, isLive);
+        if (!scanned)
+            return;
+        mainQueue.async(
+            [token, this, generation, apps, scanned = std::move(*scanned), retainMissing, completion]() mutable {
+                if (token.alive())
+                    mergeScan(generation, apps, std::move(scanned), retainMissing, completion);
+            });
+    });
+}
+
+MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(
+    const Items& previous, Items scanned, const std::set<std::string>& liveOwners, bool retainMissing)
+{
+    std::map<std::string, std::string> knownOwners;
+    for (const auto& item : previous)
+        knownOwners.emplace(item.id(), item.ownerID());
+    std::set<std::string> observedOwners;
+    for (const auto& item : scanned)
+        observedOwners.insert(item.ownerID());
+
+    MergeResult result;
+    result.items = std::move(scanned);
+    if (retainMissing) {
+        const auto retained = MenuBarAccessPolicy::retainedItemIDs(knownOwners, observedOwners, liveOwners);
+        for (const auto& item : previous) {
+            if (!retained.contains(item.id()))
+                continue;
+            auto kept = item;
+            kept.frame.reset();
+            result.items.push_back(std::move(kept));
+            ++result.retainedCount;
+        }
+    }
+    // One collation key per item, then a stable sort on the keys.
+    const auto& order = LocalizedStandardCompare::forCurrentLocale();
+    std::vector<std::pair<std::string, size_t>> keyed;
+    keyed.reserve(result.items.size());
+    for (size_t i = 0; i < result.items.size(); ++i)
+        keyed.emplace_back(order.sortKey(result.items[i].entry.appName), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Items sorted;
+    sorted.reserve(result.items.size());
+    for (const auto& [key, index] : keyed)
+        sorted.push_back(std::move(result.items[index]));
+    result.items = std::move(sorted);
+    return result;
+}
+
+void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platform::RunningApplication>& apps,
+    Items scanned, bool retainMissing, const Completion& completion)
+{
+    if (generation != m_generation)
+        return;
+    std::set<std::string> liveOwners;
+    for (const auto& app : apps)
+        liveOwners.insert(menuBarOwnerID(app.processIdentifier, app.bundleIdentifier.value_or("")));
+    const size_t observed = scanned.size();
+    auto result = merged(m_items.get(), std::move(scanned), liveOwners, retainMissing);
+    publish(m_items, std::move(result.items));
+
+    StatusItemManager::BundleIDSet catalog;
+    for (const auto& item : m_items.get())
+        catalog.insert(TextCase::lowercased(item.entry.bundleID));
+    StatusItemManager::shared().updateAccessibleMenuBarCatalog(catalog);
+
+    MenuBarLog::log("iconShelf scan observed=" + std::to_string(observed)
+        + " retained=" + std::to_string(result.retainedCount) + " total=" + std::to_string(m_items->size()));
+    publish(m_isLoading, false);
+    if (completion)
+        completion();
+}
+
+void MenuBarAccessModel::setPendingAction(platform::WorkItem operation, std::shared_ptr<MenuBarActionResult> result)
+{
+    m_actionOperation = std::move(operation);
+    m_actionResult = std::move(result);
+}
+
+void MenuBarAccessModel::cancel()
+{
+    ++m_generation;
+    m_scanOperation.cancel();
+    m_scanOperation = platform::WorkItem();
+    m_actionOperation.cancel();
+    m_actionOperation = platform::WorkItem();
+    const auto pending = std::exchange(m_actionResult, nullptr);
+    publish(m_isLoading, false);
+    if (pending) {
+        if (auto completion = pending->take())
+            completion(false);
+    }
+}
+
+void MenuBarAccessModel::openAccessibilitySettings()
+{
+    if (m_env.accessibility().isProcessTrusted()) {
+        refresh(true, false);
+        return;
+    }
+    if (!m_env.workspace().openURL(accessibilitySettingsURL))
+        MenuBarLog::log("iconShelf could not open the Accessibility settings");
+}
+
+} // namespace tovalin
