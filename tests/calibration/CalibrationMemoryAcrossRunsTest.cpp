@@ -1,0 +1,122 @@
+// The calibration memory in the settings file: written in one run of the program, read in the
+// next, and left alone while displays reconnect.
+
+#include "app/Environment.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "platform/PlistUserDefaults.h"
+#include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopScenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// One run of the program on the plain laptop (1512 pt, OS 27) over a settings file.
+struct ProgramRun {
+    explicit ProgramRun(const fs::path& file)
+        : defaults(file, [](const std::string&) {})
+    {
+        desktop.attachNotificationCenter(&env.notifications());
+        installImplementations(env);
+        desktop.load(plainScenario());
+        OnboardingStore::finish();
+        bar = &StatusBarController::shared();
+        desktop.settle();
+    }
+    ~ProgramRun() { desktop.attachNotificationCenter(nullptr); }
+
+    PlatformServices services()
+    {
+        PlatformServices s{&loop, &loop, &defaults, &log, &system};
+        desktop.provideServices(s);
+        return s;
+    }
+
+    sim::VirtualRunLoop loop;
+    platform::PlistUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), plainScenario()};
+    Environment env{services()};
+    StatusBarController* bar = nullptr;
+};
+
+class CalibrationMemoryAcrossRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path()
+            / ("tovalin-memory-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "settings.plist";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string fileText() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path dir;
+    fs::path file;
+};
+
+constexpr std::string_view kLaptop = "1512x982@0,0";
+
+TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
+{
+    {
+        ProgramRun first(file);
+        // A known-good length within the margin of the upper bound (724) confirms the cliff.
+        first.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+        first.loop.runUntilIdle();
+    }
+    ProgramRun second(file);
+    auto& calibration = second.bar->calibration();
+    EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{std::string(kLaptop), 700, 40}));
+    EXPECT_EQ(calibration.collapseLength("com.example.files"), 700);
+    EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=40"));
+}
+
+TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntouched)
+{
+    ProgramRun run(file);
+    run.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+    run.loop.runUntilIdle();
+    const auto stored = fileText();
+    ASSERT_NE(stored.find("com.zellaklabs.tovalin.cliff.perApp"), std::string::npos);
+
+    // Every display gone for a moment: the screen-parameters change prunes nothing.
+    run.desktop.setScreens({});
+    run.loop.runUntilIdle();
+    EXPECT_EQ(fileText(), stored);
+
+    // Back again: the same arrangement finds its memory in place.
+    run.desktop.setScreens({sim::ScreenSetup{}});
+    run.loop.runUntilIdle();
+    EXPECT_EQ(run.bar->calibration().collapseLength("com.example.files"), 700);
+    platform::PlistUserDefaults reread(file, [](const std::string&) {});
+    EXPECT_EQ(reread.readNumberMap(CalibrationMemoryStore::cliffPerAppDefaultsKey).value,
+        (std::map<std::string, double>{{std::string(kLaptop) + "\tcom.example.files", 700}}));
+}
+
+} // namespace
