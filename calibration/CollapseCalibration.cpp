@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LocalizationManager.h"
 #include "app/LogNumber.h"
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace tovalin {
 
@@ -19,6 +21,8 @@ namespace Policy = MenuBarVisibilityPolicy;
 namespace {
 
 constexpr double kOrderRepairCheckDelay = 0.6;
+/// How long a launch or quit while collapsed keeps the verification from judging, seconds.
+constexpr double kQuietWindow = 2.0;
 /// A separator this short stands in its place; a longer one is stretched for a collapse.
 constexpr double kShortSeparatorWidth = 40;
 /// A new divider distance is taken only when it moved at least this far, points.
@@ -100,7 +104,27 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseReferenceToggle.reset();
     m_state.collapseReferenceCapturedAt.reset();
     m_state.collapseReferenceWasShort = false;
+    m_state.collapseJudgedBySavedGap = false;
+    m_state.collapseDidStepDown = false;
+    m_state.collapseRecoverySearch = false;
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    if (!now.connected.empty()) {
+        auto keepConnected = [&](auto& collection) {
+            std::erase_if(collection, [&](const auto& entry) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
+                    return !now.connected.contains(Policy::CollapseLengthCache::screenPart(entry));
+                else
+                    return !now.connected.contains(entry.first);
+            });
+        };
+        keepConnected(m_state.collapseMenusNoticeKeys);
+        keepConnected(m_state.collapseMenusNoticeIsPartial);
+        keepConnected(m_state.collapseEjectedNoticeKeys);
+        keepConnected(m_state.collapseVerifiedAFrontmostByScreen);
+        keepConnected(m_state.collapseGapBaselineLengthByScreen);
+        keepConnected(m_state.collapseGapBaselineFrontmostByScreen);
+    }
+    cancelCollapseRebaseline();
     ++m_state.collapseVerifyGeneration;
 }
 
@@ -145,6 +169,20 @@ void CollapseCalibration::recordCollapseLength(
         CalibrationMemoryStore::persistCliffCache(m_state.memory, m_env.defaults());
     else if (outcome == LengthRecordOutcome::lengthsChanged)
         CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+}
+
+void CollapseCalibration::rememberPinnedGap(double gap)
+{
+    if (!(gap > 0))
+        return;
+    auto& memory = m_state.memory;
+    memory.lengths.recordGap(collapseScreenKey(), gap);
+    if (memory.cliffCache) {
+        memory.cliffCache->pinnedGap = gap;
+        CalibrationMemoryStore::persistCliffCache(memory, m_env.defaults());
+    } else {
+        CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
+    }
 }
 
 void CollapseCalibration::forgetKnownGoodGap()
@@ -202,9 +240,9 @@ void CollapseCalibration::captureCollapseReferenceIfShort()
 
 void CollapseCalibration::prepareCollapseReference()
 {
-    m_state.collapseRebaselineAfterProbe = false;
     m_state.collapseReferenceWasShort = false;
     m_state.collapseReferenceCapturedAt.reset();
+    m_state.collapseJudgedBySavedGap = false;
 }
 
 void CollapseCalibration::clearCollapseReference()
@@ -249,6 +287,109 @@ bool CollapseCalibration::beginCliffSearch(bool /*force*/)
     return false;
 }
 
+void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool allowOneStep, bool budgetSpent)
+{
+    using Phase = Policy::CollapseRecoveryPhase;
+    m_state.collapseRecoveryPhase = !allowOneStep && budgetSpent ? Phase::capped : Phase::observing;
+    m_state.collapseDidStepDown = false;
+    m_state.collapseRecoverySearch = false;
+    const auto screen = collapseScreenKey();
+    m_state.collapseGapBaselineLengthByScreen.erase(screen);
+    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
+    (void)bundleID;
+}
+
+void CollapseCalibration::resetCollapseNotices()
+{
+    m_state.collapseMenusNoticeKeys.clear();
+    m_state.collapseMenusNoticeIsPartial.clear();
+    m_state.collapseEjectedNoticeKeys.clear();
+}
+
+void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)
+{
+    std::erase_if(m_state.collapseMenusNoticeIsPartial,
+        [&](const std::string& key) { return Policy::CollapseLengthCache::bundlePart(key) == lowercasedBundleID; });
+}
+
+void CollapseCalibration::presentKeptExpandedNotice()
+{
+    presentOrderRepairNotice(
+        LocalizationManager::shared().tr("collapse_menus_made_room_all"), std::nullopt, RepairNoticeKind::collapseAll);
+}
+
+void CollapseCalibration::dismissNotice(std::initializer_list<RepairNoticeKind> kinds)
+{
+    const auto shown = m_state.repairNoticeKind;
+    if (!shown || std::find(kinds.begin(), kinds.end(), *shown) == kinds.end())
+        return;
+    // No notice panel yet: forgetting the kind is all a dismissal does.
+    m_state.repairNoticeKind.reset();
+}
+
+void CollapseCalibration::scheduleCollapseRebaseline()
+{
+    m_state.collapseRebaselineAfterProbe = false;
+    m_state.collapseQuietUntil = m_env.clock().now() + kQuietWindow;
+    const int generation = ++m_state.collapseRebaselineGeneration;
+    m_state.collapseRebaselinePending = true;
+    m_env.mainQueue().asyncAfter(kQuietWindow, [this, token = m_liveness.token(), generation] {
+        if (token.alive())
+            rebaselineCollapseAfterQuiet(generation);
+    });
+}
+
+void CollapseCalibration::cancelCollapseRebaseline()
+{
+    m_state.collapseQuietUntil.reset();
+    m_state.collapseRebaselinePending = false;
+    ++m_state.collapseRebaselineGeneration;
+    m_state.collapseRebaselineAfterProbe = false;
+}
+
+void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
+{
+    if (generation != m_state.collapseRebaselineGeneration)
+        return;
+    if (!m_host.isCollapsed()) {
+        m_state.collapseRebaselinePending = false;
+        m_state.collapseQuietUntil.reset();
+        m_state.collapseRebaselineAfterProbe = false;
+        return;
+    }
+    if (m_state.cliffProbeInFlight) {
+        // The end of the search runs this again.
+        m_state.collapseRebaselineAfterProbe = true;
+        return;
+    }
+    m_state.collapseRebaselinePending = false;
+    m_state.collapseQuietUntil.reset();
+    m_state.collapseRebaselineAfterProbe = false;
+    const auto screen = collapseScreenKey();
+    const auto front = frontmostBundleID();
+    const auto verified = m_state.collapseVerifiedAFrontmostByScreen.find(screen);
+    if (verified != m_state.collapseVerifiedAFrontmostByScreen.end() && verified->second == front) {
+        const auto fold = m_host.foldSeparatorButtonRect();
+        const auto arrow = m_host.arrowButtonRect();
+        const double gap = fold && arrow ? arrow->minX() - fold->maxX() : 0;
+        if (gap > 0)
+            rememberPinnedGap(gap);
+        else
+            forgetKnownGoodGap();
+        m_state.collapseGapBaselineLengthByScreen[screen] = m_host.foldSeparatorLength();
+        m_state.collapseGapBaselineFrontmostByScreen[screen] = front;
+        const auto known = m_state.memory.lengths.knownGoodGap(screen);
+        MenuBarLog::log(
+            "collapse rebaseline adopt frontmost=" + front + " gap=" + (known ? whole(*known) : std::string("-1")));
+        return;
+    }
+    forgetKnownGoodGap();
+    m_state.collapseGapBaselineLengthByScreen.erase(screen);
+    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
+    MenuBarLog::log("collapse rebaseline hold frontmost=" + front + " verified="
+        + (verified == m_state.collapseVerifiedAFrontmostByScreen.end() ? std::string("none") : verified->second));
+}
+
 void CollapseCalibration::invalidateLayoutChecks()
 {
     ++m_state.collapseVerifyGeneration;
@@ -290,9 +431,10 @@ void CollapseCalibration::repairMenuBarOrder()
 {
 }
 
-void CollapseCalibration::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind)
+void CollapseCalibration::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind kind)
 {
     // No notice panel yet; the line marks when one is due.
+    m_state.repairNoticeKind = kind;
     MenuBarLog::log("order notice " + text);
 }
 

@@ -7,7 +7,10 @@
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 
+#include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +93,23 @@ public:
     void abortCliffSearch();
     bool beginCliffSearch(bool force);
 
+    // --- Recovery sessions and the quiet rebaseline ---------------------------------------------
+    /// Opens the recovery session for the application on the arrow's screen: `capped` when its
+    /// budget is spent and no step is allowed, else `observing`; the screen's gap baseline goes.
+    void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep, bool budgetSpent);
+    /// A user-driven collapse: every collapse notice may be shown once more.
+    void resetCollapseNotices();
+    /// An application launched or quit: its partial menus notices are forgotten (the rest of its
+    /// budget is the bar's).
+    void clearCollapseBudget(std::string_view lowercasedBundleID);
+    /// The collapse kept the bar open for the front application: the all-notice.
+    void presentKeptExpandedNotice();
+    /// Takes down a shown notice of one of `kinds`; other notices stay.
+    void dismissNotice(std::initializer_list<RepairNoticeKind> kinds);
+    /// Opens or restarts the 2 s quiet window after a launch or quit while collapsed.
+    void scheduleCollapseRebaseline();
+    void cancelCollapseRebaseline();
+
     // --- Verification and repair ----------------------------------------------------------------
     /// The front application changed: checks scheduled for the old one do nothing.
     void invalidateLayoutChecks();
@@ -136,7 +156,27 @@ private:
             = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool didAutoOfferOrderRepair = false;
         bool ownOrderRepairInFlight = false;
+        bool collapseJudgedBySavedGap = false;
+        bool collapseDidStepDown = false;
+        bool collapseRecoverySearch = false;
+        /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
+        std::set<std::string> collapseMenusNoticeKeys;
+        std::set<std::string> collapseMenusNoticeIsPartial;
+        std::set<std::string> collapseEjectedNoticeKeys;
+        /// The kind of the notice now shown; absent when none.
+        std::optional<RepairNoticeKind> repairNoticeKind;
+        std::optional<double> collapseQuietUntil;
+        bool collapseRebaselinePending = false;
+        int collapseRebaselineGeneration = 0;
+        /// Per screen: the front application of the last verified layout, and the gap baseline.
+        std::map<std::string, std::string> collapseVerifiedAFrontmostByScreen;
+        std::map<std::string, double> collapseGapBaselineLengthByScreen;
+        std::map<std::string, std::string> collapseGapBaselineFrontmostByScreen;
     };
+
+    void rebaselineCollapseAfterQuiet(int generation);
+    /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
+    void rememberPinnedGap(double gap);
 
     CalibrationScreens screens() const;
     std::vector<platform::Rect> screenFrames() const;

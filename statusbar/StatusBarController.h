@@ -137,6 +137,8 @@ public:
     CollapseBudget& collapseBudget() { return m_collapseBudget; }
     /// The recovery-budget key of an application on this screen arrangement.
     std::string collapseAppKey(std::string_view bundleID) const;
+    /// A search and a step (or a known bad upper bound) were spent on the application here.
+    bool collapseBudgetSpent(std::string_view bundleID) const;
     const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
 
     // --- Icon Shelf and external-menu hooks (StatusBarControllerShelfHooks.cpp) ----------------

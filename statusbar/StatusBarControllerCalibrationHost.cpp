@@ -28,8 +28,19 @@ public:
             return screen->frame;
         return std::nullopt;
     }
+    double foldSeparatorLength() const override
+    {
+        return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
+    }
+    bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
     std::optional<bool> readOwnItemOrder() const override { return m_bar.readAlwaysVisibleAnchor(); }
     void applyVisibility() override { m_bar.applyVisibilityNow(); }
+    void startupCollapseFramesReady() override { m_bar.startupCollapseFramesReady(); }
+    void publishAlwaysVisibleAnchorReady(bool ready) override { m_bar.m_alwaysVisibleAnchorReady.set(ready); }
+    void setMenusReleaseBundle(std::optional<std::string> bundleID) override
+    {
+        m_bar.m_menusReleaseBundle = std::move(bundleID);
+    }
 
 private:
     std::optional<platform::Rect> rectOf(const platform::StatusItem* item) const

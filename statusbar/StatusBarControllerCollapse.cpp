@@ -67,12 +67,16 @@ void StatusBarController::collapseBar(std::string_view reasonView)
 
     const std::string front = frontmostBundleID();
     m_calibration->clearShelfCapIfRoomGrew(front);
+    m_calibration->cancelCollapseRebaseline();
     const bool userDriven = Policy::collapseResetsMenusNotice(reason);
+    if (userDriven)
+        m_calibration->resetCollapseNotices();
 
     // The recovery budget: may this collapse try again for the front application here?
     const std::string key = collapseAppKey(front);
     auto& budget = m_collapseBudget;
     std::optional<double> forcedLength;
+    bool allowOneStep = false;
     const bool spent = !nativeEngineAvailable()
         && Policy::collapseBudgetIsSpent(
             budget.didStep.contains(key), budget.didSearch.contains(key), budget.badUpperBoundByApp.contains(key));
@@ -88,7 +92,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         const double now = m_env.clock().now();
         if (candidate && *candidate > kHidesNothingLength) {
             budget.didStep.erase(key);
-            m_calibration->recordCollapseLength(*candidate, front, false, std::nullopt);
+            allowOneStep = true;
             forcedLength = candidate;
         } else if (candidate && userDriven
             && Policy::shouldRetryCollapsedLength(entry(budget.badUpperBoundRecordedAt, key),
@@ -108,14 +112,16 @@ void StatusBarController::collapseBar(std::string_view reasonView)
                 && Policy::shouldRepeatStayExpandedNotice(
                     entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
                 budget.collapseRefusedNoticeAt[key] = now;
-                // The notice panel is calibration's and has none yet; the line marks when it is due.
-                MenuBarLog::log("collapse notice made-room-all frontmost=" + front);
+                m_calibration->presentKeptExpandedNotice();
             }
             MenuBarLog::log("collapse kept expanded frontmost=" + front + " candidate=" + whole(*candidate));
             return;
         }
     }
 
+    m_calibration->beginCollapseRecovery(front, allowOneStep, collapseBudgetSpent(front));
+    if (forcedLength)
+        m_calibration->recordCollapseLength(*forcedLength, front, false, std::nullopt);
     m_calibration->setCollapseProbeLength(forcedLength);
     m_calibration->prepareCollapseReference();
 
@@ -145,6 +151,14 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         refrontPreferencesWindow();
     PlacementGuideSeam::shared().noteBarCollapsed();
     m_calibration->considerOrderRepair(false);
+}
+
+bool StatusBarController::collapseBudgetSpent(std::string_view bundleID) const
+{
+    const std::string key = collapseAppKey(bundleID);
+    const auto& budget = m_collapseBudget;
+    return Policy::collapseBudgetIsSpent(
+        budget.didStep.contains(key), budget.didSearch.contains(key), budget.badUpperBoundByApp.contains(key));
 }
 
 } // namespace tovalin

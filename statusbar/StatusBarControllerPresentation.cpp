@@ -90,12 +90,12 @@ void StatusBarController::expandBar(bool deep, bool userInitiated)
 
 void StatusBarController::toggleBar(bool deep)
 {
-    if (refuseUntilOnboarded())
-        return;
     const bool expanded = m_isExpanded.get();
     const bool deepExpanded = m_isDeepExpanded.get();
     Diag::log(std::string("toggleBar(deep: ") + boolText(deep) + ") isExpanded=" + boolText(expanded)
         + " isDeep=" + boolText(deepExpanded) + " foldingEffective=" + boolText(m_foldingEffective.get()));
+    if (refuseUntilOnboarded())
+        return;
     if (!m_foldingEffective.get()) {
         // Collapsing would hide nothing: offer the order repair instead.
         auto& strings = LocalizationManager::shared();
@@ -113,7 +113,7 @@ void StatusBarController::toggleBar(bool deep)
 
 void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
 {
-    // The notice panels belong to calibration, which shows none yet; nothing to dismiss.
+    m_calibration->dismissNotice({RepairNoticeKind::collapseSome});
     m_placementZoneHighlight.reset();
     m_isExpanded.set(true);
     m_isDeepExpanded.set(false);

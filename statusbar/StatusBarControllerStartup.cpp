@@ -52,7 +52,7 @@ void StatusBarController::scheduleStartupCollapseRetry(std::string reason)
         if (!readAlwaysVisibleAnchor() && startupMayFold())
             collapseBar(CollapseReason::startup);
         if (m_isExpanded.get() && m_isDeepExpanded.get())
-            m_calibration->scheduleOrderRepairCheck();
+            m_calibration->considerOrderRepair(true);
         return;
     }
     const double delay = kStartupCollapseRetryDelays[static_cast<std::size_t>(m_startupCollapseRetryAttempt)];

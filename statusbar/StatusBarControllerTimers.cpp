@@ -56,19 +56,27 @@ public:
     std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
-    void collapseForFrontmost() override { m_bar.collapseBar(CollapseReason::frontmost); }
-    void applyFrontmostLength(std::string_view /*bundleID*/, double length) override
+    void collapseForFrontmost() override
     {
-        // The length is forced for this one apply, the way a collapse forces a candidate.
+        m_bar.calibration().dismissNotice(
+            {RepairNoticeKind::collapseSome, RepairNoticeKind::collapseAll, RepairNoticeKind::collapseEjected});
+        m_bar.collapseBar(CollapseReason::frontmost);
+    }
+    void applyFrontmostLength(std::string_view bundleID, double length) override
+    {
+        // The length is forced for this one apply, the way a collapse forces a candidate; the
+        // apply schedules the verification.
         auto& calibration = m_bar.calibration();
+        calibration.beginCollapseRecovery(bundleID, false, m_bar.collapseBudgetSpent(bundleID));
         calibration.setCollapseProbeLength(length);
         m_bar.applyVisibilityNow();
         calibration.setCollapseProbeLength(std::nullopt);
-        m_bar.calibration().scheduleCollapsedCliffVerify();
     }
-    void holdFrontmostLength(std::string_view /*bundleID*/) override
+    void holdFrontmostLength(std::string_view bundleID) override
     {
-        m_bar.calibration().scheduleCollapsedCliffVerify();
+        auto& calibration = m_bar.calibration();
+        calibration.beginCollapseRecovery(bundleID, false, m_bar.collapseBudgetSpent(bundleID));
+        calibration.scheduleCollapsedCliffVerify();
     }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     void refreshNativeAllowList() override
@@ -79,8 +87,13 @@ public:
     void forgetCollapseBudget(std::string_view lowercasedBundleID) override
     {
         m_bar.m_collapseBudget.forgetApplication(lowercasedBundleID);
+        m_bar.calibration().clearCollapseBudget(lowercasedBundleID);
     }
-    void rebaselineCollapse() override { m_bar.calibration().clearCollapseReference(); }
+    void rebaselineCollapse() override
+    {
+        m_bar.calibration().clearCollapseReference();
+        m_bar.calibration().scheduleCollapseRebaseline();
+    }
 
     // --- Sampling ---------------------------------------------------------------------------
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }

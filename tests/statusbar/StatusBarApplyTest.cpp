@@ -1,4 +1,6 @@
+#include "calibration/CalibrationMemoryStore.h"
 #include "model/StatusItemManager.h"
+#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "tests/statusbar/BarFixture.h"
@@ -184,6 +186,31 @@ TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
     log.clear();
     loop.advance(0.5);
     EXPECT_EQ(count("menubar", "apply presentation=shelfExpanded"), 1);
+}
+
+TEST_F(StatusBarApply, AQuitWhileCollapsedOpensAQuietWindowThatEndsByForgettingTheUnverifiedGap)
+{
+    auto& bar = startRightOfOthers();
+    show(bar, MenuBarPresentation::collapsed);
+    bar.calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+    ASSERT_TRUE(defaults.object(CalibrationMemoryStore::cliffGoodGapDefaultsKey));
+    log.clear();
+
+    ASSERT_TRUE(desktop.quit("com.example.A"));
+    loop.advance(1.5);
+    ASSERT_TRUE(desktop.quit("com.example.B"));
+    loop.advance(1.9);
+    EXPECT_EQ(count("menubar", "collapse rebaseline"), 0) << "the second quit restarted the window";
+    loop.advance(0.2);
+    EXPECT_EQ(count("menubar", "collapse rebaseline hold frontmost=com.example.files verified=none"), 1);
+    EXPECT_FALSE(defaults.object(CalibrationMemoryStore::cliffGoodGapDefaultsKey)) << "forgotten in the settings";
+
+    // A user's collapse cancels a window that is still open.
+    ASSERT_TRUE(desktop.quit("com.example.C"));
+    loop.advance(1);
+    bar.collapseBar(CollapseReason::explicitToggle);
+    loop.advance(2);
+    EXPECT_EQ(count("menubar", "collapse rebaseline"), 1);
 }
 
 TEST_F(StatusBarApply, OnMacOS26ThereIsNoPlaceholder)

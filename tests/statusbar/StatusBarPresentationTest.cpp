@@ -190,7 +190,7 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
     loop.advance(8.1);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
     EXPECT_FALSE(bar.autoCollapse().isPending());
-    EXPECT_EQ(count("collapse notice made-room-all"), 1);
+    EXPECT_EQ(count("order notice This app has many menus"), 1);
 
     // A timer never retries; a user collapse after the cooldown does.
     loop.advance(600);
