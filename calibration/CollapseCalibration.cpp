@@ -427,6 +427,10 @@ void CollapseCalibration::considerRepairForUserCollapse()
 {
 }
 
+void CollapseCalibration::noteOnboardingCoachFinished()
+{
+}
+
 void CollapseCalibration::repairMenuBarOrder()
 {
 }

@@ -29,7 +29,7 @@ class Environment;
 /// the divider distance and the collapse reference. The cliff search, the verifications and the
 /// order repair do not exist yet: `beginCliffSearch` starts nothing, the verification schedulers
 /// only move their generations, the order check runs `considerOrderRepair` 0.6 s later, which
-/// does nothing, and a notice is only logged.
+/// does nothing (nor does the end of the coach's hold on it), and a notice is only logged.
 class CollapseCalibration {
 public:
     CollapseCalibration(Environment& env, CalibrationHost& host);
@@ -121,6 +121,8 @@ public:
     void considerOrderRepair(bool automatic);
     /// After a user's collapse was withheld for the order: may offer the repair.
     void considerRepairForUserCollapse();
+    /// The first-launch coach is gone: an automatic repair it held back may run.
+    void noteOnboardingCoachFinished();
     /// The user asked for the own-item order repair (context menu, notice button).
     void repairMenuBarOrder();
     /// True while an own-item order repair runs.

@@ -5,6 +5,7 @@
 #include "app/OnboardingStore.h"
 #include "app/SystemVersionGates.h"
 #include "app/ViewMakers.h"
+#include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
@@ -102,6 +103,7 @@ void PlacementGuideController::start(const StartPlan& plan)
     // A close still pending from a detected placement belongs to the session being replaced: left
     // alone it would close this one and collapse the bar under the user.
     m_detectedCloseWork.cancel();
+    ++m_sessionSerial;
     m_session.set(Session{plan.kind, plan.bundleID, plan.appName, false, false});
     m_completing = false;
     StatusBarController::shared().beginPlacementChrome(targetZone(m_session.get()), false, plan.userInitiated);
@@ -273,8 +275,8 @@ void PlacementGuideController::confirm()
 
 void PlacementGuideController::noteGuideEnded()
 {
-    // Every end of a session passes here: the new-app notice centre, held back while a guide
-    // runs, is to be told from this one place (it does not exist yet).
+    // Every end of a session passes here: the new-app notices held back for a tour go on.
+    NewAppLaunchCenter::shared().noteGuideEnded();
 }
 
 bool PlacementGuideController::nativeEngineAvailable() const

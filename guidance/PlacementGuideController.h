@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ public:
     void noteOwnOrderRepaired();
     bool isShowingAnchorRepair() const;
     bool hasSession() const override { return m_session.get().has_value(); }
+    /// How many sessions have started: while one runs, its number. A session that replaces
+    /// another gets a new one, so a caller can tell whether the session it opened still runs.
+    uint64_t sessionSerial() const { return m_sessionSerial; }
     /// The application of an open app session.
     std::optional<std::string> appSessionBundleID() const override;
     /// Whether `point` lies over the visible coach panel or ring.
@@ -122,6 +126,7 @@ private:
 
     Environment& m_env;
     platform::Published<std::optional<Session>> m_session;
+    uint64_t m_sessionSerial = 0;
     platform::Published<bool> m_showsMenuBarPointer{true};
     std::shared_ptr<platform::Window> m_panel;
     std::shared_ptr<platform::Window> m_ring;

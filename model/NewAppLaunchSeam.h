@@ -15,9 +15,9 @@ enum class NewAppActivationKind {
     other,
 };
 
-/// What the inventory asks of the new-application notice centre: it hands over every launch
-/// before it rescans. The centre implements it; the composition root installs it
-/// (program/Composition.cpp). Main thread.
+/// What the inventory and the bar tell the new-application notice centre: every launch (before
+/// the inventory rescans) and every change of the gaps between the own items. The centre
+/// implements it; the composition root installs it (program/Composition.cpp). Main thread.
 class NewAppLaunchSeam {
 public:
     virtual ~NewAppLaunchSeam() = default;
@@ -31,6 +31,10 @@ public:
     virtual void noteLaunch(std::optional<std::string> bundleID, std::optional<std::string> name,
         NewAppActivationKind kind, std::optional<std::string> bundlePath)
         = 0;
+
+    /// The bar saw the gaps between its own items change (an item appeared, left or was dragged
+    /// across a separator) while it was not collapsed; `now` is the current date.
+    virtual void noteGapChange(double now) = 0;
 };
 
 } // namespace tovalin

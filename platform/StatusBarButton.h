@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovalin::platform {
 
@@ -45,6 +46,13 @@ struct AttributedTitle {
 
     bool operator==(const AttributedTitle&) const = default;
 };
+
+/// Posted on the default notification centre with the status-bar window (`StatusBarWindow*`) as
+/// object after its frame moved, changed size, or went to another screen (AppKit's window
+/// notifications).
+inline constexpr std::string_view kWindowDidMove = "NSWindowDidMoveNotification";
+inline constexpr std::string_view kWindowDidResize = "NSWindowDidResizeNotification";
+inline constexpr std::string_view kWindowDidChangeScreen = "NSWindowDidChangeScreenNotification";
 
 /// Occlusion-state bit: set while any part of the window can be seen.
 inline constexpr uint64_t kWindowOcclusionVisible = 1u << 1;

@@ -3,6 +3,8 @@
 #include "app/Environment.h"
 #include "app/ViewMakers.h"
 #include "app/views/UpdateWindowView.h"
+#include "guidance/views/FirstLaunchCoachView.h"
+#include "guidance/views/NewAppNoticeView.h"
 #include "guidance/views/PlacementCoachView.h"
 #include "preferences/views/PreferencesView.h"
 
@@ -14,6 +16,8 @@ void installAppViews(Environment& env)
     PreferencesView::install(makers);
     UpdateWindowView::install(makers);
     PlacementCoachView::install(makers);
+    FirstLaunchCoachView::install(makers);
+    NewAppNoticeView::install(makers);
 }
 
 } // namespace tovalin

@@ -2,6 +2,8 @@
 
 #include "app/BarCommands.h"
 #include "app/Environment.h"
+#include "guidance/FirstLaunchCoach.h"
+#include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
 #include "guidance/ReviewPromptCenter.h"
 #include "model/NewAppLaunchSeam.h"
@@ -9,9 +11,7 @@
 #include "model/StatusBarSeam.h"
 #include "model/UsageBookkeepingSeam.h"
 #include "preferences/PreferencesWindow.h"
-#include "program/FirstLaunchCoachStandIn.h"
 #include "program/IconShelfStandIn.h"
-#include "program/NewAppNoticesStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/PreferencesWindowSeam.h"
@@ -27,8 +27,8 @@ void installImplementations(Environment& env)
 
     // The inventory's and the bar's calls to guidance.
     env.provideShared<PlacementGuideSeam, PlacementGuideController>();
-    env.provide<NewAppLaunchSeam, NewAppNoticesStandIn>();
-    env.provide<FirstLaunchCoachSeam, FirstLaunchCoachStandIn>();
+    env.provideShared<NewAppLaunchSeam, NewAppLaunchCenter>();
+    env.provideShared<FirstLaunchCoachSeam, FirstLaunchCoach>();
     env.provide<UsageBookkeepingSeam, ReviewPromptEngagements>();
 
     // The bar's calls to the Icon Shelf and the preferences window.

@@ -40,7 +40,7 @@ public:
         virtual void forgetKnownGoodGap() = 0;
         /// An item was dragged across a separator.
         virtual void noteDividerCrossed() = 0;
-        /// The zones changed: new-application notices wait for the bar to settle.
+        /// The zones changed: a newly launched application may have added an item.
         virtual void noteGapChange(double now) = 0;
     };
 

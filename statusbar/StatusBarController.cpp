@@ -207,7 +207,7 @@ void StatusBarController::handleScreenParametersChange()
     if (nativeEngineAvailable())
         NativeVisibilityEngine::shared().expand();
     scheduleApply();
-    FirstLaunchCoachSeam::shared().captureAnchorAndReposition();
+    FirstLaunchCoachSeam::shared().relayout();
     PlacementGuideSeam::shared().reposition();
     if (m_preferencesWindow && m_preferencesWindow->isVisible())
         clampOnScreen(*m_preferencesWindow);

@@ -118,6 +118,8 @@ public:
     void toggleBar(bool deep) override;
     void collapseBar(std::string_view reason) override;
     void showOnboardingRefusal() override;
+    /// The first-launch coach finished: what calibration held back while it showed may run.
+    void noteOnboardingCoachFinished();
     /// Ends a deep or placement state in the normal shelf instead of collapsing.
     void dropToNormalExpandedShelf(bool armShelfTimer);
     /// Keeps the bar fully open because folding cannot work now.

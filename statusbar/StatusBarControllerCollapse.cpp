@@ -49,7 +49,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         updateButtonAppearance();
         applyVisibilityNow();
         if (!OnboardingStore::isFinished())
-            FirstLaunchCoachSeam::shared().present(statusButton());
+            FirstLaunchCoachSeam::shared().present(m_statusItem);
         return;
     }
 

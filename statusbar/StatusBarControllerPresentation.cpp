@@ -30,7 +30,7 @@ void StatusBarController::openFullyAndPresentCoach()
     m_manualPlacement = false;
     updateButtonAppearance();
     applyVisibilityNow();
-    FirstLaunchCoachSeam::shared().present(statusButton());
+    FirstLaunchCoachSeam::shared().present(m_statusItem);
 }
 
 bool StatusBarController::refuseUntilOnboarded()
@@ -44,6 +44,11 @@ bool StatusBarController::refuseUntilOnboarded()
 void StatusBarController::showOnboardingRefusal()
 {
     openFullyAndPresentCoach();
+}
+
+void StatusBarController::noteOnboardingCoachFinished()
+{
+    m_calibration->noteOnboardingCoachFinished();
 }
 
 void StatusBarController::refrontPreferencesWindow()

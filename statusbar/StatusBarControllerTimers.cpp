@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "calibration/CollapseCalibration.h"
 #include "model/NativeVisibilityEngine.h"
+#include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
@@ -103,8 +104,7 @@ public:
     void noteMenuBarPresence(double now) override { m_bar.m_autoCollapse->noteMenuBarPresence(now); }
     void forgetKnownGoodGap() override { m_bar.calibration().forgetKnownGoodGap(); }
     void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
-    // New-application notices have no settling hook yet.
-    void noteGapChange(double /*now*/) override { }
+    void noteGapChange(double now) override { NewAppLaunchSeam::shared().noteGapChange(now); }
 
 private:
     StatusBarController& m_bar;

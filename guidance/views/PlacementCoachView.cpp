@@ -1,11 +1,11 @@
 #include "guidance/views/PlacementCoachView.h"
 
-#include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/ViewMakers.h"
 #include "guidance/PlacementGuideController.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "guidance/views/AccentFillButtonStyle.h"
+#include "guidance/views/CoachViewParts.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -21,36 +21,6 @@ namespace {
 
 const QColor kOrange(255, 149, 0);
 const QColor kGreen(40, 167, 69);
-const QString kSecondary = QStringLiteral("color: rgba(0, 0, 0, 0.55);");
-
-QString text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-QString localized(std::string_view key)
-{
-    return text(LocalizationManager::shared().tr(key));
-}
-
-void setText(QLabel* label, const QString& value)
-{
-    label->setText(value);
-    label->setAccessibleName(value);
-}
-
-void setText(QPushButton* button, const QString& value)
-{
-    button->setText(value);
-    button->setAccessibleName(value);
-}
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 /// The orange pointer above the card.
 class PointerWidget final : public QWidget {
@@ -76,16 +46,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(card, QColor(246, 246, 246, 245));
-        painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
-        painter.drawPath(card);
-    }
+    void paintEvent(QPaintEvent*) override { CoachViewParts::paintCard(*this, 12); }
 };
 
 /// The highlight ring's content: an orange outline, 2 pt wide, corner radius 5.
@@ -104,6 +65,8 @@ protected:
 };
 
 } // namespace
+
+using namespace CoachViewParts;
 
 QPainterPath Triangle::path(const QRectF& rect)
 {
@@ -136,7 +99,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     m_title->setFont(sized(font(), 13, QFont::Bold));
     m_title->setWordWrap(true);
     m_body->setFont(sized(font(), 12));
-    m_body->setStyleSheet(kSecondary);
+    m_body->setStyleSheet(secondaryStyle());
     m_body->setWordWrap(true);
     m_status->setWordWrap(true);
     for (auto* button : {m_cancel, m_confirm, m_repairAutomatically, m_repairManually})
@@ -175,21 +138,11 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     connect(m_repairManually, &QPushButton::clicked, this, [this] { m_guide.adjustOrderManually(); });
 
     m_subscriptions.push_back(m_guide.onChange([this] { refresh(); }));
-    // Told before the language changes: redraw on the next turn, with the new texts.
-    std::weak_ptr<bool> alive = m_alive;
-    m_subscriptions.push_back(LocalizationManager::shared().objectWillChange().connect([this, alive] {
-        Environment::current().mainQueue().async([this, alive] {
-            if (alive.lock())
-                refresh();
-        });
-    }));
+    m_subscriptions.push_back(refreshOnLanguageChange(this, [this] { refresh(); }));
     refresh();
 }
 
-PlacementCoachView::~PlacementCoachView()
-{
-    *m_alive = false;
-}
+PlacementCoachView::~PlacementCoachView() = default;
 
 QSize PlacementCoachView::sizeHint() const
 {
@@ -216,7 +169,7 @@ void PlacementCoachView::refresh()
         m_status->setAccessibleName(text(content.statusText));
     } else if (content.status == S::sandboxNote) {
         m_status->setFont(sized(font(), 10));
-        m_status->setStyleSheet(kSecondary);
+        m_status->setStyleSheet(secondaryStyle());
         setText(m_status, text(content.statusText));
     }
 

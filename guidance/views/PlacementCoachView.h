@@ -55,7 +55,6 @@ private:
     QPushButton* m_repairAutomatically;
     QPushButton* m_repairManually;
     std::vector<platform::Subscription> m_subscriptions;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tovalin

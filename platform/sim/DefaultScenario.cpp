@@ -11,8 +11,8 @@ namespace {
 // framework is absent, so the program hides items with its separators; login items exist and
 // the update feed has nothing new. Accessibility reads the items with realistic texts: a chat
 // application with a Chinese name, a helper process without a bundle, and a music item whose press
-// opens nothing (it plays or pauses). The user has been through the first-launch coach, so the bar
-// folds from the start.
+// opens nothing (it plays or pauses). Nothing else is stored: the program starts as on a new
+// user's machine, with the first-launch coach under the arrow and the bar open until it is done.
 constexpr const char* kDefaultScenario = R"json(
 {
   "name": "14-inch notched laptop",
@@ -26,7 +26,6 @@ constexpr const char* kDefaultScenario = R"json(
   "menuBarFramework": {"present": false},
   "loginItems": {"status": "notRegistered"},
   "updateFeed": {"result": "noUpdate"},
-  "ownDefaults": {"com.zellaklabs.tovalin.onboarding.v1": true},
   "ownPreferredPositions": {
     "tovalin_toggle": 1,
     "tovalin_separator": 3,

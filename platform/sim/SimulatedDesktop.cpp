@@ -63,6 +63,7 @@ void SimulatedDesktop::attachNotificationCenter(platform::NotificationCenter* ce
 {
     m_center = center;
     m_tracker.setNotificationCenter(center);
+    m_bar->setNotificationCenter(center);
 }
 
 void SimulatedDesktop::load(Scenario scenario)

@@ -344,6 +344,12 @@ void SimulatedStatusBar::commitWindows()
 {
     // The layout gives one slot per item, in the order it was given them.
     const auto ordered = orderedItems();
+    std::vector<std::pair<Rect, std::optional<platform::ScreenId>>> before;
+    for (const auto& item : ordered) {
+        const platform::StatusBarWindow* window = item->simulatedButton().window();
+        const auto screen = window->screen();
+        before.emplace_back(window->frame(), screen ? std::optional(screen->id) : std::nullopt);
+    }
     const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
     for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
         auto& item = *ordered[i];
@@ -355,6 +361,31 @@ void SimulatedStatusBar::commitWindows()
     m_shownMenusRight = result.menusShownRight;
     m_gaveWayTo = result.menusGaveWayTo;
     layoutCommitted.emit();
+    postWindowChanges(before, ordered);
+}
+
+void SimulatedStatusBar::postWindowChanges(
+    const std::vector<std::pair<Rect, std::optional<platform::ScreenId>>>& before,
+    const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered)
+{
+    if (!m_center)
+        return;
+    for (size_t i = 0; i < ordered.size() && i < before.size(); ++i) {
+        auto& item = *ordered[i];
+        if (!item.owner().ownProcess)
+            continue;
+        const platform::StatusBarWindow* window = item.simulatedButton().window();
+        const Rect now = window->frame();
+        const auto screen = window->screen();
+        const std::optional<platform::ScreenId> screenNow = screen ? std::optional(screen->id) : std::nullopt;
+        const auto post = [&](std::string_view name) { m_center->post({std::string(name), window, {}}); };
+        if (now.origin != before[i].first.origin)
+            post(platform::kWindowDidMove);
+        if (now.size != before[i].first.size)
+            post(platform::kWindowDidResize);
+        if (screenNow != before[i].second)
+            post(platform::kWindowDidChangeScreen);
+    }
 }
 
 void SimulatedStatusBar::commitButtons()

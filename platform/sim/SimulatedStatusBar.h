@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Signal.h"
 #include "platform/StatusBar.h"
 #include "platform/SystemInfo.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tovalin::sim {
@@ -47,6 +49,9 @@ public:
     std::optional<platform::ButtonImage> systemSymbolImage(
         std::string_view name, std::string_view accessibilityDescription) const override;
 
+    /// Where this program's item windows post their move, resize and screen notifications; null:
+    /// nowhere.
+    void setNotificationCenter(platform::NotificationCenter* center) { m_center = center; }
     /// This program's identity, for the items it creates.
     void setOwnProcess(ItemOwner own) { m_own = std::move(own); }
     /// Creates the status items of a running application from its setup.
@@ -119,6 +124,9 @@ private:
     LayoutInput layoutInputFor(const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered) const;
     void commitWindows();
     void commitButtons();
+    /// Tells observers of this program's item windows what the last commit changed.
+    void postWindowChanges(const std::vector<std::pair<platform::Rect, std::optional<platform::ScreenId>>>& before,
+        const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered);
     double menusRightFor(const platform::Screen& screen) const;
     const SimulatedStatusItem* host(
         const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const;
@@ -130,6 +138,7 @@ private:
     platform::SystemInfo& m_system;
     const ScenarioOptions& m_options;
     SimulatedMenuTracker& m_tracker;
+    platform::NotificationCenter* m_center = nullptr;
     ItemOwner m_own;
     std::vector<std::shared_ptr<SimulatedStatusItem>> m_items;
     std::map<std::string, double> m_foreignPositions;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin::testing {
 
@@ -41,6 +42,7 @@ protected:
                 app.name = "App " + app.name;
         }
         scenario.menuBarFramework.present = nativeEngine;
+        scenario.apps.insert(scenario.apps.end(), extraApps.begin(), extraApps.end());
         if (adjust)
             adjust(scenario);
         desktop.load(scenario);
@@ -94,6 +96,8 @@ protected:
     }
 
     std::shared_ptr<CountingCoach> coach = std::make_shared<CountingCoach>();
+    /// Applications the machine has besides the plain ones (set before `start`).
+    std::vector<sim::AppSetup> extraApps;
 };
 
 using GuideFixture = BasicGuideFixture<sim::SimulatedWindowSystem>;

@@ -84,6 +84,7 @@ public:
     {
         launches.push_back({std::move(bundleID), std::move(name), kind, std::move(bundlePath)});
     }
+    void noteGapChange(double) override { }
 
     std::vector<Launch> launches;
 };

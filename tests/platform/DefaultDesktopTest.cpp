@@ -122,11 +122,13 @@ TEST_F(DefaultDesktopTest, BelowTheStatusRegionALongSeparatorPushesEverythingOnI
     EXPECT_NE(desktop.menuBarText().find("tovalin_separator[3024 off]"), std::string::npos);
 }
 
-TEST(DefaultDesktopDefaults, TheDefaultMachineHasFinishedTheCoachUnlessTheProgramStoredOtherwise)
+TEST(DefaultDesktopDefaults, TheDefaultMachineIsAFirstStartAndStoredValuesNeverOverwriteTheProgramsOwn)
 {
     const std::string key = "com.zellaklabs.tovalin.onboarding.v1";
-    const auto scenario = sim::defaultScenario();
-    ASSERT_EQ(scenario.ownDefaults.at(key), platform::PropertyValue(true));
+    EXPECT_TRUE(sim::defaultScenario().ownDefaults.empty()) << "a new user's machine: the coach shows";
+    // The same machine with a user who finished the coach.
+    auto scenario = sim::defaultScenario();
+    scenario.ownDefaults[key] = platform::PropertyValue(true);
 
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;

@@ -279,7 +279,7 @@ protected:
     void TearDown() override { fs::remove_all(home); }
 
     /// Stores whether the user has been through the first-launch coach. Left unstored, the
-    /// default machine says they have.
+    /// default machine is a first start.
     void storeOnboarding(bool finished)
     {
         const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
@@ -293,8 +293,9 @@ protected:
 
 } // namespace
 
-TEST_F(ProgramConsole, BarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsClicks)
+TEST_F(ProgramConsole, AfterOnboardingTheBarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsClicks)
 {
+    storeOnboarding(true);
     HeadlessProgram program(home);
 
     ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); }))
@@ -326,9 +327,8 @@ TEST_F(ProgramConsole, BarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsCli
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
-TEST_F(ProgramConsole, UnfinishedOnboardingKeepsTheBarOpenUntilQuit)
+TEST_F(ProgramConsole, AFirstStartKeepsTheBarOpenUntilQuit)
 {
-    storeOnboarding(false);
     HeadlessProgram program(home);
     ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "")); })) << program.err;
     program.send("quit");

@@ -4,6 +4,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/OnboardingStore.h"
+#include "guidance/FirstLaunchCoach.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 #include "platform/sim/Scenario.h"
@@ -138,13 +139,25 @@ TEST_F(ProgramRoads, StartUpScansTwicePrintsOnlyTheBannerAndCollapses)
     EXPECT_EQ(notGone({"Clipboard", "18°", "Music Mini", "Password Vault"}), none) << bar;
 }
 
-TEST_F(ProgramRoads, UnfinishedOnboardingKeepsTheBarFullyOpen)
+TEST_F(ProgramRoads, AFirstStartKeepsTheBarOpenWithTheCoachWhoseLastStepFoldsIt)
 {
     launch(false);
     EXPECT_EQ(log.outputLines(), (std::vector<std::string>{AppDelegate::kStartBanner}));
     EXPECT_EQ(count("collapse reason=startup"), 0);
     EXPECT_EQ(flags(), std::make_pair(true, true));
     EXPECT_EQ(notLaidOut(allOthers()), none) << desktop.menuBarText();
+
+    auto& coach = FirstLaunchCoach::shared();
+    ASSERT_TRUE(coach.isVisible());
+    pressHotKey();
+    EXPECT_EQ(flags(), std::make_pair(true, true)) << "nothing folds before the coach is done";
+    for (int step = 0; step < 4; ++step)
+        coach.next();
+    wait(1);
+    EXPECT_FALSE(coach.isVisible());
+    EXPECT_EQ(count("collapse reason=onboarding"), 1);
+    EXPECT_EQ(flags(), std::make_pair(false, false));
+    EXPECT_EQ(notGone(kAlwaysHidden), none) << desktop.menuBarText();
 }
 
 TEST_F(ProgramRoads, HotKeyOpensEverythingThenTheTimersFoldTheBarAgain)

@@ -2,12 +2,12 @@
 #include "app/OnboardingStore.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
-#include "program/FirstLaunchCoachStandIn.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/MenuBarSampler.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/statusbar/CountingCoach.h"
 
 #include <gtest/gtest.h>
 
@@ -19,16 +19,7 @@ namespace {
 using platform::PropertyValue;
 using P = MenuBarPresentation;
 
-class RecordingCoach final : public FirstLaunchCoachStandIn {
-public:
-    void present(platform::StatusBarButton* anchor) override
-    {
-        ++presented;
-        lastAnchor = anchor;
-    }
-    int presented = 0;
-    platform::StatusBarButton* lastAnchor = nullptr;
-};
+using RecordingCoach = testing::CountingCoach;
 
 /// The bar with its own items right of the others, so folding works, and a recorded coach.
 class StatusBarPresentation : public testing::BarFixture {
@@ -118,7 +109,7 @@ TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOp
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_FALSE(bar.manualPlacement());
     EXPECT_EQ(coach->presented, 1);
-    EXPECT_EQ(coach->lastAnchor, bar.statusButton());
+    EXPECT_EQ(coach->lastArrow, bar.statusItem());
     EXPECT_FALSE(bar.autoCollapse().isPending()) << "a refused expansion arms nothing";
 
     bar.toggleBar(false);
@@ -138,7 +129,7 @@ TEST_F(StatusBarPresentation, ATierChangeBeforeOnboardingOpensTheBarWithTheCoach
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
     EXPECT_EQ(coach->presented, 1);
-    EXPECT_EQ(coach->lastAnchor, bar.statusButton());
+    EXPECT_EQ(coach->lastArrow, bar.statusItem());
     EXPECT_FALSE(defaults.readStringMap(StatusItemManager::userDefaultsKey).optional()) << "no tier is stored";
 }
 

@@ -1,0 +1,186 @@
+#include "app/LocalizationManager.h"
+#include "guidance/FirstLaunchCoach.h"
+#include "guidance/NewAppLaunchCenter.h"
+#include "guidance/views/FirstLaunchCoachView.h"
+#include "guidance/views/NewAppNoticeView.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/Screenshot.h"
+#include "platform/qt/WidgetView.h"
+#include "program/AppViews.h"
+#include "tests/guidance/GuideFixture.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+/// The plain machine with the Qt host, two menu-bar applications ready to launch, and the
+/// notice panel's and the first-launch coach's real views.
+class GuidancePanels : public testing::BasicGuideFixture<qt::QtWindowSystem> {
+protected:
+    GuidancePanels()
+    {
+        installAppViews(env);
+        for (const auto& [id, name] : {std::pair{"com.example.clipper", "Clipper"},
+                 std::pair{"com.example.longname", "Menu Bar Weather, Calendar and World Clock Companion"}}) {
+            sim::AppSetup app;
+            app.bundleIdentifier = id;
+            app.name = name;
+            app.activationPolicy = platform::ActivationPolicy::accessory;
+            app.running = false;
+            app.items = {sim::ItemSetup{}};
+            extraApps.push_back(app);
+        }
+    }
+
+    template <class View> View* contentOf(const std::shared_ptr<platform::Window>& panel)
+    {
+        return panel ? dynamic_cast<View*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
+    }
+    NewAppNoticeView* notice() { return contentOf<NewAppNoticeView>(NewAppLaunchCenter::shared().panel()); }
+    FirstLaunchCoachView* coachView() { return contentOf<FirstLaunchCoachView>(coach().panel()); }
+    FirstLaunchCoach& coach() { return FirstLaunchCoach::shared(); }
+
+    /// The visible control of `view` that carries `name`; null without one.
+    template <class W> W* find(QWidget* view, const QString& name)
+    {
+        for (auto* widget : view->findChildren<W*>())
+            if (widget->accessibleName() == name && widget->isVisibleTo(view))
+                return widget;
+        return nullptr;
+    }
+    /// The same, by the text of a string-table key.
+    template <class W> W* findText(QWidget* view, std::string_view key)
+    {
+        return find<W>(view, QString::fromStdString(LocalizationManager::shared().tr(key)));
+    }
+
+    void useLanguage(AppLanguage language)
+    {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+    }
+
+    void save(const platform::Window& panel, const QString& name)
+    {
+        QWidget* frame = windows.frameOf(panel);
+        ASSERT_TRUE(frame);
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(*frame, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+            << error.toStdString();
+    }
+};
+
+TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
+{
+    start();
+    ASSERT_TRUE(desktop.launch("com.example.clipper"));
+    ASSERT_TRUE(desktop.launch("com.example.longname"));
+    desktop.advance(3.1);
+    auto* view = notice();
+    ASSERT_TRUE(view);
+    auto* message = find<QLabel>(view, QStringLiteral("The menu bar icon for “Clipper” may be in the hidden zone."));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(
+        message->geometry(), QRect(12, 12, 296, static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight)));
+    EXPECT_EQ(view->height(), message->height() + 60);
+
+    findText<QPushButton>(view, "new_app_ignore")->click();
+    view = notice();
+    ASSERT_TRUE(view) << "the next notice";
+    message = find<QLabel>(view,
+        QStringLiteral("The menu bar icon for “Menu Bar Weather, Calendar and World Clock Companion” may be in the "
+                       "hidden zone."));
+    ASSERT_TRUE(message);
+    EXPECT_GE(message->height(), message->heightForWidth(296)) << "the panel grows with its message";
+    EXPECT_EQ(NewAppLaunchCenter::shared().panel()->frame().height(), message->height() + 60);
+    findText<QPushButton>(view, "new_app_show_arrange")->click();
+    EXPECT_FALSE(NewAppLaunchCenter::shared().isShowingNotice());
+    ASSERT_TRUE(session());
+    EXPECT_TRUE(session()->kind.isTour());
+}
+
+TEST_F(GuidancePanels, TheCoachStepsThroughItsTextsAndReturnPressesNextThenDone)
+{
+    start(25, false, false);
+    coach().present(StatusBarController::shared().statusItem());
+    auto* view = coachView();
+    ASSERT_TRUE(view);
+    const struct {
+        const char* counter;
+        const char* primary;
+        bool notes;
+    } steps[] = {{"1/4", "coach_next", false}, {"2/4", "coach_next", true}, {"3/4", "coach_next", false},
+        {"4/4", "coach_done", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.counter);
+        EXPECT_TRUE(find<QLabel>(view, QString::fromLatin1(step.counter)));
+        auto* primary = findText<QPushButton>(view, step.primary);
+        ASSERT_TRUE(primary);
+        EXPECT_EQ(primary->accessibleDescription().toStdString(), LocalizationManager::shared().tr("coach_next_hint"));
+        EXPECT_EQ(static_cast<bool>(findText<QLabel>(view, "fold_peek_note")), step.notes);
+        EXPECT_TRUE(findText<QPushButton>(view, "coach_dismiss"));
+        // The panel takes the view's height.
+        EXPECT_EQ(coach().panel()->contentSize().height, std::clamp(view->layout()->heightForWidth(380), 180, 520));
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    EXPECT_FALSE(coach().isVisible());
+    EXPECT_TRUE(OnboardingStore::isFinished());
+}
+
+TEST_F(GuidancePanels, WithTheNativeEngineTheCoachHasOneStepThatSaysTiersApplyAtOnce)
+{
+    start(25, true, false);
+    coach().present(StatusBarController::shared().statusItem());
+    auto* view = coachView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(find<QLabel>(view, QStringLiteral("1/1")));
+    EXPECT_TRUE(findText<QLabel>(view, "direct_tiers_note"));
+    ASSERT_TRUE(findText<QPushButton>(view, "coach_done"));
+    findText<QPushButton>(view, "coach_dismiss")->click();
+    EXPECT_TRUE(OnboardingStore::isFinished());
+}
+
+TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEnglishAndJapanese)
+{
+    start(25, false, false);
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        useLanguage(language);
+        coach().present(StatusBarController::shared().statusItem());
+        const double firstHeight = coach().panel()->contentSize().height;
+        for (int step = 1; step <= 4; ++step) {
+            save(*coach().panel(), QStringLiteral("first-launch-coach-%1-%2.png").arg(step).arg(suffix));
+            if (step < 4)
+                coach().next();
+        }
+        if (language == AppLanguage::en) {
+            // A language change while it shows redraws it, and the panel's height follows.
+            coach().present(StatusBarController::shared().statusItem());
+            coach().next();
+            useLanguage(AppLanguage::de);
+            EXPECT_TRUE(findText<QLabel>(coachView(), "coach_step_2_title"));
+            EXPECT_NE(coach().panel()->contentSize().height, firstHeight);
+        }
+    }
+    coach().finishAndCollapse();
+
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        useLanguage(language);
+        const std::string id = language == AppLanguage::en ? "com.example.clipper" : "com.example.longname";
+        ASSERT_TRUE(desktop.launch(id));
+        desktop.advance(3.1);
+        ASSERT_TRUE(notice());
+        save(*NewAppLaunchCenter::shared().panel(),
+            QStringLiteral("new-app-notice-%1.png").arg(QString::fromStdString(std::string(rawValue(language)))));
+        NewAppLaunchCenter::shared().ignoreClicked();
+    }
+}
+
+} // namespace
+} // namespace tovalin
