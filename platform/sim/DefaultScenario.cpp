@@ -11,8 +11,10 @@ namespace {
 // framework is absent, so the program hides items with its separators; login items exist and
 // the update feed has nothing new. Accessibility reads the items with realistic texts: a chat
 // application with a Chinese name, a helper process without a bundle, and a music item whose press
-// opens nothing (it plays or pauses). Nothing else is stored: the program starts as on a new
-// user's machine, with the first-launch coach under the arrow and the bar open until it is done.
+// opens nothing (it plays or pauses). Two installed applications are not running: a regular one
+// and a menu-bar one never launched before (its launch is announced). Nothing else is stored: the
+// program starts as on a new user's machine, with the first-launch coach under the arrow and the
+// bar open until it is done.
 constexpr const char* kDefaultScenario = R"json(
 {
   "name": "14-inch notched laptop",
@@ -86,7 +88,9 @@ constexpr const char* kDefaultScenario = R"json(
      "items": [{"autosaveName": "Item-0", "width": 22, "position": 17, "menu": ["Sync Now", "Quit sync-agent"]}]},
     {"bundleIdentifier": "com.example.recorder", "name": "Screen Recorder", "running": false,
      "menus": ["Screen Recorder", "File", "Edit", "Record", "Window", "Help"],
-     "items": [{"autosaveName": "Item-0", "width": 22}]}
+     "items": [{"autosaveName": "Item-0", "width": 22}]},
+    {"bundleIdentifier": "com.example.pomodoro", "name": "Pomodoro", "activationPolicy": "accessory", "running": false,
+     "items": [{"autosaveName": "Item-0", "width": 22, "menu": ["Start Focus", "Quit Pomodoro"]}]}
   ]
 }
 )json";

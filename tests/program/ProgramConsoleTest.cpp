@@ -327,18 +327,40 @@ TEST_F(ProgramConsole, AfterOnboardingTheBarFoldsAtStartUpOpensOnTheHotKeyAndFol
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
-TEST_F(ProgramConsole, AFirstStartKeepsTheBarOpenUntilQuit)
+TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleListsAndPresses)
 {
     HeadlessProgram program(home);
     ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "")); })) << program.err;
+    EXPECT_EQ(program.err.find("collapse reason=startup"), std::string::npos);
+
+    // A menu-bar application installed but never run is announced 3 s after its launch.
+    program.send("launch com.example.pomodoro");
+    program.send("wait 3.5");
+    program.send("windows");
+    const std::string notice = "The menu bar icon for “Pomodoro” may be in the hidden zone.";
+    ASSERT_TRUE(program.readUntil([&] {
+        return program.err.find(notice + " [Show all and arrange] [Ignore]") != std::string::npos;
+    })) << program.err;
+    EXPECT_NE(program.err.find("This arrow is Tovalin"), std::string::npos) << "the coach is listed too";
+    program.send("press Ignore");
+
+    // The coach's four steps; Done folds the bar.
+    for (const char* press : {"Next", "Next", "Next", "Done"})
+        program.send(std::string("press ") + press);
+    program.send("bar");
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "collapse reason=onboarding")); }))
+        << program.err;
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("no windows are open") != std::string::npos; }))
+        << program.err;
     program.send("quit");
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
-    EXPECT_EQ(program.err.find("collapse reason=startup"), std::string::npos);
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
 TEST_F(ProgramConsole, ReopenShowsThePreferencesWindowWhichTheConsoleListsAndPresses)
 {
+    storeOnboarding(true); // no coach among the windows
     HeadlessProgram program(home);
     ASSERT_TRUE(program.readUntil([&] { return program.out.find(AppDelegate::kStartBanner) != std::string::npos; }))
         << program.err;
