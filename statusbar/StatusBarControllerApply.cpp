@@ -180,12 +180,12 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
     auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
     if (!holdNormal) {
-        if (plan.normalSeparatorTitle == MenuBarVisibilityPolicy::foldSeparatorGlyph) {
-            showSeparatorButton(foldButton, "");
+        // The glyph's style sets every property the blank look would, so the blank look would
+        // only cost the bar two layout passes.
+        if (plan.normalSeparatorTitle == MenuBarVisibilityPolicy::foldSeparatorGlyph)
             styleFoldSeparator(foldButton, false);
-        } else {
+        else
             showSeparatorButton(foldButton, plan.normalSeparatorTitle);
-        }
     }
     showSeparatorButton(dividerButton, "");
 

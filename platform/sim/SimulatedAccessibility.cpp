@@ -57,15 +57,6 @@ SimulatedAccessibility::SimulatedAccessibility(
     , m_mainQueue(mainQueue)
     , m_clock(clock)
 {
-    m_layout = m_desktop.statusBar().layoutCommitted.connect([this] { rememberShownFrames(); });
-}
-
-void SimulatedAccessibility::rememberShownFrames()
-{
-    for (const auto& item : m_desktop.statusBar().orderedItems()) {
-        if (item->placement() == ItemPlacement::shown)
-            m_lastShown[item->id()] = item->committedFrame();
-    }
 }
 
 SimulatedAccessibility::~SimulatedAccessibility() = default;
@@ -149,8 +140,8 @@ void SimulatedAccessibility::reset()
 {
     m_nodes.clear();
     m_tokens.clear();
-    m_lastShown.clear();
-    rememberShownFrames();
+    for (const auto& item : m_desktop.statusBar().orderedItems())
+        item->forgetEarlierShownFrames();
 }
 
 // --- Messaging ----------------------------------------------------------------------------------
@@ -323,8 +314,8 @@ std::optional<Rect> SimulatedAccessibility::axFrame(const SimulatedStatusItem& i
     case HiddenItemsReading::absent:
         return std::nullopt;
     case HiddenItemsReading::lastShownFrame:
-        if (auto it = m_lastShown.find(item.id()); it != m_lastShown.end())
-            return topLeft(it->second);
+        if (const auto& shown = item.lastShownFrame())
+            return topLeft(*shown);
         return Rect(Point{0, 0}, Size{item.layoutWidth(), m_desktop.screens().statusBarThickness()});
     case HiddenItemsReading::offscreenLeft: {
         const auto screen = m_desktop.statusBar().screenOf(item.committedFrame());

@@ -116,7 +116,6 @@ private:
     std::optional<platform::Rect> menuFrame(const SimulatedStatusItem& item) const;
     const ItemSetup* setupOf(const SimulatedStatusItem& item) const;
     double topOfPrimary() const;
-    void rememberShownFrames();
     void notify(int pid, const std::vector<platform::AXElement>& about, std::string_view name,
         const platform::AXElement& subject);
 
@@ -129,11 +128,8 @@ private:
     std::map<uint64_t, Node> m_nodes;
     /// Key of a node (kind, pid, thing) → its token, so reading it again gives the same element.
     std::map<std::tuple<int, int, uint64_t>, uint64_t> m_tokens;
-    /// Last frame each shown item had, by item id.
-    std::map<uint64_t, platform::Rect> m_lastShown;
     uint64_t m_menuSerial = 0;
     std::vector<std::weak_ptr<SimulatedAXObserver>> m_observers;
-    platform::Subscription m_layout;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -47,14 +47,21 @@ uint64_t SimulatedStatusBarWindow::occlusionState() const
 
 // --- button -------------------------------------------------------------------------------
 
+// A setter that changes nothing asks for no layout pass, as the platform's own buttons do not
+// redraw for a value they already show.
+
 void SimulatedStatusBarButton::setTitle(std::string title)
 {
+    if (title == m_title)
+        return;
     m_title = std::move(title);
     m_item.contentChanged();
 }
 
 void SimulatedStatusBarButton::setAttributedTitle(std::optional<platform::AttributedTitle> title)
 {
+    if (title == m_attributedTitle && (!title || title->text == m_title))
+        return;
     if (title)
         m_title = title->text;
     m_attributedTitle = std::move(title);
@@ -63,12 +70,16 @@ void SimulatedStatusBarButton::setAttributedTitle(std::optional<platform::Attrib
 
 void SimulatedStatusBarButton::setImage(std::optional<platform::ButtonImage> image)
 {
+    if (image == m_image)
+        return;
     m_image = std::move(image);
     m_item.contentChanged();
 }
 
 void SimulatedStatusBarButton::setImagePosition(platform::ImagePosition position)
 {
+    if (position == m_imagePosition)
+        return;
     m_imagePosition = position;
     m_item.contentChanged();
 }
@@ -141,7 +152,10 @@ SimulatedStatusItem::SimulatedStatusItem(SimulatedStatusBar* bar, uint64_t id, u
 void SimulatedStatusItem::setLength(double length)
 {
     // A length that is not a number cannot be laid out; the platform treats it as zero.
-    m_length = std::isfinite(length) ? length : 0.0;
+    const double laidOut = std::isfinite(length) ? length : 0.0;
+    if (laidOut == m_length)
+        return;
+    m_length = laidOut;
     contentChanged();
 }
 

@@ -142,6 +142,17 @@ public:
     {
         m_frame = frame;
         m_placement = placement;
+        if (placement == ItemPlacement::shown)
+            m_lastShownFrame = frame;
+    }
+    /// The frame of the last committed layout that showed the item; absent when none has since
+    /// the item was made or since `forgetEarlierShownFrames`.
+    const std::optional<platform::Rect>& lastShownFrame() const { return m_lastShownFrame; }
+    /// Keeps the last shown frame only if the item is shown now.
+    void forgetEarlierShownFrames()
+    {
+        if (m_placement != ItemPlacement::shown)
+            m_lastShownFrame.reset();
     }
     void commitButton(double width) { m_buttonWidth = width; }
 
@@ -165,6 +176,7 @@ private:
     platform::Rect m_frame;
     double m_buttonWidth = 0.0;
     ItemPlacement m_placement = ItemPlacement::absent;
+    std::optional<platform::Rect> m_lastShownFrame;
     SimulatedStatusBarButton m_button{*this};
 };
 
