@@ -1,9 +1,11 @@
 #pragma once
 
+#include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tovalin {
 
@@ -23,6 +25,13 @@ public:
     virtual double foldSeparatorLength() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
+    /// One reading of the fold separator for the length last set on it; absent when it has no
+    /// button or window.
+    virtual std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const = 0;
+    /// Manual placement is on or the bar is fully open.
+    virtual bool placementOrDeepExpanded() const = 0;
+    virtual bool isMouseInMenuBar(platform::Point point) const = 0;
+    virtual bool nativeEngineAvailable() const = 0;
 
     // --- Anchors
     /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be told.
@@ -31,6 +40,15 @@ public:
     // --- Apply, and what calibration writes back
     /// Makes the bar match its presentation now.
     virtual void applyVisibility() = 0;
+    /// Shows the fold separator blank at `length`: a trial length of the cliff search.
+    virtual void showFoldSeparatorBlank(double length) = 0;
+    virtual void collapseBar(std::string_view reason) = 0;
+    /// Keeps the bar fully open because folding failed; may offer the order repair.
+    virtual void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair) = 0;
+    virtual void logOwnItemFrames(std::string_view reason) = 0;
+    /// A front-application change that waited for the cliff search is handled now; nothing when
+    /// none waited.
+    virtual void resumeQueuedFrontmostChange() = 0;
     /// A divider measurement succeeded: a start-up collapse waiting for the order may run now.
     virtual void startupCollapseFramesReady() = 0;
     virtual void publishAlwaysVisibleAnchorReady(bool ready) = 0;

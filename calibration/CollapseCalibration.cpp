@@ -27,10 +27,6 @@ constexpr double kQuietWindow = 2.0;
 constexpr double kShortSeparatorWidth = 40;
 /// A new divider distance is taken only when it moved at least this far, points.
 constexpr double kDividerDistanceStep = 8;
-/// After this many give-ups an interrupted search is no longer owed.
-constexpr int kMaxCliffGiveUpsBeforeOwing = 3;
-/// A collapsed apply starts a search only up to this many give-ups.
-constexpr int kMaxCliffGiveUpsForKick = 2;
 /// The room the divider keeps beside the fold separator when the shelf cap is judged, points.
 constexpr double kShelfCapAllowance = 24;
 constexpr double kShelfMinimumRoom = 16;
@@ -145,7 +141,7 @@ double CollapseCalibration::widestScreenWidth() const
 
 double CollapseCalibration::collapseLength(std::string_view bundleID) const
 {
-    return m_state.memory.collapseLength(bundleID, screens(), m_state.collapseProbeLength, std::nullopt);
+    return m_state.memory.collapseLength(bundleID, screens(), m_state.collapseProbeLength, m_cliffSearch.fallback());
 }
 
 std::optional<double> CollapseCalibration::knownGoodMax(std::string_view bundleID) const
@@ -183,6 +179,12 @@ void CollapseCalibration::rememberPinnedGap(double gap)
     } else {
         CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
     }
+}
+
+void CollapseCalibration::seedPinnedGapIfMissing(double gap)
+{
+    if (gap > 0 && !m_state.memory.lengths.knownGoodGap(collapseScreenKey()))
+        rememberPinnedGap(gap);
 }
 
 void CollapseCalibration::forgetKnownGoodGap()
@@ -255,36 +257,13 @@ void CollapseCalibration::clearCollapseReference()
 
 void CollapseCalibration::noteExpandedApply()
 {
-    if (!m_state.memory.cliffCache && m_state.cliffGiveUps < kMaxCliffGiveUpsBeforeOwing
-        && (m_state.cliffProbeInFlight || m_state.cliffSearch || m_state.cliffSearchOwed))
-        m_state.cliffSearchOwed = true;
-    abortCliffSearch();
+    m_cliffSearch.noteExpandedApply();
     m_state.collapseRebaselineAfterProbe = false;
 }
 
 void CollapseCalibration::considerCliffSearchAfterCollapsedApply(std::string_view frontmost)
 {
-    using Phase = Policy::CollapseRecoveryPhase;
-    const auto knownGood = m_state.memory.lengths.knownGoodMin(collapseScreenKey());
-    if (m_state.memory.cliffCache || knownGood || m_state.collapseProbeLength || m_state.cliffProbeInFlight
-        || m_state.cliffGiveUps > kMaxCliffGiveUpsForKick || m_state.collapseRecoveryPhase == Phase::searched
-        || m_state.collapseRecoveryPhase == Phase::capped)
-        return;
-    if (m_state.cliffSearchOwed)
-        MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + std::string(frontmost));
-    beginCliffSearch(false);
-}
-
-void CollapseCalibration::abortCliffSearch()
-{
-    ++m_state.cliffGeneration;
-    m_state.cliffProbeInFlight = false;
-    m_state.cliffSearch.reset();
-}
-
-bool CollapseCalibration::beginCliffSearch(bool /*force*/)
-{
-    return false;
+    m_cliffSearch.considerAfterCollapsedApply(frontmost);
 }
 
 void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool allowOneStep, bool budgetSpent)
@@ -357,7 +336,7 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
         m_state.collapseRebaselineAfterProbe = false;
         return;
     }
-    if (m_state.cliffProbeInFlight) {
+    if (m_cliffSearch.probeInFlight()) {
         // The end of the search runs this again.
         m_state.collapseRebaselineAfterProbe = true;
         return;

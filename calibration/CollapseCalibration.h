@@ -2,6 +2,7 @@
 
 #include "calibration/CalibrationMemory.h"
 #include "calibration/CliffRecord.h"
+#include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/RepairNoticeKind.h"
 #include "platform/Geometry.h"
@@ -26,9 +27,9 @@ class Environment;
 ///
 /// What it does today: restores, prunes and writes the calibration memory; answers the screen
 /// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
-/// the divider distance and the collapse reference. The cliff search, the verifications and the
-/// order repair do not exist yet: `beginCliffSearch` starts nothing, the verification schedulers
-/// only move their generations, the order check runs `considerOrderRepair` 0.6 s later, which
+/// the divider distance and the collapse reference; runs the cliff search
+/// (CollapseLengthSearchRunner). The verifications and the order repair do not exist yet: the
+/// verification schedulers only move their generations, the order check runs `considerOrderRepair` 0.6 s later, which
 /// does nothing (nor does the end of the coach's hold on it), and a notice is only logged.
 class CollapseCalibration {
 public:
@@ -83,15 +84,21 @@ public:
     void clearCollapseReference();
 
     // --- The cliff search -----------------------------------------------------------------------
-    bool cliffProbeInFlight() const { return m_state.cliffProbeInFlight; }
-    bool cliffSearchGaveUp() const { return m_state.cliffSearchGaveUp; }
+    bool cliffProbeInFlight() const { return m_cliffSearch.probeInFlight(); }
+    bool cliffSearchGaveUp() const { return m_cliffSearch.gaveUp(); }
+    /// The search itself: its give-ups, fallback and floor.
+    CollapseLengthSearchRunner& cliffSearch() { return m_cliffSearch; }
+    const CollapseLengthSearchRunner& cliffSearch() const { return m_cliffSearch; }
     /// An apply opens the bar: a running search stops (owed while no record exists and few
     /// give-ups are counted).
     void noteExpandedApply();
     /// A collapsed apply on the calibrated sizing: starts the search when nothing is known yet.
     void considerCliffSearchAfterCollapsedApply(std::string_view frontmost);
-    void abortCliffSearch();
-    bool beginCliffSearch(bool force);
+    void abortCliffSearch() { m_cliffSearch.abort(); }
+    /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
+    bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
+    /// Why calibration must wait now: "placement", "command", "drag", or absent.
+    std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
 
     // --- Recovery sessions and the quiet rebaseline ---------------------------------------------
     /// Opens the recovery session for the application on the arrow's screen: `capped` when its
@@ -109,6 +116,8 @@ public:
     /// Opens or restarts the 2 s quiet window after a launch or quit while collapsed.
     void scheduleCollapseRebaseline();
     void cancelCollapseRebaseline();
+    /// Records a positive gap as the arrow screen's known-good gap when it has none.
+    void seedPinnedGapIfMissing(double gap);
 
     // --- Verification and repair ----------------------------------------------------------------
     /// The front application changed: checks scheduled for the old one do nothing.
@@ -131,16 +140,11 @@ public:
     void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
 
 private:
+    friend class CollapseLengthSearchRunner;
+
     /// The state of the current run; the memory is the part that outlives it.
     struct State {
         CalibrationMemory memory;
-        int cliffGiveUps = 0;
-        bool cliffProbeInFlight = false;
-        /// Present while a cliff search runs.
-        std::optional<int> cliffSearch;
-        bool cliffSearchOwed = false;
-        bool cliffSearchGaveUp = false;
-        int cliffGeneration = 0;
         std::optional<double> collapseProbeLength;
         std::optional<double> dividerDistance;
         std::optional<double> shelfHiddenCap;
@@ -161,6 +165,12 @@ private:
         bool collapseJudgedBySavedGap = false;
         bool collapseDidStepDown = false;
         bool collapseRecoverySearch = false;
+        /// The application on its screen whose recovery started the running search.
+        struct RecoveryTrigger {
+            std::string screen;
+            std::string bundleID;
+        };
+        std::optional<RecoveryTrigger> collapseRecoveryTrigger;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
         std::set<std::string> collapseMenusNoticeIsPartial;
@@ -187,6 +197,7 @@ private:
     Environment& m_env;
     CalibrationHost& m_host;
     State m_state;
+    CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     platform::Liveness m_liveness;
 };
 

@@ -2,6 +2,7 @@
 
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseCalibration.h"
+#include "platform/StatusBarButton.h"
 
 namespace tovalin {
 
@@ -33,8 +34,42 @@ public:
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
+    std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const override
+    {
+        const auto& fold = m_bar.m_separatorStatusItem;
+        if (!fold)
+            return std::nullopt;
+        const auto* arrowButton = m_bar.statusButton();
+        const auto* arrowWindow = arrowButton ? arrowButton->window() : nullptr;
+        return measureSeparator(*fold, requestedLength, m_bar.arrowButtonScreenRect(),
+            arrowWindow ? std::optional(arrowWindow->frame()) : std::nullopt);
+    }
+    bool placementOrDeepExpanded() const override { return m_bar.m_manualPlacement || m_bar.m_isDeepExpanded.get(); }
+    bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
+    bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     std::optional<bool> readOwnItemOrder() const override { return m_bar.readAlwaysVisibleAnchor(); }
     void applyVisibility() override { m_bar.applyVisibilityNow(); }
+    void showFoldSeparatorBlank(double length) override
+    {
+        auto& fold = m_bar.m_separatorStatusItem;
+        if (!fold)
+            return;
+        m_bar.showSeparatorButton(fold->button(), "");
+        fold->setLength(length);
+    }
+    void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
+    void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair) override
+    {
+        m_bar.stayExpandedBecauseFoldingFailed(reason, offerAutomaticRepair);
+    }
+    void logOwnItemFrames(std::string_view reason) override { m_bar.logOwnItemFrames(reason); }
+    void resumeQueuedFrontmostChange() override
+    {
+        if (!m_bar.m_collapseFrontmostQueued)
+            return;
+        m_bar.m_collapseFrontmostQueued = false;
+        m_bar.noteFrontmostApplication();
+    }
     void startupCollapseFramesReady() override { m_bar.startupCollapseFramesReady(); }
     void publishAlwaysVisibleAnchorReady(bool ready) override { m_bar.m_alwaysVisibleAnchorReady.set(ready); }
     void setMenusReleaseBundle(std::optional<std::string> bundleID) override

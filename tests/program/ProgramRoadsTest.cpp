@@ -130,13 +130,16 @@ TEST_F(ProgramRoads, StartUpScansTwicePrintsOnlyTheBannerAndCollapses)
     EXPECT_EQ(count("collapse reason=startup"), 1);
     EXPECT_EQ(flags(), std::make_pair(false, false));
 
+    // The first collapse measures how long the fold separator may grow, then folds at that length.
+    wait(3);
+    EXPECT_EQ(count("search begin"), 1);
     const auto bar = desktop.menuBarText();
     EXPECT_EQ(notIn({"tovalin_toggle"}, {ItemPlacement::shown}), none) << bar;
     EXPECT_EQ(notIn(kPinned, {ItemPlacement::shown}), none) << bar;
     EXPECT_EQ(notGone(kAlwaysHidden), none) << bar;
-    // The unmeasured fold length may leave room for the folded item nearest the menus; the
-    // others are gone.
-    EXPECT_EQ(notGone({"Clipboard", "18°", "Music Mini", "Password Vault"}), none) << bar;
+    // The measured length stays a few points under the bound, which may leave room for the folded
+    // items nearest the menus until the verification lengthens the fold; the others are gone.
+    EXPECT_EQ(notGone({"18°", "Music Mini", "Password Vault"}), none) << bar;
 }
 
 TEST_F(ProgramRoads, AFirstStartKeepsTheBarOpenWithTheCoachWhoseLastStepFoldsIt)

@@ -45,6 +45,8 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
     const auto c = GetParam();
     auto& bar = startRightOfOthers(c.osMajor);
     show(bar, c.presentation);
+    // On macOS 27 the first collapse searches for the cliff and then folds at what it found.
+    desktop.advance(3);
     EXPECT_EQ(fold(bar), c.fold);
     const auto distance = bar.calibration().dividerDistance();
     EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, SeparatorLengths,
     ::testing::Values(LengthCase{26, MenuBarPresentation::collapsed, 3024, 3024},
         LengthCase{26, MenuBarPresentation::shelfExpanded, 16, 3024},
         LengthCase{26, MenuBarPresentation::deepExpanded, 16, 16},
-        LengthCase{27, MenuBarPresentation::collapsed, 724, 16},
+        LengthCase{27, MenuBarPresentation::collapsed, 718, 16},
         LengthCase{27, MenuBarPresentation::shelfExpanded, 16, -1},
         LengthCase{27, MenuBarPresentation::deepExpanded, 16, 16}),
     [](const ::testing::TestParamInfo<LengthCase>& info) {

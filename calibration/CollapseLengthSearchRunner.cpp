@@ -1,0 +1,389 @@
+#include "calibration/CollapseLengthSearchRunner.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseLengthCache.h"
+#include "platform/Event.h"
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+/// Seconds between two attempts to start a deferred search.
+constexpr double kDeferralRetry = 0.5;
+/// Seconds from a give-up that completes a series to its retry campaign.
+constexpr double kCampaignDelay = 1.0;
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+std::string_view boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+CollapseLengthSearchRunner::CollapseLengthSearchRunner(
+    Environment& env, CalibrationHost& host, CollapseCalibration& calibration)
+    : m_env(env)
+    , m_host(host)
+    , m_calibration(calibration)
+{
+}
+
+std::optional<std::string> CollapseLengthSearchRunner::blockedReason() const
+{
+    auto& input = m_env.input();
+    const uint64_t flags = input.combinedSessionFlags() | input.modifierFlags();
+    const bool command = (flags & platform::ModifierFlags::command) != 0;
+    const bool drag = (input.pressedMouseButtons() & platform::MouseButtons::left) != 0
+        && m_host.isMouseInMenuBar(input.mouseLocation());
+    if (const auto reason = Policy::calibrationBlockedReason(m_host.placementOrDeepExpanded(), command, drag))
+        return std::string(*reason);
+    return std::nullopt;
+}
+
+bool CollapseLengthSearchRunner::begin(bool force)
+{
+    if (force)
+        m_forced = true;
+    const auto floor = m_searchFloor;
+    m_searchFloor.reset();
+    if (m_probeInFlight || m_giveUps >= Policy::cliffMaxGiveUps)
+        return false;
+    const bool recordExists = m_calibration.m_state.memory.cliffCache.has_value();
+    if (!m_forced && recordExists)
+        return false;
+    if (!m_host.isCollapsed()) {
+        m_owed = Policy::cliffSearchOwedAfterInterruption(recordExists, m_giveUps, Policy::cliffMaxGiveUps);
+        return false;
+    }
+    if (const auto reason = blockedReason()) {
+        m_searchFloor = floor;
+        m_owed = true;
+        if (reason != m_lastDeferral) {
+            m_lastDeferral = reason;
+            MenuBarLog::log("cliff defer reason=" + *reason);
+        }
+        m_deferral.replace(m_env.mainQueue().asyncAfter(kDeferralRetry, [this, token = m_liveness.token()] {
+            if (token.alive())
+                begin(false);
+        }));
+        return true;
+    }
+
+    m_lastDeferral.reset();
+    m_owed = false;
+    m_forced = false;
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    const double width = arrowScreen ? arrowScreen->width() : m_calibration.widestScreenWidth();
+    m_search = Policy::startingSearch(width, floor);
+    m_screenKeyPending = m_calibration.screenConfigKey();
+    m_baselineEdge.reset();
+    m_baselineLeading.reset();
+    m_baselineToggle.reset();
+    m_pinnedGap.reset();
+    m_unreadRetries = 0;
+    m_probeCount = 0;
+    const int generation = ++m_generation;
+    m_probeInFlight = true;
+    m_host.showFoldSeparatorBlank(Policy::cliffBaselineLength);
+    MenuBarLog::log("search begin low=" + whole(m_search->low) + " high=" + whole(m_search->high)
+        + " readBack=" + whole(m_host.foldSeparatorLength()) + " screen=" + *m_screenKeyPending);
+    afterLayout(generation, &CollapseLengthSearchRunner::readBaseline);
+    return true;
+}
+
+void CollapseLengthSearchRunner::afterLayout(int generation, void (CollapseLengthSearchRunner::*step)(int))
+{
+    m_step.replace(m_env.mainQueue().asyncAfter(m_layoutDelay, [this, token = m_liveness.token(), generation, step] {
+        if (token.alive())
+            (this->*step)(generation);
+    }));
+}
+
+void CollapseLengthSearchRunner::readBaseline(int generation)
+{
+    if (!isCurrent(generation))
+        return;
+    const auto reading = m_host.measureFoldSeparator(Policy::cliffBaselineLength);
+    if (const auto failure = Policy::cliffBaselineFailure(reading)) {
+        retryBaseline(generation, *failure, reading);
+        return;
+    }
+    m_baselineEdge = reading->arrowFacingEdge;
+    m_baselineLeading = reading->leadingEdge;
+    m_baselineToggle = reading->toggleAnchor;
+    m_calibration.captureDividerDistanceIfShort();
+    if (reading->toggleAnchor)
+        m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
+    m_unreadRetries = 0;
+    tightenCeiling(reading->arrowFacingEdge);
+    MenuBarLog::log("baseline ok " + sampleText(*reading));
+    m_host.logOwnItemFrames("baseline");
+    probe(generation);
+}
+
+void CollapseLengthSearchRunner::retryBaseline(
+    int generation, std::string_view reason, const std::optional<SeparatorMeasurement>& sample)
+{
+    ++m_unreadRetries;
+    MenuBarLog::log("baseline retry=" + std::to_string(m_unreadRetries) + " reason=" + std::string(reason) + " "
+        + (sample ? sampleText(*sample) : std::string("sample=nil")));
+    if (m_unreadRetries <= Policy::cliffBaselineRetryLimit && isCurrent(generation)) {
+        m_host.showFoldSeparatorBlank(Policy::cliffBaselineLength);
+        afterLayout(generation, &CollapseLengthSearchRunner::readBaseline);
+        return;
+    }
+    const std::string giveUpReason = "baseline-" + std::string(reason);
+    giveUp(giveUpReason, Policy::cliffFallbackLength(giveUpReason, m_calibration.widestScreenWidth()));
+}
+
+void CollapseLengthSearchRunner::tightenCeiling(double edge)
+{
+    if (!m_search)
+        return;
+    const auto screen = m_host.arrowScreenFrame();
+    const double width = screen ? screen->width() : m_calibration.widestScreenWidth();
+    const double minX = screen ? screen->minX() : 0;
+    m_search->high = std::max(m_search->low, std::min(m_search->high, Policy::collapseProbeCeiling(width, edge, minX)));
+    MenuBarLog::log("ceiling high=" + whole(m_search->high) + " edge=" + whole(edge) + " screenMinX=" + whole(minX)
+        + " screenW=" + whole(width));
+}
+
+void CollapseLengthSearchRunner::probe(int generation)
+{
+    if (!isCurrent(generation) || !m_search)
+        return;
+    if (m_search->isFinished() || ++m_probeCount > Policy::cliffProbeLimit) {
+        finish(m_search->low);
+        return;
+    }
+    const double length = *m_search->nextProbe();
+    m_host.showFoldSeparatorBlank(length);
+    MenuBarLog::log("probe set requested=" + whole(length) + " readBack=" + whole(m_host.foldSeparatorLength())
+        + " low=" + whole(m_search->low) + " high=" + whole(m_search->high));
+    m_step.replace(m_env.mainQueue().asyncAfter(m_layoutDelay, [this, token = m_liveness.token(), generation, length] {
+        if (token.alive())
+            readProbe(generation, length);
+    }));
+}
+
+void CollapseLengthSearchRunner::readProbe(int generation, double probe)
+{
+    if (!isCurrent(generation) || !m_search || !m_baselineEdge)
+        return;
+    const auto reading = m_host.measureFoldSeparator(probe);
+    if (const auto failure = Policy::cliffProbeReadingFailure(reading)) {
+        if (reading)
+            MenuBarLog::log("probe requested=" + whole(probe) + " verdict=shared-host " + sampleText(*reading));
+        retryProbe(generation, probe, *failure);
+        return;
+    }
+    const auto verdict
+        = Policy::cliffProbeVerdict(*m_baselineEdge, m_baselineLeading, m_baselineToggle, *reading, probe);
+    MenuBarLog::log("probe requested=" + whole(probe) + " verdict=" + std::string(Policy::description(verdict))
+        + " low=" + whole(m_search->low) + " high=" + whole(m_search->high) + " " + sampleText(*reading));
+    using Verdict = Policy::SeparatorLayoutVerdict;
+    if (verdict == Verdict::untracked || verdict == Verdict::unread) {
+        retryProbe(generation, probe, Policy::description(verdict));
+        return;
+    }
+    if (verdict == Verdict::shifted) {
+        // The whole group of own items moved: the baseline moves with it.
+        m_baselineEdge = reading->arrowFacingEdge;
+        m_baselineLeading = reading->leadingEdge;
+        m_baselineToggle = reading->toggleAnchor;
+        if (reading->toggleAnchor)
+            m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
+        MenuBarLog::log("probe rebaseline edge=" + whole(*m_baselineEdge)
+            + " toggle=" + whole(m_baselineToggle.value_or(-1)) + " gap=" + whole(m_pinnedGap.value_or(-1)));
+    }
+    m_unreadRetries = 0;
+    m_search = m_search->advancing(verdict, probe);
+    Diag::log("cliff probe=" + LogNumber::text(probe) + " verdict=" + std::string(Policy::description(verdict))
+        + " low=" + LogNumber::text(m_search->low) + " high=" + LogNumber::text(m_search->high));
+    this->probe(generation);
+}
+
+void CollapseLengthSearchRunner::retryProbe(int generation, double probe, std::string_view reason)
+{
+    ++m_unreadRetries;
+    MenuBarLog::log("probe retry=" + std::to_string(m_unreadRetries) + " requested=" + whole(probe)
+        + " reason=" + std::string(reason));
+    if (m_unreadRetries <= Policy::cliffProbeRetryLimit && isCurrent(generation)) {
+        // The same length is read again; setting it again would only make the bar lay out anew.
+        m_step.replace(
+            m_env.mainQueue().asyncAfter(m_layoutDelay, [this, token = m_liveness.token(), generation, probe] {
+                if (token.alive())
+                    readProbe(generation, probe);
+            }));
+        return;
+    }
+    if (m_search && Policy::collapseLengthHidesIcons(m_search->low)) {
+        finish(m_search->low);
+        return;
+    }
+    giveUp("probe-" + std::string(reason), Policy::collapseUnmeasuredLength(m_calibration.widestScreenWidth()));
+}
+
+std::string CollapseLengthSearchRunner::settledApplicationKey() const
+{
+    const auto& trigger = m_calibration.m_state.collapseRecoveryTrigger;
+    if (trigger)
+        return Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
+    return Policy::CollapseLengthCache::key(m_calibration.collapseScreenKey(), m_calibration.frontmostBundleID());
+}
+
+void CollapseLengthSearchRunner::finish(double length)
+{
+    if (!Policy::collapseLengthHidesIcons(length)) {
+        giveUp("settled-at-floor", Policy::collapseUnmeasuredLength(m_calibration.widestScreenWidth()));
+        return;
+    }
+    auto& state = m_calibration.m_state;
+    auto& memory = state.memory;
+    auto& defaults = m_env.defaults();
+    const auto search = m_search.value_or(Policy::CollapseLengthSearch{});
+    const std::string key = m_screenKeyPending.value_or(m_calibration.screenConfigKey());
+    const double gap = m_pinnedGap.value_or(-1);
+    std::optional<double> previous;
+    if (memory.cliffCache && memory.cliffCache->screenKey == key)
+        previous = memory.cliffCache->length;
+    if (const auto cliff = Policy::screenCliffAfterSearch(previous, length, search.hitMenus, search.hitEjection)) {
+        memory.cliffCache = CliffRecord{key, *cliff, gap};
+        m_calibration.seedPinnedGapIfMissing(gap);
+        CalibrationMemoryStore::persistCliffCache(memory, defaults);
+    }
+    if (Policy::cliffSearchEndedOnMenusAlone(search, previous))
+        m_menusOnlyKeys.insert(settledApplicationKey());
+
+    m_fallback.reset();
+    m_gaveUp = false;
+    const bool corrective = state.collapseRecoverySearch;
+    state.collapseRecoverySearch = false;
+    const bool menuLimited = search.hitMenus && !search.hitEjection;
+    const auto& trigger = state.collapseRecoveryTrigger;
+    if (trigger) {
+        const auto appKey = Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
+        if (menuLimited)
+            memory.menuLimitedKeys.insert(appKey);
+        else if (search.hitEjection)
+            memory.menuLimitedKeys.erase(appKey);
+        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
+    }
+    MenuBarLog::log("collapse app length=" + whole(length)
+        + " frontmost=" + (trigger ? trigger->bundleID : m_calibration.frontmostBundleID())
+        + " menuLimited=" + std::string(boolText(menuLimited)));
+    abort();
+    if (corrective && trigger) {
+        memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
+        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
+    }
+    MenuBarLog::log("settled length=" + whole(length) + " gap=" + whole(gap) + " screen=" + key
+        + " corrective=" + std::string(boolText(corrective)));
+    Diag::log("cliff settled=" + LogNumber::text(length) + " screen=" + key);
+    m_host.applyVisibility();
+    m_calibration.noteOnboardingCoachFinished();
+    runFollowUps();
+}
+
+void CollapseLengthSearchRunner::giveUp(std::string_view reason, double applyLength)
+{
+    m_calibration.m_state.collapseRecoverySearch = false;
+    ++m_giveUps;
+    m_gaveUp = true;
+    m_fallback = applyLength;
+    const std::string why(reason);
+    m_host.logOwnItemFrames("give-up " + why);
+    abort();
+    MenuBarLog::log(
+        "give-up reason=" + why + " attempts=" + std::to_string(m_giveUps) + " fallback=" + whole(applyLength));
+    Diag::log("cliff give-up " + why + " attempts=" + std::to_string(m_giveUps));
+    if (m_host.nativeEngineAvailable())
+        m_host.applyVisibility();
+    else
+        m_host.stayExpandedBecauseFoldingFailed(why, true);
+    scheduleRetryIfNeeded();
+    m_calibration.noteOnboardingCoachFinished();
+    runFollowUps();
+}
+
+void CollapseLengthSearchRunner::runFollowUps()
+{
+    auto& state = m_calibration.m_state;
+    if (state.collapseRebaselineAfterProbe) {
+        state.collapseRebaselineAfterProbe = false;
+        m_calibration.rebaselineCollapseAfterQuiet(state.collapseRebaselineGeneration);
+    }
+    m_host.resumeQueuedFrontmostChange();
+}
+
+void CollapseLengthSearchRunner::abort()
+{
+    ++m_generation;
+    m_probeInFlight = false;
+    m_search.reset();
+    m_baselineEdge.reset();
+    m_baselineLeading.reset();
+    m_baselineToggle.reset();
+    m_screenKeyPending.reset();
+    m_unreadRetries = 0;
+    m_probeCount = 0;
+    m_step.cancel();
+}
+
+void CollapseLengthSearchRunner::scheduleRetryIfNeeded()
+{
+    if (m_giveUps < Policy::cliffMaxGiveUps || m_campaigns >= Policy::cliffMaxCampaigns)
+        return;
+    const int campaign = ++m_campaigns;
+    m_campaign.replace(m_env.mainQueue().asyncAfter(kCampaignDelay, [this, token = m_liveness.token(), campaign] {
+        if (!token.alive() || m_calibration.m_state.memory.cliffCache || m_probeInFlight || m_campaigns != campaign
+            || m_host.readOwnItemOrder() == false)
+            return;
+        m_giveUps = 0;
+        m_gaveUp = false;
+        m_host.collapseBar("cliff-retry");
+    }));
+}
+
+void CollapseLengthSearchRunner::noteExpandedApply()
+{
+    const bool running = m_probeInFlight || m_search;
+    if (running
+        && Policy::cliffSearchOwedAfterInterruption(
+            m_calibration.m_state.memory.cliffCache.has_value(), m_giveUps, Policy::cliffMaxGiveUps))
+        m_owed = true;
+    abort();
+}
+
+void CollapseLengthSearchRunner::considerAfterCollapsedApply(std::string_view frontmost)
+{
+    const auto& state = m_calibration.m_state;
+    const auto screen = m_calibration.collapseScreenKey();
+    Policy::CollapsedApplyFacts facts;
+    facts.cliffRecordExists = state.memory.cliffCache.has_value();
+    facts.knownGoodMinExists = state.memory.lengths.knownGoodMin(screen).has_value();
+    facts.probeLengthPending = state.collapseProbeLength.has_value();
+    facts.searchRunning = m_probeInFlight;
+    facts.giveUps = m_giveUps;
+    facts.recoveryPhase = state.collapseRecoveryPhase;
+    facts.frontSearchEndedOnMenus = m_menusOnlyKeys.contains(Policy::CollapseLengthCache::key(screen, frontmost));
+    if (!Policy::startsCliffSearchAfterCollapsedApply(facts))
+        return;
+    if (m_owed)
+        MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + std::string(frontmost));
+    begin(false);
+}
+
+} // namespace tovalin
