@@ -199,9 +199,12 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
         return;
     }
     if (verdict == Verdict::shifted) {
-        // The whole group of own items moved: the baseline moves with it.
+        // The whole group of own items moved: the baseline moves with it. It still stands for
+        // the short separator, so its leading edge moves by as much as the edge did; taking the
+        // probe's own leading edge would judge every longer probe as not tracking its growth.
+        if (m_baselineLeading)
+            *m_baselineLeading += reading->arrowFacingEdge - *m_baselineEdge;
         m_baselineEdge = reading->arrowFacingEdge;
-        m_baselineLeading = reading->leadingEdge;
         m_baselineToggle = reading->toggleAnchor;
         if (reading->toggleAnchor)
             m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;

@@ -1,10 +1,11 @@
 // The cliff search on the simulated desktop, on the virtual clock: the default laptop's first
-// start and the next one.
+// start and the next one, and the search under what the bar and the user do to it.
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseLengthCache.h"
+#include "platform/Event.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -12,12 +13,14 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace tovalin;
 using namespace tovalin::testing;
@@ -101,4 +104,248 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
     second.loop.advance(5);
     EXPECT_EQ(second.count("menubar", "search begin"), 0);
     EXPECT_EQ(second.bar->separatorStatusItem()->length(), settled);
+}
+
+namespace {
+
+/// The default laptop with onboarding done: `start` builds the bar and lets the start-up
+/// collapse run, which starts a search when nothing is remembered.
+class CliffSearchOnTheDesktop : public DesktopFixture {
+protected:
+    StatusBarController& start(const std::function<void(sim::Scenario&)>& change = {})
+    {
+        auto scenario = firstLaunchScenario();
+        if (change)
+            change(scenario);
+        desktop.load(scenario);
+        OnboardingStore::finish();
+        bar = &StatusBarController::shared();
+        bar->finishStartup();
+        return *bar;
+    }
+
+    int count(std::string_view category, std::string_view fragment) const
+    {
+        const auto lines = log.lines(category);
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+    }
+    int searches() const { return count("menubar", "search begin"); }
+    std::optional<double> cliff() const
+    {
+        const auto record = bar->calibration().cliffRecordForThisArrangement();
+        return record ? std::optional(record->length) : std::nullopt;
+    }
+    double fold() const { return bar->separatorStatusItem()->length(); }
+
+    StatusBarController* bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirApplication)
+{
+    // Mail's menus reach so far right that the fold separator crosses them below the bound.
+    start([](sim::Scenario& s) { s.frontApplication = "com.example.mail"; });
+    loop.advance(10);
+    EXPECT_EQ(searches(), 1) << "its own apply must not start the same search again";
+    EXPECT_EQ(count("state", "verdict=menus-evicted"), 2);
+    EXPECT_EQ(count("state", "cliff settled="), 1);
+    EXPECT_FALSE(cliff()) << "the menus alone leave no cliff to record";
+    EXPECT_EQ(count("menubar", "menuLimited=true"), 1);
+
+    bar->expandBar(false, true);
+    bar->collapseBar("explicit");
+    loop.advance(10);
+    EXPECT_EQ(searches(), 1) << "nor does the next collapse for the same application";
+
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(2);
+    bar->expandBar(false, true);
+    bar->collapseBar("explicit");
+    loop.advance(10);
+    EXPECT_EQ(searches(), 2) << "another front application is still searched for";
+    ASSERT_TRUE(cliff());
+    EXPECT_EQ(fold(), *cliff());
+}
+
+TEST_F(CliffSearchOnTheDesktop, AnEjectionBelowTheBoundIsRecordedExactly)
+{
+    start([](sim::Scenario& s) { s.options.lengthCap = 700; });
+    loop.advance(5);
+    EXPECT_GT(count("state", "verdict=ejected"), 0);
+    ASSERT_TRUE(cliff());
+    EXPECT_LE(*cliff(), 700);
+    EXPECT_GT(*cliff(), 692);
+    EXPECT_EQ(fold(), *cliff());
+}
+
+TEST_F(CliffSearchOnTheDesktop, FramesThatLagTheLengthAreReadAgainAndTheSearchStillSettles)
+{
+    start([](sim::Scenario& s) {
+        s.options.layoutLatency = 0.3;
+        s.options.buttonLatency = 0.3;
+    });
+    loop.advance(10);
+    EXPECT_EQ(searches(), 1);
+    EXPECT_GT(count("menubar", "reason=unread"), 0);
+    EXPECT_EQ(count("state", "cliff probe="), bisectionBound(724)) << "a re-read is no new probe";
+    ASSERT_TRUE(cliff());
+    EXPECT_GT(*cliff(), 724 - 8);
+}
+
+TEST_F(CliffSearchOnTheDesktop, ReadingsThatStayStaleAfterLowRoseFinishAtLow)
+{
+    start();
+    // Two probes in, the fold separator's frames stop following the layout.
+    loop.advance(0.45);
+    desktop.options().staleWindowItems.insert("tovalin_separator");
+    desktop.options().staleButtonItems.insert("tovalin_separator");
+    loop.advance(10);
+    EXPECT_EQ(count("menubar", "probe retry=7"), 1);
+    EXPECT_EQ(count("menubar", "give-up"), 0);
+    ASSERT_TRUE(cliff());
+    EXPECT_EQ(*cliff(), 551) << "the last length read laid out";
+}
+
+TEST_F(CliffSearchOnTheDesktop, ABaselineInTheArrowsHostIsReadElevenTimesThenGivenUp)
+{
+    start([](sim::Scenario& s) {
+        s.options.sharedButtonHosts["tovalin_separator"] = "tovalin_toggle";
+        s.options.sharedWindowHosts["tovalin_separator"] = "tovalin_toggle";
+    });
+    loop.advance(3);
+    EXPECT_EQ(count("menubar", "baseline retry=11 reason=shared-host"), 1);
+    EXPECT_EQ(count("menubar", "baseline retry=12"), 0);
+    EXPECT_EQ(count("menubar", "give-up reason=baseline-shared-host attempts=1 fallback=600"), 1);
+    EXPECT_TRUE(bar->calibration().cliffSearchGaveUp());
+    EXPECT_EQ(bar->calibration().cliffSearch().fallback(), 600);
+    EXPECT_TRUE(bar->isDeepExpanded().get()) << "the bar stays fully open";
+    EXPECT_FALSE(bar->foldingEffective().get());
+}
+
+TEST_F(CliffSearchOnTheDesktop, ThreeGiveUpsStopTheSearchUntilACampaignRetriesIt)
+{
+    start();
+    // Right after the baseline the fold separator's frames stop following its length, so no
+    // probe can be read while nothing above 32 pt is known.
+    loop.advance(0.21);
+    desktop.options().staleWindowItems.insert("tovalin_separator");
+    desktop.options().staleButtonItems.insert("tovalin_separator");
+    loop.advance(3);
+    EXPECT_EQ(count("state", "cliff give-up probe-unread attempts=1"), 1);
+    for (int attempt = 2; attempt <= 3; ++attempt) {
+        bar->collapseBar("explicit");
+        loop.advance(1.7);
+    }
+    EXPECT_EQ(count("state", "cliff give-up probe-unread attempts=3"), 1);
+    bar->collapseBar("explicit");
+    EXPECT_EQ(searches(), 3) << "three give-ups stop new searches";
+
+    // The frames follow again; a second after the third give-up a campaign collapses anew.
+    desktop.options().staleWindowItems.clear();
+    desktop.options().staleButtonItems.clear();
+    loop.advance(5);
+    EXPECT_EQ(count("menubar", "collapse reason=cliff-retry"), 1);
+    EXPECT_EQ(searches(), 4);
+    ASSERT_TRUE(cliff());
+    EXPECT_FALSE(bar->calibration().cliffSearchGaveUp());
+    EXPECT_EQ(fold(), *cliff());
+}
+
+TEST_F(CliffSearchOnTheDesktop, AGroupShiftMidSearchMovesTheBaseline)
+{
+    start();
+    loop.advance(0.25);
+    ASSERT_TRUE(desktop.resizeItem("Clock", 160));
+    loop.advance(5);
+    EXPECT_EQ(count("menubar", "probe rebaseline"), 1);
+    EXPECT_EQ(count("state", "verdict=shifted"), 1);
+    ASSERT_TRUE(cliff());
+    EXPECT_GT(*cliff(), 724 - 8);
+}
+
+TEST_F(CliffSearchOnTheDesktop, AnExpansionAbortsTheSearchWhichTheNextCollapseOwes)
+{
+    start();
+    loop.advance(0.5);
+    bar->expandBar(false, true);
+    EXPECT_FALSE(bar->calibration().cliffProbeInFlight());
+    EXPECT_TRUE(bar->calibration().cliffSearch().owed());
+    EXPECT_EQ(fold(), 16);
+    loop.advance(5);
+    EXPECT_FALSE(cliff()) << "no step of the aborted search runs";
+
+    bar->collapseBar("explicit");
+    EXPECT_EQ(count("menubar", "cliff search restart reason=expand-abort frontmost=com.example.files"), 1);
+    loop.advance(5);
+    EXPECT_EQ(searches(), 2);
+    EXPECT_TRUE(cliff());
+}
+
+namespace {
+
+struct DeferralCase {
+    const char* name;
+    const char* reason;
+    std::function<void(sim::SimulatedDesktop&)> hold;
+    std::function<void(sim::SimulatedDesktop&)> release;
+};
+
+class CliffSearchDeferral : public CliffSearchOnTheDesktop, public ::testing::WithParamInterface<DeferralCase> { };
+
+} // namespace
+
+TEST_P(CliffSearchDeferral, WaitsSilentlyUntilTheUserLetsGo)
+{
+    const auto& c = GetParam();
+    start([&](sim::Scenario&) {});
+    bar->expandBar(false, true);
+    c.hold(desktop);
+    bar->collapseBar("explicit");
+    loop.advance(3);
+    EXPECT_EQ(count("menubar", std::string("cliff defer reason=") + c.reason), 1) << "logged once";
+    EXPECT_EQ(searches(), 1) << "only the start-up's search, aborted by the expansion";
+
+    c.release(desktop);
+    loop.advance(0.5);
+    EXPECT_EQ(searches(), 2);
+    loop.advance(5);
+    EXPECT_TRUE(cliff());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, CliffSearchDeferral,
+    ::testing::Values(DeferralCase{"commandHeld", "command",
+                          [](sim::SimulatedDesktop& d) { d.setModifierFlags(platform::ModifierFlags::command); },
+                          [](sim::SimulatedDesktop& d) { d.setModifierFlags(0); }},
+        DeferralCase{"buttonDownInTheBar", "drag",
+            [](sim::SimulatedDesktop& d) {
+                d.movePointer(platform::Point(900, 970));
+                d.input().setPressedMouseButtons(platform::MouseButtons::left);
+            },
+            [](sim::SimulatedDesktop& d) { d.input().setPressedMouseButtons(0); }}),
+    [](const ::testing::TestParamInfo<DeferralCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CliffSearchOnTheDesktop, AQuietWindowEndingDuringTheSearchWaitsForItsEnd)
+{
+    // Slow frames stretch the search past the 2 s window a quit opens.
+    start([](sim::Scenario& s) {
+        s.options.layoutLatency = 0.5;
+        s.options.buttonLatency = 0.5;
+    });
+    loop.advance(0.3);
+    ASSERT_TRUE(desktop.quit("com.example.weather"));
+    loop.advance(1.9);
+    EXPECT_TRUE(bar->calibration().cliffProbeInFlight());
+    EXPECT_EQ(count("menubar", "collapse rebaseline"), 0) << "due, but parked behind the probe";
+
+    loop.advance(10);
+    const auto lines = log.lines("menubar");
+    const auto settled = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& l) { return l.find("settled length=") != std::string::npos; });
+    const auto rebaseline = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& l) { return l.find("collapse rebaseline") != std::string::npos; });
+    ASSERT_NE(rebaseline, lines.end());
+    EXPECT_LT(settled, rebaseline) << "the rebaseline runs once the search has ended";
+    EXPECT_EQ(count("menubar", "collapse rebaseline"), 1);
 }
