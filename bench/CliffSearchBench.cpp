@@ -1,0 +1,129 @@
+// The cliff search on the virtual clock: from the start-up collapse of a machine that remembers
+// nothing until the search's settled apply, per screen width and frame latency. The counters are
+// the figures (probes and readings per search next to the bisection bound, virtual seconds, how
+// long folded items were on screen); the wall time is what one whole start costs to simulate.
+
+#include "app/Environment.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseLengthCache.h"
+#include "platform/MemoryUserDefaults.h"
+#include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedStatusItem.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
+#include "statusbar/StatusBarController.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace tovalin;
+
+namespace {
+
+/// The items the default laptop's user keeps folded (between the fold separator and the divider).
+constexpr const char* kFoldedItems[] = {"CloudDrive", "Clipboard", "18°", "Music Mini", "Password Vault"};
+/// Virtual seconds between two looks at the bar.
+constexpr double kStep = 0.01;
+/// A search that has not settled by then counts as stuck.
+constexpr double kGiveUpAfter = 60;
+
+struct SearchFigures {
+    double probes = 0;
+    double readings = 0;
+    double seconds = 0;
+    double exposedSeconds = 0;
+    double settled = 0;
+    bool recorded = false;
+};
+
+/// The default laptop's applications and arrangement on one screen `width` points wide.
+sim::Scenario machine(double width, double latency)
+{
+    auto scenario = sim::defaultScenario();
+    scenario.ownDefaults.clear();
+    auto& screen = scenario.screens.front();
+    screen.frame = platform::Rect(0, 0, width, std::round(width * 0.65));
+    scenario.options.layoutLatency = latency;
+    scenario.options.buttonLatency = latency;
+    return scenario;
+}
+
+int lineCount(const sim::MemoryLogSink& log, std::string_view category, std::string_view fragment)
+{
+    const auto lines = log.lines(category);
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+}
+
+bool anyFoldedItemVisible(const sim::SimulatedDesktop& desktop)
+{
+    return std::any_of(std::begin(kFoldedItems), std::end(kFoldedItems), [&](const char* name) {
+        const auto item = desktop.statusBar().find(name);
+        return item && item->placement() == sim::ItemPlacement::shown;
+    });
+}
+
+SearchFigures runOneStart(double width, double latency)
+{
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), machine(width, latency));
+    PlatformServices services{&loop, &loop, &defaults, &log, &system};
+    desktop.provideServices(services);
+    Environment env(services);
+    installImplementations(env);
+    desktop.attachNotificationCenter(&env.notifications());
+    OnboardingStore::finish();
+    auto& bar = StatusBarController::shared();
+
+    SearchFigures figures;
+    const double start = env.clock().now();
+    bar.finishStartup();
+    while (bar.calibration().cliffProbeInFlight() && env.clock().now() - start < kGiveUpAfter) {
+        // What the bar shows now: settling would cut the frame latency short.
+        loop.advance(kStep);
+        if (anyFoldedItemVisible(desktop))
+            figures.exposedSeconds += kStep;
+    }
+    figures.seconds = env.clock().now() - start;
+    figures.probes = lineCount(log, "state", "cliff probe=");
+    figures.readings = lineCount(log, "menubar", "baseline ok") + lineCount(log, "menubar", "baseline retry=")
+        + lineCount(log, "menubar", "probe requested=") + lineCount(log, "menubar", "reason=no-window");
+    figures.settled = bar.separatorStatusItem()->length();
+    figures.recorded = bar.calibration().cliffRecordForThisArrangement().has_value();
+    desktop.attachNotificationCenter(nullptr);
+    return figures;
+}
+
+/// Arguments: the screen width in points and the frame latency in milliseconds.
+void BM_CliffSearchFromStartUp(benchmark::State& state)
+{
+    const double width = static_cast<double>(state.range(0));
+    const double latency = static_cast<double>(state.range(1)) / 1000;
+    SearchFigures figures;
+    for (auto _ : state)
+        figures = runOneStart(width, latency);
+    const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(width);
+    state.counters["bound"] = std::ceil(std::log2((upper - MenuBarVisibilityPolicy::collapseSearchLowerBound) / 8));
+    state.counters["probes"] = figures.probes;
+    state.counters["readings"] = figures.readings;
+    state.counters["virtual_s"] = figures.seconds;
+    state.counters["exposed_s"] = figures.exposedSeconds;
+    state.counters["upper"] = upper;
+    state.counters["settled"] = figures.settled;
+    state.counters["recorded"] = figures.recorded ? 1 : 0;
+}
+BENCHMARK(BM_CliffSearchFromStartUp)
+    ->ArgsProduct({{1024, 1512, 2560, 6016}, {0, 100, 300}})
+    ->ArgNames({"width", "latency_ms"})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
