@@ -327,6 +327,28 @@ TEST_F(ProgramConsole, AfterOnboardingTheBarFoldsAtStartUpOpensOnTheHotKeyAndFol
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
+TEST_F(ProgramConsole, TheFirstFoldMeasuresTheSeparatorAndFoldsAtTheLengthItFound)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+
+    const std::string settled = "cliff settled=";
+    ASSERT_TRUE(program.readUntil([&] {
+        const auto at = program.err.find(settled);
+        return at != std::string::npos && collapsed(lastBarAfter(program.err.substr(at), ""));
+    })) << "no search settled into a folded bar:\n"
+        << program.err;
+    EXPECT_NE(program.err.find("search begin low=32 high=724"), std::string::npos) << program.err;
+    EXPECT_NE(program.err.find("cliff probe=378.0 verdict=laidOut"), std::string::npos) << program.err;
+    const auto at = program.err.find(settled);
+    const std::string length = program.err.substr(at + settled.size(), program.err.find('.', at) - at - settled.size());
+    EXPECT_NE(lastBarAfter(program.err.substr(at), "").find("tovalin_separator[" + length), std::string::npos)
+        << "the bar folds at the length the search found:\n"
+        << program.err;
+    program.closeInput();
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
 TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleListsAndPresses)
 {
     HeadlessProgram program(home);
