@@ -349,3 +349,23 @@ TEST_F(CliffSearchOnTheDesktop, AQuietWindowEndingDuringTheSearchWaitsForItsEnd)
     EXPECT_LT(settled, rebaseline) << "the rebaseline runs once the search has ended";
     EXPECT_EQ(count("menubar", "collapse rebaseline"), 1);
 }
+
+TEST_F(CliffSearchOnTheDesktop, AFrontApplicationChangeWaitsForTheSearchsEnd)
+{
+    start();
+    loop.advance(0.5);
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    loop.advance(0.5);
+    EXPECT_EQ(count("menubar", "frontmost change"), 0) << "queued while a probe is in flight";
+    EXPECT_TRUE(bar->calibration().cliffProbeInFlight());
+
+    loop.advance(5);
+    const auto lines = log.lines("menubar");
+    const auto settled = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& l) { return l.find("settled length=") != std::string::npos; });
+    const auto change = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("frontmost change from=com.example.files to=com.example.mail") != std::string::npos;
+    });
+    ASSERT_NE(change, lines.end());
+    EXPECT_LT(settled, change);
+}
