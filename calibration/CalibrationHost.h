@@ -2,6 +2,7 @@
 
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@ public:
     virtual std::optional<platform::Rect> arrowButtonRect() const = 0;
     /// The frame of the arrow's screen; absent without screens.
     virtual std::optional<platform::Rect> arrowScreenFrame() const = 0;
+    /// The arrow's screen, else the first screen; absent without screens.
+    virtual std::optional<platform::Screen> arrowScreen() const = 0;
     virtual double foldSeparatorLength() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;

@@ -48,6 +48,7 @@ std::string whole(double value)
 CollapseCalibration::CollapseCalibration(Environment& env, CalibrationHost& host)
     : m_env(env)
     , m_host(host)
+    , m_notices(env, host, [this] { repairMenuBarOrder(); })
 {
 }
 
@@ -299,11 +300,7 @@ void CollapseCalibration::presentKeptExpandedNotice()
 
 void CollapseCalibration::dismissNotice(std::initializer_list<RepairNoticeKind> kinds)
 {
-    const auto shown = m_state.repairNoticeKind;
-    if (!shown || std::find(kinds.begin(), kinds.end(), *shown) == kinds.end())
-        return;
-    // No notice panel yet: forgetting the kind is all a dismissal does.
-    m_state.repairNoticeKind.reset();
+    m_notices.dismiss(kinds);
 }
 
 void CollapseCalibration::scheduleCollapseRebaseline()
@@ -414,11 +411,10 @@ void CollapseCalibration::repairMenuBarOrder()
 {
 }
 
-void CollapseCalibration::presentOrderRepairNotice(std::string text, std::optional<std::string>, RepairNoticeKind kind)
+void CollapseCalibration::presentOrderRepairNotice(
+    std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind)
 {
-    // No notice panel yet; the line marks when one is due.
-    m_state.repairNoticeKind = kind;
-    MenuBarLog::log("order notice " + text);
+    m_notices.present(std::move(text), std::move(actionTitle), kind);
 }
 
 } // namespace tovalin

@@ -5,6 +5,7 @@
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/RepairNoticeKind.h"
+#include "calibration/RepairNoticePanel.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 
@@ -29,8 +30,9 @@ class Environment;
 /// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
 /// the divider distance and the collapse reference; runs the cliff search
 /// (CollapseLengthSearchRunner). The verifications and the order repair do not exist yet: the
-/// verification schedulers only move their generations, the order check runs `considerOrderRepair` 0.6 s later, which
-/// does nothing (nor does the end of the coach's hold on it), and a notice is only logged.
+/// verification schedulers only move their generations, the order check runs `considerOrderRepair`
+/// 0.6 s later, which does nothing (nor does the end of the coach's hold on it). Notices show in
+/// the panel under the arrow (`RepairNoticePanel`).
 class CollapseCalibration {
 public:
     CollapseCalibration(Environment& env, CalibrationHost& host);
@@ -138,6 +140,9 @@ public:
     bool ownOrderRepairInFlight() const { return m_state.ownOrderRepairInFlight; }
     /// Shows a notice under the arrow; the action button, when titled, starts the order repair.
     void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
+    /// The kind of the notice on screen; absent when none.
+    std::optional<RepairNoticeKind> repairNoticeKind() const { return m_notices.kind(); }
+    RepairNoticePanel& noticePanel() { return m_notices; }
 
 private:
     friend class CollapseLengthSearchRunner;
@@ -175,8 +180,6 @@ private:
         std::set<std::string> collapseMenusNoticeKeys;
         std::set<std::string> collapseMenusNoticeIsPartial;
         std::set<std::string> collapseEjectedNoticeKeys;
-        /// The kind of the notice now shown; absent when none.
-        std::optional<RepairNoticeKind> repairNoticeKind;
         std::optional<double> collapseQuietUntil;
         bool collapseRebaselinePending = false;
         int collapseRebaselineGeneration = 0;
@@ -198,6 +201,7 @@ private:
     CalibrationHost& m_host;
     State m_state;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
+    RepairNoticePanel m_notices;
     platform::Liveness m_liveness;
 };
 

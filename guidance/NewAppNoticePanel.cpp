@@ -1,6 +1,7 @@
 #include "guidance/NewAppLaunchCenter.h"
 
 #include "app/Environment.h"
+#include "app/NoticePanelFactory.h"
 #include "app/ViewMakers.h"
 #include "guidance/NewAppNoticePanelPolicy.h"
 #include "platform/TextMeasurer.h"
@@ -12,14 +13,6 @@
 namespace tovalin {
 
 namespace Policy = NewAppNoticePanelPolicy;
-
-namespace {
-
-/// Can join all spaces, stationary, full-screen auxiliary.
-constexpr uint64_t kPanelCollectionBehavior = platform::WindowCollectionBehavior::canJoinAllSpaces
-    | platform::WindowCollectionBehavior::stationary | platform::WindowCollectionBehavior::fullScreenAuxiliary;
-
-} // namespace
 
 void NewAppLaunchCenter::showPanel(
     const std::string& message, const std::string& arrangeTitle, const std::string& ignoreTitle)
@@ -56,20 +49,7 @@ void NewAppLaunchCenter::showPanel(
 
 void NewAppLaunchCenter::buildPanel(double height)
 {
-    m_panel = m_env.windowSystem().makePanel(
-        platform::Rect(0, 0, Policy::panelWidth, height), platform::WindowStyleMask::nonactivatingPanel);
-    m_panel->setIdentifier("NewAppNotice");
-    // Floating first: it sets its own level, which the status-bar level then replaces.
-    m_panel->setFloatingPanel(true);
-    m_panel->setLevel(platform::WindowLevel::statusBar);
-    m_panel->setCollectionBehavior(kPanelCollectionBehavior);
-    m_panel->setHidesOnDeactivate(false);
-    m_panel->setBecomesKeyOnlyIfNeeded(false);
-    m_panel->setMovable(false);
-    m_panel->setOpaque(false);
-    m_panel->setBackgroundColor("clear");
-    m_panel->setHasShadow(true);
-    m_panel->setReleasedWhenClosed(false);
+    m_panel = makeNoticePanel(m_env.windowSystem(), platform::Size{Policy::panelWidth, height}, "NewAppNotice");
 }
 
 void NewAppLaunchCenter::hidePanel()

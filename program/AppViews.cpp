@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/ViewMakers.h"
 #include "app/views/UpdateWindowView.h"
+#include "calibration/views/RepairNoticeView.h"
 #include "guidance/views/FirstLaunchCoachView.h"
 #include "guidance/views/NewAppNoticeView.h"
 #include "guidance/views/PlacementCoachView.h"
@@ -18,6 +19,7 @@ void installAppViews(Environment& env)
     PlacementCoachView::install(makers);
     FirstLaunchCoachView::install(makers);
     NewAppNoticeView::install(makers);
+    RepairNoticeView::install(makers);
 }
 
 } // namespace tovalin

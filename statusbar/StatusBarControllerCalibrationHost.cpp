@@ -29,6 +29,7 @@ public:
             return screen->frame;
         return std::nullopt;
     }
+    std::optional<platform::Screen> arrowScreen() const override { return m_bar.screenForStatusItem(); }
     double foldSeparatorLength() const override
     {
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;

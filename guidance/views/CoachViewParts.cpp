@@ -11,33 +11,9 @@
 
 namespace tovalin {
 
-QString CoachViewParts::text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 QString CoachViewParts::localized(std::string_view key)
 {
     return text(LocalizationManager::shared().tr(key));
-}
-
-void CoachViewParts::setText(QLabel* label, const QString& value)
-{
-    label->setText(value);
-    label->setAccessibleName(value);
-}
-
-void CoachViewParts::setText(QPushButton* button, const QString& value)
-{
-    button->setText(value);
-    button->setAccessibleName(value);
-}
-
-QFont CoachViewParts::sized(QFont font, int pixels, QFont::Weight weight)
-{
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 QString CoachViewParts::secondaryStyle()

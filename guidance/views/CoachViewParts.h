@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/ViewParts.h"
 #include "platform/Signal.h"
 
 #include <QFont>
@@ -15,17 +16,18 @@ class QWidget;
 
 namespace tovalin {
 
-/// What the guidance panels' views share: texts that double as accessible names, fonts by pixel
-/// size, the card they draw on, and redrawing after a language change.
+/// What the guidance panels' views share: the program's `ViewParts`, the light card they draw on,
+/// and redrawing after a language change.
 namespace CoachViewParts {
 
-QString text(const std::string& utf8);
+using ViewParts::hudButtonStyle;
+using ViewParts::paintHudCard;
+using ViewParts::setText;
+using ViewParts::sized;
+using ViewParts::text;
+
 /// The string table's text for `key`.
 QString localized(std::string_view key);
-/// Shows `value` and makes it the control's accessible name, by which tests and the console find it.
-void setText(QLabel* label, const QString& value);
-void setText(QPushButton* button, const QString& value);
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal);
 /// The style sheet of secondary text.
 QString secondaryStyle();
 

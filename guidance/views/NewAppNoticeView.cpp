@@ -7,8 +7,6 @@
 #include "platform/qt/WidgetView.h"
 
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 #include <algorithm>
@@ -27,11 +25,6 @@ constexpr int kArrangeWidth = 180;
 constexpr int kIgnoreX = 220;
 constexpr int kIgnoreWidth = 88;
 
-const QString kButtonStyle = QStringLiteral(
-    "QPushButton { color: white; background-color: rgba(255, 255, 255, 0.18); border: 1px solid rgba(255, 255, 255, "
-    "0.25); border-radius: 6px; padding: 0 8px; }"
-    "QPushButton:pressed { background-color: rgba(255, 255, 255, 0.32); }");
-
 } // namespace
 
 NewAppNoticeView::NewAppNoticeView(NewAppLaunchCenter& center, QWidget* parent)
@@ -49,7 +42,7 @@ NewAppNoticeView::NewAppNoticeView(NewAppLaunchCenter& center, QWidget* parent)
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setText(m_message, text(notice.message));
     for (auto* button : {m_arrange, m_ignore}) {
-        button->setStyleSheet(kButtonStyle);
+        button->setStyleSheet(hudButtonStyle());
         button->setFocusPolicy(Qt::NoFocus);
     }
     setText(m_arrange, text(notice.arrangeTitle));
@@ -82,11 +75,7 @@ void NewAppNoticeView::resizeEvent(QResizeEvent*)
 void NewAppNoticeView::paintEvent(QPaintEvent*)
 {
     // The heads-up display material: dark, translucent, corner radius 10.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(card, QColor(30, 30, 30, 225));
+    paintHudCard(*this, 10);
 }
 
 void NewAppNoticeView::install(ViewMakers& makers)

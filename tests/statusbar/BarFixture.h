@@ -4,15 +4,16 @@
 #include "calibration/CollapseCalibration.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
-#include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/WindowFixture.h"
 
 #include <string>
 
 namespace tovalin::testing {
 
-/// The plain machine with the program's bar built on it, onboarding done.
-class BarFixture : public DesktopFixture {
+/// The plain machine with the program's bar built on it, onboarding done; the simulated windows
+/// show its notices.
+class BarFixture : public WindowFixture {
 protected:
     StatusBarController& start(int osMajor = 27, bool nativeEngine = false)
     {

@@ -1,5 +1,6 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/AutoCollapseScheduler.h"
@@ -95,7 +96,7 @@ TEST_F(StatusBarPresentation, ToggleFromEachState)
         show(bar, c.from);
         ASSERT_TRUE(bar.foldingEffective().get()) << ownBar();
         bar.toggleBar(c.deep);
-        EXPECT_EQ(flags(bar), c.expected) << text(c.from) << " deep=" << c.deep;
+        EXPECT_EQ(flags(bar), c.expected) << tovalin::text(c.from) << " deep=" << c.deep;
     }
 }
 
@@ -177,11 +178,12 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
     EXPECT_TRUE(bar.autoCollapse().isPending());
     EXPECT_EQ(count("collapse kept expanded frontmost=" + bar.frontmostBundleID() + " candidate=24"), 1);
+    EXPECT_EQ(bar.calibration().repairNoticeKind(), RepairNoticeKind::collapseAll);
     // ...whose own collapse is refused again, without a timer and without a second notice.
     loop.advance(8.1);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
     EXPECT_FALSE(bar.autoCollapse().isPending());
-    EXPECT_EQ(count("order notice This app has many menus"), 1);
+    EXPECT_FALSE(bar.calibration().noticePanel().isVisible()) << "a second notice would still show";
 
     // A timer never retries; a user collapse after the cooldown does.
     loop.advance(600);

@@ -1,0 +1,36 @@
+#include "app/PanelUnderArrow.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+bool PanelUnderArrow::isUsableAnchor(const std::optional<platform::Rect>& arrowRect)
+{
+    return arrowRect && arrowRect->width() > 1 && arrowRect->height() > 1;
+}
+
+std::optional<platform::Point> PanelUnderArrow::wantedOrigin(
+    const std::optional<platform::Screen>& screen, const std::optional<platform::Rect>& arrowRect, platform::Size panel)
+{
+    if (isUsableAnchor(arrowRect))
+        return platform::Point{arrowRect->midX() - panel.width / 2, arrowRect->minY() - panel.height - margin};
+    if (!screen)
+        return std::nullopt;
+    return platform::Point{
+        screen->frame.maxX() - panel.width - 2 * margin, screen->visibleFrame.maxY() - panel.height - margin};
+}
+
+platform::Point PanelUnderArrow::clampedToVisibleFrame(
+    platform::Point wanted, platform::Size panel, const platform::Rect& visibleFrame)
+{
+    const double left = visibleFrame.minX() + margin;
+    const double right = visibleFrame.maxX() - margin;
+    const double bottom = visibleFrame.minY() + margin;
+    const double top = visibleFrame.maxY() - margin;
+    const double x = right - left <= panel.width ? left : std::min(std::max(wanted.x, left), right - panel.width);
+    const double y
+        = top - bottom <= panel.height ? top - panel.height : std::min(std::max(wanted.y, bottom), top - panel.height);
+    return platform::Point{x, y};
+}
+
+} // namespace tovalin

@@ -1,0 +1,122 @@
+#include "calibration/views/RepairNoticeView.h"
+#include "app/LocalizationManager.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/RepairNoticePanel.h"
+#include "platform/qt/DesktopCanvas.h"
+#include "platform/qt/QtPanelDriver.h"
+#include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/Screenshot.h"
+#include "platform/qt/WidgetView.h"
+#include "program/AppViews.h"
+#include "tests/guidance/GuideFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tovalin {
+namespace {
+
+/// The plain machine with the Qt host and the program's views: the notice under the arrow as
+/// the bar shows it.
+class RepairNoticeViews : public testing::BasicGuideFixture<qt::QtWindowSystem> {
+protected:
+    RepairNoticeViews() { installAppViews(env); }
+
+    RepairNoticePanel& notices() { return StatusBarController::shared().calibration().noticePanel(); }
+    RepairNoticeView* view()
+    {
+        const auto panel = notices().panel();
+        return panel ? dynamic_cast<RepairNoticeView*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
+    }
+    std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
+    void presentBanner()
+    {
+        StatusBarController::shared().calibration().presentOrderRepairNotice(
+            tr("folding_ineffective_banner"), tr("menu_repair_order"), RepairNoticeKind::order);
+    }
+    void presentDone()
+    {
+        StatusBarController::shared().calibration().presentOrderRepairNotice(
+            tr("order_repair_done"), std::nullopt, RepairNoticeKind::order);
+    }
+    void useLanguage(AppLanguage language)
+    {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+    }
+    /// The top right of the arrow's screen as the viewer draws it: the bar and the notice under it.
+    void save(const QString& name)
+    {
+        const auto screen = *StatusBarController::shared().screenForStatusItem();
+        const auto panel = notices().panel()->frame();
+        const QImage shot = canvas.captureScreen(screen);
+        const int left = std::max(0, static_cast<int>(panel.minX() - screen.frame.minX()) - 120);
+        const int height = static_cast<int>(screen.frame.maxY() - panel.minY()) + 16;
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(
+            shot.copy(left, 0, shot.width() - left, height), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+            << error.toStdString();
+    }
+
+    qt::DesktopCanvas canvas{desktop, windows};
+};
+
+TEST_F(RepairNoticeViews, TheTextStandsAboveTheButtonAndThePanelTakesTheViewsHeight)
+{
+    start();
+    presentBanner();
+    auto* notice = view();
+    ASSERT_TRUE(notice);
+    auto* label = notice->findChild<QLabel*>();
+    auto* button = notice->findChild<QPushButton*>();
+    ASSERT_TRUE(label && button);
+    EXPECT_EQ(label->accessibleName().toStdString(), tr("folding_ineffective_banner"));
+    EXPECT_EQ(button->accessibleName().toStdString(), "Repair Menu Bar Order…");
+    const int h = static_cast<int>(notices().notice().labelHeight);
+    EXPECT_GE(h, label->heightForWidth(312)) << "the panel grows with the text as the view lays it out";
+    EXPECT_EQ(label->geometry(), QRect(14, 14, 312, h));
+    EXPECT_EQ(button->geometry(), QRect(14, h + 14 + 8, 312, 28));
+    EXPECT_EQ(notices().panel()->contentSize(), (platform::Size{340, static_cast<double>(h + 64)}));
+
+    presentDone();
+    notice = view();
+    ASSERT_TRUE(notice);
+    EXPECT_FALSE(notice->findChild<QPushButton*>()) << "a notice without an action has no button";
+    EXPECT_EQ(notices().panel()->contentSize().height, notices().notice().labelHeight + 28);
+}
+
+TEST_F(RepairNoticeViews, TheConsoleListsTheNoticeAndItsButtonDismissesItAndAsksForTheRepair)
+{
+    start();
+    qt::QtPanelDriver driver(desktop, windows);
+    presentBanner();
+    const auto listed = driver.windows();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].frame, notices().panel()->frame());
+    EXPECT_NE(
+        std::find(listed[0].texts.begin(), listed[0].texts.end(), "[Repair Menu Bar Order…]"), listed[0].texts.end());
+
+    ASSERT_TRUE(driver.press("Repair Menu Bar Order…"));
+    EXPECT_FALSE(notices().isVisible());
+    EXPECT_EQ(notices().kind(), std::nullopt);
+}
+
+TEST_F(RepairNoticeViews, ScreenshotsWithAndWithoutTheButtonInEnglishAndJapanese)
+{
+    start();
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        useLanguage(language);
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        presentBanner();
+        save(QStringLiteral("repair-notice-action-%1.png").arg(suffix));
+        presentDone();
+        save(QStringLiteral("repair-notice-%1.png").arg(suffix));
+    }
+}
+
+} // namespace
+} // namespace tovalin
