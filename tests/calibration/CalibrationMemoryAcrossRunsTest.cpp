@@ -13,6 +13,7 @@
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -27,33 +28,14 @@ namespace fs = std::filesystem;
 namespace {
 
 /// One run of the program on the plain laptop (1512 pt, OS 27) over a settings file.
-struct ProgramRun {
-    explicit ProgramRun(const fs::path& file)
-        : defaults(file, [](const std::string&) {})
+struct PlainRun {
+    explicit PlainRun(const fs::path& file)
+        : settings(file, [](const std::string&) {})
     {
-        desktop.attachNotificationCenter(&env.notifications());
-        installImplementations(env);
-        desktop.load(plainScenario());
-        OnboardingStore::finish();
-        bar = &StatusBarController::shared();
-        desktop.settle();
-    }
-    ~ProgramRun() { desktop.attachNotificationCenter(nullptr); }
-
-    PlatformServices services()
-    {
-        PlatformServices s{&loop, &loop, &defaults, &log, &system};
-        desktop.provideServices(s);
-        return s;
     }
 
-    sim::VirtualRunLoop loop;
-    platform::PlistUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), plainScenario()};
-    Environment env{services()};
-    StatusBarController* bar = nullptr;
+    platform::PlistUserDefaults settings;
+    ProgramRun run{settings, plainScenario()};
 };
 
 class CalibrationMemoryAcrossRuns : public ::testing::Test {
@@ -85,12 +67,14 @@ constexpr std::string_view kLaptop = "1512x982@0,0";
 TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
 {
     {
-        ProgramRun first(file);
+        PlainRun firstRun(file);
+        auto& first = firstRun.run;
         // A known-good length within the margin of the upper bound (724) confirms the cliff.
         first.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
         first.loop.runUntilIdle();
     }
-    ProgramRun second(file);
+    PlainRun secondRun(file);
+    auto& second = secondRun.run;
     auto& calibration = second.bar->calibration();
     EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{std::string(kLaptop), 700, 40}));
     EXPECT_EQ(calibration.collapseLength("com.example.files"), 700);
@@ -99,7 +83,8 @@ TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
 
 TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntouched)
 {
-    ProgramRun run(file);
+    PlainRun plain(file);
+    auto& run = plain.run;
     run.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
     run.loop.runUntilIdle();
     const auto stored = fileText();

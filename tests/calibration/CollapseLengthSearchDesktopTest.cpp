@@ -15,6 +15,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -27,41 +28,24 @@ using namespace tovalin::testing;
 
 namespace {
 
-/// One run of the program on the default laptop over settings that outlive it, onboarding done,
-/// so the start-up collapse folds the bar.
-struct ProgramRun {
-    explicit ProgramRun(platform::MemoryUserDefaults& settings)
-        : defaults(settings)
+/// How many lines of `category` contain `fragment`.
+int lineCount(const sim::MemoryLogSink& log, std::string_view category, std::string_view fragment)
+{
+    const auto lines = log.lines(category);
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+}
+
+/// A run of the default laptop over `settings`, counting log lines; the start-up collapse folds
+/// the bar.
+struct LaptopRun : ProgramRun {
+    explicit LaptopRun(platform::UserDefaults& settings)
+        : ProgramRun(settings, firstLaunchScenario())
     {
-        desktop.attachNotificationCenter(&env.notifications());
-        installImplementations(env);
-        OnboardingStore::finish();
-        bar = &StatusBarController::shared();
         bar->finishStartup();
     }
-    ~ProgramRun() { desktop.attachNotificationCenter(nullptr); }
 
-    PlatformServices services()
-    {
-        PlatformServices s{&loop, &loop, &defaults, &log, &system};
-        desktop.provideServices(s);
-        return s;
-    }
-
-    int count(std::string_view category, std::string_view fragment) const
-    {
-        const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-    }
-
-    platform::UserDefaults& defaults;
-    sim::VirtualRunLoop loop;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), firstLaunchScenario()};
-    Environment env{services()};
-    StatusBarController* bar = nullptr;
+    int count(std::string_view category, std::string_view fragment) const { return lineCount(log, category, fragment); }
 };
 
 /// ⌈log2((U − 32) / 8)⌉: the probes bisection needs from the lower bound to the upper bound U.
@@ -77,7 +61,7 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
     platform::MemoryUserDefaults settings;
     double settled = 0;
     {
-        ProgramRun first(settings);
+        LaptopRun first(settings);
         const double width = 1512;
         const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(width);
         // The simulated bar ejects an item longer than its cap: that is the true cliff.
@@ -100,7 +84,7 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
         EXPECT_EQ(first.count("state", "cliff settled="), 1);
         EXPECT_GT(record->pinnedGap, 0);
     }
-    ProgramRun second(settings);
+    LaptopRun second(settings);
     second.loop.advance(5);
     EXPECT_EQ(second.count("menubar", "search begin"), 0);
     EXPECT_EQ(second.bar->separatorStatusItem()->length(), settled);
@@ -124,12 +108,7 @@ protected:
         return *bar;
     }
 
-    int count(std::string_view category, std::string_view fragment) const
-    {
-        const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view category, std::string_view fragment) const { return lineCount(log, category, fragment); }
     int searches() const { return count("menubar", "search begin"); }
     std::optional<double> cliff() const
     {
