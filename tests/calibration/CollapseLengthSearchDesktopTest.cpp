@@ -348,3 +348,18 @@ TEST_F(CliffSearchOnTheDesktop, AFrontApplicationChangeWaitsForTheSearchsEnd)
     ASSERT_NE(change, lines.end());
     EXPECT_LT(settled, change);
 }
+
+TEST_F(CliffSearchOnTheDesktop, AnApplyDuringAProbeLeavesTheFoldSeparatorAloneAndChecksNothing)
+{
+    start();
+    loop.advance(0.26);
+    ASSERT_TRUE(bar->calibration().cliffProbeInFlight());
+    const double probe = fold();
+    ASSERT_EQ(probe, 378);
+    const int frameLogs = count("menubar", "frames apply");
+    bar->applyVisibilityNow();
+    EXPECT_EQ(fold(), probe);
+    loop.advance(0.3);
+    EXPECT_EQ(count("menubar", "frames apply"), frameLogs) << "no frame log, hence no check, while probing";
+    EXPECT_EQ(count("state", "cliff probe=378.0 verdict=laidOut"), 1) << "the probe is read as set";
+}
