@@ -105,6 +105,7 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseDidStepDown = false;
     m_state.collapseRecoverySearch = false;
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    m_state.collapseRecoveryTrigger.reset();
     if (!now.connected.empty()) {
         auto keepConnected = [&](auto& collection) {
             std::erase_if(collection, [&](const auto& entry) {
