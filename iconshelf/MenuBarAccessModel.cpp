@@ -35,6 +35,7 @@ MenuBarAccessModel::MenuBarAccessModel(Environment& env)
     : m_env(env)
     , m_selectedTier(storedTier(env.defaults()))
     , m_trusted(env.accessibility().isProcessTrusted())
+    , m_actionQueue(platform::WorkerQueue::concurrent("", env.workerActivity()))
     , m_scanQueue(std::string(scanQueueLabel), env.workerActivity())
 {
 }
@@ -157,12 +158,6 @@ void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platfo
     publish(m_isLoading, false);
     if (completion)
         completion();
-}
-
-void MenuBarAccessModel::setPendingAction(platform::WorkItem operation, std::shared_ptr<MenuBarActionResult> result)
-{
-    m_actionOperation = std::move(operation);
-    m_actionResult = std::move(result);
 }
 
 void MenuBarAccessModel::cancel()

@@ -32,7 +32,8 @@ class Environment;
 /// by the scan generation.
 ///
 /// Member definitions are spread over files by concern: MenuBarAccessModel.cpp (state, refresh,
-/// merge, cancel) and MenuBarAccessModelSearch.cpp (filtering, search, recovery, panel height).
+/// merge, cancel), MenuBarAccessModelSearch.cpp (filtering, search, recovery, panel height) and
+/// MenuBarItemAction.cpp (the item action and finding an item's element again).
 class MenuBarAccessModel {
 public:
     using Items = std::vector<AccessibleStatusItem>;
@@ -112,10 +113,29 @@ public:
     static MergeResult merged(
         const Items& previous, Items scanned, const std::set<std::string>& liveOwners, bool retainMissing);
 
-    // --- Item action state (the action itself runs on the action queue) ----------------------------
+    // --- Item action (MenuBarItemAction.cpp) -------------------------------------------------------
 
-    /// The action in flight and its one-shot completion; `cancel` stops both.
-    void setPendingAction(platform::WorkItem operation, std::shared_ptr<MenuBarActionResult> result);
+    /// Asked on the main thread, with the item's live element, whether the action may go on.
+    using WillPerform = std::function<bool(const platform::AXElement& element)>;
+    using ActionCompletion = MenuBarActionResult::Completion;
+
+    static constexpr int resolveAttempts = 4;
+    static constexpr double resolveRetryWait = 0.08;
+    static constexpr double resolveMessagingTimeout = 0.12;
+    static constexpr double actionMessagingTimeout = 1.0;
+
+    /// Opens the menu of `item` off the main thread: finds its live element again, asks
+    /// `willPerform` (at most once, only when found), tries "AXPress" and "AXShowMenu" in the order
+    /// the element suggests and, when it supports neither, a synthesized click. `completion` gets
+    /// whether the menu was opened, at most once, later on the main queue, and only while this is
+    /// the current action; a newer `perform` or `cancel` answers it false at once instead.
+    void perform(const AccessibleStatusItem& item, WillPerform willPerform, ActionCompletion completion);
+    /// The live element of `item`: the stored element when its application still lists it, else
+    /// the one candidate matching its identifier or title. Any thread; blocking reads of 0.12 s.
+    static std::optional<platform::AXElement> resolve(
+        Environment& env, const AccessibleStatusItem& item, int knownOwnerCount);
+    /// An action was started and has neither reported nor been cancelled or superseded.
+    bool hasPendingAction() const { return m_actionResult != nullptr; }
 
     // --- Filtering and search (MenuBarAccessModelSearch.cpp) --------------------------------------
 
@@ -143,6 +163,8 @@ private:
     void mergeScan(uint64_t generation, const std::vector<platform::RunningApplication>& apps, Items scanned,
         bool retainMissing, const Completion& completion);
     bool passesTier(std::string_view bundleID, const std::map<std::string, std::string>& assignments) const;
+    struct ActionWork;
+    static void runAction(const ActionWork& work, const platform::WorkItem& self);
 
     Environment& m_env;
     platform::Signal<> m_willChange;
@@ -160,6 +182,8 @@ private:
     uint64_t m_generation = 0;
     platform::WorkItem m_actionOperation;
     std::shared_ptr<MenuBarActionResult> m_actionResult;
+    /// Not serial: a superseded action may still be finishing when the next one starts.
+    std::unique_ptr<platform::WorkerQueue> m_actionQueue;
     platform::WorkerQueue m_scanQueue;
     platform::WorkItem m_scanOperation;
     platform::Liveness m_liveness;

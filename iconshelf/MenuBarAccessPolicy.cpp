@@ -45,4 +45,49 @@ bool MenuBarAccessPolicy::needsRecovery(
     return !MenuBarVisibilityPolicy::lookupRaw(bundleID, observed);
 }
 
+namespace {
+
+// The index of the one element equal to `wanted`; absent for none and for several, with `several`
+// telling them apart.
+template <class List, class Value>
+std::optional<size_t> uniqueIndex(const List& list, const Value& wanted, bool& several)
+{
+    std::optional<size_t> found;
+    several = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!(list[i] == wanted))
+            continue;
+        if (found) {
+            several = true;
+            return std::nullopt;
+        }
+        found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<size_t> MenuBarAccessPolicy::matchingItemIndex(const std::optional<std::string>& originalID,
+    std::string_view originalTitle, int knownOwnerCount, const std::vector<std::optional<std::string>>& identifiers,
+    const std::vector<std::string>& titles)
+{
+    if (identifiers.size() != titles.size())
+        return std::nullopt;
+    bool several = false;
+    if (originalID && !originalID->empty()) {
+        const auto byID = uniqueIndex(identifiers, std::optional<std::string>(*originalID), several);
+        if (byID || several)
+            return byID;
+    }
+    const std::optional<size_t> fallback
+        = knownOwnerCount == 1 && titles.size() == 1 ? std::optional<size_t>(0) : std::nullopt;
+    if (originalTitle.empty())
+        return fallback;
+    const auto byTitle = uniqueIndex(titles, std::string(originalTitle), several);
+    if (byTitle || several)
+        return byTitle;
+    return fallback;
+}
+
 } // namespace tovalin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -29,6 +30,14 @@ std::optional<std::string> nextSelection(
 /// identifier nor any of its bundle family is among `observedBundleIDs` (in any letter case).
 bool needsRecovery(
     std::string_view bundleID, bool isRunning, bool hasSavedTier, const std::set<std::string>& observedBundleIDs);
+
+/// Which of an application's menu-bar items is the one the scan stored, when the stored element
+/// itself is gone: the one candidate with the stored identifier, else the one with the stored
+/// title, else the only candidate of an owner known to have one item. Absent when the lists
+/// differ in length or the match is not unique.
+std::optional<size_t> matchingItemIndex(const std::optional<std::string>& originalID, std::string_view originalTitle,
+    int knownOwnerCount, const std::vector<std::optional<std::string>>& identifiers,
+    const std::vector<std::string>& titles);
 
 } // namespace MenuBarAccessPolicy
 

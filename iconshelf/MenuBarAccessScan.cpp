@@ -14,7 +14,14 @@ using platform::AXElement;
 using platform::axValueAs;
 namespace AX = platform::AX;
 
-std::optional<std::string> readText(
+std::string ownerForLog(const platform::RunningApplication& app)
+{
+    return app.bundleIdentifier.value_or("unknown");
+}
+
+} // namespace
+
+std::optional<std::string> MenuBarAccessScan::readText(
     platform::Accessibility& accessibility, const AXElement& element, std::string_view attribute)
 {
     const auto result = accessibility.copyAttribute(element, attribute);
@@ -23,8 +30,7 @@ std::optional<std::string> readText(
     return axValueAs<std::string>(result.value);
 }
 
-// The first of title, description and help that is not blank, as the application gave it.
-std::string itemTitle(platform::Accessibility& accessibility, const AXElement& element)
+std::string MenuBarAccessScan::itemTitle(platform::Accessibility& accessibility, const AXElement& element)
 {
     for (const auto attribute : {AX::title, AX::description, AX::help}) {
         auto text = readText(accessibility, element, attribute);
@@ -34,20 +40,13 @@ std::string itemTitle(platform::Accessibility& accessibility, const AXElement& e
     return {};
 }
 
-std::vector<AXElement> readChildren(platform::Accessibility& accessibility, const AXElement& element)
+std::vector<AXElement> MenuBarAccessScan::readChildren(platform::Accessibility& accessibility, const AXElement& element)
 {
     const auto result = accessibility.copyAttribute(element, AX::children);
     if (result.error != platform::AXError::success)
         return {};
     return axValueAs<std::vector<AXElement>>(result.value).value_or(std::vector<AXElement>{});
 }
-
-std::string ownerForLog(const platform::RunningApplication& app)
-{
-    return app.bundleIdentifier.value_or("unknown");
-}
-
-} // namespace
 
 std::optional<platform::Rect> MenuBarAccessScan::frame(platform::Accessibility& accessibility, const AXElement& element)
 {

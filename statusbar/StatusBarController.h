@@ -15,6 +15,7 @@
 #include "platform/WorkItem.h"
 #include "statusbar/MenuBarPresentation.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -156,6 +157,11 @@ public:
     void beginExternalMenuAccess();
     /// That menu closed or the attempt ended; safe to call more than once.
     void endExternalMenuAccess();
+    /// Ends the access begun as `access` (see `externalMenuAccessSerial`) only while no later
+    /// one has begun: a late end from an earlier activation leaves the newer one's menu alone.
+    void endExternalMenuAccess(uint64_t access);
+    /// Counts the external-menu accesses begun; the current one is the last.
+    uint64_t externalMenuAccessSerial() const { return m_externalMenuAccessSerial; }
     /// Lets one application's items through the native engine before the shelf presses one;
     /// `completion` gets the apply's result, or true at once without the native engine.
     void revealExternalMenuItem(std::string bundleID, std::function<void(bool)> completion);
@@ -346,6 +352,7 @@ private:
     platform::WorkSlot m_categorySyncWorkItem;
     bool m_iconBarAccessActive = false;
     bool m_externalMenuAccessActive = false;
+    uint64_t m_externalMenuAccessSerial = 0;
     std::optional<std::string> m_externalMenuBundleID;
     ArrowPress m_arrowPress;
     bool m_didLogMenuBarLaunch = false;

@@ -38,6 +38,7 @@ void StatusBarController::endIconBarAccess()
 void StatusBarController::beginExternalMenuAccess()
 {
     m_externalMenuAccessActive = true;
+    ++m_externalMenuAccessSerial;
     m_autoCollapse->cancelAutoCollapseTimer();
 }
 
@@ -49,6 +50,12 @@ void StatusBarController::endExternalMenuAccess()
         applyVisibilityNow();
     if (m_isExpanded.get())
         m_autoCollapse->scheduleAutoCollapseTimer();
+}
+
+void StatusBarController::endExternalMenuAccess(uint64_t access)
+{
+    if (access == m_externalMenuAccessSerial)
+        endExternalMenuAccess();
 }
 
 void StatusBarController::revealExternalMenuItem(std::string bundleID, std::function<void(bool)> completion)

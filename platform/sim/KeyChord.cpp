@@ -77,6 +77,7 @@ constexpr std::array kKeys{
     NamedKey{"delete", 51, "\x7f", "⌫"},
     NamedKey{"escape", 53, "\x1b", "⎋"},
     NamedKey{"esc", 53, "\x1b", "⎋"},
+    NamedKey{"enter", 76, "\x03", "⌤"},
     NamedKey{"f5", 96, "", "F5"},
     NamedKey{"f6", 97, "", "F6"},
     NamedKey{"f7", 98, "", "F7"},

@@ -116,6 +116,9 @@ public:
     /// Presses and releases a key chord ("cmd+opt+shift+b", "⌥⇧⌘B"); the key goes to the front
     /// application. False when the chord cannot be read.
     bool pressKeyChord(std::string_view chord);
+    /// Lets go of a key held since before (its key-up alone, with no modifiers), to where
+    /// `pressKeyChord` sends keys. False when the chord cannot be read.
+    bool releaseKey(std::string_view chord);
     bool launch(std::string_view bundleIdentifier) { return m_workspace.launch(bundleIdentifier).has_value(); }
     bool quit(std::string_view bundleIdentifier) { return m_workspace.terminate(bundleIdentifier); }
     bool activate(std::string_view bundleIdentifier) { return m_workspace.activate(bundleIdentifier); }

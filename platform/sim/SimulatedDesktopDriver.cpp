@@ -227,4 +227,17 @@ bool SimulatedDesktop::pressKeyChord(std::string_view text)
     return true;
 }
 
+bool SimulatedDesktop::releaseKey(std::string_view text)
+{
+    auto chord = parseKeyChord(text);
+    if (!chord)
+        return false;
+    const int pid = keyTargetPid();
+    Event up = makeEvent(EventType::keyUp, 0, pid);
+    up.keyCode = chord->keyCode;
+    up.characters = chord->characters;
+    route(up, pid);
+    return true;
+}
+
 } // namespace tovalin::sim

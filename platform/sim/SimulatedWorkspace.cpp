@@ -117,6 +117,17 @@ const SimulatedWorkspace::App* SimulatedWorkspace::app(std::string_view bundleId
     return nullptr;
 }
 
+bool SimulatedWorkspace::setAccessibility(std::string_view bundleIdentifier, AppAccessibilitySetup setup)
+{
+    for (auto& app : m_apps) {
+        if (!bundleIdentifier.empty() && app.setup.bundleIdentifier == bundleIdentifier) {
+            app.setup.accessibility = setup;
+            return true;
+        }
+    }
+    return false;
+}
+
 const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifier) const
 {
     for (const auto& app : m_apps) {

@@ -59,6 +59,9 @@ public:
     bool terminate(std::string_view bundleIdentifier);
     /// Brings a running application to the front; false when it cannot be activated.
     bool activate(std::string_view bundleIdentifier);
+    /// How an application answers Accessibility from now on (it hangs, slows down, recovers);
+    /// false when it is unknown.
+    bool setAccessibility(std::string_view bundleIdentifier, AppAccessibilitySetup setup);
     void postDidWake();
     void postActiveSpaceDidChange();
 

@@ -133,3 +133,33 @@ TEST(ShelfRecovery, NeedsRecoveryWhenNothingOfTheFamilyWasSeen)
     for (const auto& c : cases)
         EXPECT_EQ(needsRecovery(c.bundleID, c.running, c.savedTier, observed), c.needs) << c.bundleID;
 }
+
+TEST(ShelfRules, TheStoredItemIsMatchedByAUniqueIdentifierThenAUniqueTitleThenAsTheOnlyItem)
+{
+    using IDs = std::vector<std::optional<std::string>>;
+    using Titles = std::vector<std::string>;
+    struct Case {
+        const char* why;
+        std::optional<std::string> id;
+        std::string title;
+        int owned;
+        IDs ids;
+        Titles titles;
+        std::optional<size_t> index;
+    };
+    const Case cases[] = {
+        {"lists of different lengths", "x", "T", 1, {"x"}, {"T", "U"}, std::nullopt},
+        {"one identifier match", "x", "T", 2, {"y", "x"}, {"T", "U"}, 1},
+        {"an identifier on two items wins over a unique title", "x", "U", 2, {"x", "x"}, {"T", "U"}, std::nullopt},
+        {"no identifier match falls to the title", "z", "U", 2, {"x", "y"}, {"T", "U"}, 1},
+        {"an empty identifier is no identifier", "", "U", 2, {"", "y"}, {"T", "U"}, 1},
+        {"two items of the title", none, "T", 2, {none, none}, {"T", "T"}, std::nullopt},
+        {"the only item of a one-item owner, renamed", none, "Old", 1, {none}, {"New"}, 0},
+        {"renamed, but the owner had two items", none, "Old", 2, {none}, {"New"}, std::nullopt},
+        {"no title stored, one item", none, "", 1, {none}, {"New"}, 0},
+        {"no title stored, two items", none, "", 1, {none, none}, {"A", "B"}, std::nullopt},
+        {"nothing listed", none, "T", 1, {}, {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(matchingItemIndex(c.id, c.title, c.owned, c.ids, c.titles), c.index) << c.why;
+}

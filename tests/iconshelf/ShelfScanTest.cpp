@@ -204,10 +204,15 @@ TEST_F(ShelfScan, CancelKeepsTheListAndAnswersAPendingActionOnce)
 
     int answered = 0;
     std::optional<bool> accepted;
-    model().setPendingAction(platform::WorkItem::make(), std::make_shared<MenuBarActionResult>([&](bool ok) {
-        ++answered;
-        accepted = ok;
-    }));
+    const auto slowItem
+        = std::find_if(before.begin(), before.end(), [](const auto& i) { return i.entry.appName == "Slow"; });
+    ASSERT_NE(slowItem, before.end());
+    model().perform(
+        *slowItem, [](const platform::AXElement&) { return true; },
+        [&](bool ok) {
+            ++answered;
+            accepted = ok;
+        });
     model().refresh(true, false, [this] { ++completions; });
     loop.advance(0.06);
     model().cancel();
