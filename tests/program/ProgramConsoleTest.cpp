@@ -360,10 +360,11 @@ TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleL
     program.send("wait 3.5");
     program.send("windows");
     const std::string notice = "The menu bar icon for “Pomodoro” may be in the hidden zone.";
+    // The listing names both panels; read until both lines arrived, whichever comes first.
     ASSERT_TRUE(program.readUntil([&] {
-        return program.err.find(notice + " [Show all and arrange] [Ignore]") != std::string::npos;
+        return program.err.find(notice + " [Show all and arrange] [Ignore]") != std::string::npos
+            && program.err.find("This arrow is Tovalin") != std::string::npos;
     })) << program.err;
-    EXPECT_NE(program.err.find("This arrow is Tovalin"), std::string::npos) << "the coach is listed too";
     program.send("press Ignore");
 
     // The coach's four steps; Done folds the bar.
