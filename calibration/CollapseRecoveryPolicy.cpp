@@ -1,5 +1,8 @@
 #include "calibration/CollapseRecoveryPolicy.h"
 
+#include "calibration/CollapseLengthCache.h"
+#include "calibration/RememberedLengthRules.h"
+
 #include <algorithm>
 #include <array>
 
@@ -30,6 +33,42 @@ bool collapseResetsMenusNotice(std::string_view reason)
         "guide-cancel",
     };
     return std::find(userDriven.begin(), userDriven.end(), reason) != userDriven.end();
+}
+
+CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
+    CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
+    double lowerBound, double step)
+{
+    using Verdict = SeparatorLayoutVerdict;
+    using Phase = CollapseRecoveryPhase;
+    using Kind = CollapseRecoveryAction::Kind;
+    const bool usable = usableKnownGoodMin(knownGoodMin, length).has_value();
+    const auto notice = verdict == Verdict::ejected ? Kind::noticeEjected : Kind::noticeMenus;
+
+    if (verdict != Verdict::ejected && verdict != Verdict::menusEvicted) {
+        // Good, unjudged or underfold layouts: an underfold earns one search and nothing more.
+        if (verdict != Verdict::underfold || phase == Phase::searched || phase == Phase::capped || sessionDidSearch)
+            return {phase, {Kind::hold, 0}};
+        return {Phase::searched, {Kind::search, 0}};
+    }
+    if (phase == Phase::capped || phase == Phase::searched || (sessionDidStep && sessionDidSearch))
+        return {Phase::capped, {notice, 0}};
+    if (verdict == Verdict::menusEvicted && phase != Phase::stepped && !sessionDidStep) {
+        const double next = lowerBound <= length - step ? length - step : lowerBound;
+        if (next > collapseSearchLowerBound && next < length - 0.5)
+            return {Phase::stepped, {Kind::stepDown, next}};
+        if (usable)
+            return {Phase::stepped, {Kind::applyKnownGood, *knownGoodMin}};
+    }
+    if (!sessionDidSearch)
+        return usable ? CollapseRecoveryDecision{Phase::searched, {Kind::applyKnownGood, *knownGoodMin}}
+                      : CollapseRecoveryDecision{Phase::searched, {Kind::search, 0}};
+    return {Phase::capped, {notice, 0}};
+}
+
+std::optional<double> lengthToRestoreAppMenus(std::optional<double> verifiedMax, double current)
+{
+    return usableKnownGoodMin(verifiedMax, current);
 }
 
 } // namespace tovalin::MenuBarVisibilityPolicy

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "calibration/SeparatorLayoutPolicy.h"
+
+#include <optional>
 #include <string_view>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -18,6 +21,48 @@ enum class CollapseRecoveryPhase {
 
 /// The case name, as log lines print it.
 std::string_view text(CollapseRecoveryPhase phase);
+
+/// What the verification does about a collapsed layout.
+struct CollapseRecoveryAction {
+    enum class Kind {
+        /// Re-apply at `length`, shorter than the one in use.
+        stepDown,
+        /// Re-apply at `length`, a length already found good.
+        applyKnownGood,
+        hold,
+        /// Start a cliff search.
+        search,
+        /// End the session: the application's menus do not fit.
+        noticeMenus,
+        /// End the session: the separator keeps being pushed out of its place.
+        noticeEjected,
+    };
+    Kind kind = Kind::hold;
+    /// The length to lay out; 0 for the kinds without one.
+    double length = 0;
+
+    bool operator==(const CollapseRecoveryAction&) const = default;
+};
+
+struct CollapseRecoveryDecision {
+    CollapseRecoveryPhase phase = CollapseRecoveryPhase::observing;
+    CollapseRecoveryAction action;
+
+    bool operator==(const CollapseRecoveryDecision&) const = default;
+};
+
+/// The next phase and action for verdict `verdict` at fold length `length`: one step down (or a
+/// known-good length in its place) and one search per application on a screen, then a notice.
+/// `knownGoodMin` is the recovery candidate; it is used only above 32 and more than 1 pt below
+/// `length`.
+CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
+    CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
+    double lowerBound, double step);
+
+/// The length that gives the application's menus back their room: its verified maximum when
+/// that hides something and lies more than 1 pt below `current`; absent otherwise (the fold is
+/// released instead).
+std::optional<double> lengthToRestoreAppMenus(std::optional<double> verifiedMax, double current);
 
 /// A spent application is retried by a user-driven collapse after this long, seconds.
 inline constexpr double collapseRetryCooldown = 600;

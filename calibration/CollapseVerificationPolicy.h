@@ -1,0 +1,53 @@
+#pragma once
+
+#include "calibration/SeparatorLayoutPolicy.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+/// From an apply to the verification of its collapsed layout, and between the re-runs, seconds.
+inline constexpr double collapseVerifyDelay = 0.4;
+/// A gap or an edge that moved at most this far counts as unchanged, points.
+inline constexpr double collapsePinTolerance = 24;
+/// A run that found calibration blocked runs again while its attempt number is at most this.
+inline constexpr int collapseVerifyLastDeferredAttempt = 3;
+/// A reading that cannot be used is taken again while the attempt number is at most this.
+inline constexpr int collapseVerifyLastRereadAttempt = 1;
+/// The fold length counts as unchanged against the gap baseline within this, points.
+inline constexpr double collapseBaselineLengthTolerance = 0.5;
+/// The width handed to the fold placeholder when the arrow's screen is unknown, points.
+inline constexpr double collapseFallbackScreenWidth = 1440;
+
+/// The verdict of a collapsed layout against the screen's known-good gap: `observedGap` is the
+/// arrow's left edge minus the fold separator's right edge. Widths, when both are given, must
+/// reflect `requestedLength`. Growth of 20…45 pt reads as evicted menus, more as ejection, a
+/// shrink beyond the tolerance as the whole bar having moved.
+SeparatorLayoutVerdict collapseGapVerdict(double knownGoodGap, double observedGap, double requestedLength,
+    double pinTolerance, std::optional<double> windowWidth, std::optional<double> buttonWidth);
+/// `unknown` when there is neither a short reference nor a known-good gap to judge against.
+std::optional<SeparatorLayoutVerdict> verdictWhenGapUnknown(bool hasFreshShortReference, bool gapIsKnown);
+/// A good layout judged against a short reference: its length and gap may be trusted.
+bool recordsVerifiedLayoutA(SeparatorLayoutVerdict verdict, bool hasFreshShortReference);
+/// Evicted menus count only when the fold length or the front application changed against the
+/// gap baseline; otherwise the bar merely settled into another gap.
+bool gapChangeIsLayoutB(SeparatorLayoutVerdict rawVerdict, bool foldLengthUnchanged, bool frontmostUnchanged);
+/// The divider's on-screen width is far from its length: its frame has not followed.
+bool hiddenFrameLooksStale(double buttonWidth, double requestedLength);
+
+/// What the log says about the always-hidden divider next to a verification.
+struct DividerSignals {
+    bool hasItem = false;
+    bool hasButton = false;
+    /// The button's window is on no screen, or there is no window.
+    bool screenNil = true;
+    uint64_t occlusion = 0;
+    /// Absent when the button has no on-screen rectangle.
+    std::optional<double> buttonWidth;
+    double length = 0;
+};
+std::string hiddenDividerSignalText(const DividerSignals& signals);
+
+} // namespace tovalin::MenuBarVisibilityPolicy

@@ -1,0 +1,80 @@
+#include "calibration/CollapseRecoveryPolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tovalin::MenuBarVisibilityPolicy;
+using Verdict = SeparatorLayoutVerdict;
+using Phase = CollapseRecoveryPhase;
+using Kind = CollapseRecoveryAction::Kind;
+
+namespace {
+
+struct RecoveryCase {
+    const char* name;
+    Verdict verdict;
+    double length;
+    Phase phase;
+    std::optional<double> knownGood;
+    bool didStep;
+    bool didSearch;
+    CollapseRecoveryDecision expected;
+};
+
+} // namespace
+
+TEST(CollapseRecovery, OneStepOneSearchThenANotice)
+{
+    const RecoveryCase cases[] = {
+        {"good layouts hold in any phase", Verdict::laidOut, 120, Phase::capped, 40, true, true,
+            {Phase::capped, {Kind::hold, 0}}},
+        {"unjudged layouts hold", Verdict::shifted, 120, Phase::stepped, std::nullopt, false, false,
+            {Phase::stepped, {Kind::hold, 0}}},
+        {"evicted menus step 16 pt down", Verdict::menusEvicted, 120, Phase::observing, std::nullopt, false, false,
+            {Phase::stepped, {Kind::stepDown, 104}}},
+        {"a step lands just above 32", Verdict::menusEvicted, 48.5, Phase::observing, std::nullopt, false, false,
+            {Phase::stepped, {Kind::stepDown, 32.5}}},
+        {"no step to 32: the known-good length instead", Verdict::menusEvicted, 48, Phase::observing, 40, false, false,
+            {Phase::stepped, {Kind::applyKnownGood, 40}}},
+        {"a known-good length not 1 pt below is unusable", Verdict::menusEvicted, 48, Phase::observing, 47, false,
+            false, {Phase::searched, {Kind::search, 0}}},
+        {"below the lower bound the step is the bound, which hides nothing", Verdict::menusEvicted, 40,
+            Phase::observing, std::nullopt, false, false, {Phase::searched, {Kind::search, 0}}},
+        {"after the step: the search", Verdict::menusEvicted, 104, Phase::stepped, std::nullopt, true, false,
+            {Phase::searched, {Kind::search, 0}}},
+        {"after the step: a usable known-good length stands in for the search", Verdict::menusEvicted, 104,
+            Phase::stepped, 80, true, false, {Phase::searched, {Kind::applyKnownGood, 80}}},
+        {"evicted after the search: the menus notice", Verdict::menusEvicted, 90, Phase::searched, std::nullopt, true,
+            true, {Phase::capped, {Kind::noticeMenus, 0}}},
+        {"ejected: search first", Verdict::ejected, 700, Phase::observing, std::nullopt, true, false,
+            {Phase::searched, {Kind::search, 0}}},
+        {"ejected with step and search spent: the ejected notice", Verdict::ejected, 700, Phase::observing,
+            std::nullopt, true, true, {Phase::capped, {Kind::noticeEjected, 0}}},
+        {"ejected again after a search: the ejected notice", Verdict::ejected, 700, Phase::searched, std::nullopt,
+            false, true, {Phase::capped, {Kind::noticeEjected, 0}}},
+        {"evicted while capped repeats the notice", Verdict::menusEvicted, 90, Phase::capped, std::nullopt, false,
+            false, {Phase::capped, {Kind::noticeMenus, 0}}},
+        {"a search spent in an earlier session: the notice", Verdict::menusEvicted, 104, Phase::observing, std::nullopt,
+            true, true, {Phase::capped, {Kind::noticeMenus, 0}}},
+        {"underfold searches once", Verdict::underfold, 500, Phase::stepped, std::nullopt, true, false,
+            {Phase::searched, {Kind::search, 0}}},
+        {"a second underfold holds", Verdict::underfold, 500, Phase::searched, std::nullopt, true, true,
+            {Phase::searched, {Kind::hold, 0}}},
+        {"underfold with a search already spent holds", Verdict::underfold, 500, Phase::observing, std::nullopt, false,
+            true, {Phase::observing, {Kind::hold, 0}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            nextCollapseRecovery(c.verdict, c.length, c.phase, c.knownGood, c.didStep, c.didSearch, 32, 16), c.expected)
+            << c.name;
+    }
+}
+
+TEST(CollapseRecovery, LengthToRestoreAppMenusMustHideSomethingAndLieBelow)
+{
+    EXPECT_EQ(lengthToRestoreAppMenus(32.5, 34), 32.5);
+    EXPECT_EQ(lengthToRestoreAppMenus(33, 34), std::nullopt);
+    EXPECT_EQ(lengthToRestoreAppMenus(32, 100), std::nullopt);
+    EXPECT_EQ(lengthToRestoreAppMenus(std::nullopt, 100), std::nullopt);
+}

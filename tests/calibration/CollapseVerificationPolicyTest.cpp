@@ -1,0 +1,76 @@
+#include "calibration/CollapseVerificationPolicy.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovalin::MenuBarVisibilityPolicy;
+using Verdict = SeparatorLayoutVerdict;
+
+TEST(CollapseGapVerdict, GapChangeBands)
+{
+    struct Case {
+        double change;
+        Verdict expected;
+    };
+    // Known-good gap 40 at a length of 60: the ejection share (33) stays below the floor 46.
+    const Case cases[] = {
+        {20, Verdict::menusEvicted},
+        {45, Verdict::menusEvicted},
+        {45.5, Verdict::ejected},
+        {19.9, Verdict::laidOut},
+        {-24, Verdict::laidOut},
+        {-24.5, Verdict::shifted},
+        {0, Verdict::laidOut},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collapseGapVerdict(40, 40 + c.change, 60, 24, std::nullopt, std::nullopt), c.expected) << c.change;
+}
+
+TEST(CollapseGapVerdict, EjectionShareOfALongFoldAndStaleWidths)
+{
+    // At 700 pt the ejection threshold is 385: a growth of 100 is still "more than 45", ejected.
+    EXPECT_EQ(collapseGapVerdict(40, 140, 700, 24, std::nullopt, std::nullopt), Verdict::ejected);
+    // Widths that do not reflect the length: unread before any band is looked at.
+    EXPECT_EQ(collapseGapVerdict(40, 70, 700, 24, 16.0, 16.0), Verdict::unread);
+    // Only one width given: the freshness step is skipped.
+    EXPECT_EQ(collapseGapVerdict(40, 70, 700, 24, 16.0, std::nullopt), Verdict::menusEvicted);
+    EXPECT_EQ(collapseGapVerdict(40, 40, 700, 24, 700.0, 700.0), Verdict::laidOut);
+}
+
+TEST(CollapseVerificationRules, ReferencesLayoutAAndLayoutB)
+{
+    EXPECT_EQ(verdictWhenGapUnknown(false, false), Verdict::unknown);
+    EXPECT_EQ(verdictWhenGapUnknown(true, false), std::nullopt);
+    EXPECT_EQ(verdictWhenGapUnknown(false, true), std::nullopt);
+
+    EXPECT_TRUE(recordsVerifiedLayoutA(Verdict::laidOut, true));
+    EXPECT_FALSE(recordsVerifiedLayoutA(Verdict::laidOut, false));
+    EXPECT_FALSE(recordsVerifiedLayoutA(Verdict::underfold, true));
+
+    EXPECT_TRUE(gapChangeIsLayoutB(Verdict::menusEvicted, true, false));
+    EXPECT_TRUE(gapChangeIsLayoutB(Verdict::menusEvicted, false, true));
+    EXPECT_FALSE(gapChangeIsLayoutB(Verdict::menusEvicted, true, true));
+    EXPECT_FALSE(gapChangeIsLayoutB(Verdict::ejected, false, false));
+}
+
+TEST(CollapseVerificationRules, DividerFrameStalenessAndSignalText)
+{
+    EXPECT_FALSE(hiddenFrameLooksStale(16, 40)); // short lengths never look stale
+    EXPECT_TRUE(hiddenFrameLooksStale(16, 200)); // 184 > max(100, 40)
+    EXPECT_FALSE(hiddenFrameLooksStale(100, 200)); // exactly half: not beyond it
+    EXPECT_FALSE(hiddenFrameLooksStale(-1, 200)); // no on-screen rectangle
+
+    DividerSignals signals;
+    EXPECT_EQ(hiddenDividerSignalText(signals), "hiddenSignals=no-item");
+    signals.hasItem = true;
+    EXPECT_EQ(hiddenDividerSignalText(signals), "hiddenSignals=no-button");
+    signals.hasButton = true;
+    signals.screenNil = false;
+    signals.occlusion = 2;
+    signals.buttonWidth = 16.7;
+    signals.length = 200.9;
+    EXPECT_EQ(
+        hiddenDividerSignalText(signals), "hiddenSignals screenNil=false occlusion=2 buttonW=16 length=200 stale=true");
+    signals.buttonWidth.reset();
+    EXPECT_EQ(hiddenDividerSignalText(signals),
+        "hiddenSignals screenNil=false occlusion=2 buttonW=-1 length=200 stale=false");
+}
