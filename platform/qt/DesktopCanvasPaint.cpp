@@ -110,11 +110,16 @@ void DesktopCanvas::paintMenus(QPainter& painter, const platform::Screen& screen
     painter.save();
     painter.setClipRect(toSurface(platform::Rect(
         screen.frame.minX(), top - barHeight, std::max(0.0, shownRight - screen.frame.minX()), barHeight)));
+    // The system menu's mark is drawn, not set in type: no bold face has the dot, and falling back
+    // to one that does would load a whole CJK face for one glyph.
+    const QRect systemMenu
+        = toSurface(platform::Rect(screen.frame.minX(), top - barHeight, options.systemMenuWidth, barHeight));
+    const int dot = std::min(10, systemMenu.height() - 4);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBarText);
+    painter.drawEllipse(
+        QRectF(systemMenu.center().x() - dot / 2.0 + 0.5, systemMenu.center().y() - dot / 2.0 + 0.5, dot, dot));
     painter.setPen(kBarText);
-    painter.setFont(barFont(painter.font(), true, 15));
-    painter.drawText(
-        toSurface(platform::Rect(screen.frame.minX(), top - barHeight, options.systemMenuWidth, barHeight)),
-        Qt::AlignCenter, QStringLiteral("●"));
 
     std::vector<std::string> titles;
     std::optional<double> fixedWidth;
@@ -158,7 +163,8 @@ void DesktopCanvas::paintItem(QPainter& painter, const sim::SimulatedStatusItem&
             painter.setBrush(QColor(60, 60, 67));
             painter.drawRoundedRect(tile, 4, 4);
             painter.setPen(Qt::white);
-            painter.setFont(barFont(painter.font(), true, 11));
+            // Regular weight: a bold initial outside Latin would load a whole bold CJK face for it.
+            painter.setFont(barFont(painter.font(), false, 11));
             painter.drawText(tile, Qt::AlignCenter, label.left(1).toUpper());
         }
         painter.restore();
