@@ -1,6 +1,8 @@
 #include "platform/sim/VirtualRunLoop.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace tovalin::sim {
 
@@ -202,6 +204,12 @@ size_t VirtualRunLoop::pendingCount() const
     return m_items.size();
 }
 
+double VirtualRunLoop::takeLongestTurn()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_longestTurn, 0.0);
+}
+
 bool VirtualRunLoop::runnable(const Entry& entry) const
 {
     return !m_tracking || entry.modes == RunLoopModes::common;
@@ -223,11 +231,13 @@ bool VirtualRunLoop::runOneDue(std::unique_lock<std::mutex>& lock)
             continue;
         Entry entry = std::move(it->second);
         m_items.erase(it);
+        const double started = m_uptime;
         lock.unlock();
         if (entry.item.claimToRun())
             entry.work();
         entry = Entry{};
         lock.lock();
+        m_longestTurn = std::max(m_longestTurn, m_uptime - started);
         return true;
     }
     return false;

@@ -65,6 +65,9 @@ public:
     bool isTrackingMenu() const;
     /// Number of pending main-queue items (cancelled ones included until they are reached).
     size_t pendingCount() const;
+    /// The most virtual time one main-queue item has taken since the last call (a main thread
+    /// blocked in place, a menu tracked inside it), and starts over.
+    double takeLongestTurn();
 
 private:
     struct Key {
@@ -98,6 +101,7 @@ private:
     uint64_t m_seq = 0;
     int m_activeWorkers = 0;
     bool m_tracking = false;
+    double m_longestTurn = 0.0;
     std::map<Key, Entry> m_items;
     std::map<Key, Sleeper*> m_sleepers;
     /// Workers waiting in `sync`, released by the destructor if their work never ran.

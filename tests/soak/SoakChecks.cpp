@@ -1,0 +1,161 @@
+#include "tests/soak/SoakChecks.h"
+
+#include "calibration/CollapseCalibration.h"
+#include "guidance/NewAppLaunchCenter.h"
+#include "guidance/PlacementGuideController.h"
+#include "platform/PlistCodec.h"
+#include "statusbar/IconShelfSeam.h"
+#include "statusbar/StatusBarController.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tovalin::soak {
+
+namespace {
+
+/// The longest a main-queue turn may take: a message to a hung application waits out its
+/// timeout, and a tracked menu runs inside one turn until it closes.
+constexpr double kLongestTurn = 30.0;
+constexpr size_t kMostPendingWork = 2000;
+/// The program's own bookkeeping may grow with applications and screen arrangements, never
+/// with time: a ceiling no honest use of this desktop reaches.
+constexpr size_t kMostStoredEntries = 600;
+constexpr size_t kMostBudgetEntries = 400;
+/// Lines a quiet program may log a minute (the sampling tick must not log).
+constexpr double kQuietLinesPerMinute = 30.0;
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t entriesIn(const platform::PropertyValue& value)
+{
+    size_t n = 1;
+    if (const auto* array = value.getIf<platform::PropertyValue::Array>())
+        for (const auto& element : *array)
+            n += entriesIn(element);
+    if (const auto* dictionary = value.getIf<platform::PropertyValue::Dictionary>())
+        for (const auto& [key, element] : *dictionary)
+            n += entriesIn(element);
+    return n;
+}
+
+std::optional<platform::Rect> laidOutFrame(SoakWorld& world, const char* name)
+{
+    const auto item = world.desktop.statusBar().find(name);
+    if (!item || item->placement() == sim::ItemPlacement::absent)
+        return std::nullopt;
+    return item->committedFrame();
+}
+
+Finding ownOrder(SoakWorld& world)
+{
+    auto& bar = StatusBarController::shared();
+    const auto arrow = laidOutFrame(world, "tovalin_toggle");
+    const auto fold = laidOutFrame(world, "tovalin_separator");
+    const auto hidden = laidOutFrame(world, "tovalin_always_hidden_separator");
+    const bool ordered = (!arrow || !fold || fold->minX() < arrow->minX())
+        && (!fold || !hidden || hidden->minX() < fold->minX()) && (!arrow || !hidden || hidden->minX() < arrow->minX());
+    if (ordered)
+        return std::nullopt;
+    const bool known = !bar.foldingEffective().get() || bar.calibration().ownOrderRepairInFlight()
+        || PlacementGuideController::shared().isShowingAnchorRepair();
+    if (known)
+        return std::nullopt;
+    return "the own items are out of order and no repair is under way: " + world.desktop.menuBarText();
+}
+
+Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world)
+{
+    auto& bar = StatusBarController::shared();
+    if (bar.externalMenuAccessActive() && !world.desktop.openForeignMenu())
+        return std::string("external-menu access outlives the menu it was for");
+    if (bar.iconBarAccessActive() && !IconShelfSeam::shared().active())
+        return std::string("the bar is still lent to the Icon Shelf, which is closed");
+    auto& guide = PlacementGuideController::shared();
+    if (guide.hasSession() && !(guide.panel() && guide.panel()->isVisible()))
+        return std::string("a guide session outlives its panel");
+    return std::nullopt;
+}
+
+Finding bookkeepingBounded(SoakWorld& world)
+{
+    const auto& budget = StatusBarController::shared().collapseBudget();
+    const size_t budgetEntries = budget.didStep.size() + budget.didSearch.size() + budget.badUpperBoundByApp.size()
+        + budget.badUpperBoundRecordedAt.size() + budget.collapseRetryAt.size() + budget.collapseRefusedNoticeAt.size();
+    if (budgetEntries > kMostBudgetEntries)
+        return "the collapse budget holds " + std::to_string(budgetEntries) + " entries";
+    const auto& queue = NewAppLaunchCenter::shared().queue();
+    if (queue.pending.size() > world.desktop.workspace().apps().size())
+        return "the notice queue holds " + std::to_string(queue.pending.size()) + " waiting notices";
+    size_t stored = 0;
+    for (const auto& [key, value] : world.defaults.snapshot())
+        stored += entriesIn(value);
+    if (stored > kMostStoredEntries)
+        return "the stored settings hold " + std::to_string(stored) + " values";
+    return std::nullopt;
+}
+
+Finding settingsFileReadsBack(SoakWorld& world)
+{
+    std::string whyNot;
+    const auto onDisk = platform::decodePlist(readFile(world.defaults.file()), &whyNot);
+    if (!onDisk)
+        return "the settings file cannot be read back: " + whyNot;
+    const auto held = world.defaults.snapshot();
+    if (*onDisk == held)
+        return std::nullopt;
+    for (const auto& [key, value] : held) {
+        const auto it = onDisk->find(key);
+        if (it == onDisk->end())
+            return "the settings file lacks \"" + key + "\"";
+        if (!(it->second == value))
+            return "the settings file holds another value for \"" + key + "\"";
+    }
+    return std::string("the settings file holds keys the program no longer has");
+}
+
+} // namespace
+
+Finding checkNothingHung(SoakWorld& world)
+{
+    const double longest = world.loop.takeLongestTurn();
+    if (longest > kLongestTurn)
+        return "the main thread stood still for " + std::to_string(longest) + " s in one turn";
+    if (world.loop.pendingCount() > kMostPendingWork)
+        return "the main queue holds " + std::to_string(world.loop.pendingCount()) + " items";
+    return std::nullopt;
+}
+
+Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds)
+{
+    for (auto check : {ownOrder, nothingBorrowedOutlivesItsOwner, bookkeepingBounded, settingsFileReadsBack})
+        if (auto finding = check(world))
+            return finding;
+    // The first minute of a rest may hold a search or a recovery; what is logged past it is not.
+    if (restSeconds >= 600 && logLinesDuringRest > (restSeconds / 60.0) * kQuietLinesPerMinute)
+        return std::to_string(logLinesDuringRest) + " log lines in a quiet "
+            + std::to_string(static_cast<int>(restSeconds)) + " s";
+    if (!world.settingsReports.empty())
+        return "the settings store reported: " + world.settingsReports.front();
+    return std::nullopt;
+}
+
+Finding checkAfterTerminate(SoakWorld& world)
+{
+    if (world.desktop.menuBarFramework().activeAssertionCount() > 0)
+        return std::string("an allow-list assertion outlives the program");
+    // The program's items leave with its process.
+    world.desktop.statusBar().removeItemsOf(world.env->workspace().currentApplication().processIdentifier);
+    world.desktop.settle();
+    if (world.desktop.statusBar().allowListFilter())
+        return "the bar still shows only an allow-list after the program quit: " + world.desktop.menuBarText();
+    return settingsFileReadsBack(world);
+}
+
+} // namespace tovalin::soak

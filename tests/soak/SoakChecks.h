@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tests/soak/SoakWorld.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tovalin::soak {
+
+/// What a check found wrong, in words; absent when all holds.
+using Finding = std::optional<std::string>;
+
+/// After every step: the main thread never stood still for long and the main queue did not run
+/// away.
+Finding checkNothingHung(SoakWorld& world);
+
+/// After a rest long enough for every short timer to have run: the own items stand in their
+/// order or the program knows they do not; nothing borrowed outlives its owner; the bookkeeping
+/// stays bounded; the settings file holds exactly what the program holds; and the program was
+/// quiet in the log while nothing happened.
+Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds);
+
+/// After the program was terminated: every other application's item can show again.
+Finding checkAfterTerminate(SoakWorld& world);
+
+} // namespace tovalin::soak

@@ -1,0 +1,54 @@
+// Runs the soak for as long as asked, or replays a seed step by step:
+//
+//   tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps]
+//
+// --seed N       the first seed (1); --seeds N runs N seeds from there (1)
+// --days D       virtual days per seed (7)
+// --steps N      stops after step N (to replay a failure up to its step)
+// --print-steps  prints each step as it is taken
+// Exits 1 when a seed fails, after printing its report.
+
+#include "tests/soak/SoakRun.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    tovalin::soak::SoakOptions options;
+    options.virtualSeconds = 7 * 24 * 3600;
+    uint64_t seeds = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--print-steps") {
+            options.printSteps = true;
+        } else if (value && arg == "--seed") {
+            options.seed = std::strtoull(value, nullptr, 10);
+            ++i;
+        } else if (value && arg == "--seeds") {
+            seeds = std::strtoull(value, nullptr, 10);
+            ++i;
+        } else if (value && arg == "--days") {
+            options.virtualSeconds = std::strtod(value, nullptr) * 24 * 3600;
+            ++i;
+        } else if (value && arg == "--steps") {
+            options.stepLimit = std::atoi(value);
+            ++i;
+        } else {
+            std::cerr << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps]\n";
+            return 2;
+        }
+    }
+    const uint64_t first = options.seed;
+    int failures = 0;
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
+        options.seed = seed;
+        const auto result = tovalin::soak::runSoak(options);
+        std::cout << result.report(seed) << std::endl;
+        failures += result.passed ? 0 : 1;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tovalin::soak {
+
+/// One soak run. The seed alone decides everything else (the machine, whether the program starts
+/// for the first time, every step), so a seed replays exactly.
+struct SoakOptions {
+    uint64_t seed = 1;
+    /// Virtual time to run, after the start-up.
+    double virtualSeconds = 24 * 3600;
+    /// Stops after this many steps (replaying up to a failure).
+    std::optional<int> stepLimit;
+    /// Prints every step to standard error as it is taken.
+    bool printSteps = false;
+};
+
+struct SoakResult {
+    bool passed = true;
+    /// How the program started: first or later start, with separators or the framework.
+    std::string start;
+    int steps = 0;
+    double virtualSeconds = 0;
+    /// For a failure: the step it showed after, and what was found.
+    int failedStep = 0;
+    std::string failedStepText;
+    std::string finding;
+    std::vector<std::string> lastSteps;
+    std::vector<std::string> lastLogLines;
+
+    /// The failure with how to replay it, or a one-line summary.
+    std::string report(uint64_t seed) const;
+};
+
+SoakResult runSoak(const SoakOptions& options);
+
+} // namespace tovalin::soak

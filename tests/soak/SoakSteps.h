@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tests/soak/SoakWorld.h"
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tovalin::soak {
+
+using Random = std::mt19937_64;
+
+/// One kind of thing a user or the system does. `act` does it on the world and says what it did,
+/// or gives nothing when it cannot be done now (nothing to answer, nothing running).
+struct SoakStep {
+    std::string kind;
+    int weight = 1;
+    std::function<std::optional<std::string>(SoakWorld&, Random&)> act;
+};
+
+/// Every kind of step the soak draws from.
+const std::vector<SoakStep>& soakSteps();
+
+/// A pause between steps: mostly short, now and then long enough for every timer to run out.
+double restSeconds(Random& random);
+
+} // namespace tovalin::soak

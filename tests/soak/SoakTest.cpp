@@ -1,0 +1,28 @@
+// A virtual day of seeded random use on the default desktop, checked after every step and at
+// rest. A failure prints the seed, the step and how to replay it with tovalin_soak.
+
+#include "tests/soak/SoakRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tovalin::soak::runSoak;
+using tovalin::soak::SoakOptions;
+
+class SoakDay : public ::testing::TestWithParam<uint64_t> { };
+
+TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
+{
+    SoakOptions options;
+    options.seed = GetParam();
+    const auto result = runSoak(options);
+    EXPECT_TRUE(result.passed) << result.report(options.seed);
+    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+}
+
+// Fixed seeds that between them start for the first time and later, with separators and with
+// the menu-bar framework.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7));
+
+} // namespace

@@ -1,0 +1,142 @@
+#include "tests/soak/SoakWorld.h"
+
+#include "program/Composition.h"
+
+#include <utility>
+
+namespace tovalin::soak {
+
+namespace {
+
+constexpr size_t kRecentLines = 40;
+
+sim::AppSetup accessoryApp(std::string bundleID, std::string name, double width, bool running)
+{
+    sim::AppSetup app;
+    app.bundleIdentifier = std::move(bundleID);
+    app.name = std::move(name);
+    app.activationPolicy = platform::ActivationPolicy::accessory;
+    app.running = running;
+    sim::ItemSetup item;
+    item.autosaveName = "Item-0";
+    item.width = width;
+    item.menu = {"Open", "Quit"};
+    app.items = {item};
+    return app;
+}
+
+} // namespace
+
+void RecentLog::write(std::string_view, std::string_view category, std::string_view text)
+{
+    keep("[" + std::string(category) + "] " + std::string(text));
+}
+
+void RecentLog::processLog(std::string_view line)
+{
+    keep(std::string(line));
+}
+
+void RecentLog::standardOutput(std::string_view line)
+{
+    keep("stdout: " + std::string(line));
+}
+
+void RecentLog::keep(std::string line)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_count;
+    m_recent.push_back(std::move(line));
+    if (m_recent.size() > kRecentLines)
+        m_recent.pop_front();
+}
+
+uint64_t RecentLog::count() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_count;
+}
+
+std::vector<std::string> RecentLog::recent() const
+{
+    std::lock_guard lock(m_mutex);
+    return {m_recent.begin(), m_recent.end()};
+}
+
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework)
+{
+    auto scenario = sim::defaultScenario();
+    if (firstStart)
+        scenario.ownDefaults.clear();
+    scenario.menuBarFramework.present = menuBarFramework;
+
+    // Names and identifiers that must stay text: format directives, control characters, a
+    // direction override, path pieces, and a name far longer than any bar.
+    scenario.apps.push_back(accessoryApp("com.example.%n%s.format", "%@ %d %n %s\n\t\x1b[31m", 30, true));
+    scenario.apps.push_back(accessoryApp("com.example/../../etc.passwd", "\u202Egnp.exe", 26, false));
+    scenario.apps.push_back(accessoryApp("COM.EXAMPLE.Shouting", std::string(300, 'W'), 40, false));
+    auto hung = accessoryApp("com.example.hung", "Hung Helper", 24, false);
+    hung.accessibility.hung = true;
+    scenario.apps.push_back(hung);
+    auto slow = accessoryApp("com.example.slow", "Slow Helper", 24, true);
+    slow.accessibility.latency = 2.5;
+    scenario.apps.push_back(slow);
+    // A regular application that activates on launch, and a process without a bundle.
+    sim::AppSetup editor;
+    editor.bundleIdentifier = "com.example.editor";
+    editor.name = "Editor";
+    editor.running = false;
+    editor.menus = {"Editor", "File", "Edit", "Format", "View", "Window", "Help"};
+    scenario.apps.push_back(editor);
+    scenario.apps.push_back(accessoryApp("", "bare-daemon", 20, true));
+    return scenario;
+}
+
+SoakWorld::SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile)
+    : defaults(
+        settingsFile, [this](const std::string& message) { settingsReports.push_back(message); }, &loop)
+    , desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), std::move(scenario))
+    , windows(desktop.screens(), desktop.workspace())
+{
+    PlatformServices services{&loop, &loop, &defaults, &log, &system};
+    desktop.provideServices(services);
+    services.windowSystem = &windows;
+    services.textMeasurer = &text;
+    desktop.attachWindowSystem(&windows);
+    env = std::make_unique<Environment>(services);
+    desktop.attachNotificationCenter(&env->notifications());
+    installImplementations(*env);
+    delegate = std::make_unique<AppDelegate>(*env);
+    desktop.workspace().setReopenHandler([this] { delegate->applicationShouldHandleReopen(false); });
+}
+
+SoakWorld::~SoakWorld()
+{
+    desktop.menuTracker().close();
+    delegate.reset();
+    desktop.attachNotificationCenter(nullptr);
+    env.reset();
+    desktop.attachWindowSystem(nullptr);
+}
+
+void SoakWorld::start()
+{
+    delegate->applicationDidFinishLaunching();
+    wait(4);
+}
+
+void SoakWorld::terminate()
+{
+    desktop.menuTracker().close();
+    delegate->applicationWillTerminate();
+    loop.runUntilIdle();
+    defaults.flush();
+}
+
+void SoakWorld::wait(double seconds)
+{
+    loop.advance(seconds);
+    desktop.settle();
+}
+
+} // namespace tovalin::soak

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/Environment.h"
+#include "platform/LogSink.h"
+#include "platform/PlistUserDefaults.h"
+#include "platform/sim/Scenario.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/SimulatedTextMeasurer.h"
+#include "platform/sim/SimulatedWindowSystem.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "program/AppDelegate.h"
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tovalin::soak {
+
+/// Keeps the program's log from growing over a long run: a count of the lines and the last few,
+/// which a failure report shows.
+class RecentLog final : public platform::LogSink {
+public:
+    bool isEnabled(std::string_view, std::string_view) const override { return true; }
+    void write(std::string_view subsystem, std::string_view category, std::string_view text) override;
+    void processLog(std::string_view line) override;
+    void standardOutput(std::string_view line) override;
+
+    uint64_t count() const;
+    std::vector<std::string> recent() const;
+
+private:
+    void keep(std::string line);
+
+    mutable std::mutex m_mutex;
+    uint64_t m_count = 0;
+    std::deque<std::string> m_recent;
+};
+
+/// The desktop the soak runs on: the default notched laptop, where the program is already
+/// onboarded or starts for the first time, plus applications a long week meets: ones with
+/// hostile names and identifiers, a hung one, and ones installed but not running.
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework);
+
+/// The whole program on a simulated desktop on the virtual clock, with its settings in a real
+/// file, started through the application delegate as the running program is.
+class SoakWorld {
+public:
+    SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile);
+    ~SoakWorld();
+    SoakWorld(const SoakWorld&) = delete;
+    SoakWorld& operator=(const SoakWorld&) = delete;
+
+    void start();
+    void terminate();
+    /// Lets `seconds` of virtual time pass, showing the layout that results.
+    void wait(double seconds);
+
+    sim::VirtualRunLoop loop;
+    sim::SimulatedSystemInfo system;
+    RecentLog log;
+    platform::PlistUserDefaults defaults;
+    std::vector<std::string> settingsReports;
+    sim::SimulatedDesktop desktop;
+    sim::SimulatedWindowSystem windows;
+    sim::SimulatedTextMeasurer text;
+    std::unique_ptr<Environment> env;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+} // namespace tovalin::soak
