@@ -37,6 +37,7 @@ constexpr const char* kHelp
       "  reopen                   open Tovalin again while it runs (as from the Finder)\n"
       "  wait <seconds>           let the program run before the next line (0 to 600)\n"
       "  quit                     quit Tovalin\n"
+      "  # <text>                 a comment (scripts say what they do)\n"
       "\n"
       "the bar, one line per screen:\n"
       "  <screen> <w>x<h> | <front app> ▸<x where its menus end> | <items, left to right> | <system items>\n"
@@ -219,7 +220,8 @@ void DesktopConsole::runHeldLines()
 void DesktopConsole::run(std::string_view line)
 {
     const auto w = words(line);
-    if (w.empty())
+    // A line starting with # is a script's comment.
+    if (w.empty() || w[0].front() == '#')
         return;
     const std::string& command = w[0];
     auto needs = [&](size_t count, const char* usage) {
