@@ -38,18 +38,6 @@ constexpr std::array<std::pair<std::uint16_t, char>, 26> kLetters{{
     {6, 'z'},
 }};
 
-struct Glyph {
-    std::uint64_t flag;
-    const char* text;
-};
-
-constexpr std::array<Glyph, 4> kGlyphs{{
-    {platform::ModifierFlags::control, "\u2303"},
-    {platform::ModifierFlags::option, "\u2325"},
-    {platform::ModifierFlags::shift, "\u21E7"},
-    {platform::ModifierFlags::command, "\u2318"},
-}};
-
 } // namespace
 
 std::optional<char> HotkeyDisplay::letter(std::uint16_t keyCode)
@@ -63,11 +51,7 @@ std::optional<char> HotkeyDisplay::letter(std::uint16_t keyCode)
 
 std::string HotkeyDisplay::text(const HotkeyChord& chord)
 {
-    std::string out;
-    for (const auto& glyph : kGlyphs) {
-        if (chord.modifiers & glyph.flag)
-            out += glyph.text;
-    }
+    std::string out = platform::ModifierFlags::glyphText(chord.modifiers);
     if (auto key = letter(chord.keyCode))
         out += static_cast<char>(std::toupper(static_cast<unsigned char>(*key)));
     else

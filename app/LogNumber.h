@@ -5,6 +5,12 @@
 
 namespace tovalin {
 
+/// A Boolean as log lines write it: "true" or "false".
+constexpr const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
 /// Number forms of log lines.
 namespace LogNumber {
 /// Toward zero, as an integer conversion does; NaN gives 0 and infinities clamp.

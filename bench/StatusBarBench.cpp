@@ -7,6 +7,7 @@
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
+#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 
 #include <benchmark/benchmark.h>
@@ -62,15 +63,18 @@ void BM_ApplyVisibilityNow(benchmark::State& state)
     desktop.attachNotificationCenter(&env.notifications());
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
-    bar.setStartupCollapseAllowed(true);
+    bar.finishStartup();
     if (StatusItemManager::shared().items().size() != static_cast<size_t>(state.range(0)))
         state.SkipWithError("the inventory does not track every application");
 
     bool expanded = false;
     for (auto _ : state) {
+        // Each turn folds or unfolds the bar the way the arrow does, one apply each.
         expanded = !expanded;
-        bar.setExpandedRequest(expanded, false);
-        bar.applyVisibilityNow();
+        if (expanded)
+            bar.expandBar(false, true);
+        else
+            bar.collapseBar(CollapseReason::explicitToggle);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetComplexityN(state.range(0));

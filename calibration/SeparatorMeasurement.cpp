@@ -20,11 +20,6 @@ std::string whole(double value)
     return std::to_string(LogNumber::truncated(value));
 }
 
-const char* flag(bool value)
-{
-    return value ? "true" : "false";
-}
-
 } // namespace
 
 std::string_view text(MeasurementSource source)
@@ -102,8 +97,8 @@ std::optional<SeparatorMeasurement> measureSeparator(const platform::StatusItem&
 
 std::string sampleText(const SeparatorMeasurement& m)
 {
-    return "src=" + std::string(text(m.source)) + " usable=" + flag(m.usable) + " shared=" + flag(m.sharedHost)
-        + " orderKnown=" + flag(m.orderKnown) + " leftOfToggle=" + flag(m.separatorLeftOfToggle)
+    return "src=" + std::string(text(m.source)) + " usable=" + boolText(m.usable) + " shared=" + boolText(m.sharedHost)
+        + " orderKnown=" + boolText(m.orderKnown) + " leftOfToggle=" + boolText(m.separatorLeftOfToggle)
         + " edge=" + whole(m.arrowFacingEdge) + " leading=" + whole(m.leadingEdge)
         + " toggle=" + (m.toggleAnchor ? whole(*m.toggleAnchor) : std::string("-1"))
         + " buttonW=" + whole(m.buttonWidth) + " windowW=" + whole(m.windowWidth) + " chosenW=" + whole(m.chosenWidth);

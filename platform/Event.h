@@ -52,6 +52,29 @@ inline constexpr uint64_t numericPad = 1ull << 21;
 inline constexpr uint64_t help = 1ull << 22;
 inline constexpr uint64_t function = 1ull << 23;
 inline constexpr uint64_t deviceIndependentMask = 0xffff0000ull;
+
+/// A modifier's symbol as menus and shortcuts show it.
+struct Glyph {
+    uint64_t flag;
+    std::string_view text;
+};
+/// The four shown modifiers in the platform's order (⌃⌥⇧⌘).
+inline constexpr Glyph glyphs[] = {
+    {control, "\u2303"},
+    {option, "\u2325"},
+    {shift, "\u21E7"},
+    {command, "\u2318"},
+};
+/// The glyphs of the shown modifiers in `mask`, in that order.
+inline std::string glyphText(uint64_t mask)
+{
+    std::string text;
+    for (const auto& glyph : glyphs) {
+        if (mask & glyph.flag)
+            text += glyph.text;
+    }
+    return text;
+}
 } // namespace ModifierFlags
 
 /// Pressed mouse buttons as a bit mask: bit 0 left, bit 1 right, bit 2 the other button.

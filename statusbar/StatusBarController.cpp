@@ -124,25 +124,6 @@ void StatusBarController::createOwnItems()
     }
 }
 
-void StatusBarController::setStatusItem(std::shared_ptr<platform::StatusItem> arrow)
-{
-    if (m_statusItem && m_statusItem != arrow)
-        m_env.statusBar().removeStatusItem(m_statusItem);
-    m_statusItem = std::move(arrow);
-}
-
-void StatusBarController::setExpandedRequest(bool isExpanded, bool isDeepExpanded)
-{
-    m_isExpanded.set(isExpanded);
-    m_isDeepExpanded.set(isDeepExpanded);
-}
-
-void StatusBarController::setIconBarAccessActive(bool active)
-{
-    m_iconBarAccessActive = active;
-    updateButtonAppearance();
-}
-
 void StatusBarController::hopToMain(std::function<void(StatusBarController&)> work)
 {
     m_env.mainQueue().async([this, token = m_liveness.token(), work = std::move(work)] {

@@ -72,8 +72,6 @@ public:
 
     /// The arrow, absent until it exists.
     std::shared_ptr<platform::StatusItem> statusItem() const { return m_statusItem; }
-    /// Puts another item in the arrow's place; the one it replaces leaves the bar.
-    void setStatusItem(std::shared_ptr<platform::StatusItem> arrow);
     std::shared_ptr<platform::StatusItem> separatorStatusItem() const { return m_separatorStatusItem; }
     std::shared_ptr<platform::StatusItem> alwaysHiddenSeparatorStatusItem() const
     {
@@ -89,17 +87,11 @@ public:
     const platform::Published<bool>& alwaysVisibleAnchorReady() const { return m_alwaysVisibleAnchorReady; }
     const platform::Published<bool>& foldingEffective() const { return m_foldingEffective; }
 
-    /// The user's request; the expand and collapse operations write it, then apply.
-    void setExpandedRequest(bool isExpanded, bool isDeepExpanded);
     /// Set once the start-up sequence allows the first collapse.
-    void setStartupCollapseAllowed(bool allowed) { m_startupCollapseAllowed = allowed; }
     bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
     bool manualPlacement() const { return m_manualPlacement; }
-    void setManualPlacement(bool on) { m_manualPlacement = on; }
     const std::optional<PlacementZone>& placementZoneHighlight() const { return m_placementZoneHighlight; }
-    void setPlacementZoneHighlight(std::optional<PlacementZone> zone) { m_placementZoneHighlight = zone; }
     bool iconBarAccessActive() const { return m_iconBarAccessActive; }
-    void setIconBarAccessActive(bool active);
     bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
     /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
     const std::optional<std::string>& externalMenuBundleID() const { return m_externalMenuBundleID; }
@@ -317,6 +309,9 @@ private:
     // Presentation helpers.
     /// Refuses a user-facing operation while onboarding is unfinished; true when it refused.
     bool refuseUntilOnboarded();
+    /// Publishes the request, restyles the arrow and lays the bar out: the common end of every
+    /// change of presentation.
+    void presentAndApply(bool expanded, bool deep);
     void openFullyAndPresentCoach();
     void refrontPreferencesWindow();
     void scheduleAutoCollapseAfterExpand(bool deep);

@@ -34,11 +34,6 @@ std::string whole(double value)
     return std::to_string(LogNumber::truncated(value));
 }
 
-std::string_view boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 void setLengthIfMoved(platform::StatusItem& item, double target)
 {
     if (std::abs(item.length() - target) > kLengthTolerance)

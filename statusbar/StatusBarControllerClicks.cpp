@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LogNumber.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/ZQMenuBarGeometry.h"
 #include "platform/Input.h"
@@ -15,11 +16,6 @@ namespace tovalin {
 namespace {
 
 using platform::EventType;
-
-const char* boolText(bool value)
-{
-    return value ? "true" : "false";
-}
 
 } // namespace
 

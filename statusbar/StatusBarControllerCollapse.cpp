@@ -25,11 +25,6 @@ namespace {
 /// Lengths at or below this hide nothing.
 constexpr double kHidesNothingLength = 32;
 
-const char* boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 std::string whole(double value)
 {
     return std::to_string(LogNumber::truncated(value));
@@ -43,11 +38,8 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     // Blocked until start-up allows it and the coach is finished.
     if (!m_startupCollapseAllowed || !OnboardingStore::isFinished()) {
         MenuBarLog::log("collapse blocked reason=" + reason);
-        m_isExpanded.set(true);
-        m_isDeepExpanded.set(true);
         m_manualPlacement = false;
-        updateButtonAppearance();
-        applyVisibilityNow();
+        presentAndApply(true, true);
         if (!OnboardingStore::isFinished())
             FirstLaunchCoachSeam::shared().present(m_statusItem);
         return;
@@ -133,18 +125,13 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         m_frontmostTracker->setCollapseFrontmostID(front);
     m_placementZoneHighlight.reset();
     m_menusReleaseBundle.reset();
-    m_isExpanded.set(false);
-    m_isDeepExpanded.set(false);
     m_manualPlacement = false;
     m_autoCollapse->cancelAutoCollapseTimer();
     m_autoCollapse->forgetDeferralReason();
-    updateButtonAppearance();
-
     if (const auto record = m_calibration->cliffRecordForThisArrangement())
         MenuBarLog::log("cliff reuse length=" + whole(record->length) + " screen=" + record->screenKey
             + " gap=" + whole(record->pinnedGap));
-
-    applyVisibilityNow();
+    presentAndApply(false, false);
     m_calibration->setCollapseProbeLength(std::nullopt);
     m_autoCollapse->cancelAutoCollapseTimer();
     if (userDriven)

@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
+#include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "model/PlacementGuideSeam.h"
@@ -14,22 +15,18 @@
 
 namespace tovalin {
 
-namespace {
-
-const char* boolText(bool value)
+void StatusBarController::presentAndApply(bool expanded, bool deep)
 {
-    return value ? "true" : "false";
+    m_isExpanded.set(expanded);
+    m_isDeepExpanded.set(deep);
+    updateButtonAppearance();
+    applyVisibilityNow();
 }
-
-} // namespace
 
 void StatusBarController::openFullyAndPresentCoach()
 {
-    m_isExpanded.set(true);
-    m_isDeepExpanded.set(true);
     m_manualPlacement = false;
-    updateButtonAppearance();
-    applyVisibilityNow();
+    presentAndApply(true, true);
     FirstLaunchCoachSeam::shared().present(m_statusItem);
 }
 
@@ -79,10 +76,7 @@ void StatusBarController::expandBar(bool deep, bool userInitiated)
             m_keepPreferencesVisible = true;
     }
     Diag::log(std::string("expandBar(deep: ") + boolText(deep) + ") userInitiated=" + boolText(userInitiated));
-    m_isExpanded.set(true);
-    m_isDeepExpanded.set(deep);
-    updateButtonAppearance();
-    applyVisibilityNow();
+    presentAndApply(true, deep);
     StatusItemManager::shared().scanRunningApplications();
     if (userInitiated) {
         refrontPreferencesWindow();
@@ -120,12 +114,9 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
 {
     m_calibration->dismissNotice({RepairNoticeKind::collapseSome});
     m_placementZoneHighlight.reset();
-    m_isExpanded.set(true);
-    m_isDeepExpanded.set(false);
     m_manualPlacement = false;
     m_autoCollapse->forgetDeferralReason();
-    updateButtonAppearance();
-    applyVisibilityNow();
+    presentAndApply(true, false);
     PlacementGuideSeam::shared().noteBarCollapsed();
     // Also forgets the idle timer of the placement or deep state being left.
     m_autoCollapse->cancelAutoCollapseTimer();
@@ -136,12 +127,9 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
 void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair)
 {
     m_placementZoneHighlight.reset();
-    m_isExpanded.set(true);
-    m_isDeepExpanded.set(true);
     m_manualPlacement = false;
-    updateButtonAppearance();
     m_autoCollapse->cancelAutoCollapseTimer();
-    applyVisibilityNow();
+    presentAndApply(true, true);
     MenuBarLog::log(
         "collapse withheld reason=" + std::string(reason) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     if (offerAutomaticRepair)

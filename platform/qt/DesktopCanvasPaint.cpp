@@ -268,15 +268,7 @@ void DesktopCanvas::paintOpenMenu(QPainter& painter, const OpenMenu& menu)
             row.rect.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(row.item.title));
         if (!row.item.keyEquivalent.empty()) {
             const uint64_t mask = row.item.keyEquivalentModifierMask.value_or(platform::ModifierFlags::command);
-            QString keys;
-            if (mask & platform::ModifierFlags::control)
-                keys += QStringLiteral("⌃");
-            if (mask & platform::ModifierFlags::option)
-                keys += QStringLiteral("⌥");
-            if (mask & platform::ModifierFlags::shift)
-                keys += QStringLiteral("⇧");
-            if (mask & platform::ModifierFlags::command)
-                keys += QStringLiteral("⌘");
+            QString keys = QString::fromStdString(platform::ModifierFlags::glyphText(mask));
             keys += QString::fromStdString(row.item.keyEquivalent).toUpper();
             painter.setPen(kMenuDisabled);
             painter.drawText(row.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, keys);

@@ -110,13 +110,6 @@ constexpr std::array<std::pair<const char*, uint64_t>, 11> kModifierNames{{
     {"capslock", Flags::capsLock},
 }};
 
-constexpr std::array<std::pair<const char*, uint64_t>, 4> kModifierSymbols{{
-    {"⌃", Flags::control},
-    {"⌥", Flags::option},
-    {"⇧", Flags::shift},
-    {"⌘", Flags::command},
-}};
-
 constexpr std::string_view kUnnamedKeyPrefix = "key";
 
 /// "key10": a key without a name, by its code.
@@ -142,8 +135,7 @@ std::optional<KeyChord> parseKeyChord(std::string_view text)
     // Leading symbols first ("⌥⇧⌘B").
     for (bool found = true; found;) {
         found = false;
-        for (const auto& [symbol, flag] : kModifierSymbols) {
-            const std::string_view s(symbol);
+        for (const auto& [flag, s] : Flags::glyphs) {
             if (rest.compare(0, s.size(), s) == 0) {
                 chord.modifiers |= flag;
                 rest.erase(0, s.size());
@@ -194,11 +186,7 @@ std::optional<KeyChord> parseKeyChord(std::string_view text)
 
 std::string describeKeyChord(const KeyChord& chord)
 {
-    std::string out;
-    for (const auto& [symbol, flag] : kModifierSymbols) {
-        if (chord.modifiers & flag)
-            out += symbol;
-    }
+    std::string out = Flags::glyphText(chord.modifiers);
     for (const auto& k : kKeys) {
         if (k.code == chord.keyCode) {
             out += k.shown;

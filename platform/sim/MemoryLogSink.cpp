@@ -57,6 +57,16 @@ bool MemoryLogSink::contains(std::string_view category, std::string_view fragmen
     return false;
 }
 
+int MemoryLogSink::count(std::string_view category, std::string_view fragment) const
+{
+    std::lock_guard lock(m_mutex);
+    int found = 0;
+    for (const auto& r : m_records)
+        if (r.category == category && r.text.find(fragment) != std::string::npos)
+            ++found;
+    return found;
+}
+
 void MemoryLogSink::clear()
 {
     std::lock_guard lock(m_mutex);

@@ -30,6 +30,8 @@ public:
     std::vector<std::string> outputLines() const;
     /// Whether any record of `category` contains `fragment`.
     bool contains(std::string_view category, std::string_view fragment) const;
+    /// How many records of `category` contain `fragment`.
+    int count(std::string_view category, std::string_view fragment) const;
     void clear();
 
 private:

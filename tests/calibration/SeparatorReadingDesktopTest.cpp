@@ -28,9 +28,8 @@ protected:
         placeOwnItemsRightOfOthers(defaults);
         OnboardingStore::finish();
         bar = &StatusBarController::shared();
-        bar->setStartupCollapseAllowed(true);
-        bar->setExpandedRequest(true, false);
-        bar->applyVisibilityNow();
+        bar->finishStartup();
+        bar->expandBar(false, true);
         desktop.settle();
     }
 

@@ -53,7 +53,7 @@ protected:
         if (onboarded)
             OnboardingStore::finish();
         auto& bar = StatusBarController::shared();
-        bar.setStartupCollapseAllowed(true);
+        bar.finishStartup();
         desktop.settle();
         return bar;
     }
@@ -88,12 +88,7 @@ protected:
         return session() && session()->detected;
     }
 
-    int count(std::string_view fragment)
-    {
-        const auto lines = log.lines("menubar");
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view fragment) { return log.count("menubar", fragment); }
 
     std::shared_ptr<CountingCoach> coach = std::make_shared<CountingCoach>();
     /// Applications the machine has besides the plain ones (set before `start`).

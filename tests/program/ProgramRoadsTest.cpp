@@ -97,12 +97,7 @@ protected:
         return notIn(names, {ItemPlacement::pushedOff, ItemPlacement::absent, ItemPlacement::ejected});
     }
 
-    int count(std::string_view fragment)
-    {
-        const auto lines = log.lines("menubar");
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view fragment) { return log.count("menubar", fragment); }
 
     std::pair<bool, bool> flags()
     {

@@ -39,7 +39,10 @@ protected:
 
 TEST_F(DesktopViewerTest, AClickOnAStatusItemClicksItOnTheDesktop)
 {
-    auto arrow = createArrow();
+    // An item that acts on mouse-up only, so one click is one action.
+    auto arrow = desktop.statusBar().statusItem(24.0);
+    arrow->setAutosaveName("viewer_probe");
+    desktop.settle();
     int clicks = 0;
     arrow->button()->setAction([&](platform::StatusBarButton&) { ++clicks; });
     ASSERT_TRUE(canvas.itemAt(pointOf(*arrow)));

@@ -31,21 +31,17 @@ public:
 /// The Icon Shelf and the placement guide borrowing the bar: the own items right of A, B and C.
 class BarBorrowing : public testing::BarFixture {
 protected:
-    StatusBarController& startBar(bool nativeEngine = false)
+    StatusBarController& startBar(bool nativeEngine = false, bool finishStartup = true)
     {
         env.install<FirstLaunchCoachSeam>(coach);
         placeOwnItemsRightOfOthers();
         auto& bar = start(27, nativeEngine);
-        bar.setStartupCollapseAllowed(true);
+        if (finishStartup)
+            bar.finishStartup();
         return bar;
     }
     int applies() { return count("apply presentation="); }
-    int count(std::string_view fragment)
-    {
-        const auto lines = log.lines("menubar");
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view fragment) { return log.count("menubar", fragment); }
     bool shows(std::string_view item) { return ownBar().find(std::string(item) + "[22]") != std::string::npos; }
     static bool emphasized(StatusBarController& bar, bool fold)
     {
@@ -83,15 +79,14 @@ TEST_F(BarBorrowing, OpeningTheShelfCollapsesAnOpenBarAndHoldsOffAutoCollapseUnt
 
 TEST_F(BarBorrowing, TheShelfIsRefusedWhileTheBarCannotCollapse)
 {
-    auto& bar = startBar();
-    bar.setStartupCollapseAllowed(false);
+    auto& bar = startBar(false, false);
     EXPECT_FALSE(bar.beginIconBarAccess());
     EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
     EXPECT_FALSE(bar.iconBarAccessActive());
     EXPECT_TRUE(bar.autoCollapse().isPending());
 
     // Own items out of order without the native engine: folding would hide the wrong items.
-    bar.setStartupCollapseAllowed(true);
+    bar.finishStartup();
     ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
     loop.advance(2);
     ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
@@ -188,21 +183,17 @@ TEST_F(BarBorrowing, MarkingAZoneEmphasizesTheSeparatorsThatBoundIt)
     EXPECT_TRUE(emphasized(bar, true));
     EXPECT_TRUE(emphasized(bar, false));
 
-    // Another zone: the fold separator keeps its length until the next apply, but goes plain.
-    bar.setPlacementZoneHighlight(PlacementZone::alwaysHidden);
-    bar.refreshPlacementMarker();
-    EXPECT_EQ(bar.separatorStatusItem()->length(), 22);
+    // Another zone: only its bounds are emphasized.
+    bar.beginPlacementChrome(PlacementZone::alwaysHidden, false, true);
     EXPECT_FALSE(emphasized(bar, true));
     EXPECT_TRUE(emphasized(bar, false));
 
-    bar.setPlacementZoneHighlight(PlacementZone::systemSide);
-    bar.paintPlacementHighlight();
+    bar.beginPlacementChrome(PlacementZone::systemSide, false, true);
     EXPECT_FALSE(emphasized(bar, true));
     EXPECT_FALSE(emphasized(bar, false));
 
     // Clearing leaves the look alone; the next apply restyles.
-    bar.setPlacementZoneHighlight(PlacementZone::folded);
-    bar.paintPlacementHighlight();
+    bar.beginPlacementChrome(PlacementZone::folded, false, true);
     bar.clearPlacementChrome();
     EXPECT_FALSE(bar.placementZoneHighlight());
     EXPECT_TRUE(emphasized(bar, true));
@@ -214,9 +205,9 @@ TEST_F(BarBorrowing, MarkingAZoneEmphasizesTheSeparatorsThatBoundIt)
 TEST_F(BarBorrowing, AMarkNeverShortensALongFoldSeparator)
 {
     auto& bar = startBar();
+    bar.beginPlacementChrome(PlacementZone::alwaysVisible, false, true);
     bar.separatorStatusItem()->setLength(600);
-    bar.setPlacementZoneHighlight(PlacementZone::alwaysVisible);
-    bar.paintPlacementHighlight();
+    bar.refreshPlacementMarker();
     EXPECT_EQ(bar.separatorStatusItem()->length(), 600);
 }
 
@@ -251,7 +242,7 @@ TEST_F(BarBorrowing, UnderTheNativeEnginePlacementChromeShowsAndMeasuresTheSepar
     EXPECT_EQ(bar.separatorStatusItem()->length(), 0);
 }
 
-TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeReadAndNowhereWithoutIt)
+TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeRead)
 {
     auto& bar = startBar();
     const auto arrow = *bar.arrowButtonScreenRect();
@@ -264,8 +255,6 @@ TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeReadAndNowhereWi
         ASSERT_TRUE(point);
         EXPECT_EQ(point->x, arrow.midX());
     }
-    bar.setStatusItem(nullptr);
-    EXPECT_FALSE(bar.menuBarGuideAnchor(PlacementZone::folded));
 }
 
 TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
@@ -295,9 +284,9 @@ TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
 
 TEST_F(BarBorrowing, AGuideSessionHoldsOffAutoCollapseAndEndsWhenTheBarLeavesPlacement)
 {
+    auto& bar = startBar();
     auto guide = std::make_shared<TouringGuide>();
     env.install<PlacementGuideSeam>(guide);
-    auto& bar = startBar();
     bar.beginPlacementChrome(PlacementZone::folded, false, true);
     EXPECT_FALSE(bar.autoCollapse().isPending());
     EXPECT_TRUE(log.contains("menubar", "auto-collapse suppressed reason=guide"));

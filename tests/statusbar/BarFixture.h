@@ -2,6 +2,7 @@
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopScenarios.h"
@@ -10,6 +11,18 @@
 #include <string>
 
 namespace tovalin::testing {
+
+/// Brings the bar into `presentation` through the operations a user reaches: start-up finished
+/// (which allows folding), then a collapse or an expansion.
+inline void requestPresentation(StatusBarController& bar, MenuBarPresentation presentation)
+{
+    if (!bar.startupCollapseAllowed())
+        bar.finishStartup();
+    if (presentation == MenuBarPresentation::collapsed)
+        bar.collapseBar(CollapseReason::explicitToggle);
+    else
+        bar.expandBar(presentation == MenuBarPresentation::deepExpanded, true);
+}
 
 /// The plain machine with the program's bar built on it, onboarding done; the simulated windows
 /// show its notices.
@@ -30,13 +43,9 @@ protected:
     /// something to hide. Call before `start`.
     void placeOwnItemsRightOfOthers() { testing::placeOwnItemsRightOfOthers(defaults); }
 
-    /// Lays out `presentation` the way the expand and collapse operations do.
     void show(StatusBarController& bar, MenuBarPresentation presentation)
     {
-        bar.setStartupCollapseAllowed(true);
-        bar.setExpandedRequest(
-            presentation != MenuBarPresentation::collapsed, presentation == MenuBarPresentation::deepExpanded);
-        bar.applyVisibilityNow();
+        requestPresentation(bar, presentation);
         desktop.settle();
     }
 

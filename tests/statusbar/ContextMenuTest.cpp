@@ -4,6 +4,7 @@
 #include "model/PlacementGuideSeam.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
+#include "tests/statusbar/BarFixture.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/IdlePlacementGuide.h"
@@ -52,9 +53,7 @@ protected:
 
     void show(StatusBarController& bar, P presentation)
     {
-        bar.setStartupCollapseAllowed(true);
-        bar.setExpandedRequest(presentation != P::collapsed, presentation == P::deepExpanded);
-        bar.applyVisibilityNow();
+        testing::requestPresentation(bar, presentation);
         desktop.settle();
     }
 
@@ -103,12 +102,7 @@ protected:
     {
         return {bar.isExpanded().get(), bar.isDeepExpanded().get()};
     }
-    int count(std::string_view category, std::string_view fragment)
-    {
-        const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view category, std::string_view fragment) { return log.count(category, fragment); }
 
     std::shared_ptr<testing::CountingCoach> coach = std::make_shared<testing::CountingCoach>();
     std::shared_ptr<TourCountingGuide> guide = std::make_shared<TourCountingGuide>();
@@ -280,7 +274,9 @@ TEST_F(ContextMenu, ShowAllCollapseAndArrangeWaitForOnboarding)
     defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
     int presented = 0;
     for (auto title : {"Show All", "Collapse", "Arrange Menu Bar…"}) {
-        bar.setExpandedRequest(false, false);
+        OnboardingStore::finish();
+        show(bar, P::collapsed);
+        defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
         log.clear();
         rightClick(bar, "tovalin_toggle", title);
         EXPECT_EQ(flags(bar), std::make_pair(true, true)) << title;

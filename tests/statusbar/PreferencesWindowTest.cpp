@@ -102,10 +102,9 @@ TEST_F(PreferencesWindowTest, CentresOnTheArrowsScreenAndKeepsInsideItsVisibleFr
         SCOPED_TRACE(c.name);
         desktop.setScreens(c.screens);
         desktop.setMenuBarScreen(c.arrowScreen);
-        auto arrow = createArrow();
+        createArrow();
         controller().openPreferences();
         EXPECT_EQ(controller().preferencesWindow()->frame().origin, c.expected);
-        desktop.statusBar().removeStatusItem(arrow);
     }
 }
 

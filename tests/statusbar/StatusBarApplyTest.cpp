@@ -22,12 +22,7 @@ protected:
     }
     double fold(StatusBarController& bar) { return bar.separatorStatusItem()->length(); }
     double divider(StatusBarController& bar) { return bar.alwaysHiddenSeparatorStatusItem()->length(); }
-    int count(std::string_view category, std::string_view fragment)
-    {
-        const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view category, std::string_view fragment) { return log.count(category, fragment); }
 };
 
 struct LengthCase {
@@ -70,8 +65,11 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
     // Before macOS 27 the long legacy length pushes everything left of the separators off the bar.
     auto& bar = startRightOfOthers(26);
     EXPECT_EQ(ownBar().find("hidden]"), std::string::npos) << ownBar();
-    bar.setStartupCollapseAllowed(true);
-    bar.setExpandedRequest(false, false);
+    bar.finishStartup();
+    // Back to the open lengths by hand, so the next apply collapses from open.
+    bar.separatorStatusItem()->setLength(16);
+    bar.alwaysHiddenSeparatorStatusItem()->setLength(16);
+    desktop.settle();
     const int groups = desktop.animation().groupCount();
     std::optional<double> foldAtCompletion;
     bar.applyVisibilityNow([&](bool ok) {
@@ -98,8 +96,9 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
 TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
 {
     auto& bar = startRightOfOthers();
-    bar.calibration().setCollapseProbeLength(600);
-    for (auto [current, expected] : {std::pair{600.4, 600.4}, std::pair{600.6, 600.0}}) {
+    // A length remembered for the front application is what a collapse lays out.
+    bar.calibration().recordCollapseLength(700, "com.example.files", false, std::nullopt);
+    for (auto [current, expected] : {std::pair{700.4, 700.4}, std::pair{700.6, 700.0}}) {
         bar.separatorStatusItem()->setLength(current);
         show(bar, MenuBarPresentation::collapsed);
         EXPECT_EQ(fold(bar), expected);

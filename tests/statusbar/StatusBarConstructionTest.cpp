@@ -149,8 +149,7 @@ TEST_F(StatusBarConstruction, AMouseDownInAnotherApplicationIsRemembered)
 }
 
 struct ArrowLookCase {
-    bool expanded;
-    bool deep;
+    MenuBarPresentation presentation;
     bool shelfOpen;
     std::string symbol;
     std::string fallback;
@@ -159,16 +158,19 @@ struct ArrowLookCase {
 TEST_F(StatusBarConstruction, TheArrowFollowsTheFlagsWithATextFallback)
 {
     const ArrowLookCase cases[] = {
-        {false, false, false, "chevron.left", "\xE2\x97\x80"},
-        {true, false, false, "chevron.down", "\xE2\x96\xBC"},
-        {true, true, false, "chevron.down.circle.fill", "\xE2\x96\xBC\xC2\xB7"},
-        {true, true, true, "chevron.down", "\xE2\x96\xBC\xC2\xB7"},
+        {MenuBarPresentation::collapsed, false, "chevron.left", "\xE2\x97\x80"},
+        {MenuBarPresentation::shelfExpanded, false, "chevron.down", "\xE2\x96\xBC"},
+        {MenuBarPresentation::deepExpanded, false, "chevron.down.circle.fill", "\xE2\x96\xBC\xC2\xB7"},
+        // The open shelf shows its own symbol; the text fallback still follows the folded bar.
+        {MenuBarPresentation::collapsed, true, "chevron.down", "\xE2\x97\x80"},
     };
     auto& bar = start();
     auto* button = bar.statusItem()->button();
     for (const auto& c : cases) {
-        bar.setExpandedRequest(c.expanded, c.deep);
-        bar.setIconBarAccessActive(c.shelfOpen);
+        show(bar, c.presentation);
+        if (c.shelfOpen) {
+            ASSERT_TRUE(bar.beginIconBarAccess());
+        }
         ASSERT_TRUE(button->image());
         EXPECT_EQ(button->image()->symbolName, c.symbol);
         EXPECT_TRUE(button->title().empty());
@@ -179,6 +181,8 @@ TEST_F(StatusBarConstruction, TheArrowFollowsTheFlagsWithATextFallback)
         EXPECT_FALSE(button->image());
         EXPECT_EQ(button->title(), c.fallback);
         desktop.options().missingSymbols.clear();
+        if (c.shelfOpen)
+            bar.endIconBarAccess();
     }
 }
 

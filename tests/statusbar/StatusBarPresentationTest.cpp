@@ -38,12 +38,7 @@ protected:
         ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
         loop.advance(2);
     }
-    int count(std::string_view fragment)
-    {
-        const auto lines = log.lines("menubar");
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view fragment) { return log.count("menubar", fragment); }
     static std::pair<bool, bool> flags(StatusBarController& bar)
     {
         return {bar.isExpanded().get(), bar.isDeepExpanded().get()};
@@ -55,25 +50,17 @@ protected:
 TEST_F(StatusBarPresentation, PresentationFollowsTheRequestUnlessAForcingRuleHolds)
 {
     auto& bar = startBar();
-    const struct {
-        const char* name;
-        bool startupAllowed, onboarded, placement, expanded, deep;
-        P expected;
-    } cases[] = {
-        {"before start-up", false, true, false, false, false, P::deepExpanded},
-        {"onboarding unfinished", true, false, false, false, false, P::deepExpanded},
-        {"manual placement", true, true, true, false, false, P::deepExpanded},
-        {"deep request", true, true, false, true, true, P::deepExpanded},
-        {"shelf request", true, true, false, true, false, P::shelfExpanded},
-        {"nothing requested", true, true, false, false, false, P::collapsed},
-    };
-    for (const auto& c : cases) {
-        bar.setStartupCollapseAllowed(c.startupAllowed);
-        defaults.set(OnboardingStore::finishedKey, PropertyValue(c.onboarded));
-        bar.setManualPlacement(c.placement);
-        bar.setExpandedRequest(c.expanded, c.deep);
-        EXPECT_EQ(bar.currentPresentation(), c.expected) << c.name;
-    }
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded) << "before start-up nothing folds";
+    bar.finishStartup();
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    unfinishOnboarding();
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded) << "onboarding unfinished";
+    OnboardingStore::finish();
+    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    bar.expandBar(false, true);
+    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    bar.expandBar(true, true);
+    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
 }
 
 TEST_F(StatusBarPresentation, ToggleFromEachState)
@@ -104,8 +91,8 @@ TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOp
 {
     auto& bar = startBar();
     show(bar, P::collapsed);
+    bar.revealMenuBarForManualPlacement();
     unfinishOnboarding();
-    bar.setManualPlacement(true);
     bar.expandBar(false, true);
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_FALSE(bar.manualPlacement());
@@ -138,8 +125,7 @@ TEST_F(StatusBarPresentation, UserCollapseFoldsAndClearsPlacementAndTimers)
 {
     auto& bar = startBar();
     show(bar, P::collapsed);
-    bar.setManualPlacement(true);
-    bar.expandBar(true, true);
+    bar.beginPlacementChrome(PlacementZone::folded, false, true);
     EXPECT_TRUE(bar.autoCollapse().placementIdleArmed());
     bar.collapseBar(CollapseReason::explicitToggle);
     EXPECT_EQ(flags(bar), std::make_pair(false, false));

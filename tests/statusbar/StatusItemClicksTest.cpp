@@ -86,12 +86,7 @@ protected:
         return bar.arrowButtonScreenRect().value_or(platform::Rect{}).center();
     }
 
-    int count(std::string_view category, std::string_view fragment)
-    {
-        const auto lines = log.lines(category);
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-            [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
-    }
+    int count(std::string_view category, std::string_view fragment) { return log.count(category, fragment); }
     static std::pair<bool, bool> flags(StatusBarController& bar)
     {
         return {bar.isExpanded().get(), bar.isDeepExpanded().get()};
@@ -139,9 +134,11 @@ TEST_F(StatusItemClicks, ArrowPressAndReleaseWithoutNotch)
     const double margin = desktop.options().rightMargin;
     for (const auto& c : cases) {
         show(bar, P::collapsed);
+        if (c.manualPlacement)
+            bar.revealMenuBarForManualPlacement();
         log.clear();
         guide->session = c.guideOpen;
-        bar.setManualPlacement(c.manualPlacement);
+        const auto before = flags(bar);
         desktop.setModifierFlags(c.modifiers);
         const auto at = arrowCentre(bar);
         desktop.movePointer(at);
@@ -161,7 +158,7 @@ TEST_F(StatusItemClicks, ArrowPressAndReleaseWithoutNotch)
             EXPECT_EQ(flags(bar), *c.expected) << c.name;
             EXPECT_EQ(count("menubar", std::string("notch=false action=") + c.action), 1) << c.name;
         } else {
-            EXPECT_EQ(flags(bar), std::make_pair(false, false)) << c.name;
+            EXPECT_EQ(flags(bar), before) << c.name;
             EXPECT_EQ(count("state", "statusItemClicked: ignored command drag or guide"), 1) << c.name;
             EXPECT_EQ(count("menubar", "status click"), 0) << c.name;
             EXPECT_EQ(count("state", "expandBar("), 0) << c.name;
@@ -170,7 +167,6 @@ TEST_F(StatusItemClicks, ArrowPressAndReleaseWithoutNotch)
 
         desktop.setModifierFlags(0);
         desktop.options().rightMargin = margin;
-        bar.setManualPlacement(false);
         guide->session = false;
     }
 }

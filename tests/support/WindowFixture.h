@@ -40,13 +40,10 @@ protected:
         return s;
     }
 
-    /// The arrow as the controller will create it ("tovalin_toggle", 24 pt), handed to the
-    /// controller and laid out.
+    /// The controller's arrow ("tovalin_toggle"), laid out.
     std::shared_ptr<platform::StatusItem> createArrow()
     {
-        auto arrow = desktop.statusBar().statusItem(24.0);
-        arrow->setAutosaveName("tovalin_toggle");
-        StatusBarController::shared().setStatusItem(arrow);
+        auto arrow = StatusBarController::shared().statusItem();
         desktop.settle();
         return arrow;
     }
