@@ -1,3 +1,4 @@
+#include "platform/StatusBar.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/KeyChordText.h"
 #include "statusbar/StatusBarController.h"
@@ -39,7 +40,9 @@ protected:
 
 TEST_F(DesktopViewerTest, AClickOnAStatusItemClicksItOnTheDesktop)
 {
-    // An item that acts on mouse-up only, so one click is one action.
+    // An item that acts on mouse-up only, so one click is one action; stored far right, clear of
+    // the notch.
+    defaults.set(platform::preferredPositionKey("viewer_probe"), platform::PropertyValue(1.0));
     auto arrow = desktop.statusBar().statusItem(24.0);
     arrow->setAutosaveName("viewer_probe");
     desktop.settle();
