@@ -2,6 +2,7 @@
 
 #include "app/BarCommands.h"
 #include "app/Environment.h"
+#include "app/LogNumber.h"
 
 #include <memory>
 #include <string>
@@ -21,10 +22,10 @@ public:
     }
     ~RecordingBarCommands() override { m_env.uninstall<BarCommands>(); }
 
-    void toggleBar(bool deep) override { record(std::string("toggleBar(deep: ") + text(deep) + ")"); }
+    void toggleBar(bool deep) override { record(std::string("toggleBar(deep: ") + boolText(deep) + ")"); }
     void expandBar(bool deep, bool userInitiated) override
     {
-        record(std::string("expandBar(deep: ") + text(deep) + ", userInitiated: " + text(userInitiated) + ")");
+        record(std::string("expandBar(deep: ") + boolText(deep) + ", userInitiated: " + boolText(userInitiated) + ")");
     }
     void collapseBar(std::string_view reason) override { record("collapseBar(reason: " + std::string(reason) + ")"); }
     void showOnboardingRefusal() override { record("showOnboardingRefusal()"); }
@@ -33,7 +34,6 @@ public:
     bool allOnMain = true;
 
 private:
-    static const char* text(bool value) { return value ? "true" : "false"; }
     void record(std::string call)
     {
         allOnMain = allOnMain && m_env.mainQueue().isMainThread();

@@ -24,11 +24,12 @@ class ItemRulesFixture : public BasicGuideFixture<qt::QtWindowSystem> {
 protected:
     ItemRulesFixture() { installAppViews(env); }
 
-    /// Starts the program on that machine (changed by `adjust`, when given) and opens the page.
+    /// Starts the program on that machine (changed by `adjust`, when given), opens the bar fully
+    /// as the user would to see every item, and opens the page.
     ItemRulesSettingsView& openPage(int osMajor = 25, bool nativeEngine = false, bool onboarded = true,
         const std::function<void(sim::Scenario&)>& adjust = {})
     {
-        start(osMajor, nativeEngine, onboarded, {1, 2, 3}, adjust);
+        start(osMajor, nativeEngine, onboarded, {1, 2, 3}, adjust).expandBar(true, false);
         return showPage();
     }
 
