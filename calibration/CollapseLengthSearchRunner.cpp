@@ -25,11 +25,6 @@ std::string whole(double value)
     return std::to_string(LogNumber::truncated(value));
 }
 
-std::string_view boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 } // namespace
 
 CollapseLengthSearchRunner::CollapseLengthSearchRunner(

@@ -96,8 +96,9 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
 TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
 {
     auto& bar = startRightOfOthers();
-    // A length remembered for the front application is what a collapse lays out.
-    bar.calibration().recordCollapseLength(700, "com.example.files", false, std::nullopt);
+    // A known-good length remembered for the front application is what a collapse lays out
+    // (and, being known to work, starts no search).
+    bar.calibration().recordCollapseLength(700, "com.example.files", true, std::nullopt);
     for (auto [current, expected] : {std::pair{700.4, 700.4}, std::pair{700.6, 700.0}}) {
         bar.separatorStatusItem()->setLength(current);
         show(bar, MenuBarPresentation::collapsed);
