@@ -53,4 +53,33 @@ ArrowAction arrowAction(bool notch, bool reveal)
     return reveal ? ArrowAction::expandAll : ArrowAction::expandFolded;
 }
 
+ArrowClickDecision decideArrowClick(const ArrowClickFacts& facts)
+{
+    ArrowClickDecision decision;
+    switch (facts.event) {
+    case ArrowClickEvent::rightMouseUp:
+        decision.step = ArrowClickStep::showContextMenu;
+        return decision;
+    case ArrowClickEvent::leftMouseDown:
+        decision.step = ArrowClickStep::recordPress;
+        return decision;
+    case ArrowClickEvent::release:
+        break;
+    }
+    if (!facts.onboarded) {
+        decision.step = ArrowClickStep::awaitOnboarding;
+        return decision;
+    }
+    if (facts.command && !facts.commandClickQualifies) {
+        decision.step = ArrowClickStep::ignoreCommandDrag;
+        return decision;
+    }
+    decision.optionReveal = facts.option && !facts.guideOrManualOpen;
+    decision.commandReveal = facts.command;
+    const bool reveal = arrowClickAction(facts.option, decision.optionReveal || decision.commandReveal)
+        == ArrowClickAction::revealHidden;
+    decision.action = arrowAction(facts.notch, reveal);
+    return decision;
+}
+
 } // namespace tovalin::MenuBarVisibilityPolicy

@@ -47,4 +47,50 @@ ArrowClickAction arrowClickAction(bool option, bool command);
 /// a reveal.
 ArrowAction arrowAction(bool notch, bool reveal);
 
+/// The event an arrow click arrives with. A left mouse-up, any other event and a click from code
+/// without an event all count as a release.
+enum class ArrowClickEvent {
+    rightMouseUp,
+    leftMouseDown,
+    release,
+};
+
+/// What the arrow does with one click.
+enum class ArrowClickStep {
+    showContextMenu,
+    /// Remember where the press was, for a command-click's release.
+    recordPress,
+    /// Before onboarding is finished the bar opens fully with the coach instead.
+    awaitOnboarding,
+    /// The release ends the system's ⌘-drag that moves items.
+    ignoreCommandDrag,
+    /// Carry out `ArrowClickDecision::action`.
+    act,
+};
+
+struct ArrowClickFacts {
+    ArrowClickEvent event = ArrowClickEvent::release;
+    bool onboarded = true;
+    bool option = false;
+    bool command = false;
+    /// A placement guide or manual placement is open.
+    bool guideOrManualOpen = false;
+    /// `commandClickRevealsHidden` for this release and its press.
+    bool commandClickQualifies = false;
+    /// The arrow's screen has a camera notch.
+    bool notch = false;
+};
+
+struct ArrowClickDecision {
+    ArrowClickStep step = ArrowClickStep::act;
+    bool optionReveal = false;
+    bool commandReveal = false;
+    ArrowAction action = ArrowAction::expandFolded;
+};
+
+/// The click rules: the right button opens the menu, a press is remembered, nothing but the coach
+/// before onboarding, a command-release that ends a ⌘-drag does nothing; otherwise option (outside
+/// placement) or command reveals everything, and a notch sends the click to the Icon Shelf.
+ArrowClickDecision decideArrowClick(const ArrowClickFacts& facts);
+
 } // namespace tovalin::MenuBarVisibilityPolicy

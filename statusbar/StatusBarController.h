@@ -302,6 +302,8 @@ private:
     void startupCollapseFramesReady();
     void startMenuBarSampling();
     void recordArrowPress();
+    /// Whether this release and the recorded press make a command-click rather than a ⌘-drag.
+    bool commandClickQualifies(bool guideOrManualOpen) const;
     void clearArrowPress() { m_arrowPress = {}; }
     /// The shared body of the two separators' actions.
     void handleSeparatorClick(bool deep);

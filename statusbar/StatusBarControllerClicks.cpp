@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
+#include "app/OnboardingStore.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/ZQMenuBarGeometry.h"
 #include "platform/Input.h"
@@ -28,6 +29,27 @@ void StatusBarController::recordArrowPress()
         m_arrowPress.frameOrigin = platform::Point{rect->minX(), rect->minY()};
 }
 
+bool StatusBarController::commandClickQualifies(bool guideOrManualOpen) const
+{
+    auto coordinate = [](const std::optional<platform::Point>& p, bool x) -> std::optional<double> {
+        if (!p)
+            return std::nullopt;
+        return x ? p->x : p->y;
+    };
+    const platform::Point up = m_env.input().mouseLocation();
+    std::optional<platform::Point> upOrigin;
+    if (const auto upRect = arrowButtonScreenRect())
+        upOrigin = platform::Point{upRect->minX(), upRect->minY()};
+    std::optional<double> pressAge;
+    if (m_arrowPress.at)
+        pressAge = m_env.clock().now() - *m_arrowPress.at;
+    return MenuBarVisibilityPolicy::commandClickRevealsHidden(true, guideOrManualOpen,
+        coordinate(m_arrowPress.point, true), coordinate(m_arrowPress.point, false), up.x, up.y,
+        coordinate(m_arrowPress.frameOrigin, true), coordinate(m_arrowPress.frameOrigin, false),
+        coordinate(upOrigin, true), coordinate(upOrigin, false), pressAge,
+        MenuBarVisibilityPolicy::commandClickTolerance, MenuBarVisibilityPolicy::commandClickMaxPressAge);
+}
+
 void StatusBarController::statusItemClicked(platform::StatusBarButton&)
 {
     using namespace MenuBarVisibilityPolicy;
@@ -36,69 +58,53 @@ void StatusBarController::statusItemClicked(platform::StatusBarButton&)
     Diag::log(std::string("statusItemClicked fired, currentEvent=")
         + (event ? std::string(platform::eventTypeName(event->type)) : std::string("nil")));
 
-    if (event && event->type == EventType::rightMouseUp) {
+    ArrowClickFacts facts;
+    if (event && event->type == EventType::rightMouseUp)
+        facts.event = ArrowClickEvent::rightMouseUp;
+    else if (event && event->type == EventType::leftMouseDown)
+        facts.event = ArrowClickEvent::leftMouseDown;
+    facts.onboarded = OnboardingStore::isFinished();
+    // The two modifier sources can disagree for a moment around a click; either one counts.
+    const uint64_t flags = input.combinedSessionFlags() | input.modifierFlags() | (event ? event->modifierFlags : 0);
+    facts.option = (flags & platform::ModifierFlags::option) != 0;
+    facts.command = (flags & platform::ModifierFlags::command) != 0;
+    facts.guideOrManualOpen = PlacementGuideSeam::shared().hasSession() || m_manualPlacement;
+    facts.commandClickQualifies = facts.command && commandClickQualifies(facts.guideOrManualOpen);
+    // Icons revealed on a notched screen may land behind the notch; the shelf lists them instead.
+    const auto* button = statusButton();
+    facts.notch = button && ZQMenuBarGeometry::capture(*button, m_env.screens()).notchTopInset > 0;
+    const auto decision = decideArrowClick(facts);
+
+    switch (decision.step) {
+    case ArrowClickStep::showContextMenu:
         showContextMenu();
         return;
-    }
-    if (event && event->type == EventType::leftMouseDown) {
+    case ArrowClickStep::recordPress:
         recordArrowPress();
         return;
+    case ArrowClickStep::awaitOnboarding:
+        openFullyAndPresentCoach();
+        clearArrowPress();
+        return;
+    case ArrowClickStep::ignoreCommandDrag:
+    case ArrowClickStep::act:
+        break;
     }
-
-    // A left mouse-up, or a click from code without an event.
-    if (refuseUntilOnboarded()) {
+    Diag::log(
+        std::string("statusItemClicked: isOption=") + boolText(facts.option) + " isCommand=" + boolText(facts.command));
+    if (decision.step == ArrowClickStep::ignoreCommandDrag) {
+        // The system's ⌘-drag that moves items ends in this same mouse-up.
+        Diag::log("statusItemClicked: ignored command drag or guide");
         clearArrowPress();
         return;
     }
-    // The two modifier sources can disagree for a moment around a click; either one counts.
-    const uint64_t flags = input.combinedSessionFlags() | input.modifierFlags() | (event ? event->modifierFlags : 0);
-    const bool isOption = (flags & platform::ModifierFlags::option) != 0;
-    const bool isCommand = (flags & platform::ModifierFlags::command) != 0;
-    Diag::log(std::string("statusItemClicked: isOption=") + boolText(isOption) + " isCommand=" + boolText(isCommand));
-
-    const platform::Point up = input.mouseLocation();
-    const auto upRect = arrowButtonScreenRect();
-    const bool guideOrManualOpen = PlacementGuideSeam::shared().hasSession() || m_manualPlacement;
-    std::optional<double> pressAge;
-    if (m_arrowPress.at)
-        pressAge = m_env.clock().now() - *m_arrowPress.at;
-
-    if (isCommand) {
-        auto coordinate = [](const std::optional<platform::Point>& p, bool x) -> std::optional<double> {
-            if (!p)
-                return std::nullopt;
-            return x ? p->x : p->y;
-        };
-        std::optional<platform::Point> upOrigin;
-        if (upRect)
-            upOrigin = platform::Point{upRect->minX(), upRect->minY()};
-        const bool qualifies = commandClickRevealsHidden(true, guideOrManualOpen, coordinate(m_arrowPress.point, true),
-            coordinate(m_arrowPress.point, false), up.x, up.y, coordinate(m_arrowPress.frameOrigin, true),
-            coordinate(m_arrowPress.frameOrigin, false), coordinate(upOrigin, true), coordinate(upOrigin, false),
-            pressAge, commandClickTolerance, commandClickMaxPressAge);
-        if (!qualifies) {
-            // The system's ⌘-drag that moves items ends in this same mouse-up.
-            Diag::log("statusItemClicked: ignored command drag or guide");
-            clearArrowPress();
-            return;
-        }
-    }
-
-    const bool optionReveal = isOption && !guideOrManualOpen;
-    const bool commandReveal = isCommand;
-    Diag::log(std::string("statusItemClicked: optionReveal=") + boolText(optionReveal)
-        + " commandReveal=" + boolText(commandReveal));
-    const bool reveal = arrowClickAction(isOption, optionReveal || commandReveal) == ArrowClickAction::revealHidden;
-
-    // Icons revealed on a notched screen may land behind the notch; the shelf lists them instead.
-    const auto* button = statusButton();
-    const bool notch = button && ZQMenuBarGeometry::capture(*button, m_env.screens()).notchTopInset > 0;
-    const ArrowAction action = arrowAction(notch, reveal);
-    MenuBarLog::log(std::string("status click option=") + boolText(isOption) + " notch=" + boolText(notch)
-        + " action=" + std::string(text(action)));
+    Diag::log(std::string("statusItemClicked: optionReveal=") + boolText(decision.optionReveal)
+        + " commandReveal=" + boolText(decision.commandReveal));
+    MenuBarLog::log(std::string("status click option=") + boolText(facts.option) + " notch=" + boolText(facts.notch)
+        + " action=" + std::string(text(decision.action)));
 
     auto& shelf = IconShelfSeam::shared();
-    switch (action) {
+    switch (decision.action) {
     case ArrowAction::openShelf:
         if (shelf.active())
             shelf.close();

@@ -22,9 +22,6 @@ namespace Policy = MenuBarVisibilityPolicy;
 
 namespace {
 
-/// Lengths at or below this hide nothing.
-constexpr double kHidesNothingLength = 32;
-
 std::string whole(double value)
 {
     return std::to_string(LogNumber::truncated(value));
@@ -67,48 +64,53 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     // The recovery budget: may this collapse try again for the front application here?
     const std::string key = collapseAppKey(front);
     auto& budget = m_collapseBudget;
+    auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
+        const auto found = map.find(k);
+        return found == map.end() ? std::nullopt : std::optional<double>(found->second);
+    };
+    const double now = m_env.clock().now();
+    Policy::CollapseBudgetFacts facts;
+    facts.nativeEngine = nativeEngineAvailable();
+    facts.didStep = budget.didStep.contains(key);
+    facts.didSearch = budget.didSearch.contains(key);
+    facts.badUpperBound = entry(budget.badUpperBoundByApp, key);
+    facts.badUpperBoundRecordedAt = entry(budget.badUpperBoundRecordedAt, key);
+    facts.lastRetryAt = entry(budget.collapseRetryAt, key);
+    facts.currentLength = m_calibration->collapseLength(front);
+    facts.knownGoodMax = m_calibration->knownGoodMax(front);
+    facts.userDriven = userDriven;
+    facts.now = now;
+    const auto decision = Policy::decideCollapseBudget(facts);
     std::optional<double> forcedLength;
     bool allowOneStep = false;
-    const bool spent = !nativeEngineAvailable()
-        && Policy::collapseBudgetIsSpent(
-            budget.didStep.contains(key), budget.didSearch.contains(key), budget.badUpperBoundByApp.contains(key));
-    if (spent) {
-        const auto bad = budget.badUpperBoundByApp.find(key);
-        const auto candidate = Policy::lengthAfterBadUpperBound(m_calibration->collapseLength(front),
-            bad == budget.badUpperBoundByApp.end() ? std::nullopt : std::optional<double>(bad->second),
-            m_calibration->knownGoodMax(front), Policy::menuEvictionStep);
-        auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
-            const auto found = map.find(k);
-            return found == map.end() ? std::nullopt : std::optional<double>(found->second);
-        };
-        const double now = m_env.clock().now();
-        if (candidate && *candidate > kHidesNothingLength) {
-            budget.didStep.erase(key);
-            allowOneStep = true;
-            forcedLength = candidate;
-        } else if (candidate && userDriven
-            && Policy::shouldRetryCollapsedLength(entry(budget.badUpperBoundRecordedAt, key),
-                entry(budget.collapseRetryAt, key), now, Policy::collapseRetryCooldown)) {
-            budget.didStep.erase(key);
-            budget.didSearch.erase(key);
-            budget.badUpperBoundByApp.erase(key);
-            budget.badUpperBoundRecordedAt.erase(key);
-            budget.collapseRefusedNoticeAt.erase(key);
-            budget.collapseRetryAt[key] = now;
-        } else if (candidate) {
-            // Kept open: no length is known to work for this application here.
-            if (currentPresentation() != MenuBarPresentation::collapsed)
-                dropToNormalExpandedShelf(
-                    m_isDeepExpanded.get() || m_manualPlacement || m_placementZoneHighlight.has_value());
-            if (currentPresentation() != MenuBarPresentation::collapsed && reason != CollapseReason::frontmost
-                && Policy::shouldRepeatStayExpandedNotice(
-                    entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
-                budget.collapseRefusedNoticeAt[key] = now;
-                m_calibration->presentKeptExpandedNotice();
-            }
-            MenuBarLog::log("collapse kept expanded frontmost=" + front + " candidate=" + whole(*candidate));
-            return;
+    switch (decision.step) {
+    case Policy::CollapseBudgetStep::collapse:
+        break;
+    case Policy::CollapseBudgetStep::stepBelowBadBound:
+        budget.didStep.erase(key);
+        allowOneStep = true;
+        forcedLength = decision.candidate;
+        break;
+    case Policy::CollapseBudgetStep::startAfresh:
+        budget.didStep.erase(key);
+        budget.didSearch.erase(key);
+        budget.badUpperBoundByApp.erase(key);
+        budget.badUpperBoundRecordedAt.erase(key);
+        budget.collapseRefusedNoticeAt.erase(key);
+        budget.collapseRetryAt[key] = now;
+        break;
+    case Policy::CollapseBudgetStep::keepExpanded:
+        if (currentPresentation() != MenuBarPresentation::collapsed)
+            dropToNormalExpandedShelf(
+                m_isDeepExpanded.get() || m_manualPlacement || m_placementZoneHighlight.has_value());
+        if (Policy::shouldShowKeptExpandedNotice(currentPresentation() != MenuBarPresentation::collapsed, reason,
+                entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
+            budget.collapseRefusedNoticeAt[key] = now;
+            m_calibration->presentKeptExpandedNotice();
         }
+        MenuBarLog::log(
+            "collapse kept expanded frontmost=" + front + " candidate=" + whole(decision.candidate.value_or(-1)));
+        return;
     }
 
     m_calibration->beginCollapseRecovery(front, allowOneStep, collapseBudgetSpent(front));

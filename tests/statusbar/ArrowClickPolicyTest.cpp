@@ -79,3 +79,67 @@ TEST(ArrowClick, RevealAndNotchChooseTheAction)
     EXPECT_EQ(arrowAction(false, true), ArrowAction::expandAll);
     EXPECT_EQ(text(ArrowAction::openShelfAll), "openShelfAll");
 }
+
+TEST(ArrowClick, DecisionForOneClick)
+{
+    using Step = ArrowClickStep;
+    using Event = ArrowClickEvent;
+    struct Case {
+        const char* name;
+        ArrowClickFacts facts;
+        Step step;
+        ArrowAction action;
+    };
+    auto facts = [](auto change) {
+        ArrowClickFacts f;
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"plain release", {}, Step::act, ArrowAction::expandFolded},
+        {"right button opens the menu, even before onboarding", facts([](auto& f) {
+             f.event = Event::rightMouseUp;
+             f.onboarded = false;
+         }),
+            Step::showContextMenu, ArrowAction::expandFolded},
+        {"a press is only remembered", facts([](auto& f) {
+             f.event = Event::leftMouseDown;
+             f.command = true;
+         }),
+            Step::recordPress, ArrowAction::expandFolded},
+        {"before onboarding the coach comes first", facts([](auto& f) {
+             f.onboarded = false;
+             f.option = true;
+         }),
+            Step::awaitOnboarding, ArrowAction::expandFolded},
+        {"option reveals everything", facts([](auto& f) { f.option = true; }), Step::act, ArrowAction::expandAll},
+        {"option during placement only toggles", facts([](auto& f) {
+             f.option = true;
+             f.guideOrManualOpen = true;
+         }),
+            Step::act, ArrowAction::expandFolded},
+        {"a command-click reveals everything", facts([](auto& f) {
+             f.command = true;
+             f.commandClickQualifies = true;
+         }),
+            Step::act, ArrowAction::expandAll},
+        {"a command-release ending a drag does nothing", facts([](auto& f) {
+             f.command = true;
+             f.option = true;
+         }),
+            Step::ignoreCommandDrag, ArrowAction::expandFolded},
+        {"notch: the shelf", facts([](auto& f) { f.notch = true; }), Step::act, ArrowAction::openShelf},
+        {"notch with option: the shelf on every tier", facts([](auto& f) {
+             f.notch = true;
+             f.option = true;
+         }),
+            Step::act, ArrowAction::openShelfAll},
+    };
+    for (const auto& c : cases) {
+        const auto decision = decideArrowClick(c.facts);
+        EXPECT_EQ(decision.step, c.step) << c.name;
+        if (c.step == Step::act) {
+            EXPECT_EQ(decision.action, c.action) << c.name;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace tovalin;
@@ -114,4 +115,82 @@ TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
     EXPECT_TRUE(shouldRepeatStayExpandedNotice(none, 5, interval));
     EXPECT_FALSE(shouldRepeatStayExpandedNotice(100, 159, interval));
     EXPECT_TRUE(shouldRepeatStayExpandedNotice(100, 160, interval));
+}
+
+TEST(CollapseBudget, DecisionForACollapseAskedForNow)
+{
+    using Step = CollapseBudgetStep;
+    // A budget spent by a search and a bad bound of 200, recorded at 1000; the collapse is asked
+    // for at 1700, past the cooldown.
+    auto spent = [] {
+        CollapseBudgetFacts f;
+        f.didSearch = true;
+        f.badUpperBound = 200;
+        f.badUpperBoundRecordedAt = 1000;
+        f.currentLength = 300;
+        f.now = 1700;
+        return f;
+    };
+    auto with = [&](const std::function<void(CollapseBudgetFacts&)>& change) {
+        auto f = spent();
+        change(f);
+        return f;
+    };
+    struct Case {
+        const char* name;
+        CollapseBudgetFacts facts;
+        Step step;
+        std::optional<double> candidate;
+    };
+    const Case cases[] = {
+        {"nothing spent", CollapseBudgetFacts{}, Step::collapse, none},
+        {"a search alone spends nothing", with([](CollapseBudgetFacts& f) { f.badUpperBound.reset(); }), Step::collapse,
+            none},
+        {"the native engine spends no lengths", with([](CollapseBudgetFacts& f) { f.nativeEngine = true; }),
+            Step::collapse, none},
+        {"spent by a step and a search, no bad bound", with([](CollapseBudgetFacts& f) {
+             f.badUpperBound.reset();
+             f.didStep = true;
+         }),
+            Step::collapse, none},
+        {"one step below the bound", spent(), Step::stepBelowBadBound, 184},
+        {"a known-good maximum below the step", with([](CollapseBudgetFacts& f) { f.knownGoodMax = 150; }),
+            Step::stepBelowBadBound, 150},
+        {"the step would hide nothing, the user past the cooldown", with([](CollapseBudgetFacts& f) {
+             f.badUpperBound = 40;
+             f.userDriven = true;
+         }),
+            Step::startAfresh, 24},
+        {"the step would hide nothing, not the user", with([](CollapseBudgetFacts& f) { f.badUpperBound = 40; }),
+            Step::keepExpanded, 24},
+        {"the step would hide nothing, the user within the cooldown", with([](CollapseBudgetFacts& f) {
+             f.badUpperBound = 40;
+             f.userDriven = true;
+             f.now = 1599;
+         }),
+            Step::keepExpanded, 24},
+        {"a later retry restarts the cooldown", with([](CollapseBudgetFacts& f) {
+             f.badUpperBound = 40;
+             f.userDriven = true;
+             f.lastRetryAt = 1200;
+         }),
+            Step::keepExpanded, 24},
+        {"exactly 32 hides nothing", with([](CollapseBudgetFacts& f) { f.badUpperBound = 48; }), Step::keepExpanded,
+            32},
+    };
+    for (const auto& c : cases) {
+        const auto decision = decideCollapseBudget(c.facts);
+        EXPECT_EQ(decision.step, c.step) << c.name;
+        EXPECT_EQ(decision.candidate, c.candidate) << c.name;
+    }
+}
+
+TEST(CollapseBudget, KeptExpandedNoticeOnlyWhileOpenNotForTheFrontApplicationAndNotTooOften)
+{
+    const double interval = collapseStayExpandedNoticeInterval;
+    EXPECT_TRUE(shouldShowKeptExpandedNotice(true, CollapseReason::explicitToggle, none, 5, interval));
+    EXPECT_FALSE(shouldShowKeptExpandedNotice(false, CollapseReason::explicitToggle, none, 5, interval));
+    EXPECT_FALSE(shouldShowKeptExpandedNotice(true, CollapseReason::frontmost, none, 5, interval));
+    EXPECT_FALSE(shouldShowKeptExpandedNotice(true, CollapseReason::idle, 100, 159, interval));
+    EXPECT_TRUE(shouldShowKeptExpandedNotice(true, CollapseReason::idle, 100, 160, interval));
 }
