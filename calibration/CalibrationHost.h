@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Screens.h"
@@ -31,6 +32,14 @@ public:
     /// One reading of the fold separator for the length last set on it; absent when it has no
     /// button or window.
     virtual std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const = 0;
+    /// The same for the always-hidden divider.
+    virtual std::optional<SeparatorMeasurement> measureDivider(double requestedLength) const = 0;
+    virtual double dividerLength() const = 0;
+    virtual MenuBarVisibilityPolicy::DividerSignals dividerSignals() const = 0;
+    /// Whether the presentation in force is the expanded shelf (folded items shown).
+    virtual bool isShelfExpanded() const = 0;
+    /// The application for whose menus the fold was released; absent when none.
+    virtual std::optional<std::string> menusReleaseBundle() const = 0;
     /// Manual placement is on or the bar is fully open.
     virtual bool placementOrDeepExpanded() const = 0;
     virtual bool isMouseInMenuBar(platform::Point point) const = 0;

@@ -7,6 +7,7 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationMemoryStore.h"
+#include "calibration/HiddenDividerRules.h"
 #include "calibration/ScreenKeys.h"
 #include "platform/StatusBar.h"
 
@@ -23,19 +24,10 @@ namespace {
 constexpr double kOrderRepairCheckDelay = 0.6;
 /// How long a launch or quit while collapsed keeps the verification from judging, seconds.
 constexpr double kQuietWindow = 2.0;
-/// A separator this short stands in its place; a longer one is stretched for a collapse.
-constexpr double kShortSeparatorWidth = 40;
-/// A new divider distance is taken only when it moved at least this far, points.
-constexpr double kDividerDistanceStep = 8;
-/// The room the divider keeps beside the fold separator when the shelf cap is judged, points.
-constexpr double kShelfCapAllowance = 24;
-constexpr double kShelfMinimumRoom = 16;
-/// The room must grow by more than this before the cap is dropped, points.
-constexpr double kShelfCapPrecision = 8;
 
 bool isShort(const platform::Rect& rect)
 {
-    return rect.width() > 0 && rect.width() <= kShortSeparatorWidth;
+    return rect.width() > 0 && rect.width() <= Policy::shortDividerWidthLimit;
 }
 
 std::string whole(double value)
@@ -199,37 +191,6 @@ void CollapseCalibration::forgetKnownGoodGap()
     CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
 }
 
-bool CollapseCalibration::captureDividerDistanceIfShort()
-{
-    const auto fold = m_host.foldSeparatorButtonRect();
-    const auto divider = m_host.dividerButtonRect();
-    if (!fold || !divider || !isShort(*fold) || !isShort(*divider))
-        return false;
-    const double distance = fold->maxX() - divider->maxX();
-    if (m_state.dividerDistance && std::abs(distance - *m_state.dividerDistance) < kDividerDistanceStep)
-        return false;
-    m_state.dividerDistance = distance;
-    return true;
-}
-
-void CollapseCalibration::clearShelfCapIfRoomGrew(std::string_view frontmost)
-{
-    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_state.shelfHiddenCap)
-        return;
-    const double length = collapseLength(frontmost);
-    double room = kShelfMinimumRoom;
-    if (m_state.dividerDistance && *m_state.dividerDistance > 0)
-        room = std::max(length - *m_state.dividerDistance - kShelfCapAllowance, kShelfMinimumRoom);
-    const double reference = m_state.shelfCapRoom.value_or(*m_state.shelfHiddenCap);
-    if (!(reference + kShelfCapPrecision < room))
-        return;
-    m_state.shelfHiddenCap.reset();
-    m_state.shelfCapRoom.reset();
-    m_state.shelfHiddenEjected.reset();
-    m_state.shelfStepDowns = 0;
-    MenuBarLog::log("shelf cap cleared room=" + whole(room));
-}
-
 void CollapseCalibration::captureCollapseReferenceIfShort()
 {
     const auto fold = m_host.foldSeparatorButtonRect();
@@ -370,7 +331,7 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
 void CollapseCalibration::invalidateLayoutChecks()
 {
     ++m_state.collapseVerifyGeneration;
-    ++m_state.shelfVerifyGeneration;
+    m_shelfDivider.invalidate();
 }
 
 void CollapseCalibration::scheduleCollapsedCliffVerify()
@@ -381,7 +342,7 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
 
 void CollapseCalibration::scheduleShelfHiddenVerify()
 {
-    ++m_state.shelfVerifyGeneration;
+    m_shelfDivider.scheduleVerify();
 }
 
 void CollapseCalibration::scheduleNativeToggleVisibilityCheck()

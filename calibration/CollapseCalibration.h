@@ -4,6 +4,7 @@
 #include "calibration/CliffRecord.h"
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/HiddenDividerCalibration.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
 #include "platform/Geometry.h"
@@ -73,12 +74,17 @@ public:
     // --- Measurements ---------------------------------------------------------------------------
     /// Stores the distance between the separators' right edges when both are short and it moved
     /// by 8 pt or more; whether it stored a new value.
-    bool captureDividerDistanceIfShort();
+    bool captureDividerDistanceIfShort() { return m_shelfDivider.captureDividerDistanceIfShort(); }
     /// From the fold separator's right edge to the divider's, points.
-    std::optional<double> dividerDistance() const { return m_state.dividerDistance; }
-    std::optional<double> shelfHiddenCap() const { return m_state.shelfHiddenCap; }
+    std::optional<double> dividerDistance() const { return m_shelfDivider.dividerDistance(); }
+    std::optional<double> shelfHiddenCap() const { return m_shelfDivider.cap(); }
     /// Before a collapse: drops the shelf cap when the room for the divider grew past it.
-    void clearShelfCapIfRoomGrew(std::string_view frontmost);
+    void clearShelfCapIfRoomGrew(std::string_view frontmost) { m_shelfDivider.clearCapIfRoomGrew(frontmost); }
+    /// The divider's length while the shelf is expanded, and its checks.
+    HiddenDividerCalibration& shelfDivider() { return m_shelfDivider; }
+    const HiddenDividerCalibration& shelfDivider() const { return m_shelfDivider; }
+    /// A log fragment describing the always-hidden divider on screen.
+    std::string hiddenDividerSignalText() const { return m_shelfDivider.signalText(); }
     void captureCollapseReferenceIfShort();
     /// A collapse starts: the reference it takes is judged afresh.
     void prepareCollapseReference();
@@ -146,19 +152,14 @@ public:
 
 private:
     friend class CollapseLengthSearchRunner;
+    friend class HiddenDividerCalibration;
 
     /// The state of the current run; the memory is the part that outlives it.
     struct State {
         CalibrationMemory memory;
         std::optional<double> collapseProbeLength;
-        std::optional<double> dividerDistance;
-        std::optional<double> shelfHiddenCap;
-        std::optional<double> shelfCapRoom;
-        std::optional<double> shelfHiddenEjected;
-        int shelfStepDowns = 0;
         bool collapseRebaselineAfterProbe = false;
         int collapseVerifyGeneration = 0;
-        int shelfVerifyGeneration = 0;
         std::optional<double> collapseReferenceEdge;
         std::optional<double> collapseReferenceToggle;
         bool collapseReferenceWasShort = false;
@@ -201,6 +202,7 @@ private:
     CalibrationHost& m_host;
     State m_state;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
+    HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;
     platform::Liveness m_liveness;
 };

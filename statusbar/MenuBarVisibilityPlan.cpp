@@ -1,5 +1,6 @@
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "app/SystemVersionGates.h"
+#include "calibration/HiddenDividerRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +27,7 @@ std::vector<std::string> allowedFor(const std::vector<MenuBarTrackedApp>& apps, 
 // the zone beside it, never less than its resting length; without a distance it rests.
 double shelfDividerLength(double expandedLength, double collapsedLength, std::optional<double> distance)
 {
-    if (!distance || !(*distance > 0))
-        return expandedLength;
-    const double room = collapsedLength - *distance - shelfDividerAllowance;
-    if (std::isnan(room))
-        return expandedLength;
-    return std::max(expandedLength, room);
+    return shelfHiddenSeparatorLength(collapsedLength, distance, shelfDividerAllowance, expandedLength);
 }
 
 } // namespace

@@ -130,6 +130,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const auto presentation = currentPresentation();
     const auto sizing = MenuBarVisibilityPolicy::publicCollapseSizing(native, m_env.system().osMajorVersion());
     const bool open = presentation != MenuBarPresentation::collapsed;
+    if (presentation != MenuBarPresentation::shelfExpanded)
+        calibration.shelfDivider().noteLeftShelf();
 
     if (open) {
         calibration.noteExpandedApply();
@@ -185,9 +187,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     showSeparatorButton(dividerButton, "");
 
     double dividerTarget = plan.alwaysHiddenSeparatorLength;
-    if (presentation == MenuBarPresentation::shelfExpanded && sizing == PublicCollapseSizing::statusRegion
-        && calibration.shelfHiddenCap())
-        dividerTarget = std::min(dividerTarget, std::max(*calibration.shelfHiddenCap(), expandedSeparatorLength));
+    if (presentation == MenuBarPresentation::shelfExpanded && sizing == PublicCollapseSizing::statusRegion)
+        dividerTarget = calibration.shelfDivider().cappedLength(dividerTarget);
 
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;

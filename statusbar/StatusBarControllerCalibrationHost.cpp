@@ -45,6 +45,40 @@ public:
         return measureSeparator(*fold, requestedLength, m_bar.arrowButtonScreenRect(),
             arrowWindow ? std::optional(arrowWindow->frame()) : std::nullopt);
     }
+    std::optional<SeparatorMeasurement> measureDivider(double requestedLength) const override
+    {
+        const auto& divider = m_bar.m_alwaysHiddenSeparatorStatusItem;
+        if (!divider)
+            return std::nullopt;
+        const auto* arrowButton = m_bar.statusButton();
+        const auto* arrowWindow = arrowButton ? arrowButton->window() : nullptr;
+        return measureSeparator(*divider, requestedLength, m_bar.arrowButtonScreenRect(),
+            arrowWindow ? std::optional(arrowWindow->frame()) : std::nullopt);
+    }
+    double dividerLength() const override
+    {
+        return m_bar.m_alwaysHiddenSeparatorStatusItem ? m_bar.m_alwaysHiddenSeparatorStatusItem->length() : 0;
+    }
+    MenuBarVisibilityPolicy::DividerSignals dividerSignals() const override
+    {
+        MenuBarVisibilityPolicy::DividerSignals signals;
+        const auto* divider = m_bar.m_alwaysHiddenSeparatorStatusItem.get();
+        signals.hasItem = divider != nullptr;
+        const auto* button = divider ? divider->button() : nullptr;
+        signals.hasButton = button != nullptr;
+        if (!button)
+            return signals;
+        if (const auto* window = button->window()) {
+            signals.screenNil = !window->screen();
+            signals.occlusion = window->occlusionState();
+        }
+        if (const auto rect = m_bar.buttonScreenRect(*divider))
+            signals.buttonWidth = rect->width();
+        signals.length = divider->length();
+        return signals;
+    }
+    bool isShelfExpanded() const override { return m_bar.currentPresentation() == MenuBarPresentation::shelfExpanded; }
+    std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
     bool placementOrDeepExpanded() const override { return m_bar.m_manualPlacement || m_bar.m_isDeepExpanded.get(); }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }

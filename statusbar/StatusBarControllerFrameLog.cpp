@@ -38,12 +38,8 @@ void StatusBarController::scheduleFrameLog(std::string reason)
             return;
         if (!m_calibration->captureDividerDistanceIfShort() || !m_calibration->dividerDistance())
             return;
-        const double distance = *m_calibration->dividerDistance();
-        const double length = m_calibration->collapseLength(frontmostBundleID());
-        const double room = length - distance - MenuBarVisibilityPolicy::shelfDividerAllowance;
-        double shelfLength = room >= expandedSeparatorLength && distance > 0 ? room : expandedSeparatorLength;
-        if (const auto cap = m_calibration->shelfHiddenCap())
-            shelfLength = std::min(shelfLength, std::max(*cap, expandedSeparatorLength));
+        const auto& divider = m_calibration->shelfDivider();
+        const double shelfLength = divider.cappedLength(divider.plannedLength(frontmostBundleID()));
         if (std::abs(m_alwaysHiddenSeparatorStatusItem->length() - shelfLength) > kRemeasureTolerance)
             applyVisibilityNow();
     });

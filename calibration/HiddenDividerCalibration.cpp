@@ -1,0 +1,233 @@
+#include "calibration/HiddenDividerCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "app/SystemVersionGates.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/HiddenDividerRules.h"
+#include "calibration/SeparatorLayoutPolicy.h"
+#include "calibration/SeparatorMeasurement.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+/// Seconds from a shelf apply to its check.
+constexpr double kCheckDelay = 0.35;
+/// Seconds between checks while calibration is blocked, and the last attempt that tries again.
+constexpr double kDeferralDelay = 0.5;
+constexpr int kLastDeferredAttempt = 7;
+/// Seconds between readings of an unreadable divider, and the last attempt that reads again.
+constexpr double kRereadDelay = 0.4;
+constexpr int kLastRereadAttempt = 1;
+/// How far the divider's edge may leave its baseline and still count as pinned, points.
+constexpr double kPinTolerance = 24;
+
+std::string whole(double value)
+{
+    return std::to_string(LogNumber::truncated(value));
+}
+
+} // namespace
+
+HiddenDividerCalibration::HiddenDividerCalibration(
+    Environment& env, CalibrationHost& host, CollapseCalibration& calibration)
+    : m_env(env)
+    , m_host(host)
+    , m_calibration(calibration)
+{
+}
+
+bool HiddenDividerCalibration::captureDividerDistanceIfShort()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto divider = m_host.dividerButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    if (!fold || !divider || !arrow)
+        return false;
+    const auto distance = Policy::shortDividerDistance(
+        fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
+    if (!distance)
+        return false;
+    m_baselineEdge = divider->maxX();
+    m_baselineLeading = divider->minX();
+    m_baselineToggle = arrow->minX();
+    if (m_dividerDistance && std::abs(*distance - *m_dividerDistance) < Policy::dividerDistanceStep) {
+        m_host.startupCollapseFramesReady();
+        return false;
+    }
+    m_dividerDistance = distance;
+    MenuBarLog::log("divider distance=" + whole(*distance) + " foldMax=" + whole(fold->maxX())
+        + " hiddenMax=" + whole(divider->maxX()));
+    m_host.startupCollapseFramesReady();
+    return true;
+}
+
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID) const
+{
+    return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
+        Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+}
+
+double HiddenDividerCalibration::cappedLength(double planned) const
+{
+    if (!m_cap)
+        return planned;
+    return std::min(std::max(*m_cap, Policy::shelfHiddenFloorLength), planned);
+}
+
+void HiddenDividerCalibration::clearCapIfRoomGrew(std::string_view frontmost)
+{
+    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_cap)
+        return;
+    const double room = plannedLength(frontmost);
+    if (!Policy::shelfRoomGrew(m_cap, room, m_capRoom, Policy::shelfHiddenPrecision))
+        return;
+    m_cap.reset();
+    m_capRoom.reset();
+    m_ejected.reset();
+    m_stepDowns = 0;
+    MenuBarLog::log("shelf cap cleared room=" + whole(room));
+}
+
+void HiddenDividerCalibration::scheduleVerify()
+{
+    if (m_host.menusReleaseBundle() || !SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion())
+        || !m_host.isShelfExpanded() || !(m_host.dividerLength() > Policy::shelfCheckMinimumLength))
+        return;
+    if (m_checksThisExpansion >= Policy::shelfChecksPerExpansion) {
+        // Whatever the cap is now lies below every length rejected so far; it stays.
+        MenuBarLog::log("shelf verify limit checks=" + std::to_string(m_checksThisExpansion)
+            + " length=" + whole(m_host.dividerLength()));
+        return;
+    }
+    ++m_checksThisExpansion;
+    const int generation = ++m_generation;
+    checkAgain(generation, 0, kCheckDelay);
+}
+
+void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)
+{
+    m_check.replace(m_env.mainQueue().asyncAfter(delay, [this, token = m_liveness.token(), generation, attempt] {
+        if (token.alive())
+            verify(generation, attempt);
+    }));
+}
+
+void HiddenDividerCalibration::verify(int generation, int attempt)
+{
+    const double length = m_host.dividerLength();
+    if (generation != m_generation || !m_host.isShelfExpanded() || m_calibration.cliffProbeInFlight()
+        || !(length > Policy::shelfCheckMinimumLength))
+        return;
+    if (const auto reason = m_calibration.calibrationBlockedReason()) {
+        MenuBarLog::log("shelf verify deferred reason=" + *reason);
+        if (attempt <= kLastDeferredAttempt)
+            checkAgain(generation, attempt + 1, kDeferralDelay);
+        return;
+    }
+    auto readAgainOrGiveUp = [&](const std::string& detail) {
+        if (attempt <= kLastRereadAttempt)
+            checkAgain(generation, attempt + 1, kRereadDelay);
+        else
+            MenuBarLog::log("shelf verify unread length=" + whole(length) + detail);
+    };
+    const auto reading = m_baselineEdge ? m_host.measureDivider(length) : std::nullopt;
+    if (!reading || !reading->usable) {
+        readAgainOrGiveUp("");
+        return;
+    }
+    Policy::SeparatorLayoutReading judged;
+    judged.baselineArrowFacingEdge = *m_baselineEdge;
+    judged.probedArrowFacingEdge = reading->arrowFacingEdge;
+    judged.windowWidth = reading->chosenWidth;
+    judged.buttonWidth = reading->chosenWidth;
+    judged.requestedLength = length;
+    judged.pinTolerance = kPinTolerance;
+    judged.baselineLeadingEdge = m_baselineLeading;
+    judged.probedLeadingEdge = reading->leadingEdge;
+    judged.baselineLength = Policy::shelfHiddenFloorLength;
+    judged.baselineToggleAnchor = m_baselineToggle;
+    judged.probedToggleAnchor = reading->toggleAnchor;
+    const auto verdict = Policy::classifySeparatorLayout(judged);
+    const std::string verdictText(Policy::description(verdict));
+    MenuBarLog::log("shelf verify length=" + whole(length) + " verdict=" + verdictText
+        + " frontmost=" + m_calibration.frontmostBundleID() + " " + sampleText(*reading));
+
+    using Verdict = Policy::SeparatorLayoutVerdict;
+    switch (verdict) {
+    case Verdict::unread:
+    case Verdict::untracked:
+    case Verdict::unknown:
+        readAgainOrGiveUp(" verdict=" + verdictText);
+        return;
+    case Verdict::ejected:
+    case Verdict::menusEvicted:
+        stepDown(length);
+        return;
+    case Verdict::shifted:
+        // The own items moved as a group: the baseline moves with them.
+        m_baselineEdge = reading->arrowFacingEdge;
+        m_baselineLeading = reading->leadingEdge;
+        m_baselineToggle = reading->toggleAnchor;
+        m_stepDowns = 0;
+        MenuBarLog::log("shelf shifted length=" + whole(length) + " edge=" + whole(reading->arrowFacingEdge));
+        return;
+    case Verdict::laidOut:
+    case Verdict::underfold:
+        accept(length);
+        return;
+    }
+}
+
+void HiddenDividerCalibration::accept(double length)
+{
+    m_accepted = length;
+    m_stepDowns = 0;
+    const auto probe = m_ejected ? Policy::nextShelfHiddenLength(
+                           length, *m_ejected, Policy::shelfHiddenFloorLength, Policy::shelfHiddenPrecision)
+                                 : std::nullopt;
+    if (!probe) {
+        m_ejected.reset();
+        MenuBarLog::log("shelf held length=" + whole(length));
+        return;
+    }
+    m_cap = *probe;
+    m_capRoom = plannedLength(m_calibration.frontmostBundleID());
+    MenuBarLog::log("shelf held length=" + whole(length) + " probe=" + whole(*probe));
+    m_host.applyVisibility();
+}
+
+void HiddenDividerCalibration::stepDown(double rejected)
+{
+    ++m_stepDowns;
+    m_ejected = rejected;
+    const auto step = Policy::stepDownShelfHidden(m_accepted, rejected, m_stepDowns);
+    if (step.acceptedWasStale) {
+        // Accepted for another application or an older room: no bound for this search.
+        MenuBarLog::log("shelf accepted stale length=" + whole(*m_accepted) + " rejected=" + whole(rejected));
+        m_accepted.reset();
+    }
+    m_cap = step.cap;
+    if (step.next)
+        MenuBarLog::log("shelf ejected length=" + whole(rejected) + " step-down next=" + whole(*step.next)
+            + " accepted=" + whole(step.from));
+    else
+        MenuBarLog::log("shelf ejected length=" + whole(rejected) + " step-down accepted=" + whole(step.from));
+    m_capRoom = plannedLength(m_calibration.frontmostBundleID());
+    m_host.applyVisibility();
+}
+
+std::string HiddenDividerCalibration::signalText() const
+{
+    return Policy::hiddenDividerSignalText(m_host.dividerSignals());
+}
+
+} // namespace tovalin

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/Liveness.h"
+#include "platform/WorkItem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tovalin {
+
+class CalibrationHost;
+class CollapseCalibration;
+class Environment;
+
+/// The always-hidden divider while the shelf is expanded, on the calibrated sizing: it is made
+/// long enough to push the always-hidden items off the bar, within the room the collapsed fold
+/// length leaves beside the folded items. The divider distance (the folded items' width) is
+/// measured whenever both separators are short. After every shelf apply a check reads the
+/// divider; a length that was ejected or made the front application's menus give way lowers a
+/// cap by bisection between the last accepted and the last rejected length, and an accepted
+/// length below a rejected one probes upward. Main thread; owned by the calibration it works for.
+class HiddenDividerCalibration {
+public:
+    HiddenDividerCalibration(Environment& env, CalibrationHost& host, CollapseCalibration& calibration);
+    HiddenDividerCalibration(const HiddenDividerCalibration&) = delete;
+    HiddenDividerCalibration& operator=(const HiddenDividerCalibration&) = delete;
+
+    /// Takes the distance between the separators' right edges and the short divider's baseline
+    /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
+    bool captureDividerDistanceIfShort();
+    std::optional<double> dividerDistance() const { return m_dividerDistance; }
+    std::optional<double> cap() const { return m_cap; }
+    std::optional<double> accepted() const { return m_accepted; }
+
+    /// The divider's shelf length for the application's collapsed fold length, before the cap.
+    double plannedLength(std::string_view bundleID) const;
+    /// `planned` limited by the cap, when one is set.
+    double cappedLength(double planned) const;
+
+    /// Before a collapse: drops the cap (and the rejected mark) when the room for the front
+    /// application grew past the room the cap was set for.
+    void clearCapIfRoomGrew(std::string_view frontmost);
+
+    /// After a shelf apply: checks the divider 0.35 s later.
+    void scheduleVerify();
+    /// The front application changed: scheduled checks do nothing.
+    void invalidate() { ++m_generation; }
+    /// The bar laid out something other than the shelf: the next shelf expansion has its full
+    /// number of checks again.
+    void noteLeftShelf() { m_checksThisExpansion = 0; }
+
+    /// A log fragment describing the divider on screen ("hiddenSignals …").
+    std::string signalText() const;
+
+private:
+    void verify(int generation, int attempt);
+    void checkAgain(int generation, int attempt, double delay);
+    void accept(double length);
+    void stepDown(double rejected);
+
+    Environment& m_env;
+    CalibrationHost& m_host;
+    CollapseCalibration& m_calibration;
+
+    std::optional<double> m_dividerDistance;
+    std::optional<double> m_baselineEdge;
+    std::optional<double> m_baselineLeading;
+    std::optional<double> m_baselineToggle;
+    std::optional<double> m_cap;
+    std::optional<double> m_accepted;
+    std::optional<double> m_ejected;
+    std::optional<double> m_capRoom;
+    int m_stepDowns = 0;
+    int m_generation = 0;
+    int m_checksThisExpansion = 0;
+
+    platform::WorkSlot m_check;
+    platform::Liveness m_liveness;
+};
+
+} // namespace tovalin

@@ -1,0 +1,61 @@
+#include "calibration/HiddenDividerRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+std::optional<double> shortDividerDistance(
+    double foldMaxX, double hiddenMaxX, double foldWidth, double hiddenWidth, double shortLimit)
+{
+    auto isShort = [shortLimit](double width) { return width > 0 && width <= shortLimit; };
+    if (!isShort(foldWidth) || !isShort(hiddenWidth))
+        return std::nullopt;
+    const double distance = foldMaxX - hiddenMaxX;
+    if (!(distance > 0))
+        return std::nullopt;
+    return distance;
+}
+
+double shelfHiddenSeparatorLength(
+    double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength)
+{
+    if (!dividerDistance || !(*dividerDistance > 0))
+        return floorLength;
+    const double room = cliffLimit - *dividerDistance - safetyMargin;
+    // A length that is not a number would reach the bar as is; the floor is the safe answer.
+    if (std::isnan(room))
+        return floorLength;
+    return std::max(floorLength, room);
+}
+
+std::optional<double> nextShelfHiddenLength(double accepted, double ejected, double floorLength, double precision)
+{
+    const double low = std::max(accepted, floorLength);
+    if (ejected - low <= precision)
+        return std::nullopt;
+    const double middle = std::floor((ejected + low) / 2);
+    if (low < middle && middle < ejected)
+        return middle;
+    return std::nullopt;
+}
+
+bool shelfRoomGrew(std::optional<double> cap, double room, std::optional<double> capRoom, double precision)
+{
+    if (!cap)
+        return false;
+    return room > capRoom.value_or(*cap) + precision;
+}
+
+ShelfStepDown stepDownShelfHidden(std::optional<double> accepted, double rejected, int stepDowns)
+{
+    ShelfStepDown result;
+    result.acceptedWasStale = accepted && *accepted >= rejected;
+    result.from = accepted && !result.acceptedWasStale ? *accepted : shelfHiddenFloorLength;
+    if (stepDowns <= shelfStepDownLimit)
+        result.next = nextShelfHiddenLength(result.from, rejected, shelfHiddenFloorLength, shelfHiddenPrecision);
+    result.cap = result.next.value_or(result.from);
+    return result;
+}
+
+} // namespace tovalin::MenuBarVisibilityPolicy

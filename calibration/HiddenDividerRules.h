@@ -1,0 +1,63 @@
+#pragma once
+
+#include <optional>
+
+namespace tovalin::MenuBarVisibilityPolicy {
+
+/// A separator at most this wide counts as short, points.
+inline constexpr double shortDividerWidthLimit = 40;
+/// Subtracted from the room for the divider's shelf length, points.
+inline constexpr double shelfHiddenSafetyMargin = 24;
+/// The divider's resting length, and the floor of every shelf length, points.
+inline constexpr double shelfHiddenFloorLength = 16;
+/// The bisection stops when the interval is this narrow; the cap is dropped when the room grew
+/// by more than this, points.
+inline constexpr double shelfHiddenPrecision = 8;
+/// A stored divider distance is replaced only when it moved at least this far, points.
+inline constexpr double dividerDistanceStep = 8;
+/// Step-downs in a row before the cap settles at the last accepted length.
+inline constexpr int shelfStepDownLimit = 6;
+/// A divider this long or shorter is not checked, points.
+inline constexpr double shelfCheckMinimumLength = 17;
+/// Checks one shelf expansion may run. A bisection over the widest bar needs about a dozen (each
+/// check halves the interval between the accepted and the rejected length) and a restart from
+/// the floor as many again; a search still running after that is given up rather than repeated
+/// every few tenths of a second.
+inline constexpr int shelfChecksPerExpansion = 32;
+
+/// foldMaxX − hiddenMaxX when both separators are short (0 < width ≤ `shortLimit`) and that
+/// difference is positive; otherwise absent.
+std::optional<double> shortDividerDistance(
+    double foldMaxX, double hiddenMaxX, double foldWidth, double hiddenWidth, double shortLimit);
+
+/// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
+double shelfHiddenSeparatorLength(
+    double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength);
+
+/// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
+/// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly
+/// between them.
+std::optional<double> nextShelfHiddenLength(double accepted, double ejected, double floorLength, double precision);
+
+/// False without a cap; otherwise whether the room exceeds the room when the cap was set (or the
+/// cap itself) by more than `precision`.
+bool shelfRoomGrew(std::optional<double> cap, double room, std::optional<double> capRoom, double precision);
+
+/// The cap after a rejected length.
+struct ShelfStepDown {
+    double cap = shelfHiddenFloorLength;
+    /// The length the bisection started from: the accepted one, or the floor.
+    double from = shelfHiddenFloorLength;
+    /// Present when the next length lies between `from` and the rejected one.
+    std::optional<double> next;
+    /// The accepted length was not below the rejected one (it belongs to another application or
+    /// an older room), so the search started again from the floor.
+    bool acceptedWasStale = false;
+};
+
+/// Lowers the cap after `rejected` was ejected or evicted the menus. `stepDowns` counts this one.
+/// An accepted length at or above the rejected one is stale; the cap is then always below the
+/// rejected length, so the next apply never lays that length out again.
+ShelfStepDown stepDownShelfHidden(std::optional<double> accepted, double rejected, int stepDowns);
+
+} // namespace tovalin::MenuBarVisibilityPolicy
