@@ -35,7 +35,7 @@ ExternalMenuAccessSession::ExternalMenuAccessSession(Environment& env, AXElement
     : m_env(env)
     , m_item(std::move(item))
     , m_onEnd(std::move(onEnd))
-    , m_checkQueue(std::make_shared<platform::WorkerQueue>(std::string(checkQueueLabel), env.workerActivity()))
+    , m_checkQueue(std::make_unique<platform::WorkerQueue>(std::string(checkQueueLabel), env.workerActivity()))
 {
     startObserving();
     startMonitoring();
@@ -48,10 +48,6 @@ ExternalMenuAccessSession::ExternalMenuAccessSession(Environment& env, AXElement
 ExternalMenuAccessSession::~ExternalMenuAccessSession()
 {
     stop();
-    // A check in flight may be waiting for the main thread in a read, so taking its queue down
-    // here would wait for ever unless a clock serves such hand-offs meanwhile (the virtual run
-    // loop does). Without one, each check holds the queue, as work holds a dispatch queue, and
-    // lets go of it on the main thread with its verdict.
 }
 
 void ExternalMenuAccessSession::startObserving()
@@ -123,13 +119,11 @@ void ExternalMenuAccessSession::checkAfterInteraction()
     m_env.mainQueue().asyncAfter(checkDelay, [this, token = m_liveness.token()] {
         if (!token.alive() || m_stopped)
             return;
-        auto holdQueue = m_env.workerActivity() ? nullptr : m_checkQueue;
         m_checkQueue->async([&accessibility = m_env.accessibility(), &mainQueue = m_env.mainQueue(), item = m_item,
-                                app = m_app, this, token, holdQueue = std::move(holdQueue)]() mutable {
+                                app = m_app, this, token] {
             // Only the values taken on the main thread are read here, never the session.
             const bool visible = visibleMenu(accessibility, item) || (app && visibleMenu(accessibility, *app));
-            // Moved on, never copied: the last hold on the queue must end on the main thread.
-            mainQueue.async([this, token, visible, holdQueue = std::move(holdQueue)] {
+            mainQueue.async([this, token, visible] {
                 if (token.alive() && !m_stopped && !visible)
                     stop();
             });

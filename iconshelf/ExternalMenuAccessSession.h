@@ -89,8 +89,7 @@ private:
     platform::WorkSlot m_watchdog;
     bool m_stopped = false;
     const OnEnd m_onEnd;
-    /// Shared with the checks in flight where no clock serves their hand-offs (see the destructor).
-    std::shared_ptr<platform::WorkerQueue> m_checkQueue;
+    std::unique_ptr<platform::WorkerQueue> m_checkQueue;
     /// Keys that went down while the session watched; the release of any other key began before it.
     std::set<uint16_t> m_keysDown;
     platform::Liveness m_liveness;

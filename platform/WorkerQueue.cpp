@@ -4,6 +4,13 @@
 
 namespace tovalin::platform {
 
+namespace {
+
+/// The queue whose task this thread runs, for the hand-offs it waits for.
+thread_local WorkerQueue* t_currentQueue = nullptr;
+
+} // namespace
+
 WorkerQueue::WorkerQueue(std::string label, WorkerActivity* activity, int width)
     : m_label(std::move(label))
     , m_activity(activity)
@@ -23,6 +30,7 @@ WorkerQueue::~WorkerQueue()
         m_stopping = true;
     }
     m_wake.notify_all();
+    abandonHandOffs();
     if (m_activity) {
         m_activity->serveUntil([this] {
             std::lock_guard lock(m_mutex);
@@ -80,8 +88,46 @@ void WorkerQueue::waitUntilIdle()
     m_idle.wait(lock, [this] { return m_tasks.empty() && m_running.empty(); });
 }
 
+void WorkerQueue::abandonHandOffs()
+{
+    std::map<uint64_t, std::function<void()>> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        waiting.swap(m_handOffs);
+    }
+    // Outside the lock: an abandon may wait for a hand-off the main thread is running.
+    for (auto& [id, abandon] : waiting)
+        abandon();
+}
+
+WorkerQueue::HandOffWait::HandOffWait(std::function<void()> abandon)
+{
+    WorkerQueue* queue = t_currentQueue;
+    if (!queue)
+        return;
+    {
+        std::lock_guard lock(queue->m_mutex);
+        if (!queue->m_stopping) {
+            m_queue = queue;
+            m_id = ++queue->m_nextHandOff;
+            queue->m_handOffs.emplace(m_id, std::move(abandon));
+            return;
+        }
+    }
+    abandon();
+}
+
+WorkerQueue::HandOffWait::~HandOffWait()
+{
+    if (!m_queue)
+        return;
+    std::lock_guard lock(m_queue->m_mutex);
+    m_queue->m_handOffs.erase(m_id);
+}
+
 void WorkerQueue::loop()
 {
+    t_currentQueue = this;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });

@@ -3,8 +3,10 @@
 #include "platform/WorkItem.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +71,23 @@ public:
     /// True on one of this queue's threads.
     bool isCurrent() const;
 
+    /// Held by a worker while it waits for the main thread (a main queue's `sync`). Taking the
+    /// worker's queue down calls `abandon`, which must end that wait without the hand-off running:
+    /// the main thread taking the queue down cannot serve the hand-off, and the work's owner is
+    /// going, so its late work reports nothing. Called at once when the queue is already being
+    /// taken down; never called outside a worker queue's threads.
+    class HandOffWait {
+    public:
+        explicit HandOffWait(std::function<void()> abandon);
+        ~HandOffWait();
+        HandOffWait(const HandOffWait&) = delete;
+        HandOffWait& operator=(const HandOffWait&) = delete;
+
+    private:
+        WorkerQueue* m_queue = nullptr;
+        uint64_t m_id = 0;
+    };
+
 private:
     struct Task {
         WorkItem item;
@@ -76,6 +95,7 @@ private:
     };
     void loop();
     void rebalance();
+    void abandonHandOffs();
 
     std::string m_label;
     WorkerActivity* m_activity;
@@ -89,6 +109,9 @@ private:
     /// How much activity this queue has reported to the clock.
     size_t m_counted = 0;
     std::vector<std::thread> m_threads;
+    /// Hand-offs its workers wait for, by registration number.
+    std::map<uint64_t, std::function<void()>> m_handOffs;
+    uint64_t m_nextHandOff = 0;
 };
 
 } // namespace tovalin::platform

@@ -1,10 +1,15 @@
 #include "platform/qt/QtMainQueue.h"
 
+#include "platform/WorkerQueue.h"
+
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace tovalin::qt {
 
@@ -83,8 +88,34 @@ void QtMainQueue::sync(std::function<void()> work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(
-        m_context, [&work] { work(); }, Qt::BlockingQueuedConnection);
+    // Not a blocking queued call: the worker's queue may be taken down by the main thread, which
+    // then cannot serve the hand-off; the queue abandons the wait instead (see HandOffWait).
+    struct HandOff {
+        std::mutex mutex;
+        std::condition_variable settled;
+        bool ran = false;
+        bool abandoned = false;
+    };
+    auto handOff = std::make_shared<HandOff>();
+    const platform::WorkerQueue::HandOffWait wait([handOff] {
+        std::lock_guard lock(handOff->mutex);
+        handOff->abandoned = true;
+        handOff->settled.notify_all();
+    });
+    std::unique_lock lock(handOff->mutex);
+    if (handOff->abandoned)
+        return;
+    // The work runs under the hand-off's lock, so an abandoned wait never returns while it runs
+    // and a hand-off that runs after the wait was abandoned touches nothing of the worker's.
+    async([handOff, &work] {
+        std::lock_guard lock(handOff->mutex);
+        if (handOff->abandoned)
+            return;
+        work();
+        handOff->ran = true;
+        handOff->settled.notify_all();
+    });
+    handOff->settled.wait(lock, [&] { return handOff->ran || handOff->abandoned; });
 }
 
 bool QtMainQueue::isMainThread() const
