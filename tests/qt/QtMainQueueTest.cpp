@@ -23,7 +23,7 @@ TEST(QtMainQueue, AHandOffRunsOnTheMainThreadAndTheWorkerWaitsForIt)
         after = onMain.load();
     });
     while (!after)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
     queue.waitUntilIdle();
     EXPECT_TRUE(onMain);
 }
