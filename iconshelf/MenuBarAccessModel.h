@@ -32,8 +32,9 @@ class Environment;
 /// by the scan generation.
 ///
 /// Member definitions are spread over files by concern: MenuBarAccessModel.cpp (state, refresh,
-/// merge, cancel), MenuBarAccessModelSearch.cpp (filtering, search, recovery, panel height) and
-/// MenuBarItemAction.cpp (the item action and finding an item's element again).
+/// merge, cancel), MenuBarAccessModelSearch.cpp (filtering, search, recovery, panel height),
+/// MenuBarItemAction.cpp (the item action and finding an item's element again) and
+/// MenuBarAccessModelWidths.cpp (the measured widths of the shelf's header).
 class MenuBarAccessModel {
 public:
     using Items = std::vector<AccessibleStatusItem>;
@@ -80,6 +81,9 @@ public:
     void setErrorKey(std::optional<std::string> key) { publish(m_errorKey, std::move(key)); }
     /// Before any published field changes.
     [[nodiscard]] platform::Subscription onWillChange(std::function<void()> slot);
+    /// Tells the observers that what the shelf shows changed outside the model (the saved tiers,
+    /// the catalog), so they read it again.
+    void announceChange() { m_willChange.emit(); }
 
     uint64_t generation() const { return m_generation; }
 
@@ -153,6 +157,13 @@ public:
     void showSearch();
     /// Clears the query, else closes the field; false when there was nothing to dismiss.
     bool dismissSearch();
+
+    // --- Widths measured from the current language's texts (MenuBarAccessModelWidths.cpp) -------
+
+    /// The tier picker: its four labels side by side, plus room for the segments, at least 200.
+    double tierPickerWidth() const;
+    /// The Organize button: its title plus its bezel.
+    double organizeWidth() const;
 
 private:
     template <class T> void publish(platform::Published<T>& field, T value)

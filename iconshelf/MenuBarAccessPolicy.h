@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -12,6 +13,10 @@ namespace tovalin {
 
 /// The Icon Shelf's pure rules. Stateless; safe on any thread.
 namespace MenuBarAccessPolicy {
+
+/// The waits before each of the three rescans that look for items just made visible (after a
+/// reveal, a full expansion, or a recovery's reveal), seconds.
+inline constexpr std::array<double, 3> discoveryScanDelays = {0.35, 0.9, 1.45};
 
 /// The items of the previous list to keep although the new scan did not see them: those whose
 /// owner still runs (`liveOwners`, taken when the scan began) but showed no item at all in the

@@ -70,6 +70,8 @@ public:
     virtual ~Window() = default;
 
     virtual bool isPanel() const = 0;
+    /// The window-server number by which events name their window (`Event::windowNumber`).
+    virtual uint32_t windowNumber() const = 0;
 
     // --- What it is -------------------------------------------------------------------------
     virtual std::string identifier() const = 0;

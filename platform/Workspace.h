@@ -75,6 +75,8 @@ inline constexpr std::string_view kWorkspaceDidActivateApplication = "NSWorkspac
 inline constexpr std::string_view kWorkspaceDidWake = "NSWorkspaceDidWakeNotification";
 inline constexpr std::string_view kWorkspaceActiveSpaceDidChange = "NSWorkspaceActiveSpaceDidChangeNotification";
 inline constexpr std::string_view kWorkspaceApplicationKey = "NSWorkspaceApplicationKey";
+/// This program became the active application (posted on the default centre, no object).
+inline constexpr std::string_view kApplicationDidBecomeActive = "NSApplicationDidBecomeActiveNotification";
 
 /// The application carried by a workspace notification, absent when the user info has none
 /// (or holds something else under the key).

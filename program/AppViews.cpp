@@ -7,6 +7,7 @@
 #include "guidance/views/FirstLaunchCoachView.h"
 #include "guidance/views/NewAppNoticeView.h"
 #include "guidance/views/PlacementCoachView.h"
+#include "iconshelf/views/MenuBarAccessView.h"
 #include "preferences/views/PreferencesView.h"
 
 namespace tovalin {
@@ -20,6 +21,7 @@ void installAppViews(Environment& env)
     FirstLaunchCoachView::install(makers);
     NewAppNoticeView::install(makers);
     RepairNoticeView::install(makers);
+    MenuBarAccessView::install(makers);
 }
 
 } // namespace tovalin

@@ -6,12 +6,12 @@
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
 #include "guidance/ReviewPromptCenter.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusBarSeam.h"
 #include "model/UsageBookkeepingSeam.h"
 #include "preferences/PreferencesWindow.h"
-#include "program/IconShelfStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/PreferencesWindowSeam.h"
@@ -32,7 +32,7 @@ void installImplementations(Environment& env)
     env.provide<UsageBookkeepingSeam, ReviewPromptEngagements>();
 
     // The bar's calls to the Icon Shelf and the preferences window.
-    env.provide<IconShelfSeam, IconShelfStandIn>();
+    env.provideShared<IconShelfSeam, MenuBarAccessController>();
     env.provide<PreferencesWindowSeam, PreferencesWindowBuilder>();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/sim/KeyChord.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedWindowSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,13 @@ Event SimulatedDesktop::makeEvent(EventType type, uint64_t flags, int targetPid)
     e.locationInScreen = m_input.mouseLocation();
     e.timestamp = m_host.clock.uptime();
     e.targetProcessIdentifier = targetPid;
-    e.clickCount = (type == EventType::keyDown || type == EventType::keyUp) ? 0 : 1;
+    const bool key = type == EventType::keyDown || type == EventType::keyUp;
+    e.clickCount = key ? 0 : 1;
+    // Keys go to this program's key window while it shows one, and name it as theirs.
+    if (key && m_windowSystem && targetPid == m_workspace.currentApplication().processIdentifier) {
+        if (auto window = m_windowSystem->keyWindow(); window && window->isVisible())
+            e.windowNumber = window->windowNumber();
+    }
     return e;
 }
 

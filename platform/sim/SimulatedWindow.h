@@ -95,7 +95,7 @@ public:
     }
 
     /// Window-server number, unique per window for the run.
-    uint64_t windowNumber() const { return m_number; }
+    uint32_t windowNumber() const override { return static_cast<uint32_t>(m_number); }
     /// Raised each time it is ordered front; a larger value stands in front within a level.
     uint64_t orderStamp() const { return m_orderStamp; }
     /// The content area in global coordinates (the frame minus the title bar).

@@ -5,6 +5,7 @@
 #include "app/NotificationNames.h"
 #include "app/TextFormat.h"
 #include "guidance/PlacementGuideController.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
@@ -230,6 +231,10 @@ void ItemRulesSettingsView::render()
             m_lastItemCount = count;
             refreshObservedZones();
         }
+        // The listing rules read the Icon Shelf's catalog of items: a list coming on screen asks
+        // for a fresh one.
+        if (std::exchange(m_listAppeared, false))
+            MenuBarAccessController::shared().model().refresh(true, false);
         consumeFocusRequest();
     }
 
@@ -293,6 +298,7 @@ void ItemRulesSettingsView::showZones(bool shown)
     }
     m_listPart->show();
     m_listShown = true;
+    m_listAppeared = true;
     // Coming on screen counts as a change of the number of applications.
     m_lastItemCount = static_cast<size_t>(-1);
 }

@@ -93,6 +93,8 @@ private:
     ZonesArrangementPage* m_zones = nullptr;
 
     bool m_listShown = false;
+    /// The list came on screen since the last rendering.
+    bool m_listAppeared = false;
     bool m_renderPending = false;
     size_t m_lastItemCount = 0;
     std::vector<platform::Subscription> m_subscriptions;

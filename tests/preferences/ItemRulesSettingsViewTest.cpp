@@ -1,5 +1,6 @@
 #include "app/LocalizationManager.h"
 #include "guidance/PlacementGuideController.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "preferences/TierChoice.h"
 #include "preferences/views/ContentSizedTierFilter.h"
@@ -80,6 +81,20 @@ TEST_F(ItemRulesPage, TheFilterCountsEveryListedApplicationAndNarrowsTheRows)
     EXPECT_EQ(filterTitles()[0], "All (" + count + ")") << "the counts never follow the filter";
     clickFilter(0);
     EXPECT_EQ(rowNames(), all);
+}
+
+TEST_F(ItemRulesPage, TheListComingOnScreenStartsTheIconShelfsScanWhichFillsTheCatalog)
+{
+    openPage(25);
+    auto& shelfModel = MenuBarAccessController::shared().model();
+    EXPECT_EQ(shelfModel.generation(), 1u) << "one scan, by the page";
+    EXPECT_TRUE(inventory().accessibleMenuBarCatalogReady());
+    EXPECT_TRUE(inventory().accessibleMenuBarBundleIDs().contains("com.example.a"));
+
+    // Later renderings of the list on screen ask for nothing more.
+    page().setSearchText(QStringLiteral("App"));
+    settle();
+    EXPECT_EQ(shelfModel.generation(), 1u);
 }
 
 TEST_F(ItemRulesPage, TypingNarrowsTheListAndANoMatchSearchOffersToClearIt)

@@ -46,14 +46,7 @@ protected:
     int64_t storedTab() { return defaults.readInteger("preferences_selected_tab").valueOr(-100); }
 
     /// The shown button (or switch) whose accessible name is `name`, null when there is none.
-    QAbstractButton* button(const std::string& name)
-    {
-        for (auto* candidate : root().findChildren<QAbstractButton*>()) {
-            if (candidate->accessibleName().toStdString() == name && candidate->isVisibleTo(&root()))
-                return candidate;
-        }
-        return nullptr;
-    }
+    QAbstractButton* button(const std::string& name) { return shownButton(root(), name); }
     void click(const std::string& name)
     {
         auto* target = button(name);

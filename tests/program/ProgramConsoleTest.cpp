@@ -406,3 +406,38 @@ TEST_F(ProgramConsole, ReopenShowsThePreferencesWindowWhichTheConsoleListsAndPre
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
     EXPECT_NE(program.err.find("nothing open shows a control Nothing"), std::string::npos) << program.err;
 }
+
+TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndPresses)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); })) << program.err;
+
+    // The shelf opens under the arrow with the items it can read, the system's own among them.
+    program.send("click tovalin_toggle");
+    program.send("wait 1");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("\"Icon Shelf\" at ") != std::string::npos; }))
+        << program.err;
+    const auto listed = program.err.substr(program.err.find("\"Icon Shelf\" at "));
+    const auto shelfLine = listed.substr(0, listed.find('\n'));
+    for (const char* shown :
+        {"(key):", "[All]", "[Search menu bar icons]", "[Tunnel VPN Tunnel VPN]", "[Clock Clock]", "[Organize]"})
+        EXPECT_NE(shelfLine.find(shown), std::string::npos) << shown << " in " << shelfLine;
+
+    // Typing into the search narrows the strip.
+    program.send("press \"Search menu bar icons\"");
+    program.send("wait 0.3");
+    program.send("type tun");
+    program.send("wait 0.3");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("[field: tun]") != std::string::npos; }))
+        << program.err;
+    const auto searched = program.err.substr(program.err.rfind("\"Icon Shelf\" at "));
+    const auto searchLine = searched.substr(0, searched.find('\n'));
+    EXPECT_NE(searchLine.find("[Tunnel VPN Tunnel VPN]"), std::string::npos) << searchLine;
+    EXPECT_EQ(searchLine.find("[Clock Clock]"), std::string::npos) << searchLine;
+
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}

@@ -4,7 +4,10 @@
 #include "program/AppViews.h"
 #include "tests/support/WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+
+#include <string>
 
 namespace tovalin::testing {
 
@@ -16,6 +19,17 @@ protected:
 
     /// Lets Qt deliver what is queued (posted events, zero-time timers).
     static void processEvents() { QCoreApplication::processEvents(); }
+
+    /// The shown button under `root` whose accessible name is `name`, as a user (or the console)
+    /// finds it; null when there is none.
+    static QAbstractButton* shownButton(QWidget& root, const std::string& name)
+    {
+        for (auto* candidate : root.findChildren<QAbstractButton*>()) {
+            if (candidate->accessibleName().toStdString() == name && candidate->isVisibleTo(&root))
+                return candidate;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace tovalin::testing

@@ -104,23 +104,6 @@ TEST_F(BarBorrowing, TheShelfIsRefusedBeforeOnboardingWithTheBarOpenAndTheCoachS
     EXPECT_TRUE(bar.isDeepExpanded().get());
 }
 
-TEST_F(BarBorrowing, TheDefaultShelfOpensAndClosesThroughTheBar)
-{
-    auto& bar = startBar();
-    bar.expandBar(false, true);
-    auto& shelf = IconShelfSeam::shared();
-    shelf.show(MenuBarAccessTier::all);
-    EXPECT_TRUE(shelf.active());
-    EXPECT_TRUE(bar.iconBarAccessActive());
-    bar.beginExternalMenuAccess();
-    shelf.close();
-    EXPECT_FALSE(shelf.active());
-    EXPECT_FALSE(bar.iconBarAccessActive());
-    EXPECT_FALSE(bar.externalMenuAccessActive());
-    shelf.close(); // closed already: nothing happens
-    EXPECT_FALSE(bar.iconBarAccessActive());
-}
-
 // --- Another application's menu -----------------------------------------------------------------
 
 TEST_F(BarBorrowing, AnExternalMenuHoldsOffAutoCollapseAndEndingItTwiceIsHarmless)

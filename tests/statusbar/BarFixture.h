@@ -5,6 +5,7 @@
 #include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
+#include "tests/support/BorrowingShelf.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/WindowFixture.h"
 
@@ -25,9 +26,12 @@ inline void requestPresentation(StatusBarController& bar, MenuBarPresentation pr
 }
 
 /// The plain machine with the program's bar built on it, onboarding done; the simulated windows
-/// show its notices.
+/// show its notices, and the Icon Shelf is a double that only borrows and returns the bar.
 class BarFixture : public WindowFixture {
 protected:
+    // The shelf's panel is not the bar's business here.
+    BarFixture() { env.install<IconShelfSeam>(std::make_shared<BorrowingShelf>()); }
+
     StatusBarController& start(int osMajor = 27, bool nativeEngine = false)
     {
         auto scenario = plainScenario(osMajor);

@@ -1,7 +1,6 @@
 #include "app/OnboardingStore.h"
 #include "model/PlacementGuideSeam.h"
 #include "platform/sim/SimulatedStatusItem.h"
-#include "program/IconShelfStandIn.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
@@ -29,13 +28,13 @@ public:
     bool session = false;
 };
 
-/// The stand-in shelf, recording the tier each opening asks for.
-class RecordingShelf final : public IconShelfStandIn {
+/// A shelf without a panel, recording the tier each opening asks for.
+class RecordingShelf final : public testing::BorrowingShelf {
 public:
     void show(std::optional<MenuBarAccessTier> tier) override
     {
         tiers.push_back(tier);
-        IconShelfStandIn::show(tier);
+        BorrowingShelf::show(tier);
     }
     std::vector<std::optional<MenuBarAccessTier>> tiers;
 };

@@ -1,0 +1,47 @@
+#include "iconshelf/MenuBarAccessPanelLayout.h"
+
+#include <algorithm>
+
+namespace tovalin::MenuBarAccessPanelLayout {
+
+namespace {
+
+constexpr double kPadding = 24;
+constexpr double kSearchFieldWidth = 160;
+constexpr double kMagnifierWidth = 28;
+constexpr double kCellWidth = 44;
+constexpr double kMinimumStripWidth = 96;
+constexpr double kMinimumWidth = 280;
+constexpr double kMinimumHeight = 120;
+constexpr double kInset = 8;
+constexpr double kGapUnderMenuBar = 10;
+
+} // namespace
+
+double contentWidth(double tierPickerWidth, double organizeWidth, bool searchExpanded, size_t itemCount)
+{
+    const double search = searchExpanded ? kSearchFieldWidth : kMagnifierWidth;
+    const double strip = std::max(kCellWidth * static_cast<double>(itemCount), kMinimumStripWidth);
+    return std::min(tierPickerWidth + kPadding + search + organizeWidth + kPadding + strip, maximumContentWidth);
+}
+
+platform::Size contentSize(const platform::Rect& visible, double contentWidth, double panelHeight)
+{
+    return platform::Size{std::min(std::max(visible.width() - 32, kMinimumWidth), contentWidth),
+        std::min(std::max(visible.height() - 40, kMinimumHeight), panelHeight)};
+}
+
+platform::Point origin(const platform::Rect& visible, double anchorMaxX, platform::Size panelSize)
+{
+    const double pw = panelSize.width;
+    const double ph = panelSize.height;
+    double x = visible.minX() + kInset;
+    if ((visible.maxX() - kInset) - (visible.minX() + kInset) > pw)
+        x = std::min(visible.maxX() - kInset - pw, std::max(visible.minX() + kInset, anchorMaxX + kInset - pw));
+    double y = visible.minY() + kInset;
+    if (visible.height() - 16 > ph)
+        y = std::min(visible.maxY() - ph, std::max(visible.minY() + kInset, visible.maxY() - kGapUnderMenuBar - ph));
+    return platform::Point{x, y};
+}
+
+} // namespace tovalin::MenuBarAccessPanelLayout

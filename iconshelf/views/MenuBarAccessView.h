@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/Signal.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+
+namespace tovalin {
+
+class Environment;
+class MenuBarAccessController;
+class MenuBarAccessModel;
+class ViewMakers;
+
+/// The Icon Shelf's content: one row of the tier picker, the search control and the strip of
+/// menu-bar items (or a state text), the menu of applications whose item was not found, and
+/// Organize; an error line under it; the permission request in place of the picker, search and
+/// strip while Accessibility is not allowed. It keeps nothing but the search field's focus: it
+/// redraws from the model, the inventory and the string table on the main queue's next turn
+/// after any of them changed, and hands every action to the controller, the model or the bar.
+/// Every control carries its text (a cell: the item's name and title) as its accessible name.
+class MenuBarAccessView final : public QWidget {
+public:
+    MenuBarAccessView(Environment& env, MenuBarAccessController& controller, QWidget* parent = nullptr);
+    ~MenuBarAccessView() override;
+
+    /// Makes the shelf's panel host this view.
+    static void install(ViewMakers& makers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void renderSoon();
+    void render();
+    void renderPicker();
+    void renderStrip();
+    void renderRecoveryMenu(QToolButton& button, QMenu& menu);
+    void focusSearchLater();
+    QWidget* makeCell(const struct ShelfCellLook& look);
+
+    Environment& m_env;
+    MenuBarAccessController& m_controller;
+    MenuBarAccessModel& m_model;
+    bool m_renderPending = false;
+    int m_seenFocusRequest = 0;
+    bool m_seenSearchExpanded = false;
+
+    QWidget* m_permission;
+    QLabel* m_lockSymbol;
+    QLabel* m_permissionNote;
+    QPushButton* m_permissionButton;
+    QWidget* m_picker;
+    QButtonGroup* m_tiers;
+    QLineEdit* m_searchField;
+    QPushButton* m_magnifier;
+    QProgressBar* m_progress;
+    QScrollArea* m_strip;
+    QWidget* m_stripContent;
+    QHBoxLayout* m_cells;
+    std::vector<std::string> m_cellIDs;
+    QToolButton* m_centeredRecovery;
+    QMenu* m_centeredRecoveryMenu;
+    QLabel* m_emptyText;
+    QToolButton* m_trailingRecovery;
+    QMenu* m_trailingRecoveryMenu;
+    QPushButton* m_organize;
+    QWidget* m_errorLine;
+    QLabel* m_errorText;
+    QPushButton* m_showAll;
+    std::vector<platform::Subscription> m_subscriptions;
+};
+
+} // namespace tovalin

@@ -1,0 +1,203 @@
+// The Icon Shelf's view driven as a person would, offscreen: the real widgets in the panel the
+// controller opens under the arrow of the default notched laptop. Screenshots of it for people
+// to look at are written into the build tree; nothing compares them.
+
+#include "app/LocalizationManager.h"
+#include "iconshelf/views/MenuBarAccessView.h"
+#include "platform/qt/Screenshot.h"
+#include "tests/iconshelf/ShelfControllerFixture.h"
+#include "tests/qt/QtFixture.h"
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tovalin {
+namespace {
+
+class ShelfView : public testing::BasicShelfFixture<testing::QtFixture> {
+protected:
+    void open(bool trusted = true)
+    {
+        launch();
+        desktop.accessibility().setTrusted(trusted);
+        clickArrow();
+        settle();
+    }
+    void settle(double seconds = 1.0)
+    {
+        loop.advance(seconds);
+        loop.runUntilIdle();
+        processEvents();
+        loop.runUntilIdle();
+        processEvents();
+    }
+    MenuBarAccessView& view()
+    {
+        auto* widget = dynamic_cast<MenuBarAccessView*>(windows.contentOf(*shelf().panel()));
+        EXPECT_TRUE(widget);
+        return *widget;
+    }
+    /// The shown buttons' accessible names, in widget order.
+    std::vector<std::string> buttons()
+    {
+        std::vector<std::string> out;
+        for (auto* button : view().findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&view()))
+                out.push_back(button->accessibleName().toStdString());
+        return out;
+    }
+    QAbstractButton* button(const std::string& name) { return shownButton(view(), name); }
+    void click(const std::string& name)
+    {
+        auto* target = button(name);
+        ASSERT_TRUE(target) << "no button " << name;
+        target->click();
+        settle(0.1);
+    }
+    bool shows(const std::string& text)
+    {
+        for (auto* label : view().findChildren<QLabel*>())
+            if (label->isVisibleTo(&view()) && label->text().toStdString() == text)
+                return true;
+        return false;
+    }
+    QLineEdit* searchField() { return view().findChild<QLineEdit*>(); }
+    /// The strip's shown cells (each is named by its item's id).
+    size_t cells()
+    {
+        size_t shown = 0;
+        for (auto* button : view().findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&view()) && !button->objectName().isEmpty())
+                ++shown;
+        return shown;
+    }
+    void save(const QString& name)
+    {
+        settle(0.1);
+        QWidget* frame = windows.frameOf(*shelf().panel());
+        ASSERT_TRUE(frame);
+        const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(*frame, path, &error)) << error.toStdString();
+        EXPECT_FALSE(QImage(path).isNull());
+    }
+};
+
+TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
+{
+    open();
+    const auto shown = buttons();
+    for (const char* name : {"All", "Pinned", "Folded", "Hidden", "Search menu bar icons", "Organize",
+             "Tunnel VPN Tunnel VPN", "微信 微信", "Clock Clock", "Control Center Control Center"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+    EXPECT_EQ(cells(), model().filtered().size());
+    EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
+    EXPECT_TRUE(button("All")->isChecked());
+}
+
+TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
+{
+    open();
+    const size_t all = cells();
+    click("Hidden");
+    EXPECT_EQ(model().selectedTier(), MenuBarAccessTier::hidden);
+    EXPECT_LT(cells(), all);
+    EXPECT_EQ(cells(), model().filtered().size());
+    click("All");
+
+    click("Search menu bar icons");
+    ASSERT_TRUE(searchField()->isVisibleTo(&view()));
+    EXPECT_TRUE(searchField()->hasFocus()) << "the opened field takes the keyboard";
+    QTest::keyClicks(searchField(), QStringLiteral("wx"));
+    settle(0.1);
+    EXPECT_EQ(model().query(), "wx");
+    EXPECT_EQ(cells(), 1u);
+    EXPECT_TRUE(button("微信 微信"));
+
+    QTest::keyClicks(searchField(), QStringLiteral("zzz"));
+    settle(0.1);
+    EXPECT_EQ(cells(), 0u);
+    // Regular applications without an item run, so the pending-applications menu stands in.
+    EXPECT_TRUE(button("Identify icons"));
+}
+
+TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
+{
+    open(false);
+    EXPECT_TRUE(shows("Allow Accessibility to find menu bar items and open their menus."));
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize"}));
+    EXPECT_EQ(view().height(), 100);
+    click("Allow Accessibility…");
+    EXPECT_EQ(desktop.workspace().openedURLs().back(),
+        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+}
+
+TEST_F(ShelfView, OrganizeOpensTheMenuBarItemsPageAndShowAllOnTheErrorLineExpandsEverything)
+{
+    open();
+    click("Organize");
+    EXPECT_FALSE(shelf().active());
+    EXPECT_EQ(defaults.readInteger("preferences_selected_tab").valueOr(-1), 1);
+    ASSERT_TRUE(StatusBarController::shared().preferencesWindow());
+    EXPECT_TRUE(StatusBarController::shared().preferencesWindow()->isVisible());
+
+    shelf().show(std::nullopt);
+    model().setErrorKey("iconbar.action_failed");
+    settle(0.1);
+    EXPECT_TRUE(shows("This menu could not be opened."));
+    EXPECT_EQ(view().height(), 64 + 28);
+    click("Show All");
+    EXPECT_FALSE(shelf().active());
+    EXPECT_TRUE(StatusBarController::shared().isDeepExpanded().get());
+}
+
+TEST_F(ShelfView, AChangeOfLanguageRedrawsEveryTextAndResizesThePicker)
+{
+    open();
+    const int englishPicker = static_cast<int>(model().tierPickerWidth());
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::zh);
+    settle(0.1);
+    EXPECT_FALSE(button("All"));
+    EXPECT_EQ(shelf().panel()->title(), LocalizationManager::shared().tr("iconbar.title"));
+    EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize")));
+    EXPECT_GE(englishPicker, 200);
+    EXPECT_GE(static_cast<int>(model().tierPickerWidth()), 200);
+}
+
+TEST_F(ShelfView, Screenshots)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    open();
+    for (const auto& [language, code] : {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}}) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        settle(0.1);
+        for (const auto tier : MenuBarAccessTiers::allCases) {
+            shelf().show(tier);
+            settle();
+            save(QStringLiteral("shelf-%1-%2.png").arg(QLatin1String(rawValue(tier).data())).arg(QLatin1String(code)));
+        }
+        shelf().show(MenuBarAccessTier::all);
+        model().showSearch();
+        settle(0.1);
+        QTest::keyClicks(searchField(), QStringLiteral("wx"));
+        save(QStringLiteral("shelf-search-%1.png").arg(QLatin1String(code)));
+        model().setErrorKey("iconbar.action_failed");
+        save(QStringLiteral("shelf-error-%1.png").arg(QLatin1String(code)));
+        model().setErrorKey(std::nullopt);
+        desktop.accessibility().setTrusted(false);
+        settle(1.1);
+        save(QStringLiteral("shelf-permission-%1.png").arg(QLatin1String(code)));
+        desktop.accessibility().setTrusted(true);
+        shelf().close();
+        settle();
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+} // namespace
+} // namespace tovalin
