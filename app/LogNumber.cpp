@@ -32,6 +32,11 @@ int64_t LogNumber::rounded(double value)
     return clampToInteger(std::round(value));
 }
 
+std::string LogNumber::whole(double value)
+{
+    return std::to_string(truncated(value));
+}
+
 std::string LogNumber::text(double value)
 {
     if (std::isnan(value))

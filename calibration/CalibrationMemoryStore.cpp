@@ -33,11 +33,6 @@ enum class ValueShape {
     gap,
 };
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 /// A stored key as a log line can carry it: control characters escaped.
 std::string printable(std::string_view text)
 {
@@ -201,7 +196,8 @@ CalibrationMemory restore(
         memory.foldTailByPair);
     for (const auto& [key, tail] : memory.foldTailByPair) {
         memory.foldTailVerified.insert(key);
-        MenuBarLog::log("collapse tail restore length=" + whole(tail) + " frontmost=" + Cache::bundlePart(key));
+        MenuBarLog::log(
+            "collapse tail restore length=" + LogNumber::whole(tail) + " frontmost=" + Cache::bundlePart(key));
     }
 
     lengths.knownGoodMinByScreen = Policy::restoredKnownGoodMins(lengths.knownGoodMinByScreen);
@@ -214,8 +210,8 @@ CalibrationMemory restore(
     memory.cliffCache = Policy::restoredCliffRecord(
         storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth);
     if (const auto& record = memory.cliffCache) {
-        MenuBarLog::log("cliff restore length=" + whole(record->length) + " screen=" + record->screenKey
-            + " gap=" + whole(record->pinnedGap) + " frontmost=" + std::string(frontmost));
+        MenuBarLog::log("cliff restore length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
+            + " gap=" + LogNumber::whole(record->pinnedGap) + " frontmost=" + std::string(frontmost));
         if (memory.seedPinnedGapIfMissing(record->pinnedGap, screens))
             persistPerAppLengths(memory, defaults);
     }

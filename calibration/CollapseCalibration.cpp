@@ -30,11 +30,6 @@ bool isShort(const platform::Rect& rect)
     return rect.width() > 0 && rect.width() <= Policy::shortDividerWidthLimit;
 }
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 } // namespace
 
 CollapseCalibration::CollapseCalibration(Environment& env, CalibrationHost& host)
@@ -317,8 +312,8 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
         m_state.collapseGapBaselineLengthByScreen[screen] = m_host.foldSeparatorLength();
         m_state.collapseGapBaselineFrontmostByScreen[screen] = front;
         const auto known = m_state.memory.lengths.knownGoodGap(screen);
-        MenuBarLog::log(
-            "collapse rebaseline adopt frontmost=" + front + " gap=" + (known ? whole(*known) : std::string("-1")));
+        MenuBarLog::log("collapse rebaseline adopt frontmost=" + front
+            + " gap=" + (known ? LogNumber::whole(*known) : std::string("-1")));
         return;
     }
     forgetKnownGoodGap();

@@ -20,11 +20,6 @@ constexpr double kDeferralRetry = 0.5;
 /// Seconds from a give-up that completes a series to its retry campaign.
 constexpr double kCampaignDelay = 1.0;
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 } // namespace
 
 CollapseLengthSearchRunner::CollapseLengthSearchRunner(
@@ -92,8 +87,8 @@ bool CollapseLengthSearchRunner::begin(bool force)
     const int generation = ++m_generation;
     m_probeInFlight = true;
     m_host.showFoldSeparatorBlank(Policy::cliffBaselineLength);
-    MenuBarLog::log("search begin low=" + whole(m_search->low) + " high=" + whole(m_search->high)
-        + " readBack=" + whole(m_host.foldSeparatorLength()) + " screen=" + *m_screenKeyPending);
+    MenuBarLog::log("search begin low=" + LogNumber::whole(m_search->low) + " high=" + LogNumber::whole(m_search->high)
+        + " readBack=" + LogNumber::whole(m_host.foldSeparatorLength()) + " screen=" + *m_screenKeyPending);
     afterLayout(generation, &CollapseLengthSearchRunner::readBaseline);
     return true;
 }
@@ -151,8 +146,8 @@ void CollapseLengthSearchRunner::tightenCeiling(double edge)
     const double width = screen ? screen->width() : m_calibration.widestScreenWidth();
     const double minX = screen ? screen->minX() : 0;
     m_search->high = std::max(m_search->low, std::min(m_search->high, Policy::collapseProbeCeiling(width, edge, minX)));
-    MenuBarLog::log("ceiling high=" + whole(m_search->high) + " edge=" + whole(edge) + " screenMinX=" + whole(minX)
-        + " screenW=" + whole(width));
+    MenuBarLog::log("ceiling high=" + LogNumber::whole(m_search->high) + " edge=" + LogNumber::whole(edge)
+        + " screenMinX=" + LogNumber::whole(minX) + " screenW=" + LogNumber::whole(width));
 }
 
 void CollapseLengthSearchRunner::probe(int generation)
@@ -165,8 +160,9 @@ void CollapseLengthSearchRunner::probe(int generation)
     }
     const double length = *m_search->nextProbe();
     m_host.showFoldSeparatorBlank(length);
-    MenuBarLog::log("probe set requested=" + whole(length) + " readBack=" + whole(m_host.foldSeparatorLength())
-        + " low=" + whole(m_search->low) + " high=" + whole(m_search->high));
+    MenuBarLog::log("probe set requested=" + LogNumber::whole(length)
+        + " readBack=" + LogNumber::whole(m_host.foldSeparatorLength()) + " low=" + LogNumber::whole(m_search->low)
+        + " high=" + LogNumber::whole(m_search->high));
     m_step.replace(m_env.mainQueue().asyncAfter(m_layoutDelay, [this, token = m_liveness.token(), generation, length] {
         if (token.alive())
             readProbe(generation, length);
@@ -180,14 +176,16 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
     const auto reading = m_host.measureFoldSeparator(probe);
     if (const auto failure = Policy::cliffProbeReadingFailure(reading)) {
         if (reading)
-            MenuBarLog::log("probe requested=" + whole(probe) + " verdict=shared-host " + sampleText(*reading));
+            MenuBarLog::log(
+                "probe requested=" + LogNumber::whole(probe) + " verdict=shared-host " + sampleText(*reading));
         retryProbe(generation, probe, *failure);
         return;
     }
     const auto verdict
         = Policy::cliffProbeVerdict(*m_baselineEdge, m_baselineLeading, m_baselineToggle, *reading, probe);
-    MenuBarLog::log("probe requested=" + whole(probe) + " verdict=" + std::string(Policy::description(verdict))
-        + " low=" + whole(m_search->low) + " high=" + whole(m_search->high) + " " + sampleText(*reading));
+    MenuBarLog::log("probe requested=" + LogNumber::whole(probe)
+        + " verdict=" + std::string(Policy::description(verdict)) + " low=" + LogNumber::whole(m_search->low)
+        + " high=" + LogNumber::whole(m_search->high) + " " + sampleText(*reading));
     using Verdict = Policy::SeparatorLayoutVerdict;
     if (verdict == Verdict::untracked || verdict == Verdict::unread) {
         retryProbe(generation, probe, Policy::description(verdict));
@@ -203,8 +201,8 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
         m_baselineToggle = reading->toggleAnchor;
         if (reading->toggleAnchor)
             m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
-        MenuBarLog::log("probe rebaseline edge=" + whole(*m_baselineEdge)
-            + " toggle=" + whole(m_baselineToggle.value_or(-1)) + " gap=" + whole(m_pinnedGap.value_or(-1)));
+        MenuBarLog::log("probe rebaseline edge=" + LogNumber::whole(*m_baselineEdge) + " toggle="
+            + LogNumber::whole(m_baselineToggle.value_or(-1)) + " gap=" + LogNumber::whole(m_pinnedGap.value_or(-1)));
     }
     m_unreadRetries = 0;
     m_search = m_search->advancing(verdict, probe);
@@ -216,7 +214,7 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
 void CollapseLengthSearchRunner::retryProbe(int generation, double probe, std::string_view reason)
 {
     ++m_unreadRetries;
-    MenuBarLog::log("probe retry=" + std::to_string(m_unreadRetries) + " requested=" + whole(probe)
+    MenuBarLog::log("probe retry=" + std::to_string(m_unreadRetries) + " requested=" + LogNumber::whole(probe)
         + " reason=" + std::string(reason));
     if (m_unreadRetries <= Policy::cliffProbeRetryLimit && isCurrent(generation)) {
         // The same length is read again; setting it again would only make the bar lay out anew.
@@ -279,7 +277,7 @@ void CollapseLengthSearchRunner::finish(double length)
             memory.menuLimitedKeys.erase(appKey);
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
     }
-    MenuBarLog::log("collapse app length=" + whole(length)
+    MenuBarLog::log("collapse app length=" + LogNumber::whole(length)
         + " frontmost=" + (trigger ? trigger->bundleID : m_calibration.frontmostBundleID())
         + " menuLimited=" + std::string(boolText(menuLimited)));
     abort();
@@ -287,7 +285,7 @@ void CollapseLengthSearchRunner::finish(double length)
         memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
     }
-    MenuBarLog::log("settled length=" + whole(length) + " gap=" + whole(gap) + " screen=" + key
+    MenuBarLog::log("settled length=" + LogNumber::whole(length) + " gap=" + LogNumber::whole(gap) + " screen=" + key
         + " corrective=" + std::string(boolText(corrective)));
     Diag::log("cliff settled=" + LogNumber::text(length) + " screen=" + key);
     m_host.applyVisibility();
@@ -304,8 +302,8 @@ void CollapseLengthSearchRunner::giveUp(std::string_view reason, double applyLen
     const std::string why(reason);
     m_host.logOwnItemFrames("give-up " + why);
     abort();
-    MenuBarLog::log(
-        "give-up reason=" + why + " attempts=" + std::to_string(m_giveUps) + " fallback=" + whole(applyLength));
+    MenuBarLog::log("give-up reason=" + why + " attempts=" + std::to_string(m_giveUps)
+        + " fallback=" + LogNumber::whole(applyLength));
     Diag::log("cliff give-up " + why + " attempts=" + std::to_string(m_giveUps));
     if (m_host.nativeEngineAvailable())
         m_host.applyVisibility();

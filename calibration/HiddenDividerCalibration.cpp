@@ -30,11 +30,6 @@ constexpr int kLastRereadAttempt = 1;
 /// How far the divider's edge may leave its baseline and still count as pinned, points.
 constexpr double kPinTolerance = 24;
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 } // namespace
 
 HiddenDividerCalibration::HiddenDividerCalibration(
@@ -64,8 +59,8 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
         return false;
     }
     m_dividerDistance = distance;
-    MenuBarLog::log("divider distance=" + whole(*distance) + " foldMax=" + whole(fold->maxX())
-        + " hiddenMax=" + whole(divider->maxX()));
+    MenuBarLog::log("divider distance=" + LogNumber::whole(*distance) + " foldMax=" + LogNumber::whole(fold->maxX())
+        + " hiddenMax=" + LogNumber::whole(divider->maxX()));
     m_host.startupCollapseFramesReady();
     return true;
 }
@@ -94,7 +89,7 @@ void HiddenDividerCalibration::clearCapIfRoomGrew(std::string_view frontmost)
     m_capRoom.reset();
     m_ejected.reset();
     m_stepDowns = 0;
-    MenuBarLog::log("shelf cap cleared room=" + whole(room));
+    MenuBarLog::log("shelf cap cleared room=" + LogNumber::whole(room));
 }
 
 void HiddenDividerCalibration::scheduleVerify()
@@ -105,7 +100,7 @@ void HiddenDividerCalibration::scheduleVerify()
     if (m_checksThisExpansion >= Policy::shelfChecksPerExpansion) {
         // Whatever the cap is now lies below every length rejected so far; it stays.
         MenuBarLog::log("shelf verify limit checks=" + std::to_string(m_checksThisExpansion)
-            + " length=" + whole(m_host.dividerLength()));
+            + " length=" + LogNumber::whole(m_host.dividerLength()));
         return;
     }
     ++m_checksThisExpansion;
@@ -137,7 +132,7 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         if (attempt <= kLastRereadAttempt)
             checkAgain(generation, attempt + 1, kRereadDelay);
         else
-            MenuBarLog::log("shelf verify unread length=" + whole(length) + detail);
+            MenuBarLog::log("shelf verify unread length=" + LogNumber::whole(length) + detail);
     };
     const auto reading = m_baselineEdge ? m_host.measureDivider(length) : std::nullopt;
     if (!reading || !reading->usable) {
@@ -158,7 +153,7 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     judged.probedToggleAnchor = reading->toggleAnchor;
     const auto verdict = Policy::classifySeparatorLayout(judged);
     const std::string verdictText(Policy::description(verdict));
-    MenuBarLog::log("shelf verify length=" + whole(length) + " verdict=" + verdictText
+    MenuBarLog::log("shelf verify length=" + LogNumber::whole(length) + " verdict=" + verdictText
         + " frontmost=" + m_calibration.frontmostBundleID() + " " + sampleText(*reading));
 
     using Verdict = Policy::SeparatorLayoutVerdict;
@@ -178,7 +173,8 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         m_baselineLeading = reading->leadingEdge;
         m_baselineToggle = reading->toggleAnchor;
         m_stepDowns = 0;
-        MenuBarLog::log("shelf shifted length=" + whole(length) + " edge=" + whole(reading->arrowFacingEdge));
+        MenuBarLog::log(
+            "shelf shifted length=" + LogNumber::whole(length) + " edge=" + LogNumber::whole(reading->arrowFacingEdge));
         return;
     case Verdict::laidOut:
     case Verdict::underfold:
@@ -196,12 +192,12 @@ void HiddenDividerCalibration::accept(double length)
                                  : std::nullopt;
     if (!probe) {
         m_ejected.reset();
-        MenuBarLog::log("shelf held length=" + whole(length));
+        MenuBarLog::log("shelf held length=" + LogNumber::whole(length));
         return;
     }
     m_cap = *probe;
     m_capRoom = plannedLength(m_calibration.frontmostBundleID());
-    MenuBarLog::log("shelf held length=" + whole(length) + " probe=" + whole(*probe));
+    MenuBarLog::log("shelf held length=" + LogNumber::whole(length) + " probe=" + LogNumber::whole(*probe));
     m_host.applyVisibility();
 }
 
@@ -212,15 +208,17 @@ void HiddenDividerCalibration::stepDown(double rejected)
     const auto step = Policy::stepDownShelfHidden(m_accepted, rejected, m_stepDowns);
     if (step.acceptedWasStale) {
         // Accepted for another application or an older room: no bound for this search.
-        MenuBarLog::log("shelf accepted stale length=" + whole(*m_accepted) + " rejected=" + whole(rejected));
+        MenuBarLog::log(
+            "shelf accepted stale length=" + LogNumber::whole(*m_accepted) + " rejected=" + LogNumber::whole(rejected));
         m_accepted.reset();
     }
     m_cap = step.cap;
     if (step.next)
-        MenuBarLog::log("shelf ejected length=" + whole(rejected) + " step-down next=" + whole(*step.next)
-            + " accepted=" + whole(step.from));
+        MenuBarLog::log("shelf ejected length=" + LogNumber::whole(rejected)
+            + " step-down next=" + LogNumber::whole(*step.next) + " accepted=" + LogNumber::whole(step.from));
     else
-        MenuBarLog::log("shelf ejected length=" + whole(rejected) + " step-down accepted=" + whole(step.from));
+        MenuBarLog::log("shelf ejected length=" + LogNumber::whole(rejected)
+            + " step-down accepted=" + LogNumber::whole(step.from));
     m_capRoom = plannedLength(m_calibration.frontmostBundleID());
     m_host.applyVisibility();
 }

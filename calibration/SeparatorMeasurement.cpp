@@ -15,11 +15,6 @@ constexpr double kCoincidence = 1;
 /// A separator counts as left of the arrow only when its right edge is clearly further left.
 constexpr double kOrderMargin = 1;
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 } // namespace
 
 std::string_view text(MeasurementSource source)
@@ -99,9 +94,10 @@ std::string sampleText(const SeparatorMeasurement& m)
 {
     return "src=" + std::string(text(m.source)) + " usable=" + boolText(m.usable) + " shared=" + boolText(m.sharedHost)
         + " orderKnown=" + boolText(m.orderKnown) + " leftOfToggle=" + boolText(m.separatorLeftOfToggle)
-        + " edge=" + whole(m.arrowFacingEdge) + " leading=" + whole(m.leadingEdge)
-        + " toggle=" + (m.toggleAnchor ? whole(*m.toggleAnchor) : std::string("-1"))
-        + " buttonW=" + whole(m.buttonWidth) + " windowW=" + whole(m.windowWidth) + " chosenW=" + whole(m.chosenWidth);
+        + " edge=" + LogNumber::whole(m.arrowFacingEdge) + " leading=" + LogNumber::whole(m.leadingEdge)
+        + " toggle=" + (m.toggleAnchor ? LogNumber::whole(*m.toggleAnchor) : std::string("-1"))
+        + " buttonW=" + LogNumber::whole(m.buttonWidth) + " windowW=" + LogNumber::whole(m.windowWidth)
+        + " chosenW=" + LogNumber::whole(m.chosenWidth);
 }
 
 } // namespace tovalin

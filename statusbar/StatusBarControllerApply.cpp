@@ -29,11 +29,6 @@ constexpr double kApplyDelay = 0.15;
 constexpr double kLengthTolerance = 0.5;
 constexpr double kUnmeasuredLengthCap = 600;
 
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
 void setLengthIfMoved(platform::StatusItem& item, double target)
 {
     if (std::abs(item.length() - target) > kLengthTolerance)
@@ -219,9 +214,10 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         if (presentation == MenuBarPresentation::collapsed)
             calibration.considerCliffSearchAfterCollapsedApply(frontmost);
         if (presentation == MenuBarPresentation::shelfExpanded) {
-            MenuBarLog::log("shelf hidden distance=" + whole(calibration.dividerDistance().value_or(-1))
-                + " planned=" + whole(plan.alwaysHiddenSeparatorLength)
-                + " cap=" + whole(calibration.shelfHiddenCap().value_or(-1)) + " applied=" + whole(dividerTarget));
+            MenuBarLog::log("shelf hidden distance=" + LogNumber::whole(calibration.dividerDistance().value_or(-1))
+                + " planned=" + LogNumber::whole(plan.alwaysHiddenSeparatorLength)
+                + " cap=" + LogNumber::whole(calibration.shelfHiddenCap().value_or(-1))
+                + " applied=" + LogNumber::whole(dividerTarget));
         }
     }
 
@@ -232,16 +228,17 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         m_didLogMenuBarLaunch = true;
         const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(calibration.widestScreenWidth());
         MenuBarLog::log("launch pid=" + std::to_string(m_env.workspace().currentApplication().processIdentifier)
-            + " screens=" + calibration.screenConfigKey() + " upper=" + whole(upper)
-            + " unmeasured=" + whole(std::min(upper, kUnmeasuredLengthCap)));
+            + " screens=" + calibration.screenConfigKey() + " upper=" + LogNumber::whole(upper)
+            + " unmeasured=" + LogNumber::whole(std::min(upper, kUnmeasuredLengthCap)));
     }
 
     auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
     MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
-        + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
-        + " requestedNormal=" + whole(plan.normalSeparatorLength) + " readBackNormal=" + whole(fold.length())
-        + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + whole(dividerTarget)
-        + " readBackHidden=" + whole(divider.length()) + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
+        + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing)) + " requestedNormal="
+        + LogNumber::whole(plan.normalSeparatorLength) + " readBackNormal=" + LogNumber::whole(fold.length())
+        + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + LogNumber::whole(dividerTarget)
+        + " readBackHidden=" + LogNumber::whole(divider.length())
+        + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
         + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + frontmost);
     const long allowedCount = plan.allowedBundleIDs ? static_cast<long>(plan.allowedBundleIDs->size()) : -1;
     Diag::log(std::string("applyVisibility engine=") + std::string(text(engine)) + " presentation="

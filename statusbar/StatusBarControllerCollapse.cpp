@@ -20,15 +20,6 @@ namespace tovalin {
 
 namespace Policy = MenuBarVisibilityPolicy;
 
-namespace {
-
-std::string whole(double value)
-{
-    return std::to_string(LogNumber::truncated(value));
-}
-
-} // namespace
-
 void StatusBarController::collapseBar(std::string_view reasonView)
 {
     const std::string reason(reasonView);
@@ -108,8 +99,8 @@ void StatusBarController::collapseBar(std::string_view reasonView)
             budget.collapseRefusedNoticeAt[key] = now;
             m_calibration->presentKeptExpandedNotice();
         }
-        MenuBarLog::log(
-            "collapse kept expanded frontmost=" + front + " candidate=" + whole(decision.candidate.value_or(-1)));
+        MenuBarLog::log("collapse kept expanded frontmost=" + front
+            + " candidate=" + LogNumber::whole(decision.candidate.value_or(-1)));
         return;
     }
 
@@ -131,8 +122,8 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     m_autoCollapse->cancelAutoCollapseTimer();
     m_autoCollapse->forgetDeferralReason();
     if (const auto record = m_calibration->cliffRecordForThisArrangement())
-        MenuBarLog::log("cliff reuse length=" + whole(record->length) + " screen=" + record->screenKey
-            + " gap=" + whole(record->pinnedGap));
+        MenuBarLog::log("cliff reuse length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
+            + " gap=" + LogNumber::whole(record->pinnedGap));
     presentAndApply(false, false);
     m_calibration->setCollapseProbeLength(std::nullopt);
     m_autoCollapse->cancelAutoCollapseTimer();
