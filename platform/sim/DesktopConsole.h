@@ -6,6 +6,7 @@
 #include "platform/WorkItem.h"
 #include "platform/sim/PanelDriver.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/TerminalText.h"
 
 #include <deque>
 #include <functional>
@@ -65,7 +66,7 @@ private:
     void runHeldLines();
     void showBarIfChanged();
     void showBar();
-    void say(const std::string& line) { m_print(line); }
+    void say(const std::string& line) { m_print(terminalSafe(line)); }
 
     SimulatedDesktop& m_desktop;
     Print m_print;

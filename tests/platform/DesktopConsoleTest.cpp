@@ -178,3 +178,12 @@ TEST_F(DesktopConsoleTest, HelpExplainsTheBarsNotation)
     for (const char* word : {"windows", "press <text>", "notch", "off", "ejected", "hidden", "gave way"})
         EXPECT_NE(lines[0].find(word), std::string::npos) << word;
 }
+
+TEST_F(DesktopConsoleTest, TextFromTheDesktopCannotDriveTheTerminal)
+{
+    // Names come from scenario files; an escape sequence or carriage return is shown, not obeyed.
+    console.handleLine("click \"\x1b[31mX\r\x7f\"");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "cannot click \\x1B[31mX\\x0D\\x7F: no such item on the bar, or it cannot be seen");
+    EXPECT_EQ(sim::terminalSafe("a\tb\nc ✓"), "a\tb\nc ✓") << "tabs, line breaks and UTF-8 stay";
+}
