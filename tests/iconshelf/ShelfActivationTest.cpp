@@ -25,31 +25,36 @@ protected:
         return none;
     }
 
-    /// Chat (always hidden, so the shelf cannot read it) is recovered with the native engine.
-    void recoverChat(bool launchDuringWaits)
+    /// Backup (always hidden, so the shelf cannot read it; its item opens a menu) is recovered
+    /// with the native engine.
+    void recoverBackup(bool launchDuringWaits)
     {
         defaults.set(StatusItemManager::userDefaultsKey,
-            PropertyValue(PropertyValue::Dictionary{{"com.example.chat", PropertyValue("always_hidden")}}));
+            PropertyValue(PropertyValue::Dictionary{{"com.example.backup", PropertyValue("always_hidden")}}));
         launch([](sim::Scenario& s) {
             s.menuBarFramework.present = true;
             s.options.hiddenItemsReading = sim::HiddenItemsReading::absent;
         });
         clickArrow();
-        const auto chat = app("com.example.chat");
-        ASSERT_TRUE(chat);
+        const auto backup = app("com.example.backup");
+        ASSERT_TRUE(backup);
         const auto listed = shownNames();
-        ASSERT_EQ(std::find(listed.begin(), listed.end(), "Chat"), listed.end()) << "hidden, so not read";
-        shelf().recover(*chat);
+        ASSERT_EQ(std::find(listed.begin(), listed.end(), "Backup"), listed.end()) << "hidden, so not read";
+        shelf().recover(*backup);
         if (launchDuringWaits) {
+            // Before the first of the recovery's scans is due.
             loop.advance(0.2);
             ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
         }
         settle(3);
-        EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Chat"));
+        EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Backup"));
         EXPECT_FALSE(model().errorKey());
+        EXPECT_EQ(
+            StatusBarController::shared().externalMenuBundleID(), std::optional<std::string>("com.example.backup"));
         desktop.closeForeignMenu();
         settle(1);
         EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
+        EXPECT_FALSE(StatusBarController::shared().externalMenuBundleID());
     }
     MenuBarAppItem::Ptr app(std::string_view bundleID)
     {
@@ -77,18 +82,61 @@ TEST_F(ShelfActivation, OnTheSeparatorsAnAcceptedItemClosesTheShelfAndTheBarIsHe
     EXPECT_FALSE(bar.externalMenuAccessActive());
 }
 
-TEST_F(ShelfActivation, ARefusedItemBringsThePanelBackWithTheErrorLine)
+// A press that answers success counts as an opened menu even when nothing shows (Music Mini
+// plays or pauses): the bar stays borrowed until the user's next click finds no menu open.
+TEST_F(ShelfActivation, AnAcceptedPressThatOpensNoMenuHoldsTheBarUntilTheNextClick)
 {
     launch();
     clickArrow();
-    shelf().activate(item("Music Mini")); // its press plays or pauses; no menu
+    auto& bar = StatusBarController::shared();
+    shelf().activate(item("Music Mini"));
+    settle(2);
+    EXPECT_FALSE(shelf().active());
+    EXPECT_FALSE(model().errorKey());
+    EXPECT_TRUE(bar.externalMenuAccessActive());
+
+    desktop.clickAt({700, 400});
+    settle(0.5);
+    EXPECT_FALSE(bar.externalMenuAccessActive());
+}
+
+enum class Refusal { actionFails, ownerQuit };
+
+class RefusedActivation : public ShelfActivation, public ::testing::WithParamInterface<Refusal> { };
+
+// Refused at the press itself (after the hand-off made its session), or before it because the
+// item is gone: either way the panel comes back with the error line and the bar is handed back.
+TEST_P(RefusedActivation, BringsThePanelBackWithTheErrorLine)
+{
+    launch([](sim::Scenario& s) {
+        for (auto& app : s.apps) {
+            if (app.bundleIdentifier != "com.example.tunnelvpn")
+                continue;
+            const sim::AXActionSetup fails{false, platform::rawValue(platform::AXError::failure)};
+            app.items[0].accessibility.press = fails;
+            app.items[0].accessibility.showMenu = fails;
+        }
+    });
+    clickArrow();
+    const auto tunnel = item("Tunnel VPN");
+    if (GetParam() == Refusal::ownerQuit) {
+        // Its rescan clears the error line as it starts: let it pass first.
+        ASSERT_TRUE(desktop.quit("com.example.tunnelvpn"));
+        settle(1);
+    }
+    shelf().activate(tunnel);
     settle(2);
     EXPECT_TRUE(shelf().active());
     EXPECT_FALSE(shelf().activating());
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(model().errorKey(), "iconbar.action_failed");
+    EXPECT_FALSE(desktop.openForeignMenu());
     EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarController::shared().iconBarAccessActive()) << "still lent to the open shelf";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedActivation, ::testing::Values(Refusal::actionFails, Refusal::ownerQuit),
+    [](const auto& info) { return info.param == Refusal::actionFails ? "ActionFails" : "OwnerQuit"; });
 
 TEST_F(ShelfActivation, WithTheEngineTheOwnerIsRevealedForItsMenuAndHiddenAgainAfterwards)
 {
@@ -107,14 +155,14 @@ TEST_F(ShelfActivation, WithTheEngineTheOwnerIsRevealedForItsMenuAndHiddenAgainA
 
 TEST_F(ShelfActivation, RecoveryRevealsTheApplicationAndOpensTheItemItsScansFind)
 {
-    recoverChat(false);
+    recoverBackup(false);
 }
 
 // The launch's debounced rescan replaces the recovery's wait in the one slot; it carries the
 // recovery's scan, so the recovery still finds the item instead of running out of time.
 TEST_F(ShelfActivation, ALaunchDuringTheRecoverysWaitsDoesNotDropItsScan)
 {
-    recoverChat(true);
+    recoverBackup(true);
 }
 
 } // namespace
