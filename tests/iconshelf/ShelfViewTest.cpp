@@ -4,6 +4,7 @@
 
 #include "app/LocalizationManager.h"
 #include "iconshelf/views/MenuBarAccessView.h"
+#include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
 #include "tests/qt/QtFixture.h"
@@ -167,6 +168,37 @@ TEST_F(ShelfView, AChangeOfLanguageRedrawsEveryTextAndResizesThePicker)
     EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize")));
     EXPECT_GE(englishPicker, 200);
     EXPECT_GE(static_cast<int>(model().tierPickerWidth()), 200);
+}
+
+// In the desktop viewer the panel is a child of the drawn desktop at its simulated place, under
+// the arrow, and a person's click on an item's cell there opens that item's menu.
+TEST_F(ShelfView, InTheDesktopViewerThePanelStandsUnderTheArrowAndAClickOnAnItemOpensItsMenu)
+{
+    qt::DesktopCanvas canvas{desktop, windows};
+    canvas.show();
+    open();
+    QWidget* frame = windows.frameOf(*shelf().panel());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->parentWidget(), &canvas);
+    const auto panelFrame = shelf().panel()->frame();
+    EXPECT_EQ(frame->geometry(), canvas.toSurface(panelFrame));
+    const auto arrow = StatusBarController::shared().statusItem()->button()->window()->frame();
+    EXPECT_DOUBLE_EQ(panelFrame.maxX(), arrow.maxX() + 8);
+    EXPECT_LT(panelFrame.maxY(), arrow.minY());
+
+    // The first cell: the strip scrolls, and later ones lie beyond its visible part.
+    auto* cell = button("Backup Backup");
+    ASSERT_TRUE(cell);
+    const QPoint where = cell->mapTo(&canvas, cell->rect().center());
+    ASSERT_EQ(canvas.childAt(where), cell) << "nothing covers the cell where it is drawn";
+    const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/viewer-shelf-en.png");
+    QString error;
+    EXPECT_TRUE(qt::Screenshot::savePng(canvas, path, &error)) << error.toStdString();
+
+    QTest::mouseClick(cell, Qt::LeftButton);
+    settle(0.5);
+    EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Backup"));
+    EXPECT_FALSE(shelf().active());
 }
 
 TEST_F(ShelfView, Screenshots)

@@ -438,6 +438,15 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
     EXPECT_NE(searchLine.find("[Tunnel VPN Tunnel VPN]"), std::string::npos) << searchLine;
     EXPECT_EQ(searchLine.find("[Clock Clock]"), std::string::npos) << searchLine;
 
+    // Pressing an item by its name opens its menu: the shelf closes and the menu shows on the bar.
+    program.send("press \"Tunnel VPN Tunnel VPN\"");
+    program.send("wait 0.5");
+    program.send("bar");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("no windows are open") != std::string::npos; }))
+        << program.err;
+    EXPECT_NE(program.err.find("[menu: Tunnel VPN]"), std::string::npos) << program.err;
+
     program.send("quit");
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
 }
