@@ -25,8 +25,14 @@ protected:
         return none;
     }
 
+    bool shownOnTheBar(std::string_view name)
+    {
+        const auto onBar = desktop.statusBar().find(name);
+        return onBar && onBar->placement() == sim::ItemPlacement::shown;
+    }
+
     /// Backup (always hidden, so the shelf cannot read it; its item opens a menu) is recovered
-    /// with the native engine.
+    /// with the native engine after a relaunch made its item anew.
     void recoverBackup(bool launchDuringWaits)
     {
         defaults.set(StatusItemManager::userDefaultsKey,
@@ -35,6 +41,10 @@ protected:
             s.menuBarFramework.present = true;
             s.options.hiddenItemsReading = sim::HiddenItemsReading::absent;
         });
+        ASSERT_TRUE(desktop.quit("com.example.backup"));
+        settle();
+        ASSERT_TRUE(desktop.launch("com.example.backup"));
+        settle();
         clickArrow();
         const auto backup = app("com.example.backup");
         ASSERT_TRUE(backup);
@@ -65,17 +75,21 @@ protected:
     }
 };
 
-TEST_F(ShelfActivation, OnTheSeparatorsAnAcceptedItemClosesTheShelfAndTheBarIsHeldUntilItsMenuCloses)
+TEST_F(ShelfActivation, OnTheSeparatorsAHiddenItemsMenuOpensAndTheBarIsHeldUntilItCloses)
 {
     launch();
     clickArrow();
     auto& bar = StatusBarController::shared();
-    shelf().activate(item("Tunnel VPN"));
+    ASSERT_TRUE(bar.iconBarAccessActive()) << "lent to the open shelf";
+    ASSERT_FALSE(shownOnTheBar("Backup"));
+    shelf().activate(item("Backup"));
     settle(0.5);
-    EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Tunnel VPN"));
+    EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Backup"));
     EXPECT_FALSE(shelf().active());
+    EXPECT_FALSE(bar.iconBarAccessActive());
     EXPECT_TRUE(bar.externalMenuAccessActive()) << "held while the menu is open";
     EXPECT_FALSE(bar.externalMenuBundleID()) << "the separators reveal nothing";
+    EXPECT_FALSE(shownOnTheBar("Backup"));
 
     desktop.closeForeignMenu();
     settle(0.5);
@@ -143,14 +157,17 @@ TEST_F(ShelfActivation, WithTheEngineTheOwnerIsRevealedForItsMenuAndHiddenAgainA
     launch([](sim::Scenario& s) { s.menuBarFramework.present = true; });
     clickArrow();
     auto& bar = StatusBarController::shared();
+    ASSERT_FALSE(shownOnTheBar("微信"));
     shelf().activate(item("微信"));
     settle(0.5);
     EXPECT_EQ(bar.externalMenuBundleID(), std::optional<std::string>("com.example.weixin"));
-    EXPECT_TRUE(desktop.openForeignMenu().has_value());
+    EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("微信"));
+    EXPECT_TRUE(shownOnTheBar("微信"));
     desktop.closeForeignMenu();
     settle(0.5);
     EXPECT_FALSE(bar.externalMenuBundleID());
     EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(shownOnTheBar("微信"));
 }
 
 TEST_F(ShelfActivation, RecoveryRevealsTheApplicationAndOpensTheItemItsScansFind)
