@@ -31,6 +31,7 @@ constexpr const char* kHelp
       "  defaults [<prefix>]      print Tovalin's stored settings under a key prefix\n"
       "  windows                  list Tovalin's open windows and panels with what they show\n"
       "  press <text>             press a control of a window by its text, e.g. press Close\n"
+      "                           (an Icon Shelf item by its name as windows lists it)\n"
       "  type <text>              type into the focused text field\n"
       "  key <name>               press a key: return, escape, tab, up, down, left, right, ...\n"
       "  pointer <x> <y>          move the pointer (points from the primary screen's bottom-left)\n"

@@ -114,12 +114,13 @@ TEST_F(ShelfActivation, AnAcceptedPressThatOpensNoMenuHoldsTheBarUntilTheNextCli
     EXPECT_FALSE(bar.externalMenuAccessActive());
 }
 
-enum class Refusal { actionFails, ownerQuit };
+enum class Refusal { actionFails, ownerQuit, noBundle };
 
 class RefusedActivation : public ShelfActivation, public ::testing::WithParamInterface<Refusal> { };
 
 // Refused at the press itself (after the hand-off made its session), or before it because the
-// item is gone: either way the panel comes back with the error line and the bar is handed back.
+// item is gone or its process has no bundle to check it against (such an item is listed but
+// cannot be opened): the panel comes back with the error line and the bar is handed back.
 TEST_P(RefusedActivation, BringsThePanelBackWithTheErrorLine)
 {
     launch([](sim::Scenario& s) {
@@ -132,13 +133,13 @@ TEST_P(RefusedActivation, BringsThePanelBackWithTheErrorLine)
         }
     });
     clickArrow();
-    const auto tunnel = item("Tunnel VPN");
+    const auto chosen = item(GetParam() == Refusal::noBundle ? "sync-agent" : "Tunnel VPN");
     if (GetParam() == Refusal::ownerQuit) {
         // Its rescan clears the error line as it starts: let it pass first.
         ASSERT_TRUE(desktop.quit("com.example.tunnelvpn"));
         settle(1);
     }
-    shelf().activate(tunnel);
+    shelf().activate(chosen);
     settle(2);
     EXPECT_TRUE(shelf().active());
     EXPECT_FALSE(shelf().activating());
@@ -149,8 +150,18 @@ TEST_P(RefusedActivation, BringsThePanelBackWithTheErrorLine)
     EXPECT_TRUE(StatusBarController::shared().iconBarAccessActive()) << "still lent to the open shelf";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedActivation, ::testing::Values(Refusal::actionFails, Refusal::ownerQuit),
-    [](const auto& info) { return info.param == Refusal::actionFails ? "ActionFails" : "OwnerQuit"; });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedActivation,
+    ::testing::Values(Refusal::actionFails, Refusal::ownerQuit, Refusal::noBundle), [](const auto& info) {
+        switch (info.param) {
+        case Refusal::actionFails:
+            return "ActionFails";
+        case Refusal::ownerQuit:
+            return "OwnerQuit";
+        case Refusal::noBundle:
+            return "NoBundle";
+        }
+        return "";
+    });
 
 TEST_F(ShelfActivation, WithTheEngineTheOwnerIsRevealedForItsMenuAndHiddenAgainAfterwards)
 {
