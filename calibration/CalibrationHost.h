@@ -66,6 +66,26 @@ public:
     virtual void publishAlwaysVisibleAnchorReady(bool ready) = 0;
     /// The application for whose menus the fold was released; absent when none.
     virtual void setMenusReleaseBundle(std::optional<std::string> bundleID) = 0;
+
+    // --- The own items, for the order repair and the native engine's arrow check
+    enum class OwnItem { arrow, foldSeparator, divider };
+    /// Takes the item out of the system status bar; its stored position stays.
+    virtual void removeOwnItem(OwnItem item) = 0;
+    /// Creates the item again as the construction does (length, autosave name, action, send
+    /// mask, look); the platform places it by its stored position.
+    virtual void createOwnItem(OwnItem item) = 0;
+    /// Items were made anew: the arrow is restyled, the separators labelled, the first-launch
+    /// coach and the placement guide follow the new items, and the zone emphasis is repainted.
+    virtual void ownItemsRecreated() = 0;
+    /// Whether the middle of the arrow's button lies on some screen.
+    virtual bool arrowIsOnScreen() const = 0;
+    virtual bool startupCollapsePending() const = 0;
+    virtual bool startupCollapseAllowed() const = 0;
+    virtual bool firstLaunchCoachVisible() const = 0;
+    virtual void publishFoldingEffective() = 0;
+    /// The order is back: placement and its emphasis end, no auto-collapse is pending, and the
+    /// bar shows fully open until the user or a later collapse folds it.
+    virtual void openFullyAfterOrderRepair() = 0;
 };
 
 } // namespace tovalin

@@ -21,7 +21,6 @@ namespace Policy = MenuBarVisibilityPolicy;
 
 namespace {
 
-constexpr double kOrderRepairCheckDelay = 0.6;
 /// How long a launch or quit while collapsed keeps the verification from judging, seconds.
 constexpr double kQuietWindow = 2.0;
 
@@ -342,30 +341,37 @@ void CollapseCalibration::scheduleShelfHiddenVerify()
 
 void CollapseCalibration::scheduleNativeToggleVisibilityCheck()
 {
+    m_nativeArrowCheck.schedule();
 }
 
 void CollapseCalibration::scheduleOrderRepairCheck()
 {
-    m_env.mainQueue().asyncAfter(kOrderRepairCheckDelay, [this, token = m_liveness.token()] {
-        if (token.alive())
-            considerOrderRepair(false);
-    });
+    m_orderRepair.scheduleCheck();
 }
 
 void CollapseCalibration::considerOrderRepair(bool)
 {
+    m_orderRepair.considerAutomaticRepair();
 }
 
 void CollapseCalibration::considerRepairForUserCollapse()
 {
+    m_orderRepair.considerRepairForUserCollapse();
 }
 
 void CollapseCalibration::noteOnboardingCoachFinished()
 {
+    m_orderRepair.noteOnboardingCoachFinished();
 }
 
 void CollapseCalibration::repairMenuBarOrder()
 {
+    m_orderRepair.repairMenuBarOrder();
+}
+
+void CollapseCalibration::noteOwnOrderRepaired()
+{
+    m_cliffSearch.forgetGiveUps();
 }
 
 void CollapseCalibration::presentOrderRepairNotice(

@@ -5,6 +5,8 @@
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/HiddenDividerCalibration.h"
+#include "calibration/NativeArrowCheck.h"
+#include "calibration/OwnOrderRepair.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
 #include "platform/Geometry.h"
@@ -30,9 +32,8 @@ class Environment;
 /// What it does today: restores, prunes and writes the calibration memory; answers the screen
 /// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
 /// the divider distance and the collapse reference; runs the cliff search
-/// (CollapseLengthSearchRunner). The verifications and the order repair do not exist yet: the
-/// verification schedulers only move their generations, the order check runs `considerOrderRepair`
-/// 0.6 s later, which does nothing (nor does the end of the coach's hold on it). Notices show in
+/// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair). The
+/// verifications do not exist yet: their schedulers only move their generations. Notices show in
 /// the panel under the arrow (`RepairNoticePanel`).
 class CollapseCalibration {
 public:
@@ -51,7 +52,7 @@ public:
     void pruneCollapseLengthsToConnectedScreens();
     /// The screens changed, the machine woke or the space changed: the order repair may be
     /// offered automatically again.
-    void allowAutomaticOrderRepairOffer() { m_state.didAutoOfferOrderRepair = false; }
+    void allowAutomaticOrderRepairOffer() { m_orderRepair.allowAutomaticOffer(); }
 
     std::string screenConfigKey() const;
     std::string collapseScreenKey() const;
@@ -143,7 +144,12 @@ public:
     /// The user asked for the own-item order repair (context menu, notice button).
     void repairMenuBarOrder();
     /// True while an own-item order repair runs.
-    bool ownOrderRepairInFlight() const { return m_state.ownOrderRepairInFlight; }
+    bool ownOrderRepairInFlight() const { return m_orderRepair.inFlight(); }
+    const OwnOrderRepair& orderRepair() const { return m_orderRepair; }
+    const NativeArrowCheck& nativeArrowCheck() const { return m_nativeArrowCheck; }
+    /// The own items stand in order again: the cliff search's give-ups were the wrong order's
+    /// doing, so searches may start again.
+    void noteOwnOrderRepaired();
     /// Shows a notice under the arrow; the action button, when titled, starts the order repair.
     void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
     /// The kind of the notice on screen; absent when none.
@@ -166,8 +172,6 @@ private:
         std::optional<double> collapseReferenceCapturedAt;
         MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
             = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
-        bool didAutoOfferOrderRepair = false;
-        bool ownOrderRepairInFlight = false;
         bool collapseJudgedBySavedGap = false;
         bool collapseDidStepDown = false;
         bool collapseRecoverySearch = false;
@@ -204,6 +208,8 @@ private:
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;
+    OwnOrderRepair m_orderRepair{m_env, m_host, *this};
+    NativeArrowCheck m_nativeArrowCheck{m_env, m_host};
     platform::Liveness m_liveness;
 };
 

@@ -50,6 +50,12 @@ public:
     int giveUps() const { return m_giveUps; }
     /// The verification saw a good layout, or the order repair succeeded: searches may start again.
     void setGiveUps(int count) { m_giveUps = count; }
+    /// The own items' order was repaired: earlier give-ups say nothing about the bar now.
+    void forgetGiveUps()
+    {
+        m_giveUps = 0;
+        m_gaveUp = false;
+    }
     /// The fallback length of the last give-up; absent after a finished search.
     std::optional<double> fallback() const { return m_fallback; }
     /// A lower start for the next search (taken by it, whether it starts or not).

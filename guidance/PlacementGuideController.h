@@ -59,7 +59,7 @@ public:
     void startSlotTour() override;
     /// The own items' order by hand; nothing while the native engine is available. The first
     /// argument is ignored.
-    void startAnchorRepair(bool openedByCollapseAttempt, bool userInitiated);
+    void startAnchorRepair(bool openedByCollapseAttempt, bool userInitiated) override;
 
     // --- The bar's hooks ----------------------------------------------------------------------
     /// Moves the coach panel to where its anchor now is.
@@ -69,8 +69,8 @@ public:
     /// The bar collapsed (or dropped to the shelf): the session ends and its preview is undone.
     void noteBarCollapsed() override;
     /// The own-order repair reads right again: an anchor session ends.
-    void noteOwnOrderRepaired();
-    bool isShowingAnchorRepair() const;
+    void noteOwnOrderRepaired() override;
+    bool isShowingAnchorRepair() const override;
     bool hasSession() const override { return m_session.get().has_value(); }
     /// How many sessions have started: while one runs, its number. A session that replaces
     /// another gets a new one, so a caller can tell whether the session it opened still runs.

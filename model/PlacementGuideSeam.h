@@ -39,8 +39,17 @@ public:
     /// The bar left placement: an open session ends and its staged tier change is reverted.
     virtual void noteBarCollapsed() = 0;
 
-    /// Moves the guide's panels to where their anchor now is (the screens changed).
+    /// Moves the guide's panels to where their anchor now is (the screens changed, or the own
+    /// items were made anew).
     virtual void reposition() = 0;
+
+    /// Opens the session in which the user drags the arrow back right of the separators; nothing
+    /// while the native engine is available. The first argument does not change what it does.
+    virtual void startAnchorRepair(bool openedByCollapseAttempt, bool userInitiated) = 0;
+    /// Whether the open session is that anchor session.
+    virtual bool isShowingAnchorRepair() const = 0;
+    /// The own order reads right again: an anchor session closes; other sessions stay.
+    virtual void noteOwnOrderRepaired() = 0;
 };
 
 } // namespace tovalin

@@ -82,45 +82,55 @@ void StatusBarController::seedPreferredPositions()
 
 void StatusBarController::createOwnItems()
 {
-    using namespace MenuBarVisibilityPolicy;
-    auto& bar = m_env.statusBar();
-    m_statusItem = bar.statusItem(platform::kVariableStatusItemLength);
-    m_statusItem->setAutosaveName(std::string(toggleAutosaveName));
-    m_statusItem->setVisible(true);
-    if (auto* button = m_statusItem->button()) {
-        updateButtonAppearance();
-        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
-            if (token.alive())
-                statusItemClicked(sender);
-        });
-        button->sendActionOn(kArrowSendMask);
-        startMenuBarSampling();
-    }
-
-    m_separatorStatusItem = bar.statusItem(expandedSeparatorLength);
-    m_separatorStatusItem->setAutosaveName(std::string(foldSeparatorAutosaveName));
-    m_separatorStatusItem->setVisible(true);
-    if (auto* button = m_separatorStatusItem->button()) {
-        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
-            if (token.alive())
-                separatorClicked(sender);
-        });
-        button->sendActionOn(kSeparatorSendMask);
-        styleFoldSeparator(button, false);
-    }
-
+    createOwnItem(CalibrationHost::OwnItem::arrow);
+    createOwnItem(CalibrationHost::OwnItem::foldSeparator);
     m_foldPlaceholder->install();
+    createOwnItem(CalibrationHost::OwnItem::divider);
+}
 
-    m_alwaysHiddenSeparatorStatusItem = bar.statusItem(expandedSeparatorLength);
-    m_alwaysHiddenSeparatorStatusItem->setAutosaveName(std::string(hiddenSeparatorAutosaveName));
-    m_alwaysHiddenSeparatorStatusItem->setVisible(true);
-    if (auto* button = m_alwaysHiddenSeparatorStatusItem->button()) {
-        button->setAction([this, token = m_liveness.token()](platform::StatusBarButton& sender) {
+void StatusBarController::createOwnItem(CalibrationHost::OwnItem which)
+{
+    using namespace MenuBarVisibilityPolicy;
+    using OwnItem = CalibrationHost::OwnItem;
+    auto& bar = m_env.statusBar();
+    auto act = [this, token = m_liveness.token()](void (StatusBarController::*action)(platform::StatusBarButton&)) {
+        return [this, token, action](platform::StatusBarButton& sender) {
             if (token.alive())
-                alwaysHiddenSeparatorClicked(sender);
-        });
-        button->sendActionOn(kSeparatorSendMask);
-        styleHiddenSeparator(button, false);
+                (this->*action)(sender);
+        };
+    };
+    switch (which) {
+    case OwnItem::arrow:
+        m_statusItem = bar.statusItem(platform::kVariableStatusItemLength);
+        m_statusItem->setAutosaveName(std::string(toggleAutosaveName));
+        m_statusItem->setVisible(true);
+        if (auto* button = m_statusItem->button()) {
+            updateButtonAppearance();
+            button->setAction(act(&StatusBarController::statusItemClicked));
+            button->sendActionOn(kArrowSendMask);
+            startMenuBarSampling();
+        }
+        return;
+    case OwnItem::foldSeparator:
+        m_separatorStatusItem = bar.statusItem(expandedSeparatorLength);
+        m_separatorStatusItem->setAutosaveName(std::string(foldSeparatorAutosaveName));
+        m_separatorStatusItem->setVisible(true);
+        if (auto* button = m_separatorStatusItem->button()) {
+            button->setAction(act(&StatusBarController::separatorClicked));
+            button->sendActionOn(kSeparatorSendMask);
+            styleFoldSeparator(button, false);
+        }
+        return;
+    case OwnItem::divider:
+        m_alwaysHiddenSeparatorStatusItem = bar.statusItem(expandedSeparatorLength);
+        m_alwaysHiddenSeparatorStatusItem->setAutosaveName(std::string(hiddenSeparatorAutosaveName));
+        m_alwaysHiddenSeparatorStatusItem->setVisible(true);
+        if (auto* button = m_alwaysHiddenSeparatorStatusItem->button()) {
+            button->setAction(act(&StatusBarController::alwaysHiddenSeparatorClicked));
+            button->sendActionOn(kSeparatorSendMask);
+            styleHiddenSeparator(button, false);
+        }
+        return;
     }
 }
 

@@ -289,6 +289,8 @@ private:
     // Construction (StatusBarController.cpp).
     void seedPreferredPositions();
     void createOwnItems();
+    /// Creates one own item with its autosave name, action, send mask and look.
+    void createOwnItem(CalibrationHost::OwnItem which);
     void subscribe();
     void installOutsideMouseDownMonitor();
     /// Runs `work` on the main queue later, unless the controller is gone by then.

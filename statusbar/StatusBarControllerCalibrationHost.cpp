@@ -2,7 +2,10 @@
 
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseCalibration.h"
+#include "model/PlacementGuideSeam.h"
 #include "platform/StatusBarButton.h"
+#include "statusbar/AutoCollapseScheduler.h"
+#include "statusbar/FirstLaunchCoachSeam.h"
 
 namespace tovalin {
 
@@ -112,7 +115,54 @@ public:
         m_bar.m_menusReleaseBundle = std::move(bundleID);
     }
 
+    void removeOwnItem(OwnItem which) override
+    {
+        if (const auto& item = itemOf(which))
+            m_bar.m_env.statusBar().removeStatusItem(item);
+    }
+    void createOwnItem(OwnItem which) override { m_bar.createOwnItem(which); }
+    void ownItemsRecreated() override
+    {
+        m_bar.updateButtonAppearance();
+        m_bar.labelSeparators();
+        FirstLaunchCoachSeam::shared().rebind(m_bar.m_statusItem);
+        PlacementGuideSeam::shared().reposition();
+        m_bar.paintPlacementHighlight();
+    }
+    bool arrowIsOnScreen() const override
+    {
+        return m_bar.m_statusItem && m_bar.statusItemIsOnScreen(*m_bar.m_statusItem);
+    }
+    bool startupCollapsePending() const override { return m_bar.m_startupCollapsePending; }
+    bool startupCollapseAllowed() const override { return m_bar.m_startupCollapseAllowed; }
+    bool firstLaunchCoachVisible() const override { return FirstLaunchCoachSeam::shared().isVisible(); }
+    void publishFoldingEffective() override { m_bar.publishFoldingEffective(); }
+    void openFullyAfterOrderRepair() override
+    {
+        m_bar.m_placementZoneHighlight.reset();
+        m_bar.paintPlacementHighlight();
+        m_bar.m_manualPlacement = false;
+        m_bar.m_autoCollapse->cancelAutoCollapseTimer();
+        m_bar.m_isExpanded.set(true);
+        m_bar.m_isDeepExpanded.set(true);
+        m_bar.updateButtonAppearance();
+        m_bar.applyVisibilityNow();
+    }
+
 private:
+    const std::shared_ptr<platform::StatusItem>& itemOf(OwnItem which) const
+    {
+        switch (which) {
+        case OwnItem::arrow:
+            return m_bar.m_statusItem;
+        case OwnItem::foldSeparator:
+            return m_bar.m_separatorStatusItem;
+        case OwnItem::divider:
+            break;
+        }
+        return m_bar.m_alwaysHiddenSeparatorStatusItem;
+    }
+
     std::optional<platform::Rect> rectOf(const platform::StatusItem* item) const
     {
         return item ? m_bar.buttonScreenRect(*item) : std::nullopt;

@@ -14,6 +14,9 @@ public:
     void startSlotTour() override { }
     void noteBarCollapsed() override { }
     void reposition() override { }
+    void startAnchorRepair(bool, bool) override { }
+    bool isShowingAnchorRepair() const override { return false; }
+    void noteOwnOrderRepaired() override { }
 };
 
 } // namespace tovalin::testing

@@ -1,0 +1,247 @@
+#include "calibration/OwnOrderRepair.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LocalizationManager.h"
+#include "app/LogNumber.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/OwnItemOrderPolicy.h"
+#include "calibration/OwnOrderRepairRules.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/PlacementGuideSeam.h"
+#include "model/StatusItemManager.h"
+#include "platform/MainQueue.h"
+#include "platform/StatusBar.h"
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+using OwnItem = CalibrationHost::OwnItem;
+
+namespace {
+
+constexpr double kCheckDelay = 0.6;
+constexpr double kFollowUpDelay = 0.5;
+
+double rightEdge(const std::optional<platform::Rect>& rect)
+{
+    return rect ? rect->maxX() : 0;
+}
+
+} // namespace
+
+OwnOrderRepair::OwnOrderRepair(Environment& env, CalibrationHost& host, CollapseCalibration& calibration)
+    : m_env(env)
+    , m_host(host)
+    , m_calibration(calibration)
+{
+}
+
+bool OwnOrderRepair::nativeEngineAvailable() const
+{
+    return NativeVisibilityEngine::shared().isAvailable();
+}
+
+bool OwnOrderRepair::guideOpen() const
+{
+    return PlacementGuideSeam::shared().hasSession();
+}
+
+void OwnOrderRepair::openAnchorGuide(bool userInitiated)
+{
+    auto& guide = PlacementGuideSeam::shared();
+    if (!guide.isShowingAnchorRepair())
+        guide.startAnchorRepair(false, userInitiated);
+}
+
+std::optional<bool> OwnOrderRepair::readOrderRemembering()
+{
+    const auto order = m_host.readOwnItemOrder();
+    if (order) {
+        // An offer made once is made again only after the order was seen right and then wrong.
+        if (Policy::shouldResetAutoOfferAfterOrderChange(m_orderWasCorrect, order))
+            m_didAutoOffer = false;
+        m_orderWasCorrect = *order;
+    }
+    return order;
+}
+
+void OwnOrderRepair::scheduleCheck()
+{
+    m_env.mainQueue().asyncAfter(kCheckDelay, [this, token = m_liveness.token()] {
+        if (token.alive())
+            considerAutomaticRepair();
+    });
+}
+
+void OwnOrderRepair::considerAutomaticRepair()
+{
+    if (nativeEngineAvailable() || m_host.startupCollapsePending())
+        return;
+    const auto order = readOrderRemembering();
+    if (Policy::shouldDeferAutomaticOwnOrderRepair(
+            m_calibration.cliffProbeInFlight(), order, m_didAutomaticThisLaunch, m_host.firstLaunchCoachVisible())) {
+        m_pendingAutomatic = true;
+        return;
+    }
+    const bool open = guideOpen();
+    if (open || !Policy::shouldAutoOfferOrderRepair(m_didAutoOffer, order, open))
+        return;
+    m_didAutoOffer = true;
+    begin(true, false);
+}
+
+void OwnOrderRepair::noteOnboardingCoachFinished()
+{
+    if (!m_pendingAutomatic)
+        return;
+    const auto order = m_host.readOwnItemOrder();
+    const bool coachVisible = m_host.firstLaunchCoachVisible();
+    if (m_didAutomaticThisLaunch) {
+        m_pendingAutomatic = false;
+        return;
+    }
+    if (coachVisible || (m_calibration.cliffProbeInFlight() && !order))
+        return;
+    m_pendingAutomatic = false;
+    if (Policy::shouldRunPendingAutomaticOwnOrderRepair(
+            true, false, m_calibration.cliffProbeInFlight(), coachVisible, order))
+        considerAutomaticRepair();
+}
+
+void OwnOrderRepair::considerRepairForUserCollapse()
+{
+    if (nativeEngineAvailable())
+        return;
+    const auto order = m_host.readOwnItemOrder();
+    const double now = m_env.clock().now();
+    const auto sinceLastOffer
+        = m_lastUserCollapseOffer ? std::optional<double>(now - *m_lastUserCollapseOffer) : std::nullopt;
+    if (!Policy::shouldOfferRepairOnCollapseAttempt(
+            sinceLastOffer, order, guideOpen(), Policy::userCollapseRepairInterval))
+        return;
+    m_lastUserCollapseOffer = now;
+    m_didAutoOffer = true;
+    begin(false, true);
+}
+
+void OwnOrderRepair::repairMenuBarOrder()
+{
+    if (nativeEngineAvailable())
+        return;
+    readOrderRemembering();
+    begin(false, false);
+}
+
+void OwnOrderRepair::begin(bool automatic, bool openedByCollapseAttempt)
+{
+    if (nativeEngineAvailable())
+        return;
+    if (automatic) {
+        if (m_inFlight)
+            return;
+        const auto order = m_host.readOwnItemOrder();
+        const bool open = guideOpen();
+        if (open || !Policy::automaticOwnOrderRepairMayRun(m_inFlight, m_didAutomaticThisLaunch, order, open))
+            return;
+        repair(true, openedByCollapseAttempt);
+        return;
+    }
+    const double now = m_env.clock().now();
+    const auto sinceLast = m_lastUserRepairAt ? std::optional<double>(now - *m_lastUserRepairAt) : std::nullopt;
+    switch (Policy::userOwnOrderRepairAction(
+        sinceLast, m_userFailures, Policy::userOwnOrderRepairMinimumInterval, Policy::userOwnOrderRepairFailureLimit)) {
+    case UserOwnOrderRepairAction::manualGuide:
+        openAnchorGuide(true);
+        return;
+    case UserOwnOrderRepairAction::ignore:
+        if (Policy::ownOrderRepairRateLimitFeedback(m_calibration.noticePanel().isVisible()) == "busy")
+            m_calibration.presentOrderRepairNotice(
+                LocalizationManager::shared().tr("order_repair_busy"), std::nullopt, RepairNoticeKind::order);
+        return;
+    case UserOwnOrderRepairAction::repair:
+        if (m_inFlight)
+            return;
+        repair(false, openedByCollapseAttempt);
+        return;
+    }
+}
+
+void OwnOrderRepair::repair(bool automatic, bool openedByCollapseAttempt)
+{
+    using namespace Policy;
+    m_inFlight = true;
+    const auto positions = repairedPreferredPositions(m_calibration.storedPreferredPosition(toggleAutosaveName),
+        m_calibration.storedPreferredPosition(foldSeparatorAutosaveName),
+        m_calibration.storedPreferredPosition(hiddenSeparatorAutosaveName), rightEdge(m_host.arrowButtonRect()),
+        rightEdge(m_host.foldSeparatorButtonRect()), rightEdge(m_host.dividerButtonRect()));
+    if (!positions) {
+        // Nothing usable to write: the user puts the arrow back by hand.
+        m_inFlight = false;
+        if (automatic)
+            m_didAutomaticThisLaunch = true;
+        openAnchorGuide(!automatic);
+        return;
+    }
+
+    m_calibration.abortCliffSearch();
+    for (const auto item : {OwnItem::arrow, OwnItem::foldSeparator, OwnItem::divider})
+        m_host.removeOwnItem(item);
+    auto& defaults = m_env.defaults();
+    defaults.set(platform::preferredPositionKey(toggleAutosaveName), platform::PropertyValue(positions->arrow));
+    defaults.set(platform::preferredPositionKey(foldSeparatorAutosaveName), platform::PropertyValue(positions->fold));
+    defaults.set(
+        platform::preferredPositionKey(hiddenSeparatorAutosaveName), platform::PropertyValue(positions->hidden));
+    for (const auto item : {OwnItem::arrow, OwnItem::foldSeparator, OwnItem::divider})
+        m_host.createOwnItem(item);
+    m_host.ownItemsRecreated();
+    m_host.applyVisibility();
+    MenuBarLog::log("own-order repair arrow=" + LogNumber::text(positions->arrow)
+        + " fold=" + LogNumber::text(positions->fold) + " hidden=" + LogNumber::text(positions->hidden));
+
+    if (!automatic)
+        m_lastUserRepairAt = m_env.clock().now();
+    // After any repair the automatic one does not run again in this launch.
+    m_didAutomaticThisLaunch = true;
+    const int attempt = ++m_attempt;
+    m_env.mainQueue().asyncAfter(
+        kFollowUpDelay, [this, token = m_liveness.token(), attempt, openedByCollapseAttempt, automatic] {
+            if (token.alive())
+                followUp(attempt, openedByCollapseAttempt, !automatic);
+        });
+}
+
+void OwnOrderRepair::followUp(int attempt, bool openedByCollapseAttempt, bool userInitiated)
+{
+    if (attempt != m_attempt)
+        return;
+    m_inFlight = false;
+    const auto order = m_host.readOwnItemOrder();
+    if (order != false)
+        m_host.publishAlwaysVisibleAnchorReady(true);
+
+    if (order == true) {
+        m_orderWasCorrect = true;
+        m_calibration.noteOwnOrderRepaired();
+        m_userFailures = 0;
+        m_host.publishFoldingEffective();
+        const auto done = LocalizationManager::shared().tr("order_repair_done");
+        StatusItemManager::shared().showToast(done);
+        m_calibration.presentOrderRepairNotice(done, std::nullopt, RepairNoticeKind::order);
+        PlacementGuideSeam::shared().noteOwnOrderRepaired();
+        m_host.openFullyAfterOrderRepair();
+        return;
+    }
+
+    // An unreadable order is not counted as a failure.
+    if (userInitiated && order == false)
+        ++m_userFailures;
+    m_host.publishFoldingEffective();
+    if ((m_host.startupCollapseAllowed() && OnboardingStore::isFinished())
+        || (userInitiated && !openedByCollapseAttempt))
+        openAnchorGuide(userInitiated);
+}
+
+} // namespace tovalin
