@@ -99,6 +99,20 @@ void StatusBarController::createOwnItem(CalibrationHost::OwnItem which)
                 (this->*action)(sender);
         };
     };
+    // The two separators differ only in their slot, name, click and look.
+    using Click = void (StatusBarController::*)(platform::StatusBarButton&);
+    using Style = void (StatusBarController::*)(platform::StatusBarButton*, bool);
+    auto makeSeparator
+        = [&](std::shared_ptr<platform::StatusItem>& slot, std::string_view name, Click click, Style style) {
+              slot = bar.statusItem(expandedSeparatorLength);
+              slot->setAutosaveName(std::string(name));
+              slot->setVisible(true);
+              if (auto* button = slot->button()) {
+                  button->setAction(act(click));
+                  button->sendActionOn(kSeparatorSendMask);
+                  (this->*style)(button, false);
+              }
+          };
     switch (which) {
     case OwnItem::arrow:
         m_statusItem = bar.statusItem(platform::kVariableStatusItemLength);
@@ -112,24 +126,12 @@ void StatusBarController::createOwnItem(CalibrationHost::OwnItem which)
         }
         return;
     case OwnItem::foldSeparator:
-        m_separatorStatusItem = bar.statusItem(expandedSeparatorLength);
-        m_separatorStatusItem->setAutosaveName(std::string(foldSeparatorAutosaveName));
-        m_separatorStatusItem->setVisible(true);
-        if (auto* button = m_separatorStatusItem->button()) {
-            button->setAction(act(&StatusBarController::separatorClicked));
-            button->sendActionOn(kSeparatorSendMask);
-            styleFoldSeparator(button, false);
-        }
+        makeSeparator(m_separatorStatusItem, foldSeparatorAutosaveName, &StatusBarController::separatorClicked,
+            &StatusBarController::styleFoldSeparator);
         return;
     case OwnItem::divider:
-        m_alwaysHiddenSeparatorStatusItem = bar.statusItem(expandedSeparatorLength);
-        m_alwaysHiddenSeparatorStatusItem->setAutosaveName(std::string(hiddenSeparatorAutosaveName));
-        m_alwaysHiddenSeparatorStatusItem->setVisible(true);
-        if (auto* button = m_alwaysHiddenSeparatorStatusItem->button()) {
-            button->setAction(act(&StatusBarController::alwaysHiddenSeparatorClicked));
-            button->sendActionOn(kSeparatorSendMask);
-            styleHiddenSeparator(button, false);
-        }
+        makeSeparator(m_alwaysHiddenSeparatorStatusItem, hiddenSeparatorAutosaveName,
+            &StatusBarController::alwaysHiddenSeparatorClicked, &StatusBarController::styleHiddenSeparator);
         return;
     }
 }

@@ -285,6 +285,8 @@ TEST_F(OwnOrder, UnderTheNativeEngineNothingActs)
 TEST_F(OwnOrder, TheConsoleDragsTheOwnItemsSoAPersonCanBreakTheOrderAndWatchItRepaired)
 {
     startWith(kRight);
+    // The start-up check finds the order right; the break comes after it.
+    desktop.advance(1);
     std::vector<std::string> said;
     sim::DesktopConsole console{desktop, [&](std::string_view line) { said.emplace_back(line); }, [] {}};
     console.handleLine("drag tovalin_toggle tovalin_always_hidden_separator");

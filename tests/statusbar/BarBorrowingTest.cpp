@@ -86,10 +86,7 @@ TEST_F(BarBorrowing, TheShelfIsRefusedWhileTheBarCannotCollapse)
     EXPECT_TRUE(bar.autoCollapse().isPending());
 
     // Own items out of order without the native engine: folding would hide the wrong items.
-    bar.finishStartup();
-    ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
-    loop.advance(2);
-    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
+    testing::breakOwnOrderPastItsRepairs(bar, desktop);
     EXPECT_FALSE(bar.beginIconBarAccess());
     EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
     EXPECT_FALSE(bar.iconBarAccessActive());

@@ -9,6 +9,8 @@
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/WindowFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace tovalin::testing {
@@ -23,6 +25,28 @@ inline void requestPresentation(StatusBarController& bar, MenuBarPresentation pr
         bar.collapseBar(CollapseReason::explicitToggle);
     else
         bar.expandBar(presentation == MenuBarPresentation::deepExpanded, true);
+}
+
+/// Drags the divider right of the arrow so that the own order reads wrong and stays wrong: a first
+/// break is mended by the repair a refused collapse offers, which also spends the launch's
+/// automatic repair, so a second break within 600 s meets neither. Leaves the bar fully open.
+inline void breakOwnOrderPastItsRepairs(StatusBarController& bar, sim::SimulatedDesktop& desktop)
+{
+    if (!bar.startupCollapseAllowed())
+        bar.finishStartup();
+    for (int round = 0; round < 2; ++round) {
+        bar.expandBar(true, true);
+        // Checks already scheduled (start-up, collapses) read the order while it is still right.
+        desktop.advance(1);
+        ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
+        desktop.advance(2);
+        ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
+        if (round == 0) {
+            bar.collapseBar(CollapseReason::explicitToggle);
+            desktop.advance(1);
+            ASSERT_EQ(bar.readAlwaysVisibleAnchor(), true) << "the offered repair " << desktop.menuBarText();
+        }
+    }
 }
 
 /// The plain machine with the program's bar built on it, onboarding done; the simulated windows

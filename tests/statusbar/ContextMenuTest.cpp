@@ -60,9 +60,7 @@ protected:
     /// Drags the divider right of the arrow, so the own order reads wrong and folding stops.
     void breakOwnOrder(StatusBarController& bar)
     {
-        show(bar, P::deepExpanded);
-        ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
-        loop.advance(2);
+        testing::breakOwnOrderPastItsRepairs(bar, desktop);
         show(bar, P::collapsed);
     }
 

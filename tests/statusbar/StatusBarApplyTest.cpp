@@ -143,10 +143,8 @@ TEST_F(StatusBarApply, AnOwnOrderThatReadsWrongStopsFolding)
     auto& bar = startRightOfOthers();
     show(bar, MenuBarPresentation::collapsed);
     EXPECT_TRUE(bar.foldingEffective().get());
-    // The divider dragged right of the arrow.
-    show(bar, MenuBarPresentation::deepExpanded);
-    ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
-    loop.advance(2);
+    // The divider dragged right of the arrow, past the repairs that would put it back.
+    testing::breakOwnOrderPastItsRepairs(bar, desktop);
     // Asked to collapse, the bar stays fully open instead.
     show(bar, MenuBarPresentation::collapsed);
     EXPECT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
