@@ -96,6 +96,13 @@ protected:
 
     std::string noticeText() { return notices().isVisible() ? notices().notice().text : std::string(); }
 
+    /// Right-clicks the arrow and chooses `entry` from its menu.
+    void chooseFromMenu(std::string_view entry)
+    {
+        desktop.scriptMenu({0.3, std::string(entry)});
+        ASSERT_TRUE(desktop.rightClick("tovalin_toggle"));
+    }
+
     /// Right to left (no fold placeholder before macOS 27).
     const std::vector<std::string> inOrder = {"tovalin_toggle", "tovalin_separator", "tovalin_always_hidden_separator"};
     /// The done notice in this edition's name.
@@ -214,6 +221,43 @@ TEST_F(OwnOrder, TheFoldingBannersButtonRunsTheUsersRepairWithItsRateLimit)
     EXPECT_EQ(count("own-order repair"), 2) << "3 s later a user repair runs even with the order right";
 }
 
+TEST_F(OwnOrder, TheContextMenusRepairEndsWithTheDoneNoticeAndToast)
+{
+    auto& bar = startWith(kFoldRightOfArrow);
+    chooseFromMenu("Repair Menu Bar Order…");
+    EXPECT_EQ(count("own-order repair arrow=1.0 fold=2.0 hidden=3.0"), 1);
+    desktop.advance(0.5);
+    EXPECT_EQ(ownItems(), inOrder);
+    EXPECT_EQ(noticeText(), done);
+    EXPECT_EQ(inventory().statusToast(), done);
+    EXPECT_TRUE(bar.foldingEffective().get());
+    EXPECT_EQ(count("own-order repair"), 1) << "the start-up check finds nothing left to do";
+}
+
+TEST_F(OwnOrder, ADraggedArrowIsFoundAfterAWakeAndPutBackBesideThePlaceholder)
+{
+    // macOS 27: the fold placeholder stands between the fold separator and the divider.
+    auto& bar = start(27);
+    desktop.advance(5);
+    bar.expandBar(true, true);
+    const std::vector<std::string> withPlaceholder
+        = {"tovalin_toggle", "tovalin_separator", "tovalin_fold_placeholder", "tovalin_always_hidden_separator"};
+    ASSERT_EQ(ownItems(), withPlaceholder);
+
+    // The arrow dragged left of the fold separator: the separator now stands right of it.
+    drag("tovalin_toggle", "tovalin_separator");
+    ASSERT_EQ(order(), false) << desktop.menuBarText();
+    desktop.wake();
+    desktop.advance(0.7);
+    EXPECT_EQ(count("own-order repair"), 1);
+    desktop.advance(0.5);
+    EXPECT_EQ(ownItems(), withPlaceholder) << desktop.menuBarText();
+    EXPECT_EQ(order(), true);
+    const auto positions = storedPositions();
+    EXPECT_LT(*positions[0], *positions[1]);
+    EXPECT_LT(*positions[1], *positions[2]);
+}
+
 TEST_F(OwnOrder, AFailedUserRepairOpensTheAnchorGuideWhoseButtonRepairsAndClosesIt)
 {
     startWith(kFoldRightOfArrow);
@@ -242,7 +286,7 @@ TEST_F(OwnOrder, AfterTwoFailedUserRepairsTheGuideTakesOverAtOnceAndNothingIsWri
         guide().cancel();
     }
     const auto before = storedPositions();
-    bar().repairMenuBarOrder();
+    chooseFromMenu("Repair Menu Bar Order…");
     EXPECT_EQ(count("own-order repair"), 2);
     EXPECT_EQ(storedPositions(), before);
     ASSERT_TRUE(session());

@@ -158,6 +158,34 @@ TEST_F(PlacementGuide, TheAnchorSessionWaitsForTheArrowToBeDraggedBackThenCloses
     EXPECT_FALSE(bar.isExpanded().get()) << desktop.menuBarText();
 }
 
+TEST_F(PlacementGuide, AFailedAutomaticRepairHandsOverToTheAnchorSessionWhichEndsWhenTheArrowIsBack)
+{
+    // Right to left: fold separator, arrow, divider.
+    auto& bar = start(25, false, true, {2, 1, 3});
+    for (int step = 0; step < 50 && count("own-order repair") == 0; ++step)
+        desktop.advance(0.1);
+    ASSERT_EQ(count("own-order repair"), 1) << "the start-up retries ran out and the automatic repair ran";
+    EXPECT_FALSE(session());
+
+    // Before its follow-up reads the order, the arrow is dragged away again.
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
+    desktop.advance(0.6);
+    ASSERT_TRUE(session()) << desktop.menuBarText();
+    EXPECT_TRUE(guide().isShowingAnchorRepair());
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(guide().panel()->isVisible());
+
+    // The user drags it back by hand: the guide sees it, shows its done line and folds the bar.
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected()) << desktop.menuBarText();
+    desktop.advance(0.8);
+    EXPECT_FALSE(session());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+    EXPECT_FALSE(bar.isExpanded().get()) << desktop.menuBarText();
+    EXPECT_EQ(count("own-order repair"), 1) << "no second automatic repair in this launch";
+}
+
 TEST_F(PlacementGuide, AdjustingByHandLeavesTheBarOpenWithoutACoach)
 {
     auto& bar = start(25, false, true, {2, 1, 3});

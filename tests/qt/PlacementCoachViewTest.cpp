@@ -88,7 +88,15 @@ TEST_F(PlacementCoach, TheAnchorSessionOffersTheRepairsInsteadOfConfirming)
     ASSERT_TRUE(button("order_repair_auto"));
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_TRUE(guide().isShowingAnchorRepair()) << "the automatic repair keeps the session";
+    EXPECT_EQ(count("own-order repair"), 1);
+    // Its follow-up reads the order right and ends the session; the bar stays fully open.
+    desktop.advance(0.5);
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(guide().panel()->isVisible());
+    EXPECT_EQ(StatusBarController::shared().readAlwaysVisibleAnchor(), true);
+    EXPECT_TRUE(StatusBarController::shared().isDeepExpanded().get());
 
+    guide().startAnchorRepair(false, true);
     button("order_repair_manual")->click();
     EXPECT_FALSE(session());
     EXPECT_TRUE(StatusBarController::shared().manualPlacement());
