@@ -1,8 +1,10 @@
 #include "tests/soak/SoakChecks.h"
 
 #include "calibration/CollapseCalibration.h"
+#include "calibration/NativeArrowCheck.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
+#include "model/NativeVisibilityEngine.h"
 #include "platform/PlistCodec.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/StatusBarController.h"
@@ -56,6 +58,15 @@ std::optional<platform::Rect> laidOutFrame(SoakWorld& world, const char* name)
 Finding ownOrder(SoakWorld& world)
 {
     auto& bar = StatusBarController::shared();
+    if (NativeVisibilityEngine::shared().isAvailable()) {
+        // The system hides by allow-list and the separators hide nothing, so their order does not
+        // matter; the arrow must stay reachable, which the arrow check sees to once per launch.
+        const auto& check = bar.calibration().nativeArrowCheck();
+        if (bar.statusItemIsOnScreen(*bar.statusItem()) || check.isPending() || check.didRebuildThisLaunch())
+            return std::nullopt;
+        return "the arrow is off every screen and its check is neither pending nor spent: "
+            + world.desktop.menuBarText();
+    }
     const auto arrow = laidOutFrame(world, "tovalin_toggle");
     const auto fold = laidOutFrame(world, "tovalin_separator");
     const auto hidden = laidOutFrame(world, "tovalin_always_hidden_separator");
@@ -63,11 +74,16 @@ Finding ownOrder(SoakWorld& world)
         && (!fold || !hidden || hidden->minX() < fold->minX()) && (!arrow || !hidden || hidden->minX() < arrow->minX());
     if (ordered)
         return std::nullopt;
-    const bool known = !bar.foldingEffective().get() || bar.calibration().ownOrderRepairInFlight()
-        || PlacementGuideController::shared().isShowingAnchorRepair();
-    if (known)
+    // Folding over a wrong order hides the wrong items, so the bar must not stand folded over an
+    // order it reads wrong unless a repair is under way. It may over one it cannot read (a
+    // separator longer than 64 pt, as when folded or with the shelf's long divider), and an open
+    // bar may hold a wrong order: the program reads the order at its checks, not at drags.
+    const bool underWay
+        = bar.calibration().ownOrderRepairInFlight() || PlacementGuideController::shared().isShowingAnchorRepair();
+    if (bar.currentPresentation() != MenuBarPresentation::collapsed || underWay
+        || bar.readAlwaysVisibleAnchor() != false)
         return std::nullopt;
-    return "the own items are out of order and no repair is under way: " + world.desktop.menuBarText();
+    return "the bar is folded over an own order it reads wrong: " + world.desktop.menuBarText();
 }
 
 Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world)

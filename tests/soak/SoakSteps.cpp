@@ -20,10 +20,6 @@ constexpr std::array<const char*, 3> kOwnItems
 constexpr std::array<ItemCategory, 3> kTiers
     = {ItemCategory::alwaysVisible, ItemCategory::hidden, ItemCategory::alwaysHidden};
 
-/// Off until the program checks and repairs its own items' order after a drag: until then a
-/// dragged own item stays out of order unnoticed (seeds 14 and 16 show it when on).
-constexpr bool kDragOwnItems = false;
-
 template <class T> const T& pick(Random& random, const std::vector<T>& from)
 {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
@@ -150,7 +146,7 @@ std::vector<SoakStep> makeSteps()
                          auto names = barItems(w, false);
                          const auto own = barItems(w, true);
                          // Own items are dragged less often than others, as people do.
-                         if (kDragOwnItems && chance(r, 0.25))
+                         if (chance(r, 0.25))
                              names = own;
                          auto targets = barItems(w, false);
                          targets.insert(targets.end(), own.begin(), own.end());
