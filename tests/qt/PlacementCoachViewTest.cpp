@@ -2,9 +2,11 @@
 #include "app/LocalizationManager.h"
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "platform/qt/DesktopCanvas.h"
+#include "platform/qt/QtPanelDriver.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
+#include "platform/sim/DesktopConsole.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
 
@@ -100,6 +102,34 @@ TEST_F(PlacementCoach, TheAnchorSessionOffersTheRepairsInsteadOfConfirming)
     button("order_repair_manual")->click();
     EXPECT_FALSE(session());
     EXPECT_TRUE(StatusBarController::shared().manualPlacement());
+}
+
+TEST_F(PlacementCoach, TheConsoleListsTheCoachAndPressesItsButtons)
+{
+    start(25, false, true, {2, 1, 3});
+    std::string said;
+    qt::QtPanelDriver panels{desktop, windows};
+    sim::DesktopConsole console{desktop, [&](std::string_view line) { said += std::string(line) + "\n"; }, [] {}};
+    console.setPanelDriver(&panels);
+    const auto& strings = LocalizationManager::shared();
+    const auto listed
+        = [&](std::string_view key) { return said.find("[" + strings.tr(key) + "]") != std::string::npos; };
+
+    guide().startAnchorRepair(false, true);
+    console.handleLine("windows");
+    EXPECT_TRUE(listed("order_repair_auto") && listed("order_repair_manual")) << said;
+    console.handleLine("press \"" + strings.tr("order_repair_auto") + "\"");
+    desktop.advance(0.5);
+    EXPECT_FALSE(session()) << "the repaired order ends the anchor session\n" << said;
+    EXPECT_EQ(StatusBarController::shared().readAlwaysVisibleAnchor(), true);
+
+    chooseTier(A, ItemCategory::hidden);
+    said.clear();
+    console.handleLine("windows");
+    EXPECT_TRUE(listed("placement_cancel") && listed("placement_confirm")) << said;
+    console.handleLine("press \"" + strings.tr("placement_cancel") + "\"");
+    EXPECT_FALSE(session()) << said;
+    EXPECT_EQ(count("collapse reason=guide-cancel"), 1);
 }
 
 TEST_F(PlacementCoach, TheViewFollowsTheSessionAndTheLanguage)
