@@ -6,7 +6,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <optional>
 
@@ -19,13 +22,41 @@ QString qs(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+/// The menu a click on `widget` would open, or null. Such a click runs the menu's own event loop,
+/// which would stop the simulated desktop, so the driver lists the menu's entries and presses
+/// them by their texts instead.
+QMenu* menuOpenedBy(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        return button->menu();
+    if (auto* button = qobject_cast<QToolButton*>(widget))
+        return button->popupMode() == QToolButton::InstantPopup ? button->menu() : nullptr;
+    return nullptr;
+}
+
+/// A menu's entries as the listing shows them: " ▾ First | Second", the checked one marked.
+std::string menuEntriesText(const QMenu& menu)
+{
+    std::string text = " ▾";
+    const char* separator = " ";
+    for (const auto* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        text += separator + action->text().toStdString() + (action->isChecked() ? " ✓" : "");
+        separator = " | ";
+    }
+    return text;
+}
+
 /// What a widget shows as text, or nothing for a widget that shows none of its own.
 std::optional<std::string> shownText(QWidget* widget)
 {
     auto name
         = [&](const QString& text) { return (widget->accessibleName().isEmpty() ? text : widget->accessibleName()); };
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return "[" + name(button->text()).toStdString() + "]";
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QMenu* menu = menuOpenedBy(button);
+        return "[" + name(button->text()).toStdString() + (menu ? menuEntriesText(*menu) : std::string()) + "]";
+    }
     if (auto* field = qobject_cast<QLineEdit*>(widget))
         return "[field: " + field->text().toStdString() + "]";
     if (auto* combo = qobject_cast<QComboBox*>(widget))
@@ -133,11 +164,21 @@ bool QtPanelDriver::press(std::string_view text)
         };
         if (content) {
             for (auto* button : content->findChildren<QAbstractButton*>()) {
-                const bool named = button->text() == wanted || button->accessibleName() == wanted;
-                if (named && button->isVisibleTo(content) && button->isEnabled()) {
-                    if (clickAt(button))
+                if (!button->isVisibleTo(content) || !button->isEnabled())
+                    continue;
+                QMenu* menu = menuOpenedBy(button);
+                if (button->text() == wanted || button->accessibleName() == wanted) {
+                    // A menu button's entries are listed with it and pressed by their texts.
+                    if (clickAt(button) && !menu)
                         button->click();
                     return true;
+                }
+                for (auto* action : menu ? menu->actions() : QList<QAction*>{}) {
+                    if (action->text() == wanted && action->isEnabled() && !action->isSeparator()) {
+                        if (clickAt(button))
+                            action->trigger();
+                        return true;
+                    }
                 }
             }
             for (auto* tabs : content->findChildren<QTabBar*>()) {

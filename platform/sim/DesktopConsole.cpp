@@ -31,7 +31,8 @@ constexpr const char* kHelp
       "  defaults [<prefix>]      print Tovalin's stored settings under a key prefix\n"
       "  windows                  list Tovalin's open windows and panels with what they show\n"
       "  press <text>             press a control of a window by its text, e.g. press Close\n"
-      "                           (an Icon Shelf item by its name as windows lists it)\n"
+      "                           (an Icon Shelf item by its name as windows lists it; a menu\n"
+      "                           button lists its entries as ▾ a | b, pressed by their texts)\n"
       "  type <text>              type into the focused text field\n"
       "  key <name>               press a key: return, escape, tab, up, down, left, right, ...\n"
       "  pointer <x> <y>          move the pointer (points from the primary screen's bottom-left)\n"
@@ -134,7 +135,7 @@ void DesktopConsole::endOfInput()
 {
     m_inputEnded = true;
     if (!m_waiting && m_held.empty())
-        m_quit();
+        quit();
 }
 
 void DesktopConsole::wait(const std::string& text)
@@ -197,13 +198,23 @@ void DesktopConsole::movePointer(const std::string& xText, const std::string& yT
     say("pointer at " + formatNumber(x) + "," + formatNumber(y));
 }
 
+void DesktopConsole::quit()
+{
+    m_quit();
+    // The program's process ends here and the system takes its items off the bar; the run loop
+    // stops too, so the bar's last layout is committed now to be shown.
+    m_desktop.statusBar().removeItemsOf(m_desktop.workspace().currentApplication().processIdentifier);
+    m_desktop.settle();
+    showBarIfChanged();
+}
+
 void DesktopConsole::runHeldLines()
 {
     if (m_waiting)
         return;
     if (m_held.empty()) {
         if (m_inputEnded)
-            m_quit();
+            quit();
         return;
     }
     const std::string line = std::move(m_held.front());
@@ -321,7 +332,7 @@ void DesktopConsole::run(std::string_view line)
         if (needs(1, "wait <seconds>"))
             wait(w[1]);
     } else if (command == "quit") {
-        m_quit();
+        quit();
     } else {
         say("unknown command " + command + " (type help)");
     }

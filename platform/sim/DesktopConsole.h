@@ -64,6 +64,8 @@ private:
     void showWindows();
     void movePointer(const std::string& x, const std::string& y);
     void runHeldLines();
+    /// Quits the program, then shows the bar as the quit left it.
+    void quit();
     void showBarIfChanged();
     void showBar();
     void say(const std::string& line) { m_print(terminalSafe(line)); }

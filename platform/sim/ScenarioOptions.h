@@ -136,7 +136,9 @@ struct ScenarioOptions {
     bool postEventAccess = true;
     /// The messaging timeout of an element whose caller set none (the system's default).
     double accessibilityDefaultTimeout = 6.0;
-    HiddenItemsReading hiddenItemsReading = HiddenItemsReading::absent;
+    /// An item the bar does not show still has its window, so Accessibility lists it by default,
+    /// just off the screen; scenarios of a system that drops hidden items choose `absent`.
+    HiddenItemsReading hiddenItemsReading = HiddenItemsReading::offscreenLeft;
     /// Another application's item opens its menu on this half of a click, this many seconds later.
     ForeignMenuOpensOn foreignMenuOpensOn = ForeignMenuOpensOn::mouseDown;
     double foreignMenuDelay = 0.02;

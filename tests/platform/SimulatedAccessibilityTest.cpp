@@ -281,7 +281,9 @@ TEST_F(SimulatedAccessibilityTest, HitTestsFindTheTopmostThingAndNeverAHiddenIte
     ASSERT_EQ(hitA.error, AXError::success);
     EXPECT_EQ(hitA.element, itemOf("com.example.A"));
 
-    // C hides (the allow-list leaves it out): it is not listed, and its place finds the bar.
+    // C hides (the allow-list leaves it out) on a system that drops hidden items: it is not
+    // listed, and its place finds the bar.
+    desktop.options().hiddenItemsReading = sim::HiddenItemsReading::absent;
     const auto cFrame = desktop.statusBar().find("C")->committedFrame();
     desktop.statusBar().setAllowListFilter(std::set<std::string>{"com.example.a", "com.example.b"});
     desktop.settle();

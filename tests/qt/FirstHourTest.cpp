@@ -65,13 +65,22 @@ TEST_F(FirstHour, TheScriptTellsTheWholeStory)
     ASSERT_TRUE(quit) << printed;
     // The story's beats, in order.
     size_t at = 0;
-    for (const char* beat : {"This arrow is Tovalin", "tovalin_separator[680 notch]", "pressed ⌥⇧⌘B",
-             "tovalin_separator[16]", "“Pomodoro” may be in the hidden zone. [Show all and arrange] [Ignore]",
-             "Pinned zone is between | and the arrow", "[Cancel] [Done]", "\"Tovalin Pro · "}) {
+    for (const char* beat :
+        {"This arrow is Tovalin", "tovalin_separator[680 notch]", "pressed ⌥⇧⌘B", "tovalin_separator[16]",
+            "\"Icon Shelf\" at", "[Search menu bar icons]", "[field: back] [Backup Backup] [Identify", "[menu: Backup",
+            "Backup[22 off]", "“Pomodoro” may be in the hidden zone. [Show all and arrange] [Ignore]",
+            "Pinned zone is between | and the arrow", "[Cancel] [Done]", "\"Tovalin Pro · Preferences\"",
+            "Tunnel VPN[22] Music Mini[22] tovalin_toggle[24]", "\"Tovalin Pro · 環境設定\"", "[アイコンシェルフ]"}) {
         const auto found = printed.find(beat, at);
         ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << beat << "\n" << printed;
         at = found;
     }
+    // Quitting gives every icon its place back: the last bar has no Tovalin item and nothing pushed off.
+    const auto lastBarAt = printed.rfind("Built-in Retina Display");
+    ASSERT_GT(lastBarAt, at) << "no bar after the quit";
+    const auto lastBar = printed.substr(lastBarAt);
+    EXPECT_EQ(lastBar.find("tovalin_"), std::string::npos) << lastBar;
+    EXPECT_EQ(lastBar.find(" off]"), std::string::npos) << lastBar;
 }
 
 } // namespace
