@@ -81,6 +81,8 @@ public:
     // --- Read by the view and by tests ------------------------------------------------------------
     /// Null until the shelf first opened; then kept for the run.
     std::shared_ptr<platform::Window> panel() const { return m_panel; }
+    /// The session of a menu the shelf opened is kept (it ends the external-menu access).
+    bool holdsMenuAccess() const { return m_menuAccess != nullptr; }
     /// An item activation or recovery is in flight.
     bool activating() const { return m_activating; }
     /// Seconds of system uptime when the shelf last opened.

@@ -4,6 +4,8 @@
 #include "calibration/NativeArrowCheck.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
+#include "iconshelf/ExternalMenuAccessSession.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "model/NativeVisibilityEngine.h"
 #include "platform/PlistCodec.h"
 #include "statusbar/IconShelfSeam.h"
@@ -86,10 +88,15 @@ Finding ownOrder(SoakWorld& world)
     return "the bar is folded over an own order it reads wrong: " + world.desktop.menuBarText();
 }
 
-Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world)
+Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world, double restSeconds)
 {
     auto& bar = StatusBarController::shared();
-    if (bar.externalMenuAccessActive() && !world.desktop.openForeignMenu())
+    auto& shelf = MenuBarAccessController::shared();
+    // A press the item accepts without showing a menu leaves the shelf's session waiting for the
+    // user's next click; its watchdog ends it, so a rest longer than that may see none.
+    const bool shelfMayHoldIt = restSeconds < ExternalMenuAccessSession::watchdogDelay
+        && (shelf.holdsMenuAccess() || shelf.activating() || shelf.discoverySession().isRunning());
+    if (bar.externalMenuAccessActive() && !world.desktop.openForeignMenu() && !shelfMayHoldIt)
         return std::string("external-menu access outlives the menu it was for");
     if (bar.iconBarAccessActive() && !IconShelfSeam::shared().active())
         return std::string("the bar is still lent to the Icon Shelf, which is closed");
@@ -150,7 +157,9 @@ Finding checkNothingHung(SoakWorld& world)
 
 Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds)
 {
-    for (auto check : {ownOrder, nothingBorrowedOutlivesItsOwner, bookkeepingBounded, settingsFileReadsBack})
+    if (auto finding = nothingBorrowedOutlivesItsOwner(world, restSeconds))
+        return finding;
+    for (auto check : {ownOrder, bookkeepingBounded, settingsFileReadsBack})
         if (auto finding = check(world))
             return finding;
     // The first minute of a rest may hold a search or a recovery; what is logged past it is not.

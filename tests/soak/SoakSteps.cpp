@@ -5,9 +5,9 @@
 #include "guidance/FirstLaunchCoach.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
-#include "statusbar/IconShelfSeam.h"
 
 #include <array>
 
@@ -256,17 +256,37 @@ std::vector<SoakStep> makeSteps()
                          return std::string("close a window");
                      }});
     steps.push_back({"shelf", 3, [](SoakWorld&, Random& r) -> std::optional<std::string> {
-                         auto& shelf = IconShelfSeam::shared();
-                         if (shelf.active()) {
+                         auto& shelf = MenuBarAccessController::shared();
+                         if (!shelf.active()) {
+                             static const std::vector<std::optional<MenuBarAccessTier>> tiers
+                                 = {std::nullopt, MenuBarAccessTier::all, MenuBarAccessTier::pinned,
+                                     MenuBarAccessTier::folded, MenuBarAccessTier::hidden};
+                             const auto tier = pick(r, tiers);
+                             shelf.show(tier);
+                             return std::string("shelf: open") + (tier ? " on a tier" : "");
+                         }
+                         const double roll = std::uniform_real_distribution<double>(0, 1)(r);
+                         if (roll < 0.35) {
                              shelf.close();
                              return std::string("shelf: close");
                          }
-                         static const std::vector<std::optional<MenuBarAccessTier>> tiers
-                             = {std::nullopt, MenuBarAccessTier::all, MenuBarAccessTier::pinned,
-                                 MenuBarAccessTier::folded, MenuBarAccessTier::hidden};
-                         const auto tier = pick(r, tiers);
-                         shelf.show(tier);
-                         return std::string("shelf: open") + (tier ? " on a tier" : "");
+                         if (roll < 0.65) {
+                             // A piece of a listed name, or text that matches nothing.
+                             const auto& items = shelf.model().items();
+                             std::string query = "\x1b[0m%s 微";
+                             if (!items.empty() && chance(r, 0.8)) {
+                                 const auto& name = pick(r, items).entry.appName;
+                                 query = name.substr(0, std::min<size_t>(name.size(), 3));
+                             }
+                             shelf.model().setQuery(query);
+                             return "shelf: search " + std::to_string(query.size()) + " bytes";
+                         }
+                         if (roll < 0.9) {
+                             shelf.activateSelection();
+                             return std::string("shelf: open the first item's menu");
+                         }
+                         shelf.discoverHiddenItems();
+                         return std::string("shelf: show all and identify");
                      }});
     steps.push_back({"clock text", 2, [](SoakWorld& w, Random& r) -> std::optional<std::string> {
                          const double width = std::uniform_real_distribution<double>(60, 140)(r);
