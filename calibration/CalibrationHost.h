@@ -45,6 +45,20 @@ public:
     virtual bool isMouseInMenuBar(platform::Point point) const = 0;
     virtual bool nativeEngineAvailable() const = 0;
 
+    // --- What the verification asks of the bar
+    /// When an application last launched or quit; absent before any did.
+    virtual std::optional<double> menuBarMembershipChangedAt() const = 0;
+    /// The application the current collapse was laid out for.
+    virtual std::optional<std::string> collapseFrontmostID() const = 0;
+    /// A verification was skipped for another front application: front-application tracking
+    /// schedules a new one when that application settles.
+    virtual void noteCollapseVerifySkipped() = 0;
+    /// The fold separator stops short of the menus: the fold placeholder may take the gap.
+    virtual void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) = 0;
+    /// Opens the collapsed bar to the shelf because the front application's menus need the room;
+    /// nothing when the bar is not collapsed.
+    virtual void releaseFoldForAppMenus() = 0;
+
     // --- Anchors
     /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be told.
     virtual std::optional<bool> readOwnItemOrder() const = 0;

@@ -92,7 +92,9 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseRecoverySearch = false;
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
     m_state.collapseRecoveryTrigger.reset();
+    m_state.cliffVerifiedLength.reset();
     if (!now.connected.empty()) {
+        m_state.budget.keepScreens(now.connected);
         auto keepConnected = [&](auto& collection) {
             std::erase_if(collection, [&](const auto& entry) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
@@ -143,6 +145,13 @@ std::optional<CliffRecord> CollapseCalibration::cliffRecordForThisArrangement() 
     if (record && record->screenKey == screenConfigKey())
         return record;
     return std::nullopt;
+}
+
+std::optional<double> CollapseCalibration::foldTailBase(std::string_view bundleID) const
+{
+    const auto& bases = m_state.memory.foldTailBaseByPair;
+    const auto found = bases.find(MenuBarVisibilityPolicy::CollapseLengthCache::key(collapseScreenKey(), bundleID));
+    return found == bases.end() ? std::nullopt : std::optional(found->second);
 }
 
 void CollapseCalibration::recordCollapseLength(
@@ -212,6 +221,13 @@ void CollapseCalibration::clearCollapseReference()
     m_state.collapseReferenceCapturedAt.reset();
 }
 
+bool CollapseCalibration::collapseReferenceIsStale() const
+{
+    const auto changed = m_host.menuBarMembershipChangedAt();
+    return m_state.collapseReferenceWasShort && m_state.collapseReferenceCapturedAt && changed
+        && *m_state.collapseReferenceCapturedAt <= *changed;
+}
+
 void CollapseCalibration::noteExpandedApply()
 {
     m_cliffSearch.noteExpandedApply();
@@ -223,18 +239,6 @@ void CollapseCalibration::considerCliffSearchAfterCollapsedApply(std::string_vie
     m_cliffSearch.considerAfterCollapsedApply(frontmost);
 }
 
-void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool allowOneStep, bool budgetSpent)
-{
-    using Phase = Policy::CollapseRecoveryPhase;
-    m_state.collapseRecoveryPhase = !allowOneStep && budgetSpent ? Phase::capped : Phase::observing;
-    m_state.collapseDidStepDown = false;
-    m_state.collapseRecoverySearch = false;
-    const auto screen = collapseScreenKey();
-    m_state.collapseGapBaselineLengthByScreen.erase(screen);
-    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
-    (void)bundleID;
-}
-
 void CollapseCalibration::resetCollapseNotices()
 {
     m_state.collapseMenusNoticeKeys.clear();
@@ -244,6 +248,7 @@ void CollapseCalibration::resetCollapseNotices()
 
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)
 {
+    m_state.budget.forgetApplication(lowercasedBundleID);
     std::erase_if(m_state.collapseMenusNoticeIsPartial,
         [&](const std::string& key) { return Policy::CollapseLengthCache::bundlePart(key) == lowercasedBundleID; });
 }
@@ -326,12 +331,6 @@ void CollapseCalibration::invalidateLayoutChecks()
 {
     ++m_state.collapseVerifyGeneration;
     m_shelfDivider.invalidate();
-}
-
-void CollapseCalibration::scheduleCollapsedCliffVerify()
-{
-    if (SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()))
-        ++m_state.collapseVerifyGeneration;
 }
 
 void CollapseCalibration::scheduleShelfHiddenVerify()

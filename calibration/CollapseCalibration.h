@@ -2,6 +2,7 @@
 
 #include "calibration/CalibrationMemory.h"
 #include "calibration/CliffRecord.h"
+#include "calibration/CollapseBudgetPolicy.h"
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/HiddenDividerCalibration.h"
@@ -9,6 +10,7 @@
 #include "calibration/OwnOrderRepair.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
+#include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 
@@ -32,9 +34,10 @@ class Environment;
 /// What it does today: restores, prunes and writes the calibration memory; answers the screen
 /// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
 /// the divider distance and the collapse reference; runs the cliff search
-/// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair). The
-/// verifications do not exist yet: their schedulers only move their generations. Notices show in
-/// the panel under the arrow (`RepairNoticePanel`).
+/// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair); verifies every
+/// collapsed layout and recovers from a bad one with the per-application budget and its
+/// notices. The shelf divider's verification does not exist yet: its scheduler only moves its
+/// generation. Notices show in the panel under the arrow (`RepairNoticePanel`).
 class CollapseCalibration {
 public:
     CollapseCalibration(Environment& env, CalibrationHost& host);
@@ -66,6 +69,9 @@ public:
     std::optional<double> knownGoodMax(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
+    /// The length the application's fold tail on the arrow's screen grew from; absent without a
+    /// tail.
+    std::optional<double> foldTailBase(std::string_view bundleID) const;
     /// Remembers a length for the application on the arrow's screen and writes the memory.
     void recordCollapseLength(
         double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap);
@@ -112,11 +118,23 @@ public:
     // --- Recovery sessions and the quiet rebaseline ---------------------------------------------
     /// Opens the recovery session for the application on the arrow's screen: `capped` when its
     /// budget is spent and no step is allowed, else `observing`; the screen's gap baseline goes.
-    void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep, bool budgetSpent);
+    void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep);
+    /// What recovery spent per application and screen; the collapse decides with it.
+    CollapseRecoveryBudget& recoveryBudget() { return m_state.budget; }
+    const CollapseRecoveryBudget& recoveryBudget() const { return m_state.budget; }
+    MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase() const
+    {
+        return m_state.collapseRecoveryPhase;
+    }
+    /// Ends the session because the application's menus do not fit: a shorter known-good length,
+    /// else the fold released to the shelf, with the menus notice.
+    void stopCollapseRecovery(const std::string& screen, const std::string& bundleID);
+    /// Ends the session because the separator keeps being ejected, with the ejected notice once.
+    void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
     /// A user-driven collapse: every collapse notice may be shown once more.
     void resetCollapseNotices();
-    /// An application launched or quit: its partial menus notices are forgotten (the rest of its
-    /// budget is the bar's).
+    /// An application launched or quit: its recovery budget and partial menus notices are
+    /// forgotten on every screen.
     void clearCollapseBudget(std::string_view lowercasedBundleID);
     /// The collapse kept the bar open for the front application: the all-notice.
     void presentKeptExpandedNotice();
@@ -131,7 +149,10 @@ public:
     // --- Verification and repair ----------------------------------------------------------------
     /// The front application changed: checks scheduled for the old one do nothing.
     void invalidateLayoutChecks();
+    /// Verifies the collapsed layout 0.4 s from now (a new chain; older ones do nothing).
     void scheduleCollapsedCliffVerify();
+    /// The verdict on one reading of the fold separator at `length`.
+    MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
     void scheduleShelfHiddenVerify();
     void scheduleNativeToggleVisibilityCheck();
     void scheduleOrderRepairCheck();
@@ -192,9 +213,46 @@ private:
         std::map<std::string, std::string> collapseVerifiedAFrontmostByScreen;
         std::map<std::string, double> collapseGapBaselineLengthByScreen;
         std::map<std::string, std::string> collapseGapBaselineFrontmostByScreen;
+        CollapseRecoveryBudget budget;
+        /// The length of the last layout verified good.
+        std::optional<double> cliffVerifiedLength;
     };
 
+    // The verification chain and its steps.
+    void queueCollapseVerify(int generation, int attempt);
+    void verifyCollapseLayout(int generation, int attempt);
+    /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
+    /// another front application; either logs its line.
+    bool verifyRunIsDeferredOrSkipped(int generation, int attempt, const std::string& front);
+    /// One verification run's readings and verdict, handed between its steps.
+    struct VerifyRun {
+        double length = 0;
+        std::string front;
+        std::string screen;
+        std::string key;
+        SeparatorMeasurement sample;
+        MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict
+            = MenuBarVisibilityPolicy::SeparatorLayoutVerdict::unknown;
+        /// The underfold test found the fold zone uncovered.
+        bool underfoldOrigin = false;
+        double menusRight = 0;
+        double upperBound = 0;
+    };
+    void decideCollapseRecovery(VerifyRun& run);
+    void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
+    void reapplyAtLength(double length, const std::string& front);
+    void startRecoverySearch(const VerifyRun& run);
+    /// The fold tails the verification grows, confirms and drops.
+    bool revertCollapseFoldTailIfRejected(
+        MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, double length, const std::string& bundleID);
+    void noteCollapseFoldTail(double length, double separatorLeading, double menusRight, bool menuLimited,
+        const std::string& bundleID, const std::string& screen);
+    void rememberVerifiedCollapseFoldTail(const std::string& key, double measuredLength, const std::string& bundleID);
+    void forgetCollapseLength(std::string_view bundleID);
+
     void rebaselineCollapseAfterQuiet(int generation);
+    /// The reference was taken at or before the last launch or quit.
+    bool collapseReferenceIsStale() const;
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "calibration/CollapseBudgetPolicy.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace tovalin {
@@ -44,30 +44,9 @@ inline constexpr std::array<std::string_view, 13> all = {
 };
 } // namespace CollapseReason
 
-/// The per-application recovery budget that decides whether a collapse may try again for the
-/// front application on this screen. Lengths in points, times in seconds.
+/// How a collapse spends the front application's recovery budget (its primitives live with the
+/// budget in calibration). Lengths in points, times in seconds.
 namespace MenuBarVisibilityPolicy {
-
-/// The step taken below a length at which the application's menus were evicted.
-inline constexpr double menuEvictionStep = 16;
-
-/// Spent once a search was made together with a step down, or once a bad upper bound is known.
-bool collapseBudgetIsSpent(bool didStep, bool didSearch, bool badUpperBoundKnown);
-
-/// One step below the bad bound, never longer than the current length nor than a known-good
-/// maximum above 32; absent without a bad bound.
-std::optional<double> lengthAfterBadUpperBound(
-    double current, std::optional<double> badUpperBound, std::optional<double> knownGoodMax, double step);
-
-/// A failed length above 32 lowers the bad bound (or sets it); a shorter one leaves it.
-std::optional<double> notedBadUpperBound(std::optional<double> existing, double length);
-
-/// True once `cooldown` has passed since the later of the two times; false when neither is known.
-bool shouldRetryCollapsedLength(
-    std::optional<double> recordedAt, std::optional<double> lastRetryAt, double now, double cooldown);
-
-/// True when the notice was never shown or at least `interval` ago.
-bool shouldRepeatStayExpandedNotice(std::optional<double> lastAt, double now, double interval);
 
 /// What one application's budget says about a collapse asked for now.
 enum class CollapseBudgetStep {

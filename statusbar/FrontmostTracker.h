@@ -72,6 +72,8 @@ public:
     bool commitPending() const { return m_frontmostCommitWork.isPending(); }
     /// A layout check was dropped for an ignored activation and is owed when the bar holds.
     bool collapseVerifySkipped() const { return m_collapseVerifySkipped; }
+    /// The verification skipped a layout laid out for another application.
+    void noteCollapseVerifySkipped() { m_collapseVerifySkipped = true; }
     std::optional<double> menuBarMembershipChangedAt() const { return m_menuBarMembershipChangedAt; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/BarCommands.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/CollapseBudgetPolicy.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
 #include "model/StatusBarSeam.h"
@@ -118,22 +119,11 @@ public:
     /// Keeps the bar fully open because folding cannot work now.
     void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
 
-    /// Per-application collapse recovery budget, keyed "<screen key>\t<lower-cased bundle id>".
-    struct CollapseBudget {
-        std::set<std::string> didStep;
-        std::set<std::string> didSearch;
-        std::map<std::string, double> badUpperBoundByApp;
-        std::map<std::string, double> badUpperBoundRecordedAt;
-        std::map<std::string, double> collapseRetryAt;
-        std::map<std::string, double> collapseRefusedNoticeAt;
-        /// Drops every entry of one application (the key's part after the tab).
-        void forgetApplication(std::string_view lowercasedBundleID);
-    };
-    CollapseBudget& collapseBudget() { return m_collapseBudget; }
+    /// Per-application collapse recovery budget, keyed "<screen key>\t<lower-cased bundle id>";
+    /// calibration holds it.
+    CollapseRecoveryBudget& collapseBudget();
     /// The recovery-budget key of an application on this screen arrangement.
     std::string collapseAppKey(std::string_view bundleID) const;
-    /// A search and a step (or a known bad upper bound) were spent on the application here.
-    bool collapseBudgetSpent(std::string_view bundleID) const;
     const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
 
     // --- Icon Shelf and external-menu hooks (StatusBarControllerShelfHooks.cpp) ----------------
@@ -362,7 +352,6 @@ private:
     platform::Subscription m_outsideMouseMonitor;
     std::optional<double> m_lastOutsideMouseDown;
     std::optional<std::string> m_menusReleaseBundle;
-    CollapseBudget m_collapseBudget;
     std::optional<std::string> m_startupCollapseWithheldReason;
     bool m_startupCollapsePending = false;
     int m_startupCollapseRetryAttempt = 0;

@@ -1,11 +1,16 @@
 #include "statusbar/StatusBarController.h"
 
+#include "app/Diag.h"
+#include "app/Environment.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseCalibration.h"
 #include "model/PlacementGuideSeam.h"
+#include "platform/Event.h"
 #include "platform/StatusBarButton.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
+#include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FrontmostTracker.h"
 
 namespace tovalin {
 
@@ -85,6 +90,33 @@ public:
     bool placementOrDeepExpanded() const override { return m_bar.m_manualPlacement || m_bar.m_isDeepExpanded.get(); }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
+    std::optional<double> menuBarMembershipChangedAt() const override
+    {
+        return m_bar.m_frontmostTracker->menuBarMembershipChangedAt();
+    }
+    std::optional<std::string> collapseFrontmostID() const override
+    {
+        return m_bar.m_frontmostTracker->collapseFrontmostID();
+    }
+    void noteCollapseVerifySkipped() override { m_bar.m_frontmostTracker->noteCollapseVerifySkipped(); }
+    void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
+    {
+        m_bar.m_foldPlaceholder->noteUnderfold(foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
+    }
+    void releaseFoldForAppMenus() override
+    {
+        if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)
+            return;
+        m_bar.m_menusReleaseBundle = m_bar.frontmostBundleID();
+        m_bar.m_isExpanded.set(true);
+        m_bar.m_isDeepExpanded.set(false);
+        m_bar.m_manualPlacement = false;
+        m_bar.updateButtonAppearance();
+        // No auto-collapse for a bar released for the menus.
+        m_bar.m_autoCollapse->cancelAutoCollapseTimer();
+        MenuBarLog::log("collapse released for app menus frontmost=" + *m_bar.m_menusReleaseBundle);
+        m_bar.applyVisibilityNow();
+    }
     std::optional<bool> readOwnItemOrder() const override { return m_bar.readAlwaysVisibleAnchor(); }
     void applyVisibility() override { m_bar.applyVisibilityNow(); }
     void showFoldSeparatorBlank(double length) override

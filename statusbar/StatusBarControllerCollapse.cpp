@@ -54,7 +54,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
 
     // The recovery budget: may this collapse try again for the front application here?
     const std::string key = collapseAppKey(front);
-    auto& budget = m_collapseBudget;
+    auto& budget = m_calibration->recoveryBudget();
     auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
         const auto found = map.find(k);
         return found == map.end() ? std::nullopt : std::optional<double>(found->second);
@@ -104,7 +104,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         return;
     }
 
-    m_calibration->beginCollapseRecovery(front, allowOneStep, collapseBudgetSpent(front));
+    m_calibration->beginCollapseRecovery(front, allowOneStep);
     if (forcedLength)
         m_calibration->recordCollapseLength(*forcedLength, front, false, std::nullopt);
     m_calibration->setCollapseProbeLength(forcedLength);
@@ -133,12 +133,9 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     m_calibration->considerOrderRepair(false);
 }
 
-bool StatusBarController::collapseBudgetSpent(std::string_view bundleID) const
+CollapseRecoveryBudget& StatusBarController::collapseBudget()
 {
-    const std::string key = collapseAppKey(bundleID);
-    const auto& budget = m_collapseBudget;
-    return Policy::collapseBudgetIsSpent(
-        budget.didStep.contains(key), budget.didSearch.contains(key), budget.badUpperBoundByApp.contains(key));
+    return m_calibration->recoveryBudget();
 }
 
 } // namespace tovalin

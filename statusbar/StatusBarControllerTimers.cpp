@@ -68,7 +68,7 @@ public:
         // The length is forced for this one apply, the way a collapse forces a candidate; the
         // apply schedules the verification.
         auto& calibration = m_bar.calibration();
-        calibration.beginCollapseRecovery(bundleID, false, m_bar.collapseBudgetSpent(bundleID));
+        calibration.beginCollapseRecovery(bundleID, false);
         calibration.setCollapseProbeLength(length);
         m_bar.applyVisibilityNow();
         calibration.setCollapseProbeLength(std::nullopt);
@@ -76,7 +76,7 @@ public:
     void holdFrontmostLength(std::string_view bundleID) override
     {
         auto& calibration = m_bar.calibration();
-        calibration.beginCollapseRecovery(bundleID, false, m_bar.collapseBudgetSpent(bundleID));
+        calibration.beginCollapseRecovery(bundleID, false);
         calibration.scheduleCollapsedCliffVerify();
     }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
@@ -87,7 +87,6 @@ public:
     }
     void forgetCollapseBudget(std::string_view lowercasedBundleID) override
     {
-        m_bar.m_collapseBudget.forgetApplication(lowercasedBundleID);
         m_bar.calibration().clearCollapseBudget(lowercasedBundleID);
     }
     void rebaselineCollapse() override
@@ -144,18 +143,6 @@ void StatusBarController::noteMenuBarMembershipChanged(std::optional<std::string
 void StatusBarController::startMenuBarSampling()
 {
     m_sampler->startMenuBarSampling();
-}
-
-void StatusBarController::CollapseBudget::forgetApplication(std::string_view lowercasedBundleID)
-{
-    auto matches = [&](const std::string& key) {
-        const auto tab = key.rfind('\t');
-        return tab != std::string::npos && std::string_view(key).substr(tab + 1) == lowercasedBundleID;
-    };
-    std::erase_if(didStep, matches);
-    std::erase_if(didSearch, matches);
-    for (auto* map : {&badUpperBoundByApp, &badUpperBoundRecordedAt, &collapseRetryAt, &collapseRefusedNoticeAt})
-        std::erase_if(*map, [&](const auto& entry) { return matches(entry.first); });
 }
 
 std::string StatusBarController::collapseAppKey(std::string_view bundleID) const

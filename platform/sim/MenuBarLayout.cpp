@@ -32,9 +32,9 @@ bool overlapsNotch(const LayoutInput& in, const Rect& frame)
     return frame.minX() < *in.notchMaxX && frame.maxX() > *in.notchMinX;
 }
 
-} // namespace
-
-LayoutResult layoutMenuBar(const LayoutInput& in)
+/// One right-to-left pass; items whose left edge would come closer to the menus than
+/// `usableLeft` cross them.
+LayoutResult layoutPass(const LayoutInput& in, double usableLeft)
 {
     LayoutResult result;
     result.slots.reserve(in.items.size());
@@ -42,8 +42,8 @@ LayoutResult layoutMenuBar(const LayoutInput& in)
 
     const double y = in.screenFrame.maxY() - in.barHeight;
     const double screenMinX = in.screenFrame.minX();
-    // Items whose left edge would come closer to the menus than this cross them.
-    const double usableLeft = in.menusRight + in.menusGap;
+    // Where pushed-off items stack: the menus' end, or the end of what is left of them.
+    double stackEnd = in.menusRight + in.menusGap;
     double x = in.screenFrame.maxX() - in.rightMargin;
     bool pushing = false;
 
@@ -67,7 +67,7 @@ LayoutResult layoutMenuBar(const LayoutInput& in)
         double minX = x - w;
         if (!pushing && minX < usableLeft) {
             pushing = true;
-            const bool givesWay = in.statusRegion && !item.systemSide;
+            const bool givesWay = in.statusRegion && !item.systemSide && w >= in.menusGiveWayMinLength;
             if (givesWay && minX - in.menusGiveWay >= screenMinX) {
                 // The menus make room: this item moves left by the give-way distance and sits over
                 // what were the menus' last titles; everything left of it is off the bar.
@@ -76,15 +76,22 @@ LayoutResult layoutMenuBar(const LayoutInput& in)
                 slot.placement = overlapsNotch(in, slot.frame) ? ItemPlacement::behindNotch : ItemPlacement::shown;
                 result.menusGaveWayTo = item.id;
                 result.menusShownRight = std::min(in.menusRight, minX - in.menusGap);
+                stackEnd = result.menusShownRight + in.menusGap;
                 x = minX - in.itemSpacing;
                 result.slots.push_back(slot);
                 continue;
             }
+            // The item that crosses keeps its frame; what lies left of it follows it off the bar.
+            slot.placement = ItemPlacement::pushedOff;
+            slot.frame = Rect(minX, y, w, in.barHeight);
+            x = minX - in.itemSpacing;
+            result.slots.push_back(slot);
+            continue;
         }
         if (pushing) {
             slot.placement = ItemPlacement::pushedOff;
             if (in.pushedOffPlacement == PushedOffPlacement::stackedAtMenusEnd) {
-                const double stackRight = std::max(usableLeft, screenMinX + w);
+                const double stackRight = std::max(stackEnd, screenMinX + w);
                 slot.frame = Rect(stackRight - w, y, w, in.barHeight);
             } else {
                 slot.frame = Rect(minX, y, w, in.barHeight);
@@ -98,6 +105,30 @@ LayoutResult layoutMenuBar(const LayoutInput& in)
         x = minX - in.itemSpacing;
         result.slots.push_back(slot);
     }
+    return result;
+}
+
+bool anyPushedOff(const LayoutResult& result)
+{
+    return std::any_of(result.slots.begin(), result.slots.end(),
+        [](const LayoutSlot& slot) { return slot.placement == ItemPlacement::pushedOff; });
+}
+
+} // namespace
+
+LayoutResult layoutMenuBar(const LayoutInput& in)
+{
+    const double usableLeft = in.menusRight + in.menusGap;
+    LayoutResult result = layoutPass(in, usableLeft);
+    const bool chevron = in.statusRegion && in.pushedOffPlacement == PushedOffPlacement::stackedAtMenusEnd
+        && in.overflowChevronWidth > 0.0 && !result.menusGaveWayTo && anyPushedOff(result);
+    if (!chevron)
+        return result;
+    // Items pushed off gather behind the overflow chevron at the menus' end, which takes its own
+    // room: lay the bar out again with that room kept.
+    result = layoutPass(in, usableLeft + in.overflowChevronWidth + in.itemSpacing);
+    result.overflowChevron
+        = Rect(usableLeft, in.screenFrame.maxY() - in.barHeight, in.overflowChevronWidth, in.barHeight);
     return result;
 }
 

@@ -16,7 +16,7 @@ enum class ItemPlacement {
     /// In its place, but behind the camera notch: it keeps its frame and its room, it just
     /// cannot be seen.
     behindNotch,
-    /// Did not fit between the menus and its right neighbour: not drawn.
+    /// Did not fit between the menus and its right neighbour: not drawn (off the visible bar).
     pushedOff,
     /// Longer than the length cap: out of its place, taking no room.
     ejected,
@@ -47,8 +47,15 @@ struct LayoutInput {
     double menusRight = 0.0;
     /// How far the menus give way to a crossing item (status-region versions only).
     double menusGiveWay = 30.0;
+    /// Only an item at least this long makes the menus give way; a shorter crossing item is
+    /// pushed off.
+    double menusGiveWayMinLength = 0.0;
+    /// Room of the overflow chevron that stands at the menus' end while items are stacked there
+    /// (status-region versions only); 0 for none.
+    double overflowChevronWidth = 0.0;
     /// From the status-region version on: items longer than `lengthCap` are ejected, and the
-    /// menus give way to the first item whose left edge would cross them.
+    /// menus give way to the first item whose left edge would cross them when it is at least
+    /// `menusGiveWayMinLength` long.
     bool statusRegion = true;
     double lengthCap = 0.0;
     double itemSpacing = 8.0;
@@ -73,6 +80,8 @@ struct LayoutResult {
     double menusShownRight = 0.0;
     /// The item the menus gave way to.
     std::optional<uint64_t> menusGaveWayTo;
+    /// Where the overflow chevron stands, while items are stacked behind it.
+    std::optional<platform::Rect> overflowChevron;
 };
 
 /// The status items' frames on one menu bar, right to left. Pure; see ScenarioOptions for the

@@ -71,14 +71,31 @@ struct ScenarioOptions {
     /// The first OS major version that caps item lengths and lets the menus give way.
     int statusRegionFromMajor = 27;
     /// The per-item length cap from `statusRegionFromMajor` on: floor(screen width / 2) minus
-    /// this offset, unless `lengthCap` gives a fixed value. A longer item is ejected.
-    double lengthCapOffset = 24.0;
+    /// this offset, unless `lengthCap` gives a fixed value. A longer item is ejected. The default
+    /// keeps the longest fold tail the program grows (floor(w / 2) − 16) in place, and lies 16 pt
+    /// above the longest length it searches (floor(w / 2) − 32).
+    double lengthCapOffset = 16.0;
     std::optional<double> lengthCap;
     /// How far the menus give way to a crossing item when the application has no value of its own
     /// (each application's value lies in 20…45 pt).
     double defaultMenusGiveWay = 30.0;
+    /// Near the menus, from `statusRegionFromMajor` on, the bar behaves like this:
+    /// - The fold separator pushes the items to its left off the visible bar; only a separator
+    ///   that is itself too long makes the menus give way (or is ejected, above the cap). So the
+    ///   menus give way only to a crossing item at least this long; no icon or text item is. A
+    ///   shorter item that would cross (an icon pushed there by a long neighbour, a short
+    ///   placeholder) is pushed off like everything left of it and the menus stay whole.
+    /// - Items pushed off gather at the menus' end (`pushedOffPlacement`) behind an overflow
+    ///   chevron `overflowChevronWidth` wide, which keeps its room (plus the item spacing) free
+    ///   while it shows; the fold placeholder's 44-pt chevron allowance is that room.
+    /// - The always-hidden divider, pushed off with the rest, therefore marks the menus' end:
+    ///   the gap the fold's underfold test, the fold tail and the placeholder measure against.
+    double menusGiveWayMinLength = 100.0;
+    double overflowChevronWidth = 36.0;
     EjectedPlacement ejectedPlacement = EjectedPlacement::offscreenLeft;
-    PushedOffPlacement pushedOffPlacement = PushedOffPlacement::inPlace;
+    /// The first item that crosses the menus without their giving way keeps its frame (partly
+    /// under the menus); the placement decides where the ones left of it go.
+    PushedOffPlacement pushedOffPlacement = PushedOffPlacement::stackedAtMenusEnd;
     /// Index of the screen whose menu bar holds the status items and the menus (0 = primary).
     /// Falls back to the primary screen when out of range.
     int statusItemScreen = 0;

@@ -53,6 +53,10 @@ ScenarioOptions scenarioOptionsFromJson(const json& object, const std::string& p
         {"statusRegionFromMajor",
             [&](const json& v, const std::string& p) { o.statusRegionFromMajor = integer(v, p); }},
         {"lengthCapOffset", [&](const json& v, const std::string& p) { o.lengthCapOffset = number(v, p); }},
+        {"menusGiveWayMinLength",
+            [&](const json& v, const std::string& p) { o.menusGiveWayMinLength = nonNegative(v, p); }},
+        {"overflowChevronWidth",
+            [&](const json& v, const std::string& p) { o.overflowChevronWidth = nonNegative(v, p); }},
         {"lengthCap", [&](const json& v, const std::string& p) { o.lengthCap = nonNegative(v, p); }},
         {"defaultMenusGiveWay",
             [&](const json& v, const std::string& p) {

@@ -298,6 +298,8 @@ LayoutInput SimulatedStatusBar::layoutInputFor(const std::vector<std::shared_ptr
     }
     in.barHeight = thickness();
     in.menusGiveWay = m_options.defaultMenusGiveWay;
+    in.menusGiveWayMinLength = m_options.menusGiveWayMinLength;
+    in.overflowChevronWidth = m_options.overflowChevronWidth;
     if (auto bundle = m_workspace.menuBarOwnerBundle()) {
         if (const auto* app = m_workspace.app(*bundle); app && app->setup.menusGiveWay)
             in.menusGiveWay = *app->setup.menusGiveWay;

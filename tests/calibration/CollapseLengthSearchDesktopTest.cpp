@@ -60,6 +60,7 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
 {
     platform::MemoryUserDefaults settings;
     double settled = 0;
+    double folded = 0;
     {
         LaptopRun first(settings);
         const double width = 1512;
@@ -80,14 +81,18 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
         // A cliff far below the bound would be stored but never trusted by the length choice:
         // the simulated laptop has to keep its cliff where a real one is.
         EXPECT_GE(settled, upper - MenuBarVisibilityPolicy::screenCliffMenuMargin);
-        EXPECT_EQ(first.bar->separatorStatusItem()->length(), settled) << "the collapse folds at the found length";
+        // The collapse folds at the found length; where the fold does not reach the menus the
+        // verification lengthens it by a fold tail, never beyond floor(w / 2) − 16.
+        folded = first.bar->separatorStatusItem()->length();
+        EXPECT_EQ(first.bar->calibration().foldTailBase("com.example.files").value_or(folded), settled);
+        EXPECT_LE(folded, MenuBarVisibilityPolicy::collapseTailCeiling(width));
         EXPECT_EQ(first.count("state", "cliff settled="), 1);
         EXPECT_GT(record->pinnedGap, 0);
     }
     LaptopRun second(settings);
     second.loop.advance(5);
     EXPECT_EQ(second.count("menubar", "search begin"), 0);
-    EXPECT_EQ(second.bar->separatorStatusItem()->length(), settled);
+    EXPECT_EQ(second.bar->separatorStatusItem()->length(), folded) << "the cliff and a confirmed fold tail come back";
 }
 
 namespace {
@@ -116,6 +121,9 @@ protected:
         return record ? std::optional(record->length) : std::nullopt;
     }
     double fold() const { return bar->separatorStatusItem()->length(); }
+    /// The length the collapse folds at before a fold tail lengthens it where the fold does not
+    /// reach the menus.
+    double foldBase() const { return bar->calibration().foldTailBase(bar->frontmostBundleID()).value_or(fold()); }
 
     StatusBarController* bar = nullptr;
 };
@@ -145,7 +153,7 @@ TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirA
     loop.advance(10);
     EXPECT_EQ(searches(), 2) << "another front application is still searched for";
     ASSERT_TRUE(cliff());
-    EXPECT_EQ(fold(), *cliff());
+    EXPECT_EQ(foldBase(), *cliff());
 }
 
 TEST_F(CliffSearchOnTheDesktop, AnEjectionBelowTheBoundIsRecordedExactly)
@@ -220,6 +228,9 @@ TEST_F(CliffSearchOnTheDesktop, ThreeGiveUpsStopTheSearchUntilACampaignRetriesIt
     EXPECT_EQ(count("state", "cliff give-up probe-unread attempts=3"), 1);
     bar->collapseBar("explicit");
     EXPECT_EQ(searches(), 3) << "three give-ups stop new searches";
+    // Opened again before that collapse is verified: a verified collapse would reset the
+    // give-ups itself, and this is about the campaign.
+    bar->expandBar(false, true);
 
     // The frames follow again; a second after the third give-up a campaign collapses anew.
     desktop.options().staleWindowItems.clear();
@@ -229,7 +240,7 @@ TEST_F(CliffSearchOnTheDesktop, ThreeGiveUpsStopTheSearchUntilACampaignRetriesIt
     EXPECT_EQ(searches(), 4);
     ASSERT_TRUE(cliff());
     EXPECT_FALSE(bar->calibration().cliffSearchGaveUp());
-    EXPECT_EQ(fold(), *cliff());
+    EXPECT_EQ(foldBase(), *cliff());
 }
 
 TEST_F(CliffSearchOnTheDesktop, AGroupShiftMidSearchMovesTheBaseline)

@@ -15,7 +15,7 @@ using Verdict = MenuBarVisibilityPolicy::SeparatorLayoutVerdict;
 
 namespace {
 
-/// The program's bar on a 1512 pt screen (item length cap 732) with the front application's
+/// The program's bar on a 1512 pt screen (item length cap 740) with the front application's
 /// menus ending at 800, own items right of every other item and the shelf shown, so the fold
 /// separator stands at 16 pt as a probe's baseline finds it.
 class SeparatorReadingOnTheDesktop : public DesktopFixture {
@@ -95,7 +95,7 @@ TEST_P(EachVerdictOnTheDesktop, FromARealReadingUnderTheOptionThatCausesIt)
 
 INSTANTIATE_TEST_SUITE_P(Verdicts, EachVerdictOnTheDesktop,
     ::testing::Values(VerdictCase{"grownInPlace", 200, [](sim::SimulatedDesktop&) {}, Verdict::laidOut},
-        VerdictCase{"longerThanTheLengthCap", 740, [](sim::SimulatedDesktop&) {}, Verdict::ejected},
+        VerdictCase{"longerThanTheLengthCap", 748, [](sim::SimulatedDesktop&) {}, Verdict::ejected},
         VerdictCase{"crossingTheMenusWhichGiveWay", 600, [](sim::SimulatedDesktop&) {}, Verdict::menusEvicted},
         VerdictCase{"theClockGrowsAndTheWholeGroupShifts", 200,
             [](sim::SimulatedDesktop& d) { ASSERT_TRUE(d.resizeItem("Clock", 160)); }, Verdict::shifted},

@@ -40,9 +40,10 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
     const auto c = GetParam();
     auto& bar = startRightOfOthers(c.osMajor);
     show(bar, c.presentation);
-    // On macOS 27 the first collapse searches for the cliff and then folds at what it found.
+    // On macOS 27 the first collapse searches for the cliff and then folds at what it found (or
+    // at the fold tail grown from it where the fold does not reach the menus).
     desktop.advance(3);
-    EXPECT_EQ(fold(bar), c.fold);
+    EXPECT_EQ(bar.calibration().foldTailBase(bar.frontmostBundleID()).value_or(fold(bar)), c.fold);
     const auto distance = bar.calibration().dividerDistance();
     EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
     EXPECT_TRUE(bar.separatorStatusItem()->isVisible());

@@ -1,0 +1,251 @@
+// Collapse recovery: the session a collapse opens, the step the verification chooses for a bad
+// layout, and the two ways a session ends with a notice.
+#include "calibration/CollapseCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LocalizationManager.h"
+#include "app/LogNumber.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseLengthSearch.h"
+#include "calibration/RememberedLengthRules.h"
+#include "model/TextCase.h"
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+using Verdict = Policy::SeparatorLayoutVerdict;
+using Phase = Policy::CollapseRecoveryPhase;
+using Kind = Policy::CollapseRecoveryAction::Kind;
+
+namespace {
+
+/// The recovery's bounds: a length of 32 pt or less hides nothing; one step is 16 pt.
+constexpr double kRecoveryLowerBound = Policy::collapseSearchLowerBound;
+
+} // namespace
+
+void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool allowOneStep)
+{
+    const auto screen = collapseScreenKey();
+    const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
+    auto& budget = m_state.budget;
+    if (allowOneStep)
+        budget.didStep.erase(key);
+    m_state.collapseRecoveryPhase = !allowOneStep && budget.isSpent(key) ? Phase::capped : Phase::observing;
+    m_state.collapseDidStepDown = false;
+    m_state.collapseRecoverySearch = false;
+    m_state.collapseRecoveryTrigger.reset();
+    // A new session starts without a gap baseline, so its first evicted menus count.
+    m_state.collapseGapBaselineLengthByScreen.erase(screen);
+    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
+}
+
+void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
+{
+    const bool menuLimited = m_state.memory.menuLimitedKeys.contains(run.key);
+    if (run.upperBound == 0)
+        run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
+    const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths.knownGoodMax(run.screen, run.front),
+        m_state.memory.lengths.knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
+    auto& budget = m_state.budget;
+    const auto decision = Policy::nextCollapseRecovery(run.verdict, run.length, m_state.collapseRecoveryPhase,
+        candidate, budget.didStep.contains(run.key), budget.didSearch.contains(run.key), kRecoveryLowerBound,
+        Policy::menuEvictionStep);
+    m_state.collapseRecoveryPhase = decision.phase;
+
+    switch (decision.action.kind) {
+    case Kind::hold: {
+        if (Policy::recordsVerifiedLayoutA(run.verdict, m_state.collapseReferenceWasShort))
+            recordVerifiedLayoutA(run, !run.underfoldOrigin && !menuLimited);
+        MenuBarLog::log("collapse hold length=" + LogNumber::whole(run.length)
+            + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
+            + " shortRef=" + boolText(m_state.collapseReferenceWasShort));
+        const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
+        const double baseLength = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
+        if (run.underfoldOrigin)
+            noteCollapseFoldTail(
+                baseLength, run.sample.leadingEdge, run.menusRight, menuLimited, run.front, run.screen);
+        if (run.verdict == Verdict::laidOut)
+            rememberVerifiedCollapseFoldTail(run.key, run.length, run.front);
+        return;
+    }
+    case Kind::stepDown:
+        m_state.collapseDidStepDown = true;
+        budget.didStep.insert(run.key);
+        MenuBarLog::log("collapse step-down once length=" + LogNumber::whole(run.length)
+            + " next=" + LogNumber::whole(decision.action.length) + " frontmost=" + run.front);
+        reapplyAtLength(decision.action.length, run.front);
+        return;
+    case Kind::applyKnownGood:
+        m_state.collapseDidStepDown = true;
+        if (decision.phase == Phase::stepped)
+            budget.didStep.insert(run.key);
+        else if (decision.phase == Phase::searched)
+            budget.didSearch.insert(run.key);
+        MenuBarLog::log("collapse known-good length=" + LogNumber::whole(run.length)
+            + " next=" + LogNumber::whole(decision.action.length) + " frontmost=" + run.front);
+        reapplyAtLength(decision.action.length, run.front);
+        return;
+    case Kind::search:
+        startRecoverySearch(run);
+        return;
+    case Kind::noticeMenus:
+        stopCollapseRecovery(run.screen, run.front);
+        return;
+    case Kind::noticeEjected:
+        stopEjectedRecovery(run.screen, run.front);
+        return;
+    }
+}
+
+void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool knownGood)
+{
+    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
+    const double recorded = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
+    const auto gap = run.sample.toggleAnchor
+        ? std::optional<double>(*run.sample.toggleAnchor - run.sample.arrowFacingEdge)
+        : std::nullopt;
+    recordCollapseLength(recorded, run.front, knownGood, gap);
+    m_state.cliffVerifiedLength = run.length;
+    m_state.collapseVerifiedAFrontmostByScreen[run.screen] = run.front;
+    m_state.collapseGapBaselineLengthByScreen[run.screen] = run.length;
+    m_state.collapseGapBaselineFrontmostByScreen[run.screen] = run.front;
+    m_cliffSearch.setGiveUps(Policy::cliffGiveUpsAfterSearch(m_cliffSearch.giveUps(), true));
+    m_state.budget.didStep.erase(run.key);
+    m_state.budget.didSearch.erase(run.key);
+    m_state.collapseRecoveryPhase = Phase::observing;
+}
+
+void CollapseCalibration::reapplyAtLength(double length, const std::string& front)
+{
+    // The apply lays the fold out at exactly this length and schedules the next verification.
+    m_state.collapseProbeLength = length;
+    recordCollapseLength(length, front, false, std::nullopt);
+    m_host.applyVisibility();
+    m_state.collapseProbeLength.reset();
+}
+
+void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
+{
+    m_state.collapseDidStepDown = true;
+    m_state.budget.didSearch.insert(run.key);
+    if (run.verdict == Verdict::underfold)
+        m_cliffSearch.setSearchFloor(run.length);
+    forgetCollapseLength(run.front);
+    m_state.collapseRecoveryTrigger = State::RecoveryTrigger{run.screen, run.front};
+    m_state.collapseRecoverySearch = true;
+    MenuBarLog::log("collapse search once length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
+    if (beginCliffSearch(true))
+        return;
+    // A search that cannot start ends the session instead of leaving the layout unchecked.
+    m_state.collapseRecoverySearch = false;
+    if (run.verdict == Verdict::ejected)
+        stopEjectedRecovery(run.screen, run.front);
+    else
+        stopCollapseRecovery(run.screen, run.front);
+    m_state.collapseRecoveryPhase = Phase::searched;
+}
+
+void CollapseCalibration::stopEjectedRecovery(const std::string& screen, const std::string& bundleID)
+{
+    m_state.collapseRecoveryPhase = Phase::capped;
+    const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
+    m_state.budget.didSearch.insert(key);
+    if (!m_state.collapseEjectedNoticeKeys.insert(key).second)
+        return;
+    presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
+        RepairNoticeKind::collapseEjected);
+    MenuBarLog::log("collapse ejected notice frontmost=" + bundleID);
+}
+
+void CollapseCalibration::stopCollapseRecovery(const std::string& screen, const std::string& bundleID)
+{
+    m_state.collapseRecoveryPhase = Phase::capped;
+    const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
+    m_state.budget.didSearch.insert(key);
+    const double current = m_host.foldSeparatorLength();
+    const auto restore
+        = Policy::lengthToRestoreAppMenus(m_state.memory.lengths.knownGoodMax(screen, bundleID), current);
+    auto& shownFor = m_state.collapseMenusNoticeKeys;
+    auto& partial = m_state.collapseMenusNoticeIsPartial;
+    auto noticeLine = [&](bool shorter) {
+        MenuBarLog::log("collapse menus notice frontmost=" + bundleID + " shorterA=" + boolText(shorter));
+    };
+
+    if (restore) {
+        MenuBarLog::log("collapse restore menus length=" + LogNumber::whole(current)
+            + " next=" + LogNumber::whole(*restore) + " frontmost=" + bundleID);
+        reapplyAtLength(*restore, bundleID);
+        if (shownFor.insert(key).second) {
+            partial.insert(key);
+            presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_menus_made_room"), std::nullopt,
+                RepairNoticeKind::collapseSome);
+            noticeLine(true);
+        }
+        return;
+    }
+
+    m_host.releaseFoldForAppMenus();
+    const auto shown = repairNoticeKind();
+    const bool collapseNoticeShown = shown && *shown != RepairNoticeKind::order;
+    if (shown != RepairNoticeKind::order) {
+        const bool showAll = !shownFor.contains(key) || partial.contains(key);
+        if (showAll || shown == RepairNoticeKind::collapseSome) {
+            if (collapseNoticeShown)
+                dismissNotice(
+                    {RepairNoticeKind::collapseSome, RepairNoticeKind::collapseAll, RepairNoticeKind::collapseEjected});
+        }
+        if (showAll) {
+            partial.erase(key);
+            shownFor.insert(key);
+            presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_menus_made_room_all"), std::nullopt,
+                RepairNoticeKind::collapseAll);
+        }
+    }
+    noticeLine(false);
+}
+
+bool CollapseCalibration::revertCollapseFoldTailIfRejected(Verdict verdict, double length, const std::string& bundleID)
+{
+    if (!m_state.memory.revertCollapseFoldTailIfRejected(verdict, bundleID, collapseScreenKey()))
+        return false;
+    CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
+    MenuBarLog::log("collapse tail revert reason=" + std::string(Policy::description(verdict))
+        + " length=" + LogNumber::whole(length) + " frontmost=" + bundleID);
+    m_host.applyVisibility();
+    return true;
+}
+
+void CollapseCalibration::noteCollapseFoldTail(double length, double separatorLeading, double menusRight,
+    bool menuLimited, const std::string& bundleID, const std::string& screen)
+{
+    const auto extra = m_state.memory.noteCollapseFoldTail(
+        length, separatorLeading, menusRight, menuLimited, bundleID, screen, screens().arrowScreenWidth);
+    if (!extra)
+        return;
+    MenuBarLog::log("collapse tail fold extra=" + LogNumber::whole(*extra)
+        + " length=" + LogNumber::whole(length + *extra) + " edge=" + LogNumber::whole(separatorLeading)
+        + " menusRight=" + LogNumber::whole(menusRight) + " frontmost=" + bundleID);
+    m_host.applyVisibility();
+}
+
+void CollapseCalibration::rememberVerifiedCollapseFoldTail(
+    const std::string& key, double measuredLength, const std::string& bundleID)
+{
+    if (!m_state.memory.rememberVerifiedCollapseFoldTail(key, measuredLength))
+        return;
+    CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
+    MenuBarLog::log("collapse tail remember length=" + LogNumber::whole(m_state.memory.foldTailByPair.at(key))
+        + " frontmost=" + bundleID);
+}
+
+void CollapseCalibration::forgetCollapseLength(std::string_view bundleID)
+{
+    m_state.memory.forgetCollapseLength(bundleID, screens());
+    CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+}
+
+} // namespace tovalin

@@ -1,0 +1,204 @@
+// The collapse verification: 0.4 s after every collapsed apply the fold separator is read and
+// judged, and a bad layout gets one recovery step.
+#include "calibration/CollapseCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "app/SystemVersionGates.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseVerificationPolicy.h"
+#include "calibration/RememberedLengthRules.h"
+#include "model/TextCase.h"
+
+#include <cmath>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+using Verdict = Policy::SeparatorLayoutVerdict;
+
+void CollapseCalibration::scheduleCollapsedCliffVerify()
+{
+    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
+        return;
+    queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
+}
+
+void CollapseCalibration::queueCollapseVerify(int generation, int attempt)
+{
+    m_env.mainQueue().asyncAfter(Policy::collapseVerifyDelay, [this, token = m_liveness.token(), generation, attempt] {
+        if (token.alive())
+            verifyCollapseLayout(generation, attempt);
+    });
+}
+
+bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, const std::string& front)
+{
+    if (const auto reason = calibrationBlockedReason()) {
+        MenuBarLog::log("collapse verify deferred reason=" + *reason + " frontmost=" + front);
+        if (attempt <= Policy::collapseVerifyLastDeferredAttempt)
+            queueCollapseVerify(generation, attempt + 1);
+        return true;
+    }
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const bool ownsMenuBar = !owner || !owner->bundleIdentifier || owner->bundleIdentifier->empty()
+        || TextCase::lowercased(*owner->bundleIdentifier) == TextCase::lowercased(front);
+    const auto collapsedFor = m_host.collapseFrontmostID();
+    if (collapsedFor && (*collapsedFor != front || !ownsMenuBar)) {
+        m_host.noteCollapseVerifySkipped();
+        MenuBarLog::log("collapse verify skipped frontmost=" + front + " collapsedFor=" + *collapsedFor
+            + " ownsMenuBar=" + boolText(ownsMenuBar));
+        return true;
+    }
+    return false;
+}
+
+void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
+{
+    if (generation != m_state.collapseVerifyGeneration || cliffProbeInFlight() || !m_host.isCollapsed())
+        return;
+    VerifyRun run;
+    run.length = m_host.foldSeparatorLength();
+    run.front = frontmostBundleID();
+    if (verifyRunIsDeferredOrSkipped(generation, attempt, run.front))
+        return;
+
+    const auto signals = [this] { return Policy::hiddenDividerSignalText(m_host.dividerSignals()); };
+    const auto sample = m_host.measureFoldSeparator(run.length);
+    if (!sample || !sample->usable) {
+        if (attempt <= Policy::collapseVerifyLastRereadAttempt)
+            queueCollapseVerify(generation, attempt + 1);
+        else
+            MenuBarLog::log("collapse verify unread length=" + LogNumber::whole(run.length) + " frontmost=" + run.front
+                + " " + signals());
+        return;
+    }
+    run.sample = *sample;
+    run.verdict = collapseVerdict(run.sample, run.length);
+    MenuBarLog::log("collapse verify length=" + LogNumber::whole(run.length)
+        + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
+        + " edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+        + " toggle=" + (run.sample.toggleAnchor ? LogNumber::whole(*run.sample.toggleAnchor) : std::string("-1"))
+        + " stepped=" + boolText(m_state.collapseDidStepDown)
+        + " phase=" + std::string(Policy::text(m_state.collapseRecoveryPhase)) + " " + signals());
+
+    // A fold tail that made things worse is dropped and the bar laid out again; that apply
+    // verifies the result.
+    if (revertCollapseFoldTailIfRejected(run.verdict, run.length, run.front))
+        return;
+
+    run.screen = collapseScreenKey();
+    run.key = Policy::CollapseLengthCache::key(run.screen, run.front);
+    const auto baselineLength = m_state.collapseGapBaselineLengthByScreen.find(run.screen);
+    const auto baselineFront = m_state.collapseGapBaselineFrontmostByScreen.find(run.screen);
+    const bool lengthUnchanged = baselineLength != m_state.collapseGapBaselineLengthByScreen.end()
+        && std::abs(baselineLength->second - run.length) <= Policy::collapseBaselineLengthTolerance;
+    const bool frontUnchanged
+        = baselineFront != m_state.collapseGapBaselineFrontmostByScreen.end() && baselineFront->second == run.front;
+    if (run.verdict == Verdict::menusEvicted
+        && !Policy::gapChangeIsLayoutB(run.verdict, lengthUnchanged, frontUnchanged)) {
+        // Neither the length nor the application changed: the bar settled into another gap.
+        if (run.sample.toggleAnchor && *run.sample.toggleAnchor - run.sample.arrowFacingEdge > 0)
+            rememberPinnedGap(*run.sample.toggleAnchor - run.sample.arrowFacingEdge);
+        m_state.collapseGapBaselineLengthByScreen[run.screen] = run.length;
+        m_state.collapseGapBaselineFrontmostByScreen[run.screen] = run.front;
+        MenuBarLog::log("collapse adopt gap length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
+        return;
+    }
+
+    switch (run.verdict) {
+    case Verdict::shifted:
+    case Verdict::unknown:
+        return;
+    case Verdict::unread:
+    case Verdict::untracked:
+        if (attempt <= Policy::collapseVerifyLastRereadAttempt)
+            queueCollapseVerify(generation, attempt + 1);
+        return;
+    case Verdict::menusEvicted: {
+        auto& bad = m_state.budget.badUpperBoundByApp;
+        const auto found = bad.find(run.key);
+        const auto existing = found == bad.end() ? std::nullopt : std::optional<double>(found->second);
+        const auto noted = Policy::notedBadUpperBound(existing, run.length);
+        if (noted && noted != existing) {
+            bad[run.key] = *noted;
+            m_state.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
+        }
+        break;
+    }
+    case Verdict::ejected:
+    case Verdict::underfold:
+        break;
+    case Verdict::laidOut: {
+        const auto arrowScreen = m_host.arrowScreenFrame();
+        const auto divider = m_host.dividerButtonRect();
+        run.menusRight = Policy::menusRightForFold(
+            divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
+        run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
+        if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
+            == Verdict::underfold) {
+            run.underfoldOrigin = true;
+            MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
+                + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+            m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
+                arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+            if (Policy::underfoldShouldSearch(run.length, run.upperBound,
+                    m_state.memory.menuLimitedKeys.contains(run.key), m_state.budget.didSearch.contains(run.key),
+                    Policy::screenCliffMenuMargin))
+                run.verdict = Verdict::underfold;
+        }
+        break;
+    }
+    }
+    decideCollapseRecovery(run);
+}
+
+Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const SeparatorMeasurement& sample, double length)
+{
+    auto& s = m_state;
+    s.collapseJudgedBySavedGap = false;
+    const bool stale = collapseReferenceIsStale();
+    if ((s.collapseQuietUntil && m_env.clock().now() < *s.collapseQuietUntil) || stale) {
+        if (stale)
+            clearCollapseReference();
+        if (!s.collapseRebaselinePending)
+            scheduleCollapseRebaseline();
+        MenuBarLog::log("collapse hold quiet-window frontmost=" + frontmostBundleID());
+        return Verdict::shifted;
+    }
+    const std::string screen = collapseScreenKey();
+    const bool wasShort = s.collapseReferenceWasShort;
+    if (const auto unknown
+        = Policy::verdictWhenGapUnknown(wasShort, s.memory.lengths.knownGoodGap(screen).has_value())) {
+        MenuBarLog::log("collapse hold unknown-gap frontmost=" + frontmostBundleID());
+        return *unknown;
+    }
+    const bool fresh = Policy::measurementIsFresh(sample.windowWidth, sample.buttonWidth, length);
+    if (wasShort && s.collapseReferenceEdge && s.collapseReferenceToggle
+        && *s.collapseReferenceToggle - *s.collapseReferenceEdge > 0)
+        rememberPinnedGap(*s.collapseReferenceToggle - *s.collapseReferenceEdge);
+    if (!fresh)
+        return Verdict::unread;
+    if (const auto gap = s.memory.lengths.knownGoodGap(screen); sample.toggleAnchor && gap) {
+        s.collapseJudgedBySavedGap = true;
+        return Policy::collapseGapVerdict(*gap, *sample.toggleAnchor - sample.arrowFacingEdge, length,
+            Policy::collapsePinTolerance, sample.windowWidth, sample.buttonWidth);
+    }
+    if (!wasShort || !s.collapseReferenceEdge)
+        return Verdict::untracked;
+    Policy::SeparatorLayoutReading reading;
+    reading.baselineArrowFacingEdge = *s.collapseReferenceEdge;
+    reading.probedArrowFacingEdge = sample.arrowFacingEdge;
+    reading.windowWidth = sample.windowWidth;
+    reading.buttonWidth = sample.buttonWidth;
+    reading.requestedLength = length;
+    reading.pinTolerance = Policy::collapsePinTolerance;
+    reading.baselineToggleAnchor = s.collapseReferenceToggle;
+    reading.probedToggleAnchor = sample.toggleAnchor;
+    return Policy::classifySeparatorLayout(reading);
+}
+
+} // namespace tovalin

@@ -1,0 +1,142 @@
+// The collapse verification and its recovery on the simulated desktop, on the virtual clock.
+
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "platform/Event.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedInput.h"
+#include "statusbar/FrontmostTracker.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopScenarios.h"
+#include "tests/support/WindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+/// The default laptop with onboarding done; `start` lets the start-up collapse fold the bar.
+class CollapseVerificationOnTheDesktop : public WindowFixture {
+protected:
+    StatusBarController& start(const std::function<void(sim::Scenario&)>& change = {})
+    {
+        auto scenario = firstLaunchScenario();
+        if (change)
+            change(scenario);
+        desktop.load(scenario);
+        OnboardingStore::finish();
+        bar = &StatusBarController::shared();
+        bar->finishStartup();
+        return *bar;
+    }
+
+    /// Lines of the "menubar" log that hold `fragment`.
+    int lines(std::string_view fragment) const
+    {
+        const auto all = log.lines("menubar");
+        return static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+    }
+    /// Folds the bar again as the user does and lets everything settle.
+    void collapseByHand()
+    {
+        bar->expandBar(false, true);
+        loop.advance(1);
+        bar->collapseBar("explicit");
+        loop.advance(10);
+    }
+    /// Counts from now on only.
+    void forgetLines() { log.clear(); }
+    std::string barText() const
+    {
+        std::string all = desktop.menuBarText();
+        for (const auto& l : log.lines("menubar"))
+            all += "\n" + l;
+        return all;
+    }
+
+    StatusBarController* bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(CollapseVerificationOnTheDesktop, AGoodCollapseIsVerifiedOnceAndRecordedAsLayoutA)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    collapseByHand();
+    EXPECT_EQ(lines("collapse verify length="), 1) << barText();
+    EXPECT_EQ(lines("verdict=laidOut frontmost=com.example.files edge="), 1);
+    EXPECT_EQ(lines("collapse hold length="), 1);
+    EXPECT_EQ(lines("shortRef=true"), 1) << "judged against the reference the collapse took";
+    EXPECT_EQ(lines("collapse step-down"), 0);
+    EXPECT_EQ(lines("collapse search once"), 0);
+    EXPECT_EQ(lines("notice"), 0);
+    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing);
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, ALaunchAndAQuitInTheQuietWindowJudgeNothing)
+{
+    start();
+    loop.advance(10);
+    collapseByHand();
+    forgetLines();
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(0.5);
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(1.0);
+    ASSERT_TRUE(desktop.quit("com.example.pomodoro"));
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(10);
+    EXPECT_EQ(lines("collapse hold quiet-window"), 2);
+    EXPECT_EQ(lines("collapse rebaseline "), 1) << "the second change restarted the window";
+    EXPECT_EQ(lines("collapse step-down"), 0);
+    EXPECT_EQ(lines("collapse search once"), 0);
+    EXPECT_EQ(lines("notice"), 0);
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AVerificationWaitsWhileTheUserDragsAndGivesUpAfterFiveRuns)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    desktop.movePointer({700, 970});
+    desktop.input().setPressedMouseButtons(platform::MouseButtons::left);
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(5);
+    EXPECT_EQ(lines("collapse verify deferred reason=drag"), 5);
+    EXPECT_EQ(lines("collapse verify length="), 0);
+
+    desktop.input().setPressedMouseButtons(0);
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(1.2);
+    EXPECT_EQ(lines("collapse verify deferred reason=drag"), 5);
+    EXPECT_EQ(lines("collapse verify length="), 1) << "once the drag ended";
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AVerificationForAnotherFrontApplicationIsSkippedAndRescheduled)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    // A panel of another application comes to the front without taking the menu bar.
+    ASSERT_TRUE(desktop.activate("com.example.tunnelvpn"));
+    loop.advance(0.1);
+    EXPECT_TRUE(bar->frontmostTracker().collapseVerifySkipped()) << "the tracking ignores it and skips";
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(0.5);
+    EXPECT_EQ(lines("collapse verify skipped frontmost=com.example.tunnelvpn collapsedFor=com.example.files"), 1)
+        << barText();
+    EXPECT_TRUE(bar->frontmostTracker().collapseVerifySkipped());
+
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(2);
+    EXPECT_FALSE(bar->frontmostTracker().collapseVerifySkipped());
+    EXPECT_EQ(lines("collapse verify length="), 1) << "the tracking verified the bar again";
+}
