@@ -36,8 +36,7 @@ class Environment;
 /// the divider distance and the collapse reference; runs the cliff search
 /// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair); verifies every
 /// collapsed layout and recovers from a bad one with the per-application budget and its
-/// notices. The shelf divider's verification does not exist yet: its scheduler only moves its
-/// generation. Notices show in the panel under the arrow (`RepairNoticePanel`).
+/// notices. Notices show in the panel under the arrow (`RepairNoticePanel`).
 class CollapseCalibration {
 public:
     CollapseCalibration(Environment& env, CalibrationHost& host);

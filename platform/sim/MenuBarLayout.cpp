@@ -33,8 +33,9 @@ bool overlapsNotch(const LayoutInput& in, const Rect& frame)
 }
 
 /// One right-to-left pass; items whose left edge would come closer to the menus than
-/// `usableLeft` cross them.
-LayoutResult layoutPass(const LayoutInput& in, double usableLeft)
+/// `usableLeft` cross them. `chevronRoom` more is kept free for the overflow chevron, except from
+/// an item long enough to make the menus give way: the chevron does not push that one.
+LayoutResult layoutPass(const LayoutInput& in, double usableLeft, double chevronRoom)
 {
     LayoutResult result;
     result.slots.reserve(in.items.size());
@@ -65,9 +66,10 @@ LayoutResult layoutPass(const LayoutInput& in, double usableLeft)
             continue;
         }
         double minX = x - w;
-        if (!pushing && minX < usableLeft) {
+        const bool stretched = w >= in.menusGiveWayMinLength;
+        if (!pushing && minX < usableLeft + (stretched ? 0.0 : chevronRoom)) {
             pushing = true;
-            const bool givesWay = in.statusRegion && !item.systemSide && w >= in.menusGiveWayMinLength;
+            const bool givesWay = in.statusRegion && !item.systemSide && stretched;
             if (givesWay && minX - in.menusGiveWay >= screenMinX) {
                 // The menus make room: this item moves left by the give-way distance and sits over
                 // what were the menus' last titles; everything left of it is off the bar.
@@ -90,7 +92,7 @@ LayoutResult layoutPass(const LayoutInput& in, double usableLeft)
         }
         if (pushing) {
             slot.placement = ItemPlacement::pushedOff;
-            if (in.pushedOffPlacement == PushedOffPlacement::stackedAtMenusEnd) {
+            if (in.statusRegion && in.pushedOffPlacement == PushedOffPlacement::stackedAtMenusEnd) {
                 const double stackRight = std::max(stackEnd, screenMinX + w);
                 slot.frame = Rect(stackRight - w, y, w, in.barHeight);
             } else {
@@ -119,14 +121,14 @@ bool anyPushedOff(const LayoutResult& result)
 LayoutResult layoutMenuBar(const LayoutInput& in)
 {
     const double usableLeft = in.menusRight + in.menusGap;
-    LayoutResult result = layoutPass(in, usableLeft);
+    LayoutResult result = layoutPass(in, usableLeft, 0.0);
     const bool chevron = in.statusRegion && in.pushedOffPlacement == PushedOffPlacement::stackedAtMenusEnd
         && in.overflowChevronWidth > 0.0 && !result.menusGaveWayTo && anyPushedOff(result);
     if (!chevron)
         return result;
     // Items pushed off gather behind the overflow chevron at the menus' end, which takes its own
     // room: lay the bar out again with that room kept.
-    result = layoutPass(in, usableLeft + in.overflowChevronWidth + in.itemSpacing);
+    result = layoutPass(in, usableLeft, in.overflowChevronWidth + in.itemSpacing);
     result.overflowChevron
         = Rect(usableLeft, in.screenFrame.maxY() - in.barHeight, in.overflowChevronWidth, in.barHeight);
     return result;

@@ -22,8 +22,9 @@ enum class PushedOffPlacement {
     /// They keep the frames the layout gives them, continuing leftwards past the usable end
     /// (partly under the menus or off the screen); none of them is drawn.
     inPlace,
-    /// Their windows are stacked with their right edge at the usable left end (the menus' right
-    /// end plus the gap), on the screen but not drawn.
+    /// From the status-region version on, their windows are stacked with their right edge at the
+    /// usable left end (the menus' right end plus the gap), on the screen but not drawn; before
+    /// it they stay in place.
     stackedAtMenusEnd,
 };
 

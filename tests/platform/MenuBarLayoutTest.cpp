@@ -175,13 +175,55 @@ TEST(MenuBarLayout, MenusGiveWayOnlyToTheFirstCrossingItemAndTheRestIsPushedOff)
 
 TEST(MenuBarLayout, PushedOffItemsCanBeStackedAtTheMenusEnd)
 {
-    auto in = bar(false);
+    auto in = bar();
+    in.lengthCap = 2000;
+    in.menusGiveWayMinLength = 2000;
     in.pushedOffPlacement = sim::PushedOffPlacement::stackedAtMenusEnd;
     in.items = {item(1, 24), item(2, 1200), item(3, 16), item(4, 22)};
     const auto r = layoutMenuBar(in);
+    EXPECT_EQ(r.slots[1].frame.maxX(), 1480 - 8) << "the crossing item keeps its frame";
     EXPECT_EQ(r.slots[2].frame.maxX(), 308);
     EXPECT_EQ(r.slots[3].frame.maxX(), 308);
     EXPECT_EQ(r.slots[3].placement, ItemPlacement::pushedOff);
+
+    in.statusRegion = false;
+    const auto old = layoutMenuBar(in);
+    EXPECT_LT(old.slots[3].frame.maxX(), old.slots[2].frame.minX()) << "before the status region they stay in place";
+}
+
+TEST(MenuBarLayout, OnlyALongItemMakesTheMenusGiveWayAndAnOverflowChevronKeepsItsRoom)
+{
+    auto in = bar();
+    in.lengthCap = 2000;
+    in.menusGiveWayMinLength = 100;
+    in.overflowChevronWidth = 36;
+    in.pushedOffPlacement = sim::PushedOffPlacement::stackedAtMenusEnd;
+    // An icon pushed across the menus by a long neighbour goes off the bar; the menus stay whole
+    // and the chevron's 36 pt plus spacing stay free at their end, but for the long item.
+    in.items = {item(1, 24), item(2, 1150), item(3, 22), item(4, 16)};
+    const auto pushed = layoutMenuBar(in);
+    EXPECT_FALSE(pushed.menusGaveWayTo);
+    EXPECT_EQ(pushed.menusShownRight, 300);
+    EXPECT_EQ(pushed.slots[1].placement, ItemPlacement::shown);
+    EXPECT_EQ(pushed.slots[2].placement, ItemPlacement::pushedOff);
+    EXPECT_EQ(pushed.slots[3].frame.maxX(), 308) << "stacked at the menus' end";
+    ASSERT_TRUE(pushed.overflowChevron);
+    EXPECT_EQ(pushed.overflowChevron->minX(), 308);
+    EXPECT_EQ(pushed.overflowChevron->width(), 36);
+
+    // An icon that still fits beside the chevron stays.
+    in.items = {item(1, 24), item(2, 1050), item(3, 22)};
+    const auto fits = layoutMenuBar(in);
+    EXPECT_EQ(fits.slots[2].placement, ItemPlacement::shown) << fits.slots[2].frame.minX();
+    EXPECT_FALSE(fits.overflowChevron);
+
+    // The long item itself crossing: the menus give way to it, no chevron.
+    in.items = {item(1, 24), item(2, 1200), item(3, 22)};
+    const auto stretched = layoutMenuBar(in);
+    ASSERT_TRUE(stretched.menusGaveWayTo);
+    EXPECT_EQ(*stretched.menusGaveWayTo, 2u);
+    EXPECT_FALSE(stretched.overflowChevron);
+    EXPECT_EQ(stretched.slots[2].frame.maxX(), stretched.menusShownRight + 8) << "stacked at the menus' new end";
 }
 
 TEST(MenuBarLayout, TheNotchOnlyOccludes)
