@@ -140,3 +140,16 @@ TEST_F(CollapseVerificationOnTheDesktop, AVerificationForAnotherFrontApplication
     EXPECT_FALSE(bar->frontmostTracker().collapseVerifySkipped());
     EXPECT_EQ(lines("collapse verify length="), 1) << "the tracking verified the bar again";
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, OnTheDefaultLaptopEveryFoldedItemGoesOffWhileThePinnedOneAndTheMenusStay)
+{
+    // No calibration memory, the coach finished: the search and the verification settle.
+    start();
+    loop.advance(10);
+    for (const char* folded : {"sync-agent", "Chat", "Password Vault", "Music Mini", "Clipboard", "CloudDrive"})
+        EXPECT_EQ(desktop.statusBar().find(folded)->placement(), sim::ItemPlacement::pushedOff) << folded << barText();
+    EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown);
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << "the front application's menus stay whole";
+    EXPECT_FALSE(bar->calibration().repairNoticeKind());
+    EXPECT_EQ(lines("notice"), 0);
+}
