@@ -153,3 +153,22 @@ TEST_F(CollapseVerificationOnTheDesktop, OnTheDefaultLaptopEveryFoldedItemGoesOf
     EXPECT_FALSE(bar->calibration().repairNoticeKind());
     EXPECT_EQ(lines("notice"), 0);
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, LaunchesQuitsAndASystemItemChangingWidthCauseNoRecoveryAndNoNotice)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(5);
+    ASSERT_TRUE(desktop.quit("com.example.pomodoro"));
+    loop.advance(5);
+    ASSERT_TRUE(desktop.resizeItem("Clock", 160));
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(5);
+    for (const char* action : {"collapse step-down", "collapse known-good", "collapse search once", "collapse restore",
+             "released for app menus", "notice"})
+        EXPECT_EQ(lines(action), 0) << action << barText();
+    EXPECT_FALSE(bar->calibration().repairNoticeKind());
+    EXPECT_GT(lines("collapse verify length="), 0) << "the bar was judged, and judged good";
+}
