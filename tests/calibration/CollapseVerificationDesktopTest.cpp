@@ -172,3 +172,28 @@ TEST_F(CollapseVerificationOnTheDesktop, LaunchesQuitsAndASystemItemChangingWidt
     EXPECT_FALSE(bar->calibration().repairNoticeKind());
     EXPECT_GT(lines("collapse verify length="), 0) << "the bar was judged, and judged good";
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, AnEjectedFoldRevertsItsTailSearchesOnceThenTellsFoldingCannotTakeEffect)
+{
+    start();
+    loop.advance(10);
+    ASSERT_GT(bar->separatorStatusItem()->length(), 718) << "a fold tail is in force";
+    // The system now ejects anything longer than 600 pt, far below the bound 724 the length choice
+    // trusts a cliff within 64 pt of: no length the program may use holds.
+    desktop.options().lengthCap = 600;
+    forgetLines();
+    collapseByHand();
+    EXPECT_EQ(lines("collapse tail revert reason=ejected length=740"), 1) << barText();
+    EXPECT_EQ(lines("collapse search once length=718"), 1);
+    EXPECT_EQ(lines("collapse ejected notice frontmost=com.example.files"), 1);
+    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
+
+    // Once per application until a user-driven collapse empties the notice marks.
+    bar->expandBar(false, true);
+    loop.advance(1);
+    bar->collapseBar("idle");
+    loop.advance(10);
+    EXPECT_EQ(lines("collapse ejected notice"), 1);
+    collapseByHand();
+    EXPECT_EQ(lines("collapse ejected notice"), 2);
+}
