@@ -22,6 +22,7 @@
 #include "platform/sim/SimulatedWindowList.h"
 #include "platform/sim/SimulatedWorkspace.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -126,6 +127,11 @@ public:
     /// its text changes: every item to its left moves with it. False for this program's items
     /// and for names the bar does not know.
     bool resizeItem(std::string_view item, double width);
+    /// An application's menus take a new width (system menu included); false when it is unknown.
+    bool setMenusWidth(std::string_view bundleIdentifier, double width)
+    {
+        return std::isfinite(width) && width >= 0 && m_workspace.setMenusWidth(bundleIdentifier, width);
+    }
     void movePointer(platform::Point location);
     void setModifierFlags(uint64_t flags) { m_input.setModifierFlags(flags); }
     /// Connects, disconnects or rearranges displays, then posts the screen-parameters

@@ -128,6 +128,18 @@ bool SimulatedWorkspace::setAccessibility(std::string_view bundleIdentifier, App
     return false;
 }
 
+bool SimulatedWorkspace::setMenusWidth(std::string_view bundleIdentifier, double width)
+{
+    for (auto& app : m_apps) {
+        if (!bundleIdentifier.empty() && app.setup.bundleIdentifier == bundleIdentifier) {
+            app.setup.menusWidth = width;
+            changed.emit();
+            return true;
+        }
+    }
+    return false;
+}
+
 const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifier) const
 {
     for (const auto& app : m_apps) {

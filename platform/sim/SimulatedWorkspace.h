@@ -62,6 +62,8 @@ public:
     /// How an application answers Accessibility from now on (it hangs, slows down, recovers);
     /// false when it is unknown.
     bool setAccessibility(std::string_view bundleIdentifier, AppAccessibilitySetup setup);
+    /// Its menus take a new width, as when a document window adds menus; false when it is unknown.
+    bool setMenusWidth(std::string_view bundleIdentifier, double width);
     void postDidWake();
     void postActiveSpaceDidChange();
 

@@ -1,5 +1,6 @@
 // The collapse verification and its recovery on the simulated desktop, on the virtual clock.
 
+#include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "platform/Event.h"
@@ -196,4 +197,39 @@ TEST_F(CollapseVerificationOnTheDesktop, AnEjectedFoldRevertsItsTailSearchesOnce
     EXPECT_EQ(lines("collapse ejected notice"), 1);
     collapseByHand();
     EXPECT_EQ(lines("collapse ejected notice"), 2);
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, EvictedMenusStepDownThenSearchThenReleaseTheFoldWithTheMadeRoomNotice)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    // Mail's menus reach into the fold's room: one step down is not enough, so it searches.
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    const double deadline = loop.now() + 30;
+    while (lines("collapse search once") == 0 && loop.now() < deadline)
+        loop.advance(0.05);
+    EXPECT_EQ(lines("verdict=menus-evicted frontmost=com.example.mail"), 2) << barText();
+    EXPECT_EQ(lines("collapse step-down once length=718 next=702 frontmost=com.example.mail"), 1);
+    EXPECT_EQ(lines("collapse search once length=702 frontmost=com.example.mail"), 1);
+
+    // A document window adds menus as the search ends: the length it settles on evicts them
+    // again, and with the step and the search spent the fold makes room for the menus.
+    while (lines("probe requested=") < 6 && loop.now() < deadline)
+        loop.advance(0.01);
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+    while (lines("collapse released for app menus") == 0 && loop.now() < deadline)
+        loop.advance(0.01);
+    EXPECT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 1) << barText();
+    EXPECT_EQ(lines("collapse menus notice frontmost=com.example.mail shorterA=false"), 1);
+    EXPECT_EQ(bar->calibration().repairNoticeKind(), RepairNoticeKind::collapseAll);
+    EXPECT_EQ(bar->calibration().noticePanel().notice().text,
+        LocalizationManager::shared().tr("collapse_menus_made_room_all"));
+    EXPECT_FALSE(bar->calibration().noticePanel().notice().actionTitle);
+    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
+    loop.advance(10);
+    EXPECT_EQ(lines("collapse search once"), 1) << "one search per application";
+    EXPECT_EQ(lines("collapse menus notice"), 1);
+    EXPECT_EQ(desktop.statusBar().find("CloudDrive")->placement(), sim::ItemPlacement::shown)
+        << "released to the shelf: the folded items show" << barText();
 }
