@@ -233,3 +233,51 @@ TEST_F(CollapseVerificationOnTheDesktop, EvictedMenusStepDownThenSearchThenRelea
     EXPECT_EQ(desktop.statusBar().find("CloudDrive")->placement(), sim::ItemPlacement::shown)
         << "released to the shelf: the folded items show" << barText();
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUserDrivenCollapseAfterTheCooldown)
+{
+    // Before the status region every crossing item makes the menus give way, so Mail's wide menus
+    // are evicted even by a fold too short to hide anything.
+    start([](sim::Scenario& s) { s.options.menusGiveWayMinLength = 0; });
+    loop.advance(10);
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1150));
+    forgetLines();
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    const double deadline = loop.now() + 30;
+    while (lines("probe requested=") < 5 && loop.now() < deadline)
+        loop.advance(0.01);
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1190));
+    loop.advance(10);
+    ASSERT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 1) << barText();
+    // The one step below the bad bound (53 − 16) is evicted too: the budget is spent for good.
+    bar->collapseBar("explicit");
+    loop.advance(10);
+    ASSERT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 2) << barText();
+    ASSERT_EQ(lines("collapse menus notice"), 2) << "a user-driven collapse resets the notice marks";
+
+    struct Case {
+        double after;
+        const char* reason;
+        bool keptExpanded;
+        bool notice;
+    };
+    const Case cases[] = {
+        {100, "explicit", true, true}, // in the cooldown: kept expanded, told why
+        {30, "explicit", true, false}, // told at most once a minute
+        {600, "idle", true, true}, // past the cooldown, but only the user's collapse retries
+        {3, "explicit", false, false}, // the user's collapse after the cooldown starts afresh
+    };
+    for (const auto& c : cases) {
+        loop.advance(c.after);
+        forgetLines();
+        bar->collapseBar(c.reason);
+        loop.advance(0.1);
+        EXPECT_EQ(lines("collapse kept expanded frontmost=com.example.mail candidate=21"), c.keptExpanded ? 1 : 0)
+            << c.reason << " after " << c.after << barText();
+        EXPECT_EQ(bar->calibration().repairNoticeKind() == RepairNoticeKind::collapseAll, c.notice)
+            << c.reason << " after " << c.after;
+        EXPECT_EQ(lines("collapse reason="), c.keptExpanded ? 0 : 1);
+    }
+    loop.advance(1);
+    EXPECT_EQ(lines("collapse search once length=37 frontmost=com.example.mail"), 1) << barText();
+}
