@@ -80,6 +80,9 @@ RecoveryFigures runOneCollapse(Path path)
     bar.finishStartup();
     loop.advance(10);
 
+    // Open, so that the change of front application spends nothing before the measured collapse.
+    bar.expandBar(false, true);
+    loop.advance(1);
     switch (path) {
     case Path::good:
         break;
@@ -91,8 +94,6 @@ RecoveryFigures runOneCollapse(Path path)
         desktop.options().lengthCap = 600;
         break;
     }
-    bar.expandBar(false, true);
-    loop.advance(1);
     log.clear();
 
     RecoveryFigures figures;
