@@ -15,6 +15,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/OnboardedLaptop.h"
 #include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -103,13 +104,7 @@ class CliffSearchOnTheDesktop : public DesktopFixture {
 protected:
     StatusBarController& start(const std::function<void(sim::Scenario&)>& change = {})
     {
-        auto scenario = firstLaunchScenario();
-        if (change)
-            change(scenario);
-        desktop.load(scenario);
-        OnboardingStore::finish();
-        bar = &StatusBarController::shared();
-        bar->finishStartup();
+        bar = &startOnboardedLaptop(desktop, change);
         return *bar;
     }
 

@@ -9,6 +9,7 @@
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/OnboardedLaptop.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,7 @@ class CollapseVerificationOnTheDesktop : public WindowFixture {
 protected:
     StatusBarController& start(const std::function<void(sim::Scenario&)>& change = {})
     {
-        auto scenario = firstLaunchScenario();
-        if (change)
-            change(scenario);
-        desktop.load(scenario);
-        OnboardingStore::finish();
-        bar = &StatusBarController::shared();
-        bar->finishStartup();
+        bar = &startOnboardedLaptop(desktop, change);
         return *bar;
     }
 
