@@ -185,7 +185,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
     if (const auto gap = s.memory.lengths.knownGoodGap(screen); sample.toggleAnchor && gap) {
         s.collapseJudgedBySavedGap = true;
         return Policy::collapseGapVerdict(*gap, *sample.toggleAnchor - sample.arrowFacingEdge, length,
-            Policy::collapsePinTolerance, sample.windowWidth, sample.buttonWidth);
+            Policy::separatorPinTolerance, sample.windowWidth, sample.buttonWidth);
     }
     if (!wasShort || !s.collapseReferenceEdge)
         return Verdict::untracked;
@@ -195,7 +195,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
     reading.windowWidth = sample.windowWidth;
     reading.buttonWidth = sample.buttonWidth;
     reading.requestedLength = length;
-    reading.pinTolerance = Policy::collapsePinTolerance;
+    reading.pinTolerance = Policy::separatorPinTolerance;
     reading.baselineToggleAnchor = s.collapseReferenceToggle;
     reading.probedToggleAnchor = sample.toggleAnchor;
     return Policy::classifySeparatorLayout(reading);

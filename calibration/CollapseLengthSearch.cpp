@@ -129,7 +129,7 @@ SeparatorLayoutVerdict cliffProbeVerdict(double baselineEdge, std::optional<doub
     r.windowWidth = reading.chosenWidth;
     r.buttonWidth = reading.chosenWidth;
     r.requestedLength = probe;
-    r.pinTolerance = cliffPinTolerance;
+    r.pinTolerance = separatorPinTolerance;
     r.baselineLeadingEdge = baselineLeading;
     r.probedLeadingEdge = reading.leadingEdge;
     r.baselineLength = cliffBaselineLength;

@@ -13,8 +13,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 inline constexpr double collapseSearchPrecision = 8;
 /// The length the fold separator is read at before any probe, points.
 inline constexpr double cliffBaselineLength = 16;
-/// How far the separator's edge may move against the arrow and still count as in place, points.
-inline constexpr double cliffPinTolerance = 24;
 /// Readings of one baseline (the first and ten more) and of one probe (the first and six more).
 inline constexpr int cliffBaselineRetryLimit = 10;
 inline constexpr int cliffProbeRetryLimit = 6;

@@ -10,8 +10,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 
 /// From an apply to the verification of its collapsed layout, and between the re-runs, seconds.
 inline constexpr double collapseVerifyDelay = 0.4;
-/// A gap or an edge that moved at most this far counts as unchanged, points.
-inline constexpr double collapsePinTolerance = 24;
 /// A run that found calibration blocked runs again while its attempt number is at most this.
 inline constexpr int collapseVerifyLastDeferredAttempt = 3;
 /// A reading that cannot be used is taken again while the attempt number is at most this.

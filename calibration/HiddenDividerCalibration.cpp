@@ -27,8 +27,6 @@ constexpr int kLastDeferredAttempt = 7;
 /// Seconds between readings of an unreadable divider, and the last attempt that reads again.
 constexpr double kRereadDelay = 0.4;
 constexpr int kLastRereadAttempt = 1;
-/// How far the divider's edge may leave its baseline and still count as pinned, points.
-constexpr double kPinTolerance = 24;
 
 } // namespace
 
@@ -145,7 +143,7 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     judged.windowWidth = reading->chosenWidth;
     judged.buttonWidth = reading->chosenWidth;
     judged.requestedLength = length;
-    judged.pinTolerance = kPinTolerance;
+    judged.pinTolerance = Policy::separatorPinTolerance;
     judged.baselineLeadingEdge = m_baselineLeading;
     judged.probedLeadingEdge = reading->leadingEdge;
     judged.baselineLength = Policy::shelfHiddenFloorLength;

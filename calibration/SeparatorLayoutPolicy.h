@@ -5,6 +5,9 @@
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
+/// A separator edge, or its gap to the arrow, that moved at most this far counts as unchanged:
+/// the search, the verification and the shelf divider's check all judge with it, points.
+inline constexpr double separatorPinTolerance = 24;
 /// The smallest and the largest leftward movement of the fold separator's edge (or of the gap to
 /// the arrow) that reads as the front application's menus giving way, points.
 inline constexpr double menuEvictionLeftMin = 20;
