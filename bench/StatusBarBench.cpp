@@ -1,5 +1,6 @@
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
@@ -7,7 +8,6 @@
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 
 #include <benchmark/benchmark.h>

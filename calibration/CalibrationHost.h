@@ -71,6 +71,9 @@ public:
     virtual void collapseBar(std::string_view reason) = 0;
     /// Keeps the bar fully open because folding failed; may offer the order repair.
     virtual void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair) = 0;
+    /// A collapse was refused because the front application's budget is spent: an open bar
+    /// drops to its normal shelf; a collapsed one stays.
+    virtual void keepOpenForSpentBudget() = 0;
     virtual void logOwnItemFrames(std::string_view reason) = 0;
     /// A front-application change that waited for the cliff search is handled now; nothing when
     /// none waited.

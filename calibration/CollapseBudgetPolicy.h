@@ -9,7 +9,8 @@
 namespace tovalin {
 
 /// The per-application recovery budget that decides whether a collapse may try again for the
-/// front application on this screen. Lengths in points, times in seconds.
+/// front application on this screen, and how a collapse spends it. Lengths in points, times in
+/// seconds.
 namespace MenuBarVisibilityPolicy {
 
 /// The step taken below a length at which the application's menus were evicted.
@@ -32,6 +33,51 @@ bool shouldRetryCollapsedLength(
 
 /// True when the notice was never shown or at least `interval` ago.
 bool shouldRepeatStayExpandedNotice(std::optional<double> lastAt, double now, double interval);
+
+/// What one application's budget says about a collapse asked for now.
+enum class CollapseBudgetStep {
+    /// Not spent (or nothing to step below): collapse as usual.
+    collapse,
+    /// Spent, but one step below the bad bound still hides icons: try that length once.
+    stepBelowBadBound,
+    /// Spent; the user asks again after the cooldown: the budget starts afresh.
+    startAfresh,
+    /// Spent and no length is known to work here: the bar stays open.
+    keepExpanded,
+};
+
+/// The budget's entries for one application on this screen arrangement, and the collapse asked
+/// for. Lengths in points, times in seconds.
+struct CollapseBudgetFacts {
+    bool nativeEngine = false;
+    bool didStep = false;
+    bool didSearch = false;
+    std::optional<double> badUpperBound;
+    std::optional<double> badUpperBoundRecordedAt;
+    std::optional<double> lastRetryAt;
+    /// The collapsed length chosen for the application now, and its known-good maximum.
+    double currentLength = 0;
+    std::optional<double> knownGoodMax;
+    /// The user drove this collapse (`collapseResetsMenusNotice`).
+    bool userDriven = false;
+    double now = 0;
+};
+
+struct CollapseBudgetDecision {
+    CollapseBudgetStep step = CollapseBudgetStep::collapse;
+    /// The length below the bad bound; present for every step but `collapse`.
+    std::optional<double> candidate;
+};
+
+/// The native engine has no lengths to spend. A spent budget with a bad bound either tries one
+/// step below it (when that still hides icons), starts afresh for a user past the cooldown, or
+/// keeps the bar open.
+CollapseBudgetDecision decideCollapseBudget(const CollapseBudgetFacts& facts);
+
+/// Whether a collapse kept open shows the kept-expanded notice: only while the bar really is
+/// open, never for a front-application change, and at most once per `interval`.
+bool shouldShowKeptExpandedNotice(
+    bool barStillOpen, std::string_view reason, std::optional<double> lastAt, double now, double interval);
 
 } // namespace MenuBarVisibilityPolicy
 

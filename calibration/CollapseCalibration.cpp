@@ -228,17 +228,6 @@ bool CollapseCalibration::collapseReferenceIsStale() const
         && *m_state.collapseReferenceCapturedAt <= *changed;
 }
 
-void CollapseCalibration::noteExpandedApply()
-{
-    m_cliffSearch.noteExpandedApply();
-    m_state.collapseRebaselineAfterProbe = false;
-}
-
-void CollapseCalibration::considerCliffSearchAfterCollapsedApply(std::string_view frontmost)
-{
-    m_cliffSearch.considerAfterCollapsedApply(frontmost);
-}
-
 void CollapseCalibration::resetCollapseNotices()
 {
     m_state.collapseMenusNoticeKeys.clear();

@@ -34,9 +34,11 @@ class Environment;
 /// What it does today: restores, prunes and writes the calibration memory; answers the screen
 /// keys and the collapsed length; records and forgets lengths and the known-good gap; measures
 /// the divider distance and the collapse reference; runs the cliff search
-/// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair); verifies every
-/// collapsed layout and recovers from a bad one with the per-application budget and its
-/// notices. Notices show in the panel under the arrow (`RepairNoticePanel`).
+/// (CollapseLengthSearchRunner) and the own-item order repair (OwnOrderRepair); keeps the
+/// bookkeeping of every collapse (the per-application budget, the recovery session, the trial
+/// length) and takes its fixed steps in every apply of the bar; verifies every collapsed layout
+/// and recovers from a bad one with the budget and its notices. Notices show in the panel under
+/// the arrow (`RepairNoticePanel`).
 class CollapseCalibration {
 public:
     CollapseCalibration(Environment& env, CalibrationHost& host);
@@ -63,8 +65,6 @@ public:
     // --- The collapsed length -------------------------------------------------------------------
     /// The fold separator's collapsed length for the front application ("none" without one).
     double collapseLength(std::string_view bundleID) const;
-    /// The length the next apply lays out instead of the chosen one; absent for none.
-    void setCollapseProbeLength(std::optional<double> length) { m_state.collapseProbeLength = length; }
     std::optional<double> knownGoodMax(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
@@ -84,16 +84,11 @@ public:
     /// From the fold separator's right edge to the divider's, points.
     std::optional<double> dividerDistance() const { return m_shelfDivider.dividerDistance(); }
     std::optional<double> shelfHiddenCap() const { return m_shelfDivider.cap(); }
-    /// Before a collapse: drops the shelf cap when the room for the divider grew past it.
-    void clearShelfCapIfRoomGrew(std::string_view frontmost) { m_shelfDivider.clearCapIfRoomGrew(frontmost); }
     /// The divider's length while the shelf is expanded, and its checks.
     HiddenDividerCalibration& shelfDivider() { return m_shelfDivider; }
     const HiddenDividerCalibration& shelfDivider() const { return m_shelfDivider; }
     /// A log fragment describing the always-hidden divider on screen.
     std::string hiddenDividerSignalText() const { return m_shelfDivider.signalText(); }
-    void captureCollapseReferenceIfShort();
-    /// A collapse starts: the reference it takes is judged afresh.
-    void prepareCollapseReference();
     /// An application launched or quit while collapsed: the reference no longer holds.
     void clearCollapseReference();
 
@@ -103,24 +98,69 @@ public:
     /// The search itself: its give-ups, fallback and floor.
     CollapseLengthSearchRunner& cliffSearch() { return m_cliffSearch; }
     const CollapseLengthSearchRunner& cliffSearch() const { return m_cliffSearch; }
-    /// An apply opens the bar: a running search stops (owed while no record exists and few
-    /// give-ups are counted).
-    void noteExpandedApply();
-    /// A collapsed apply on the calibrated sizing: starts the search when nothing is known yet.
-    void considerCliffSearchAfterCollapsedApply(std::string_view frontmost);
     void abortCliffSearch() { m_cliffSearch.abort(); }
     /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
     bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
     /// Why calibration must wait now: "placement", "command", "drag", or absent.
     std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
 
+    // --- The bar's collapse and apply (CollapseCalibrationApply.cpp) ----------------------------
+    /// Before the bar collapses for `reason` with `frontmost` in front: drops a shelf cap the room
+    /// outgrew, ends the quiet rebaseline, lets a user-driven collapse show every notice once
+    /// more, and decides with the front application's recovery budget. A spent budget keeps the
+    /// bar open (with the kept-expanded notice at most once a minute) and gives false. Otherwise
+    /// the recovery session opens, a length stepped below the bad bound is recorded and becomes
+    /// the trial length the collapse's apply lays out, and the collapse reference is judged
+    /// afresh; true.
+    bool prepareCollapse(std::string_view frontmost, std::string_view reason);
+    /// The collapse's apply is done: its trial length is spent.
+    void collapseApplied();
+    /// The front application changed while collapsed: opens its recovery session and lays the bar
+    /// out once at `length`, that application's own; the apply schedules the verification.
+    void applyFrontmostLength(std::string_view bundleID, double length);
+    /// The same when the bar keeps its length: the session opens and the verification runs.
+    void holdFrontmostLength(std::string_view bundleID);
+
+    /// One apply of the bar, as calibration takes part in it.
+    struct ApplyFacts {
+        /// The presentation laid out is the folded bar, or the expanded shelf.
+        bool collapsed = false;
+        bool shelf = false;
+        /// The fold separator takes a measured length (the spacer path on a bounded status
+        /// region); otherwise one long length worked out from the widest screen.
+        bool calibratedSizing = false;
+        bool nativeEngine = false;
+        std::string frontmost;
+    };
+    /// What the apply's plan takes from calibration.
+    struct ApplyReadings {
+        /// The collapsed length for the front application on the calibrated sizing.
+        double collapseLength = 0;
+        double widestScreenWidth = 0;
+        /// From the fold separator's right edge to the divider's, points.
+        std::optional<double> dividerDistance;
+    };
+    // The apply calls these in this order; `captureDividerDistanceIfShort` comes first of all,
+    // before the bar reads its presentation, as it may run a waiting start-up collapse.
+    /// Before the plan: a bar that left the shelf ends the divider's checks; an open bar stops a
+    /// running cliff search (owed again while no record exists and few give-ups are counted).
+    ApplyReadings beginApply(const ApplyFacts& apply);
+    /// The own items show and no separator length is set yet. True when a cliff probe holds the
+    /// fold separator's length (the apply leaves it alone); otherwise a collapsed apply takes the
+    /// collapse reference.
+    bool ownItemsShown(const ApplyFacts& apply);
+    /// The separators' lengths are set, the divider's planned one capped on the shelf to
+    /// `appliedDivider`. On the calibrated sizing a collapsed apply may start the cliff search
+    /// and a shelf apply logs the divider's lengths; the first apply logs the screens.
+    void lengthsSet(const ApplyFacts& apply, double plannedDivider, double appliedDivider);
+    /// The apply's end: without a running search the layout now in force is verified; an apply
+    /// with the native engine also checks that the arrow shows.
+    void endApply(const ApplyFacts& apply);
+
     // --- Recovery sessions and the quiet rebaseline ---------------------------------------------
     /// Opens the recovery session for the application on the arrow's screen: `capped` when its
     /// budget is spent and no step is allowed, else `observing`; the screen's gap baseline goes.
     void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep);
-    /// What recovery spent per application and screen; the collapse decides with it.
-    CollapseRecoveryBudget& recoveryBudget() { return m_state.budget; }
-    const CollapseRecoveryBudget& recoveryBudget() const { return m_state.budget; }
     MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase() const
     {
         return m_state.collapseRecoveryPhase;
@@ -130,13 +170,9 @@ public:
     void stopCollapseRecovery(const std::string& screen, const std::string& bundleID);
     /// Ends the session because the separator keeps being ejected, with the ejected notice once.
     void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
-    /// A user-driven collapse: every collapse notice may be shown once more.
-    void resetCollapseNotices();
     /// An application launched or quit: its recovery budget and partial menus notices are
     /// forgotten on every screen.
     void clearCollapseBudget(std::string_view lowercasedBundleID);
-    /// The collapse kept the bar open for the front application: the all-notice.
-    void presentKeptExpandedNotice();
     /// Takes down a shown notice of one of `kinds`; other notices stay.
     void dismissNotice(std::initializer_list<RepairNoticeKind> kinds);
     /// Opens or restarts the 2 s quiet window after a launch or quit while collapsed.
@@ -152,8 +188,6 @@ public:
     void scheduleCollapsedCliffVerify();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
-    void scheduleShelfHiddenVerify();
-    void scheduleNativeToggleVisibilityCheck();
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
     void considerOrderRepair(bool automatic);
@@ -179,6 +213,8 @@ public:
 private:
     friend class CollapseLengthSearchRunner;
     friend class HiddenDividerCalibration;
+    /// Tests seed and read the recovery budget through it; nothing else reaches the budget.
+    friend class CollapseCalibrationTestSeam;
 
     /// The state of the current run; the memory is the part that outlives it.
     struct State {
@@ -216,6 +252,16 @@ private:
         /// The length of the last layout verified good.
         std::optional<double> cliffVerifiedLength;
     };
+
+    /// A user-driven collapse: every collapse notice may be shown once more.
+    void resetCollapseNotices();
+    /// The collapse kept the bar open for the front application: the all-notice.
+    void presentKeptExpandedNotice();
+    /// A collapse starts: the reference it takes is judged afresh.
+    void prepareCollapseReference();
+    void captureCollapseReferenceIfShort();
+    void scheduleShelfHiddenVerify();
+    void scheduleNativeToggleVisibilityCheck();
 
     // The verification chain and its steps.
     void queueCollapseVerify(int generation, int attempt);
@@ -267,6 +313,7 @@ private:
     RepairNoticePanel m_notices;
     OwnOrderRepair m_orderRepair{m_env, m_host, *this};
     NativeArrowCheck m_nativeArrowCheck{m_env, m_host};
+    bool m_didLogLaunch = false;
     platform::Liveness m_liveness;
 };
 

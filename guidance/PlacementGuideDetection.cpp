@@ -5,13 +5,13 @@
 #include "app/TextFormat.h"
 #include "app/ViewMakers.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/MenuBarWindowProbe.h"
 #include "model/PlacementPolicy.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 
 namespace tovalin {

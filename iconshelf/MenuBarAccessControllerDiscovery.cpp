@@ -2,9 +2,9 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "calibration/CollapseReason.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/StatusBarController.h"
 
 namespace tovalin {

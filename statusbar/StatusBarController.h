@@ -2,7 +2,6 @@
 
 #include "app/BarCommands.h"
 #include "calibration/CalibrationHost.h"
-#include "calibration/CollapseBudgetPolicy.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
 #include "model/StatusBarSeam.h"
@@ -119,11 +118,6 @@ public:
     /// Keeps the bar fully open because folding cannot work now.
     void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
 
-    /// Per-application collapse recovery budget, keyed "<screen key>\t<lower-cased bundle id>";
-    /// calibration holds it.
-    CollapseRecoveryBudget& collapseBudget();
-    /// The recovery-budget key of an application on this screen arrangement.
-    std::string collapseAppKey(std::string_view bundleID) const;
     const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
 
     // --- Icon Shelf and external-menu hooks (StatusBarControllerShelfHooks.cpp) ----------------
@@ -344,7 +338,6 @@ private:
     uint64_t m_externalMenuAccessSerial = 0;
     std::optional<std::string> m_externalMenuBundleID;
     ArrowPress m_arrowPress;
-    bool m_didLogMenuBarLaunch = false;
     int m_frameLogGeneration = 0;
     std::optional<PlacementZone> m_placementZoneHighlight;
     bool m_collapseFrontmostQueued = false;

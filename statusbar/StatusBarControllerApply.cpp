@@ -5,16 +5,13 @@
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
-#include "calibration/CollapseLengthCache.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
-#include "model/TextCase.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
 #include "statusbar/PresentationPolicy.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -27,7 +24,6 @@ constexpr double kApplyDelay = 0.15;
 /// A length closer than this to its target is left alone: rewriting it would only make the bar
 /// lay out again.
 constexpr double kLengthTolerance = 0.5;
-constexpr double kUnmeasuredLengthCap = 600;
 
 void setLengthIfMoved(platform::StatusItem& item, double target)
 {
@@ -121,25 +117,28 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const auto own = ownBundleIDs();
     const auto running = runningBundleIDs();
 
+    // First of all: a new divider distance may run a start-up collapse that waited for it.
     calibration.captureDividerDistanceIfShort();
     const auto presentation = currentPresentation();
     const auto sizing = MenuBarVisibilityPolicy::publicCollapseSizing(native, m_env.system().osMajorVersion());
     const bool open = presentation != MenuBarPresentation::collapsed;
-    if (presentation != MenuBarPresentation::shelfExpanded)
-        calibration.shelfDivider().noteLeftShelf();
+    const CollapseCalibration::ApplyFacts facts{.collapsed = !open,
+        .shelf = presentation == MenuBarPresentation::shelfExpanded,
+        .calibratedSizing = sizing == PublicCollapseSizing::statusRegion,
+        .nativeEngine = native,
+        .frontmost = frontmostBundleID()};
+    const auto& frontmost = facts.frontmost;
 
-    if (open) {
-        calibration.noteExpandedApply();
+    const auto readings = calibration.beginApply(facts);
+    if (open)
         m_collapseFrontmostQueued = false;
-    }
 
-    const auto frontmost = frontmostBundleID();
-    const double collapsedLength = sizing == PublicCollapseSizing::statusRegion
-        ? calibration.collapseLength(frontmost)
-        : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(calibration.widestScreenWidth());
+    const double collapsedLength = facts.calibratedSizing
+        ? readings.collapseLength
+        : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(readings.widestScreenWidth);
 
     auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
-        running, sizing, calibration.dividerDistance());
+        running, sizing, readings.dividerDistance);
     if (native && (m_manualPlacement || m_placementZoneHighlight))
         MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
 
@@ -164,10 +163,8 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     keepOwnItemsVisible();
 
-    const bool probing = calibration.cliffProbeInFlight();
-    const bool holdNormal = probing && presentation == MenuBarPresentation::collapsed;
-    if (!probing && presentation == MenuBarPresentation::collapsed)
-        calibration.captureCollapseReferenceIfShort();
+    // A running cliff probe owns the fold separator's length.
+    const bool holdNormal = calibration.ownItemsShown(facts);
 
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
     auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
@@ -182,7 +179,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     showSeparatorButton(dividerButton, "");
 
     double dividerTarget = plan.alwaysHiddenSeparatorLength;
-    if (presentation == MenuBarPresentation::shelfExpanded && sizing == PublicCollapseSizing::statusRegion)
+    if (facts.shelf && facts.calibratedSizing)
         dividerTarget = calibration.shelfDivider().cappedLength(dividerTarget);
 
     auto& fold = *m_separatorStatusItem;
@@ -210,27 +207,10 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
     publishFoldingEffective();
 
-    if (sizing == PublicCollapseSizing::statusRegion) {
-        if (presentation == MenuBarPresentation::collapsed)
-            calibration.considerCliffSearchAfterCollapsedApply(frontmost);
-        if (presentation == MenuBarPresentation::shelfExpanded) {
-            MenuBarLog::log("shelf hidden distance=" + LogNumber::whole(calibration.dividerDistance().value_or(-1))
-                + " planned=" + LogNumber::whole(plan.alwaysHiddenSeparatorLength)
-                + " cap=" + LogNumber::whole(calibration.shelfHiddenCap().value_or(-1))
-                + " applied=" + LogNumber::whole(dividerTarget));
-        }
-    }
+    calibration.lengthsSet(facts, plan.alwaysHiddenSeparatorLength, dividerTarget);
 
     if (m_placementZoneHighlight)
         paintPlacementHighlight();
-
-    if (!m_didLogMenuBarLaunch) {
-        m_didLogMenuBarLaunch = true;
-        const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(calibration.widestScreenWidth());
-        MenuBarLog::log("launch pid=" + std::to_string(m_env.workspace().currentApplication().processIdentifier)
-            + " screens=" + calibration.screenConfigKey() + " upper=" + LogNumber::whole(upper)
-            + " unmeasured=" + LogNumber::whole(std::min(upper, kUnmeasuredLengthCap)));
-    }
 
     auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
     MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
@@ -248,18 +228,9 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     m_foldPlaceholder->apply(presentation);
 
-    if (!calibration.cliffProbeInFlight()) {
+    if (!calibration.cliffProbeInFlight())
         scheduleFrameLog("apply");
-        if (!calibration.cliffProbeInFlight()) {
-            const auto now = currentPresentation();
-            if (now == MenuBarPresentation::shelfExpanded)
-                calibration.scheduleShelfHiddenVerify();
-            else if (now == MenuBarPresentation::collapsed)
-                calibration.scheduleCollapsedCliffVerify();
-        }
-    }
-    if (native)
-        calibration.scheduleNativeToggleVisibilityCheck();
+    calibration.endApply(facts);
 }
 
 } // namespace tovalin

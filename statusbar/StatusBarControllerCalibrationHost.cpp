@@ -132,6 +132,12 @@ public:
     {
         m_bar.stayExpandedBecauseFoldingFailed(reason, offerAutomaticRepair);
     }
+    void keepOpenForSpentBudget() override
+    {
+        if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)
+            m_bar.dropToNormalExpandedShelf(
+                m_bar.m_isDeepExpanded.get() || m_bar.m_manualPlacement || m_bar.m_placementZoneHighlight.has_value());
+    }
     void logOwnItemFrames(std::string_view reason) override { m_bar.logOwnItemFrames(reason); }
     void resumeQueuedFrontmostChange() override
     {

@@ -5,11 +5,11 @@
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "model/PlacementGuideSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FrontmostPolicy.h"
 #include "statusbar/FrontmostTracker.h"
@@ -45,70 +45,12 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         return;
     }
 
+    // Calibration decides with the front application's recovery budget; a spent one kept the
+    // bar open.
     const std::string front = frontmostBundleID();
-    m_calibration->clearShelfCapIfRoomGrew(front);
-    m_calibration->cancelCollapseRebaseline();
-    const bool userDriven = Policy::collapseResetsMenusNotice(reason);
-    if (userDriven)
-        m_calibration->resetCollapseNotices();
-
-    // The recovery budget: may this collapse try again for the front application here?
-    const std::string key = collapseAppKey(front);
-    auto& budget = m_calibration->recoveryBudget();
-    auto entry = [](const std::map<std::string, double>& map, const std::string& k) -> std::optional<double> {
-        const auto found = map.find(k);
-        return found == map.end() ? std::nullopt : std::optional<double>(found->second);
-    };
-    const double now = m_env.clock().now();
-    Policy::CollapseBudgetFacts facts;
-    facts.nativeEngine = nativeEngineAvailable();
-    facts.didStep = budget.didStep.contains(key);
-    facts.didSearch = budget.didSearch.contains(key);
-    facts.badUpperBound = entry(budget.badUpperBoundByApp, key);
-    facts.badUpperBoundRecordedAt = entry(budget.badUpperBoundRecordedAt, key);
-    facts.lastRetryAt = entry(budget.collapseRetryAt, key);
-    facts.currentLength = m_calibration->collapseLength(front);
-    facts.knownGoodMax = m_calibration->knownGoodMax(front);
-    facts.userDriven = userDriven;
-    facts.now = now;
-    const auto decision = Policy::decideCollapseBudget(facts);
-    std::optional<double> forcedLength;
-    bool allowOneStep = false;
-    switch (decision.step) {
-    case Policy::CollapseBudgetStep::collapse:
-        break;
-    case Policy::CollapseBudgetStep::stepBelowBadBound:
-        budget.didStep.erase(key);
-        allowOneStep = true;
-        forcedLength = decision.candidate;
-        break;
-    case Policy::CollapseBudgetStep::startAfresh:
-        budget.didStep.erase(key);
-        budget.didSearch.erase(key);
-        budget.badUpperBoundByApp.erase(key);
-        budget.badUpperBoundRecordedAt.erase(key);
-        budget.collapseRefusedNoticeAt.erase(key);
-        budget.collapseRetryAt[key] = now;
-        break;
-    case Policy::CollapseBudgetStep::keepExpanded:
-        if (currentPresentation() != MenuBarPresentation::collapsed)
-            dropToNormalExpandedShelf(
-                m_isDeepExpanded.get() || m_manualPlacement || m_placementZoneHighlight.has_value());
-        if (Policy::shouldShowKeptExpandedNotice(currentPresentation() != MenuBarPresentation::collapsed, reason,
-                entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
-            budget.collapseRefusedNoticeAt[key] = now;
-            m_calibration->presentKeptExpandedNotice();
-        }
-        MenuBarLog::log("collapse kept expanded frontmost=" + front
-            + " candidate=" + LogNumber::whole(decision.candidate.value_or(-1)));
+    if (!m_calibration->prepareCollapse(front, reason))
         return;
-    }
-
-    m_calibration->beginCollapseRecovery(front, allowOneStep);
-    if (forcedLength)
-        m_calibration->recordCollapseLength(*forcedLength, front, false, std::nullopt);
-    m_calibration->setCollapseProbeLength(forcedLength);
-    m_calibration->prepareCollapseReference();
+    const bool userDriven = Policy::collapseResetsMenusNotice(reason);
 
     MenuBarLog::log("collapse reason=" + reason + " deep=" + boolText(m_isDeepExpanded.get())
         + " placement=" + boolText(m_manualPlacement) + " frontmost=" + front);
@@ -125,17 +67,12 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         MenuBarLog::log("cliff reuse length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
             + " gap=" + LogNumber::whole(record->pinnedGap));
     presentAndApply(false, false);
-    m_calibration->setCollapseProbeLength(std::nullopt);
+    m_calibration->collapseApplied();
     m_autoCollapse->cancelAutoCollapseTimer();
     if (userDriven)
         refrontPreferencesWindow();
     PlacementGuideSeam::shared().noteBarCollapsed();
     m_calibration->considerOrderRepair(false);
-}
-
-CollapseRecoveryBudget& StatusBarController::collapseBudget()
-{
-    return m_calibration->recoveryBudget();
 }
 
 } // namespace tovalin

@@ -7,11 +7,11 @@
 #include "app/PreferenceTab.h"
 #include "app/SystemVersionGates.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "model/MenuBarSettingsLink.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "platform/Menu.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/IconShelfSeam.h"
 
 #include <cstdint>

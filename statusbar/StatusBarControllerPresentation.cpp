@@ -6,11 +6,11 @@
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
 #include "model/UsageBookkeepingSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 
 namespace tovalin {

@@ -1,8 +1,8 @@
 #include "statusbar/StatusBarController.h"
 
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 
 #include <utility>
 

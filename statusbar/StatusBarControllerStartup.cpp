@@ -4,7 +4,7 @@
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
-#include "statusbar/CollapseBudgetPolicy.h"
+#include "calibration/CollapseReason.h"
 
 #include <array>
 

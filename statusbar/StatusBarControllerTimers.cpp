@@ -3,13 +3,12 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusItemManager.h"
-#include "model/TextCase.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/MenuBarSampler.h"
@@ -65,20 +64,9 @@ public:
     }
     void applyFrontmostLength(std::string_view bundleID, double length) override
     {
-        // The length is forced for this one apply, the way a collapse forces a candidate; the
-        // apply schedules the verification.
-        auto& calibration = m_bar.calibration();
-        calibration.beginCollapseRecovery(bundleID, false);
-        calibration.setCollapseProbeLength(length);
-        m_bar.applyVisibilityNow();
-        calibration.setCollapseProbeLength(std::nullopt);
+        m_bar.calibration().applyFrontmostLength(bundleID, length);
     }
-    void holdFrontmostLength(std::string_view bundleID) override
-    {
-        auto& calibration = m_bar.calibration();
-        calibration.beginCollapseRecovery(bundleID, false);
-        calibration.scheduleCollapsedCliffVerify();
-    }
+    void holdFrontmostLength(std::string_view bundleID) override { m_bar.calibration().holdFrontmostLength(bundleID); }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     void refreshNativeAllowList() override
     {
@@ -143,11 +131,6 @@ void StatusBarController::noteMenuBarMembershipChanged(std::optional<std::string
 void StatusBarController::startMenuBarSampling()
 {
     m_sampler->startMenuBarSampling();
-}
-
-std::string StatusBarController::collapseAppKey(std::string_view bundleID) const
-{
-    return m_calibration->collapseScreenKey() + "\t" + TextCase::lowercased(bundleID);
 }
 
 } // namespace tovalin

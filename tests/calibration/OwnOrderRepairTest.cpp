@@ -1,11 +1,11 @@
 #include "calibration/OwnOrderRepair.h"
 #include "app/LocalizationManager.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/RepairNoticePanel.h"
 #include "platform/sim/DesktopConsole.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/support/IdlePlacementGuide.h"
 

@@ -10,6 +10,7 @@
 #include "platform/PlistCodec.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 
 #include <fstream>
 #include <sstream>
@@ -108,7 +109,7 @@ Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world, double restSeconds)
 
 Finding bookkeepingBounded(SoakWorld& world)
 {
-    const auto& budget = StatusBarController::shared().collapseBudget();
+    const auto& budget = CollapseCalibrationTestSeam::recoveryBudget(StatusBarController::shared().calibration());
     const size_t budgetEntries = budget.didStep.size() + budget.didSearch.size() + budget.badUpperBoundByApp.size()
         + budget.badUpperBoundRecordedAt.size() + budget.collapseRetryAt.size() + budget.collapseRefusedNoticeAt.size();
     if (budgetEntries > kMostBudgetEntries)

@@ -2,7 +2,7 @@
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
-#include "statusbar/CollapseBudgetPolicy.h"
+#include "calibration/CollapseReason.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/BorrowingShelf.h"

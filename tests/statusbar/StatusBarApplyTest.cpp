@@ -1,6 +1,6 @@
 #include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "tests/statusbar/BarFixture.h"

@@ -1,14 +1,15 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseReason.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/AutoCollapseScheduler.h"
-#include "statusbar/CollapseBudgetPolicy.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/MenuBarSampler.h"
 #include "tests/statusbar/BarFixture.h"
 #include "tests/statusbar/CountingCoach.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -152,8 +153,8 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
 {
     auto& bar = startBar();
     show(bar, P::collapsed);
-    const auto key = bar.collapseAppKey(bar.frontmostBundleID());
-    auto& budget = bar.collapseBudget();
+    const auto key = CollapseCalibrationTestSeam::budgetKey(bar.calibration(), bar.frontmostBundleID());
+    auto& budget = CollapseCalibrationTestSeam::recoveryBudget(bar.calibration());
     budget.didSearch.insert(key);
     budget.badUpperBoundByApp[key] = 40; // 40 - 16 = 24 hides nothing
     budget.badUpperBoundRecordedAt[key] = loop.now();

@@ -1,5 +1,6 @@
-#include "statusbar/CollapseBudgetPolicy.h"
-
+#include "calibration/CollapseBudgetPolicy.h"
+#include "calibration/CollapseReason.h"
+#include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/OwnItemOrderPolicy.h"
 
 #include <gtest/gtest.h>

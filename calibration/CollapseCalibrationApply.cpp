@@ -1,0 +1,160 @@
+#include "calibration/CollapseCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CollapseBudgetPolicy.h"
+#include "calibration/CollapseLengthCache.h"
+
+#include <string>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+std::optional<double> entry(const std::map<std::string, double>& map, const std::string& key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? std::nullopt : std::optional<double>(found->second);
+}
+
+} // namespace
+
+bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::string_view reason)
+{
+    const std::string front(frontmost);
+    m_shelfDivider.clearCapIfRoomGrew(front);
+    cancelCollapseRebaseline();
+    const bool userDriven = Policy::collapseResetsMenusNotice(reason);
+    if (userDriven)
+        resetCollapseNotices();
+
+    // The recovery budget: may this collapse try again for the front application here?
+    const std::string key = Policy::CollapseLengthCache::key(collapseScreenKey(), front);
+    auto& budget = m_state.budget;
+    const double now = m_env.clock().now();
+    Policy::CollapseBudgetFacts facts;
+    facts.nativeEngine = m_host.nativeEngineAvailable();
+    facts.didStep = budget.didStep.contains(key);
+    facts.didSearch = budget.didSearch.contains(key);
+    facts.badUpperBound = entry(budget.badUpperBoundByApp, key);
+    facts.badUpperBoundRecordedAt = entry(budget.badUpperBoundRecordedAt, key);
+    facts.lastRetryAt = entry(budget.collapseRetryAt, key);
+    facts.currentLength = collapseLength(front);
+    facts.knownGoodMax = knownGoodMax(front);
+    facts.userDriven = userDriven;
+    facts.now = now;
+    const auto decision = Policy::decideCollapseBudget(facts);
+    std::optional<double> forcedLength;
+    bool allowOneStep = false;
+    switch (decision.step) {
+    case Policy::CollapseBudgetStep::collapse:
+        break;
+    case Policy::CollapseBudgetStep::stepBelowBadBound:
+        budget.didStep.erase(key);
+        allowOneStep = true;
+        forcedLength = decision.candidate;
+        break;
+    case Policy::CollapseBudgetStep::startAfresh:
+        budget.didStep.erase(key);
+        budget.didSearch.erase(key);
+        budget.badUpperBoundByApp.erase(key);
+        budget.badUpperBoundRecordedAt.erase(key);
+        budget.collapseRefusedNoticeAt.erase(key);
+        budget.collapseRetryAt[key] = now;
+        break;
+    case Policy::CollapseBudgetStep::keepExpanded:
+        m_host.keepOpenForSpentBudget();
+        if (Policy::shouldShowKeptExpandedNotice(!m_host.isCollapsed(), reason,
+                entry(budget.collapseRefusedNoticeAt, key), now, Policy::collapseStayExpandedNoticeInterval)) {
+            budget.collapseRefusedNoticeAt[key] = now;
+            presentKeptExpandedNotice();
+        }
+        MenuBarLog::log("collapse kept expanded frontmost=" + front
+            + " candidate=" + LogNumber::whole(decision.candidate.value_or(-1)));
+        return false;
+    }
+
+    beginCollapseRecovery(front, allowOneStep);
+    if (forcedLength)
+        recordCollapseLength(*forcedLength, front, false, std::nullopt);
+    m_state.collapseProbeLength = forcedLength;
+    prepareCollapseReference();
+    return true;
+}
+
+void CollapseCalibration::collapseApplied()
+{
+    m_state.collapseProbeLength.reset();
+}
+
+void CollapseCalibration::applyFrontmostLength(std::string_view bundleID, double length)
+{
+    // The length is forced for this one apply, the way a collapse forces a candidate.
+    beginCollapseRecovery(bundleID, false);
+    m_state.collapseProbeLength = length;
+    m_host.applyVisibility();
+    m_state.collapseProbeLength.reset();
+}
+
+void CollapseCalibration::holdFrontmostLength(std::string_view bundleID)
+{
+    beginCollapseRecovery(bundleID, false);
+    scheduleCollapsedCliffVerify();
+}
+
+CollapseCalibration::ApplyReadings CollapseCalibration::beginApply(const ApplyFacts& apply)
+{
+    if (!apply.shelf)
+        m_shelfDivider.noteLeftShelf();
+    if (!apply.collapsed) {
+        m_cliffSearch.noteExpandedApply();
+        m_state.collapseRebaselineAfterProbe = false;
+    }
+    return ApplyReadings{collapseLength(apply.frontmost), widestScreenWidth(), dividerDistance()};
+}
+
+bool CollapseCalibration::ownItemsShown(const ApplyFacts& apply)
+{
+    const bool probing = m_cliffSearch.probeInFlight();
+    if (!probing && apply.collapsed)
+        captureCollapseReferenceIfShort();
+    return probing && apply.collapsed;
+}
+
+void CollapseCalibration::lengthsSet(const ApplyFacts& apply, double plannedDivider, double appliedDivider)
+{
+    if (apply.calibratedSizing) {
+        if (apply.collapsed)
+            m_cliffSearch.considerAfterCollapsedApply(apply.frontmost);
+        if (apply.shelf) {
+            MenuBarLog::log("shelf hidden distance=" + LogNumber::whole(dividerDistance().value_or(-1)) + " planned="
+                + LogNumber::whole(plannedDivider) + " cap=" + LogNumber::whole(shelfHiddenCap().value_or(-1))
+                + " applied=" + LogNumber::whole(appliedDivider));
+        }
+    }
+    if (!m_didLogLaunch) {
+        m_didLogLaunch = true;
+        const double widest = widestScreenWidth();
+        MenuBarLog::log("launch pid=" + std::to_string(m_env.workspace().currentApplication().processIdentifier)
+            + " screens=" + screenConfigKey() + " upper=" + LogNumber::whole(Policy::collapseSearchUpperBound(widest))
+            + " unmeasured=" + LogNumber::whole(Policy::collapseUnmeasuredLength(widest)));
+    }
+}
+
+void CollapseCalibration::endApply(const ApplyFacts& apply)
+{
+    if (!m_cliffSearch.probeInFlight()) {
+        if (m_host.isShelfExpanded())
+            scheduleShelfHiddenVerify();
+        else if (m_host.isCollapsed())
+            scheduleCollapsedCliffVerify();
+    }
+    if (apply.nativeEngine)
+        scheduleNativeToggleVisibilityCheck();
+}
+
+} // namespace tovalin
