@@ -151,7 +151,11 @@ void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platfo
     StatusItemManager::BundleIDSet catalog;
     for (const auto& item : m_items.get())
         catalog.insert(TextCase::lowercased(item.entry.bundleID));
-    StatusItemManager::shared().updateAccessibleMenuBarCatalog(catalog);
+    auto& inventory = StatusItemManager::shared();
+    inventory.updateAccessibleMenuBarCatalog(catalog);
+    // The tier filter reads the tiers shown for the items, which follow where each one was last
+    // seen on the bar: seen again now, or a pinned item would be missing from its tier.
+    inventory.refreshObservedZones();
 
     MenuBarLog::log("iconShelf scan observed=" + std::to_string(observed)
         + " retained=" + std::to_string(result.retainedCount) + " total=" + std::to_string(m_items->size()));

@@ -9,6 +9,7 @@
 #include "iconshelf/MenuBarAccessModel.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
 #include "platform/qt/WidgetView.h"
 #include "statusbar/StatusBarController.h"
@@ -152,13 +153,12 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
         segments->addWidget(segment, 1);
     }
     connect(m_tiers, &QButtonGroup::idClicked, this,
-        [this](int index) { m_model.setSelectedTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); });
+        [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); });
 
     m_searchField = new QLineEdit(this);
     m_searchField->setFixedWidth(kSearchFieldWidth);
     m_searchField->setClearButtonEnabled(false);
-    connect(m_searchField, &QLineEdit::textEdited, this,
-        [this](const QString& text) { m_model.setQuery(text.toStdString()); });
+    connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });
     m_magnifier = new QPushButton(qt::SystemLooks::symbolGlyph("magnifyingglass"), this);
     m_magnifier->setFixedWidth(kMagnifierWidth);
@@ -271,6 +271,23 @@ void MenuBarAccessView::install(ViewMakers& makers)
     });
 }
 
+void MenuBarAccessView::chooseTier(MenuBarAccessTier tier)
+{
+    const bool changed = tier != m_model.selectedTier();
+    m_model.setSelectedTier(tier);
+    // The highlighted item may not be listed any more; Return then opens the first one.
+    if (changed)
+        m_model.setKeyboardSelectionID(std::nullopt);
+}
+
+void MenuBarAccessView::search(std::string query)
+{
+    if (query == m_model.query())
+        return;
+    m_model.setQuery(std::move(query));
+    m_model.setKeyboardSelectionID(std::nullopt);
+}
+
 void MenuBarAccessView::renderSoon()
 {
     if (m_renderPending)
@@ -347,6 +364,7 @@ void MenuBarAccessView::renderPicker()
         auto* segment = m_tiers->button(static_cast<int>(i));
         display(*segment, localized(labelKey(tier)));
         segment->setChecked(tier == m_model.selectedTier());
+        qt::AccessibleSelection::set(*segment, tier == m_model.selectedTier());
     }
 }
 

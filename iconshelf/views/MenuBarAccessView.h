@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iconshelf/MenuBarAccessTier.h"
 #include "platform/Signal.h"
 
 #include <QWidget>
@@ -44,6 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// What the user changed, with the keyboard selection cleared when the tier or the query did.
+    void chooseTier(MenuBarAccessTier tier);
+    void search(std::string query);
     void renderSoon();
     void render();
     void renderPicker();

@@ -1,7 +1,10 @@
 #include "platform/qt/QtPanelDriver.h"
 
+#include "platform/qt/AccessibleSelection.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,17 +51,50 @@ std::string menuEntriesText(const QMenu& menu)
     return text;
 }
 
-/// What a widget shows as text, or nothing for a widget that shows none of its own.
+/// Whether `text` is one of the menu's entries (a menu button showing its current one).
+bool isEntryOf(const QMenu& menu, const QString& text)
+{
+    for (const auto* action : menu.actions())
+        if (!action->isSeparator() && action->text() == text)
+            return true;
+    return false;
+}
+
+/// A text field's name: what it is called for Accessibility, else its placeholder.
+QString fieldName(const QLineEdit& field)
+{
+    return field.accessibleName().isEmpty() ? field.placeholderText() : field.accessibleName();
+}
+
+/// The chosen one of its kind: a selected segment, a highlighted row.
+bool isChosen(QAbstractButton& button)
+{
+    return (button.isCheckable() && button.isChecked()) || AccessibleSelection::isAnnounced(button);
+}
+
+/// What a widget shows as text, or nothing for a widget that shows none of its own. What is
+/// chosen shows too, so a script can check what it changed: a switch as "[name: on]", a selected
+/// segment as "[title ✓]", a menu button named apart from its entry as "[name: entry ▾ …]".
 std::optional<std::string> shownText(QWidget* widget)
 {
     auto name
         = [&](const QString& text) { return (widget->accessibleName().isEmpty() ? text : widget->accessibleName()); };
+    if (auto* box = qobject_cast<QCheckBox*>(widget))
+        return "[" + name(box->text()).toStdString() + (box->isChecked() ? ": on]" : ": off]");
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         const QMenu* menu = menuOpenedBy(button);
-        return "[" + name(button->text()).toStdString() + (menu ? menuEntriesText(*menu) : std::string()) + "]";
+        std::string text = "[" + name(button->text()).toStdString();
+        if (menu && button->accessibleName() != button->text() && isEntryOf(*menu, button->text()))
+            text += ": " + button->text().toStdString();
+        if (isChosen(*button))
+            text += " ✓";
+        return text + (menu ? menuEntriesText(*menu) : std::string()) + "]";
     }
-    if (auto* field = qobject_cast<QLineEdit*>(widget))
-        return "[field: " + field->text().toStdString() + "]";
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        const QString called = fieldName(*field);
+        return "[field" + (called.isEmpty() ? std::string() : " " + called.toStdString()) + ": "
+            + field->text().toStdString() + "]";
+    }
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return "[" + combo->currentText().toStdString() + " ▾]";
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -189,6 +225,17 @@ bool QtPanelDriver::press(std::string_view text)
                         return true;
                     }
                 }
+            }
+            // A text field by its name, as the listing shows it: the click gives it the keyboard.
+            for (auto* field : content->findChildren<QLineEdit*>()) {
+                if (!field->isVisibleTo(content) || !field->isEnabled() || fieldName(*field) != wanted)
+                    continue;
+                if (clickAt(field)) {
+                    if (!window->isKeyWindow())
+                        window->makeKeyAndOrderFront();
+                    field->setFocus(Qt::MouseFocusReason);
+                }
+                return true;
             }
         }
         if (text == "Close" && (window->styleMask() & platform::WindowStyleMask::closable)) {

@@ -23,7 +23,7 @@ constexpr const char* kHelp
       "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
       "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
       "  choose <entry>           choose an entry of the open menu\n"
-      "  close                    close the open menu\n"
+      "  close                    close the open menu (this program's or another's)\n"
       "  screen [list]            list the displays (index, size, origin)\n"
       "  screen add <w>x<h> [side] connect a display right|left|above|below the others\n"
       "  screen remove <index>    disconnect a display (the last one too)\n"
@@ -32,7 +32,8 @@ constexpr const char* kHelp
       "  windows                  list Tovalin's open windows and panels with what they show\n"
       "  press <text>             press a control of a window by its text, e.g. press Close\n"
       "                           (an Icon Shelf item by its name as windows lists it; a menu\n"
-      "                           button lists its entries as ▾ a | b, pressed by their texts)\n"
+      "                           button lists its entries as ▾ a | b, pressed by their texts;\n"
+      "                           a text field, listed as [field name: text], takes the keys)\n"
       "  type <text>              type into the focused text field\n"
       "  key <name>               press a key: return, escape, tab, up, down, left, right, ...\n"
       "  pointer <x> <y>          move the pointer (points from the primary screen's bottom-left)\n"
@@ -50,6 +51,17 @@ constexpr const char* kHelp
 
 // Longer pauses are typing mistakes rather than scripts.
 constexpr double kLongestWait = 600;
+
+// A window shows what a line did within a few turns of the run loop (the change, its drawing,
+// the focus that follows); a line that acts on a window waits this long after the line before.
+constexpr double kCatchUp = 0.05;
+
+// Lines that read or work this program's windows.
+bool actsOnWindow(std::string_view line)
+{
+    const auto w = DesktopConsole::words(line);
+    return !w.empty() && (w[0] == "press" || w[0] == "type" || w[0] == "key" || w[0] == "windows");
+}
 
 // Whole numbers without a fraction, others with one decimal.
 std::string formatNumber(double value)
@@ -124,17 +136,35 @@ std::vector<std::string> DesktopConsole::words(std::string_view line)
 void DesktopConsole::handleLine(std::string_view line)
 {
     // Lines keep their order: while a wait holds lines back, later ones queue behind them.
-    if (m_waiting || !m_held.empty()) {
+    if (m_waiting || !m_held.empty() || (m_catchingUp && actsOnWindow(line))) {
         m_held.emplace_back(line);
         return;
     }
+    runLine(line);
+}
+
+void DesktopConsole::runLine(std::string_view line)
+{
+    if (!m_queue) {
+        run(line);
+        return;
+    }
+    // Set before the line runs: one that tracks a menu in place runs the run loop meanwhile.
+    m_catchingUp = true;
+    m_catchUp.cancel();
     run(line);
+    m_catchUp.replace(m_queue->asyncAfter(kCatchUp, [this, token = m_liveness.token()] {
+        if (!token.alive())
+            return;
+        m_catchingUp = false;
+        runHeldLines();
+    }));
 }
 
 void DesktopConsole::endOfInput()
 {
     m_inputEnded = true;
-    if (!m_waiting && m_held.empty())
+    if (!m_waiting && m_held.empty() && !m_catchingUp)
         quit();
 }
 
@@ -213,10 +243,14 @@ void DesktopConsole::runHeldLines()
     if (m_waiting)
         return;
     if (m_held.empty()) {
-        if (m_inputEnded)
+        // Once, when the last line's catch-up is over.
+        if (m_inputEnded && !m_catchingUp)
             quit();
         return;
     }
+    // The catch-up runs the lines again once it is over.
+    if (m_catchingUp && actsOnWindow(m_held.front()))
+        return;
     const std::string line = std::move(m_held.front());
     m_held.pop_front();
     // Each held line gets its own turn of the run loop, queued before the line runs: a line
@@ -226,7 +260,7 @@ void DesktopConsole::runHeldLines()
         if (token.alive())
             runHeldLines();
     });
-    run(line);
+    runLine(line);
 }
 
 void DesktopConsole::run(std::string_view line)
@@ -292,7 +326,9 @@ void DesktopConsole::run(std::string_view line)
         if (needs(1, "choose <entry>") && !m_desktop.menuTracker().choose(w[1]))
             say("no open menu has an entry " + w[1]);
     } else if (command == "close") {
+        // Whatever menu is open: this program's, or another application's opened from the shelf.
         m_desktop.menuTracker().close();
+        m_desktop.closeForeignMenu();
     } else if (command == "screen") {
         screenCommand(w);
     } else if (command == "defaults") {

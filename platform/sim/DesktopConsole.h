@@ -28,7 +28,9 @@ namespace tovalin::sim {
 /// It only turns lines into driver calls; reading standard input and the terminate path belong to
 /// the program's entry point. `wait` holds back the lines that follow it (a piped script would
 /// otherwise run to its end before the program has done anything), so the end of input is told
-/// to the console too, and quits only once every held line has run.
+/// to the console too, and quits only once every held line has run. A line that acts on a window
+/// (`press`, `type`, `key`, `windows`) also waits until the window has shown what the line before
+/// it did.
 class DesktopConsole {
 public:
     using Print = std::function<void(std::string_view line)>;
@@ -56,6 +58,8 @@ public:
     static std::vector<std::string> words(std::string_view line);
 
 private:
+    /// Runs a line now; the lines after it that act on a window wait until the window caught up.
+    void runLine(std::string_view line);
     void run(std::string_view line);
     void wait(const std::string& seconds);
     void screenCommand(const std::vector<std::string>& words);
@@ -79,6 +83,8 @@ private:
     platform::MainQueue* m_queue = nullptr;
     platform::WorkSlot m_waitEnd;
     bool m_waiting = false;
+    platform::WorkSlot m_catchUp;
+    bool m_catchingUp = false;
     bool m_inputEnded = false;
     std::deque<std::string> m_held;
     platform::Liveness m_liveness;

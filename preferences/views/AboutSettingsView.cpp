@@ -24,6 +24,22 @@ namespace {
 
 using PreferenceText::localized;
 
+/// A row drawn `offset` points from where it is laid out, its size and its neighbours unchanged.
+class OffsetRow final : public QHBoxLayout {
+public:
+    explicit OffsetRow(int offset)
+        : m_offset(offset)
+    {
+    }
+    void setGeometry(const QRect& rect) override { QHBoxLayout::setGeometry(rect.translated(m_offset, 0)); }
+
+private:
+    int m_offset;
+};
+
+// The links row is drawn this far left of its laid-out place, its layout unchanged.
+constexpr int kLinksRowOffset = -12;
+
 /// The program's icon: this platform has no image of it, so a tile in its colours stands in.
 QLabel* applicationIcon(QWidget* parent)
 {
@@ -105,7 +121,7 @@ AboutSettingsView::AboutSettingsView(Environment& env, QWidget* parent)
     docs->addWidget(m_docsTitle);
     docs->addWidget(m_docsDescription);
     supportColumn->addLayout(docs);
-    auto* linksRow = new QHBoxLayout;
+    auto* linksRow = new OffsetRow(kLinksRowOffset);
     linksRow->setSpacing(10);
     for (size_t i = 0; i < m_links.size(); ++i) {
         m_links[i] = new QPushButton;

@@ -1,5 +1,6 @@
 #include "preferences/views/ContentSizedTierFilter.h"
 
+#include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/views/PreferenceText.h"
 
@@ -79,6 +80,7 @@ void ContentSizedTierFilter::Segment::display(
     const QString& title, bool selected, bool warned, const QString& warningLabel)
 {
     const QString name = warned ? title + QStringLiteral(", ") + warningLabel : title;
+    qt::AccessibleSelection::set(*this, selected);
     if (m_title == title && m_selected == selected && m_warned == warned && accessibleName() == name)
         return;
     m_title = title;

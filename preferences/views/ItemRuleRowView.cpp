@@ -2,6 +2,7 @@
 
 #include "app/LocalizationManager.h"
 #include "guidance/PlacementGuideController.h"
+#include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/TierChoice.h"
 #include "preferences/views/PreferenceText.h"
@@ -71,8 +72,9 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     m_icon->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 5px; font-weight: bold;")
                               .arg(systemColor("systemIndigo").name()));
     m_name->setFont(textFont(font(), Style::body, QFont::Medium));
-    m_name->setMinimumWidth(0);
-    m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as the name, so the marks follow it; it gives up width first when the row is narrow.
+    m_name->setMinimumWidth(1);
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
     m_badge->setFont(textFont(font(), Style::caption, QFont::Bold));
     m_badge->setStyleSheet(
@@ -92,10 +94,12 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
 
     auto* nameLine = new QHBoxLayout;
     nameLine->setSpacing(6);
-    nameLine->addWidget(m_name, 1);
-    nameLine->addWidget(m_marker);
-    nameLine->addWidget(m_badge);
-    nameLine->addWidget(m_outOfPlace);
+    nameLine->addWidget(m_name);
+    for (QWidget* mark : std::initializer_list<QWidget*>{m_marker, m_badge, m_outOfPlace}) {
+        mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        nameLine->addWidget(mark);
+    }
+    nameLine->addStretch(1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addLayout(nameLine);
@@ -140,6 +144,9 @@ void ItemRuleRowView::display(
         m_focused = focused;
         update();
     }
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    qt::AccessibleSelection::set(*this, focused);
     m_marker->setVisible(focused);
     m_marker->setAccessibleName(texts.focusedMarker);
     setIfChanged(*m_badge, texts.pinnedBadge);

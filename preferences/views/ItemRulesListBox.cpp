@@ -115,8 +115,9 @@ void ItemRulesListBox::display(const Content& content)
     if (listing.showsEmptyState) {
         // Clicks count only where they can clear a search.
         m_emptyState->setAttribute(Qt::WA_TransparentForMouseEvents, !listing.hasSearch);
-        PreferenceText::showSymbol(*m_emptySymbol, ItemListPresentation::emptyStateSymbol(listing.hasSearch),
-            PreferenceText::secondaryColor(), 24, QFont::Normal);
+        const auto symbol = ItemListPresentation::emptyStateSymbol(listing.hasSearch);
+        PreferenceText::showSymbol(*m_emptySymbol, symbol, PreferenceText::secondaryColor(), 24, QFont::Normal);
+        m_emptySymbolName = PreferenceText::fromUtf8(symbol);
         PreferenceText::display(*m_emptyText,
             localized(ItemListPresentation::emptyStateTextKey(content.selectedFilter, listing.hasSearch)));
         PreferenceText::display(*m_clearSearch, localized("search_clear"));
@@ -304,7 +305,7 @@ QString ItemRulesListBox::emptyText() const
 
 QString ItemRulesListBox::emptySymbol() const
 {
-    return shownInList(m_emptyState) ? m_emptySymbol->accessibleName() : QString();
+    return shownInList(m_emptyState) ? m_emptySymbolName : QString();
 }
 
 QPushButton* ItemRulesListBox::clearSearchButton() const

@@ -89,6 +89,7 @@ private:
     QLabel* m_otherCaption;
     QWidget* m_emptyState;
     QLabel* m_emptySymbol;
+    QString m_emptySymbolName;
     QLabel* m_emptyText;
     QPushButton* m_clearSearch;
     std::unordered_map<std::string, ItemRuleRowView*> m_rows;

@@ -21,6 +21,7 @@
 #include "preferences/views/ZonesArrangementPage.h"
 #include "statusbar/StatusBarController.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -122,6 +123,7 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
     m_repairOrder->setDefault(true);
 
     m_listPart = new QWidget;
+    m_listPart->installEventFilter(this);
     m_filter = new ContentSizedTierFilter([this](int index) { setSelectedFilter(index); });
     m_search = new ItemSearchField(env, [this](const QString& text) { setSearchText(text); });
     m_refresh = new QPushButton;
@@ -225,16 +227,12 @@ void ItemRulesSettingsView::render()
 
     showZones(zones);
     if (!zones) {
-        // The list's hooks: on coming on screen, and when the number of applications changes.
+        // The list's hook on a change of the number of applications (coming on screen has its own).
         const size_t count = inventory.items().size();
         if (count != m_lastItemCount) {
             m_lastItemCount = count;
             refreshObservedZones();
         }
-        // The listing rules read the Icon Shelf's catalog of items: a list coming on screen asks
-        // for a fresh one.
-        if (std::exchange(m_listAppeared, false))
-            MenuBarAccessController::shared().model().refresh(true, false);
         consumeFocusRequest();
     }
 
@@ -296,11 +294,25 @@ void ItemRulesSettingsView::showZones(bool shown)
         delete m_zones;
         m_zones = nullptr;
     }
-    m_listPart->show();
+    m_lastItemCount = StatusItemManager::shared().items().size();
     m_listShown = true;
-    m_listAppeared = true;
-    // Coming on screen counts as a change of the number of applications.
-    m_lastItemCount = static_cast<size_t>(-1);
+    m_listPart->show();
+}
+
+bool ItemRulesSettingsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listPart && event->type() == QEvent::Show)
+        listCameOnScreen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ItemRulesSettingsView::listCameOnScreen()
+{
+    // Every time, also when the window opens again on this page: the zones and the Icon Shelf's
+    // catalog of items, which the listing rules read, may have changed while it was away.
+    m_lastItemCount = StatusItemManager::shared().items().size();
+    refreshObservedZones();
+    MenuBarAccessController::shared().model().refresh(true, false);
 }
 
 void ItemRulesSettingsView::consumeFocusRequest()

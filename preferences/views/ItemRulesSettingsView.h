@@ -62,7 +62,12 @@ public:
     QWidget* foldingBanner() const;
     QLabel* footer() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// The list's hooks for coming on screen.
+    void listCameOnScreen();
     void renderSoon();
     void renderList(bool nativeEngineAvailable);
     void showZones(bool shown);
@@ -93,8 +98,6 @@ private:
     ZonesArrangementPage* m_zones = nullptr;
 
     bool m_listShown = false;
-    /// The list came on screen since the last rendering.
-    bool m_listAppeared = false;
     bool m_renderPending = false;
     size_t m_lastItemCount = 0;
     std::vector<platform::Subscription> m_subscriptions;

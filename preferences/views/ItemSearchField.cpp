@@ -97,7 +97,6 @@ ItemSearchField::ItemSearchField(Environment& env, std::function<void(const QStr
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_clear->setAutoRaise(true);
     m_clear->setText(qt::SystemLooks::symbolGlyph("xmark.circle.fill"));
-    m_clear->setAccessibleName(QStringLiteral("xmark.circle.fill"));
     m_clear->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: %1; font-size: 12px; }").arg(secondaryColor().name()));
     m_clear->hide();
@@ -134,7 +133,9 @@ void ItemSearchField::display(const QString& text, const QString& placeholder)
     if (m_field->placeholderText() != placeholder) {
         m_field->setPlaceholderText(placeholder);
         m_field->setAccessibleName(placeholder);
+        m_glass->setAccessibleName(placeholder);
     }
+    m_clear->setAccessibleName(PreferenceText::localized("search_clear"));
     // Any text, spaces too, can be cleared.
     m_clear->setVisible(!text.isEmpty());
 }

@@ -40,7 +40,7 @@ PreferencePageHeader::PreferencePageHeader(
     setObjectName(QStringLiteral("PreferencePageHeader"));
     using namespace PreferenceText;
 
-    auto* tile = new QLabel(this);
+    auto* tile = m_tile = new QLabel(this);
     tile->setObjectName(QStringLiteral("PreferencePageHeaderTile"));
     tile->setFixedSize(kTileSize, kTileSize);
     showSymbol(*tile, icon, iconColor, 17, QFont::DemiBold);
@@ -103,6 +103,7 @@ PreferencePageHeader::~PreferencePageHeader() = default;
 void PreferencePageHeader::setTexts(const QString& title, const QString& subtitle, std::optional<QString> helpText)
 {
     PreferenceText::display(*m_title, title);
+    m_tile->setAccessibleName(title);
     PreferenceText::display(*m_subtitle, subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     m_help->setVisible(helpText.has_value());

@@ -46,6 +46,7 @@ private:
     void toggleHelp();
     void refreshAccessibleName();
 
+    QLabel* m_tile;
     QLabel* m_title;
     QLabel* m_subtitle;
     QPushButton* m_help;

@@ -55,6 +55,8 @@ PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional
 void PreferenceRow::setTitle(const QString& title)
 {
     PreferenceText::display(*m_title, title);
+    if (m_icon)
+        m_icon->setAccessibleName(title);
 }
 
 void PreferenceRow::setSubtitle(std::optional<QString> subtitle)

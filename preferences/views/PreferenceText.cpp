@@ -79,8 +79,9 @@ void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int 
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, tint);
     label.setPalette(palette);
-    // The symbol's name is what it shows; the glyph only stands in for its picture.
-    label.setAccessibleName(fromUtf8(symbol));
+    // The symbol's name is no word for a person: the caller names it from the string table when
+    // it says something on its own.
+    label.setAccessibleName(QString());
 }
 
 platform::Subscription followLanguage(Environment& env, QObject& owner, std::function<void()> refresh)

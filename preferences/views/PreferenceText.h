@@ -41,7 +41,8 @@ QFont textFont(const QFont& base, Style style, QFont::Weight weight = QFont::Nor
 QColor secondaryColor();
 /// A system colour by name (`qt::SystemLooks`), black for an unknown one.
 QColor systemColor(std::string_view name);
-/// A symbol's stand-in glyph in a fixed square, tinted, for icon slots and tiles.
+/// A symbol's stand-in glyph in a fixed square, tinted, for icon slots and tiles; without an
+/// accessible name of its own.
 void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int pixelSize, QFont::Weight weight);
 
 /// Runs `refresh` one main-queue turn after every change of what the string table returns (it

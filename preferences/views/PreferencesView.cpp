@@ -108,8 +108,11 @@ void PreferencesView::showStoredTab()
         m_page->hide();
     delete m_page.data();
     m_page = makePage(raw);
-    if (m_page)
+    if (m_page) {
         m_pageArea->addWidget(m_page);
+        // On screen now in an open window, rather than on the event loop's next turn.
+        m_page->show();
+    }
 }
 
 QWidget* PreferencesView::makePage(int64_t raw)

@@ -1,5 +1,6 @@
 #include "preferences/views/TierSegments.h"
 
+#include "platform/qt/AccessibleSelection.h"
 #include "preferences/TierChoice.h"
 #include "preferences/views/PreferenceText.h"
 
@@ -62,6 +63,8 @@ void TierSegments::update(const Texts& texts, ItemCategory tier, std::array<std:
     const int wanted = TierChoice::segmentOf(tier);
     if (selectedSegment() != wanted)
         m_segments[static_cast<size_t>(wanted)]->setChecked(true);
+    for (size_t i = 0; i < m_segments.size(); ++i)
+        qt::AccessibleSelection::set(*m_segments[i], static_cast<int>(i) == wanted);
     m_value = texts.titles[static_cast<size_t>(wanted)];
 }
 

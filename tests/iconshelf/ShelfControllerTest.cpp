@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tovalin {
 namespace {
 
@@ -212,6 +214,32 @@ TEST_F(ShelfController, ShowWithATierSwitchesTheFilterAndARefusedBarOpensNothing
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(panel()->isVisible());
     EXPECT_EQ(model().selectedTier(), MenuBarAccessTier::folded) << "the tier stands";
+}
+
+TEST_F(ShelfController, EachTierListsTheItemsSeenInItsZoneByTheShelfsOwnScans)
+{
+    // No tier saved: an item's tier is the zone it was last seen in while the bar showed it.
+    launch();
+    clickArrow();
+    auto tiers = [&] {
+        std::map<MenuBarAccessTier, std::vector<std::string>> shown;
+        for (const auto tier : {MenuBarAccessTier::pinned, MenuBarAccessTier::folded, MenuBarAccessTier::hidden}) {
+            model().setSelectedTier(tier);
+            shown[tier] = shownNames();
+        }
+        model().setSelectedTier(MenuBarAccessTier::all);
+        return shown;
+    };
+    const auto folded = tiers();
+    shelf().discoverHiddenItems();
+    loop.advance(4);
+    ASSERT_TRUE(StatusBarController::shared().currentPresentation() == MenuBarPresentation::collapsed);
+    const auto seen = tiers();
+    EXPECT_TRUE(folded.at(MenuBarAccessTier::pinned).empty()) << "the folded bar shows no zone";
+    EXPECT_EQ(seen.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"});
+    EXPECT_EQ(seen.at(MenuBarAccessTier::hidden),
+        (std::vector<std::string>{"Backup", "Chat", "Focus Timer", "Screenshot", "Stats", "Translate", "微信"}));
+    EXPECT_FALSE(seen.at(MenuBarAccessTier::folded).empty());
 }
 
 // --- Discovery ----------------------------------------------------------------------------------

@@ -127,6 +127,35 @@ TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
     EXPECT_TRUE(button("Identify icons"));
 }
 
+TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)
+{
+    open();
+    click("Search menu bar icons");
+    QTest::keyClicks(searchField(), QStringLiteral("u"));
+    settle(0.1);
+    for (int i = 0; i < 4; ++i)
+        press("down");
+    ASSERT_TRUE(model().keyboardSelectionID());
+    QTest::keyClicks(searchField(), QStringLiteral("s"));
+    settle(0.1);
+    EXPECT_FALSE(model().keyboardSelectionID()) << "no highlight on an item the filter may have hidden";
+    ASSERT_FALSE(model().filtered().empty());
+    const auto first = model().filtered().front()->entry.bundleID;
+    press("return");
+    settle(0.5);
+    EXPECT_EQ(count("menubar", "iconShelf attempt bundle=" + first + " "), 1) << "the first listed item";
+
+    // The tier picker likewise; choosing the tier already chosen changes nothing.
+    shelf().show(MenuBarAccessTier::all);
+    settle();
+    press("down");
+    ASSERT_TRUE(model().keyboardSelectionID());
+    click("All");
+    EXPECT_TRUE(model().keyboardSelectionID());
+    click("Folded");
+    EXPECT_FALSE(model().keyboardSelectionID());
+}
+
 TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 {
     open(false);

@@ -80,6 +80,21 @@ TEST_F(DesktopConsoleTest, ChoosesFromAMenuThatIsOpen)
         lines.end());
 }
 
+TEST_F(DesktopConsoleTest, CloseClosesAnotherApplicationsMenuToo)
+{
+    auto scenario = plainScenario();
+    scenario.apps.back().items.front().menu = {"Open C", "Quit C"};
+    desktop.load(scenario);
+    desktop.settle();
+    console.handleLine("click C");
+    ASSERT_EQ(desktop.openForeignMenu(), std::optional<std::string>("C"));
+    ASSERT_NE(desktop.menuBarText().find("[menu: C]"), std::string::npos);
+
+    console.handleLine("close");
+    EXPECT_FALSE(desktop.openForeignMenu());
+    EXPECT_EQ(desktop.menuBarText().find("[menu:"), std::string::npos) << desktop.menuBarText();
+}
+
 TEST(DesktopConsoleWords, QuotesGroupWords)
 {
     EXPECT_EQ(sim::DesktopConsole::words("drag \"Tunnel VPN\"  tovalin_separator\r"),

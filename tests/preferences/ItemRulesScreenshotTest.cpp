@@ -79,6 +79,24 @@ TEST_F(ItemRulesScreenshots, TheBanners)
     }
 }
 
+TEST_F(ItemRulesScreenshots, ARowsMarks)
+{
+    // App A focused and needing a drag (a Folded choice over a pinned seat), App B pinned.
+    defaults.set("com.zellaklabs.tovalin.categories",
+        platform::PropertyValue(
+            platform::PropertyValue::Dictionary{{"com.example.A", platform::PropertyValue("hidden")}}));
+    defaults.set("com.zellaklabs.tovalin.pins",
+        platform::PropertyValue(platform::PropertyValue::Array{platform::PropertyValue("com.example.b")}));
+    openPage(25, false, true, pinnedItem("App B"));
+    MenuBarPlacementLedger::shared().confirm("com.example.A", ItemCategory::alwaysVisible);
+    page().showFocusedBundle("com.example.a");
+    settle();
+    for (const auto& language : languages) {
+        LocalizationManager::shared().setCurrentLanguage(language.language);
+        save(QStringLiteral("items-row-marks-%1.png").arg(QLatin1String(language.code)));
+    }
+}
+
 TEST_F(ItemRulesScreenshots, TheFoldingBanner)
 {
     // The divider stored right of the fold separator: folding is not in effect.

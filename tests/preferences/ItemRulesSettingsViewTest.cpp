@@ -2,6 +2,7 @@
 #include "guidance/PlacementGuideController.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/MenuBarPlacementLedger.h"
+#include "platform/qt/AccessibleSelection.h"
 #include "preferences/TierChoice.h"
 #include "preferences/views/ContentSizedTierFilter.h"
 #include "preferences/views/ItemSearchField.h"
@@ -95,6 +96,26 @@ TEST_F(ItemRulesPage, TheListComingOnScreenStartsTheIconShelfsScanWhichFillsTheC
     page().setSearchText(QStringLiteral("App"));
     settle();
     EXPECT_EQ(shelfModel.generation(), 1u);
+}
+
+TEST_F(ItemRulesPage, TheListRefreshesEachTimeItComesOnScreen)
+{
+    openPage(25);
+    auto& shelfModel = MenuBarAccessController::shared().model();
+    ASSERT_EQ(shelfModel.generation(), 1u);
+
+    // Closed and opened again on the same page, then away to General and back: each time anew.
+    window()->performClose();
+    settle();
+    EXPECT_EQ(shelfModel.generation(), 1u) << "nothing while off screen";
+    StatusBarController::shared().openPreferences();
+    settle();
+    EXPECT_EQ(shelfModel.generation(), 2u) << "the window opened again on the page";
+    defaults.set("preferences_selected_tab", PropertyValue(rawValue(PreferenceTab::general)));
+    settle();
+    defaults.set("preferences_selected_tab", PropertyValue(rawValue(PreferenceTab::items)));
+    settle();
+    EXPECT_EQ(shelfModel.generation(), 3u) << "back from General";
 }
 
 TEST_F(ItemRulesPage, TypingNarrowsTheListAndANoMatchSearchOffersToClearIt)
@@ -226,6 +247,50 @@ TEST_F(ItemRulesPage, AFocusRequestHighlightsScrollsToTheRowAndClearsSearchAndFi
     settle();
     EXPECT_TRUE(row("App A")->focused());
     EXPECT_FALSE(row("App 27")->focused());
+}
+
+TEST_F(ItemRulesPage, ARowsMarksStandRightAfterItsNameAndTheChosenOnesAreAnnouncedSelected)
+{
+    // App A: a Folded choice over a seat confirmed as pinned, so it needs a drag; App B pinned.
+    defaults.set("com.zellaklabs.tovalin.categories",
+        PropertyValue(PropertyValue::Dictionary{{"com.example.A", PropertyValue("hidden")}}));
+    defaults.set("com.zellaklabs.tovalin.pins", PropertyValue(PropertyValue::Array{PropertyValue("com.example.b")}));
+    openPage(25, false, true, pinnedItem("App B"));
+    MenuBarPlacementLedger::shared().confirm("com.example.A", ItemCategory::alwaysVisible);
+    page().showFocusedBundle("com.example.a");
+    settle();
+
+    auto nameEnd = [](ItemRuleRowView& shown) {
+        for (auto* label : shown.findChildren<QLabel*>()) {
+            if (label->text().toStdString() == shown.item()->name())
+                return label->geometry().left() + label->fontMetrics().horizontalAdvance(label->text());
+        }
+        ADD_FAILURE() << "no name label";
+        return 0;
+    };
+    auto* a = row("App A");
+    auto* b = row("App B");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->outOfPlaceButton());
+    ASSERT_TRUE(b->pinnedBadge()->isVisibleTo(b));
+    for (const auto& [shown, mark] : {std::pair<ItemRuleRowView*, QWidget*>{a, a->focusMarker()},
+             std::pair<ItemRuleRowView*, QWidget*>{b, b->pinnedBadge()}}) {
+        const int gap = mark->geometry().left() - nameEnd(*shown);
+        EXPECT_GE(gap, 0) << shown->item()->name();
+        EXPECT_LE(gap, 12) << shown->item()->name() << ": the first mark follows the name";
+    }
+    EXPECT_LT(a->outOfPlaceButton()->geometry().right(), a->picker().geometry().left() - 100)
+        << "the button follows the marker, far from the picker";
+
+    // The focused row and each selected segment are announced as selected, and nothing else.
+    EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*a));
+    EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*b));
+    const int shownSegment = a->picker().selectedSegment();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(qt::AccessibleSelection::isAnnounced(*a->picker().segment(i)), i == shownSegment) << i;
+    for (int i = 0; i < page().tierFilter()->count(); ++i)
+        EXPECT_EQ(qt::AccessibleSelection::isAnnounced(page().tierFilter()->segment(i)), i == 0) << i;
+    EXPECT_EQ(page().searchField()->findChild<QToolButton*>()->accessibleName().toStdString(), tr("search_clear"));
 }
 
 TEST_F(ItemRulesPage, TheNativeEnginesPickerSetsEachTierAtOnce)

@@ -36,7 +36,7 @@ TEST_F(PreferenceBlocksTest, HeaderShowsItsSubtitleAndHelpOnlyWhenGiven)
         if (label->isVisible())
             shown.push_back(label->accessibleName().toStdString());
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"General", "gearshape.fill"})) << "the title line and the tile only";
+    EXPECT_EQ(shown, (std::vector<std::string>{"General", "General"})) << "the title line and the tile, named by it";
 
     header.setTexts(QStringLiteral("Menu Bar Items"), QStringLiteral("Sort each app"), QStringLiteral("Zones help"));
     ASSERT_TRUE(header.helpButton());

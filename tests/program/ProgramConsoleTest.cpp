@@ -422,7 +422,7 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
     const auto listed = program.err.substr(program.err.find("\"Icon Shelf\" at "));
     const auto shelfLine = listed.substr(0, listed.find('\n'));
     for (const char* shown :
-        {"(key):", "[All]", "[Search menu bar icons]", "[Tunnel VPN Tunnel VPN]", "[Clock Clock]", "[Organize]"})
+        {"(key):", "[All ✓]", "[Search menu bar icons]", "[Tunnel VPN Tunnel VPN]", "[Clock Clock]", "[Organize]"})
         EXPECT_NE(shelfLine.find(shown), std::string::npos) << shown << " in " << shelfLine;
 
     // Typing into the search narrows the strip.
@@ -431,8 +431,9 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
     program.send("type tun");
     program.send("wait 0.3");
     program.send("windows");
-    ASSERT_TRUE(program.readUntil([&] { return program.err.find("[field: tun]") != std::string::npos; }))
-        << program.err;
+    ASSERT_TRUE(program.readUntil([&] {
+        return program.err.find("[field Search menu bar icons: tun]") != std::string::npos;
+    })) << program.err;
     const auto searched = program.err.substr(program.err.rfind("\"Icon Shelf\" at "));
     const auto searchLine = searched.substr(0, searched.find('\n'));
     EXPECT_NE(searchLine.find("[Tunnel VPN Tunnel VPN]"), std::string::npos) << searchLine;
