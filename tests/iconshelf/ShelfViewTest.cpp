@@ -4,6 +4,7 @@
 
 #include "app/LocalizationManager.h"
 #include "iconshelf/views/MenuBarAccessView.h"
+#include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
@@ -99,6 +100,8 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
     EXPECT_EQ(cells(), model().filtered().size());
     EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
     EXPECT_TRUE(button("All")->isChecked());
+    EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("All")));
+    EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*button("Pinned")));
 }
 
 TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
