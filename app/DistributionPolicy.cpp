@@ -85,7 +85,6 @@ int DistributionPolicy::normalizedPreferenceTab(int64_t stored)
         return 1;
     case 2:
         return 2;
-    case 3:
     case 4:
         return 4;
     default:

@@ -24,7 +24,8 @@ const std::string& releasesURL();
 
 /// Every "Tovalin" not already followed by " Pro" becomes "Tovalin Pro"; idempotent.
 std::string userFacingText(std::string_view text);
-/// The tab to open for a stored tab number: 1, 2 and 4 as they are, 3 as 4, anything else 0.
+/// The tab to open for a stored tab number: 1, 2 and 4 as they are, anything else 0. No tab
+/// has the number 3, so a stored 3 opens General like any other unknown number.
 int normalizedPreferenceTab(int64_t stored);
 /// The URL with its whole query replaced by "lang=<language>"; path and fragment stay.
 std::string localizedURL(std::string_view url, std::string_view language);

@@ -2,7 +2,6 @@
 
 #include "calibration/ScreenKeys.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -12,11 +11,6 @@ namespace {
 constexpr double kTailSlack = 0.5;
 
 } // namespace
-
-bool storedLengthsAreUsable(const CollapseLengthCache::LengthMap& stored)
-{
-    return std::all_of(stored.begin(), stored.end(), [](const auto& entry) { return std::isfinite(entry.second); });
-}
 
 CollapseLengthCache::LengthMap restoredFoldTails(const CollapseLengthCache::LengthMap& stored)
 {

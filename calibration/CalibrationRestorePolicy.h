@@ -12,11 +12,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 /// Rules by which the remembered lengths read back at launch are kept or dropped. The stored
 /// values may come from an older build, another screen arrangement or a hand edit.
 
-/// Whether a dictionary read from storage may be taken at all: every value finite. Like a value
-/// of the wrong type, one NaN or infinity makes the whole dictionary be ignored, because the log
-/// lines and the length arithmetic need finite numbers.
-bool storedLengthsAreUsable(const CollapseLengthCache::LengthMap& stored);
-
 /// The fold tails that fit their screen: the key's screen part names a width w, and the value
 /// is above 32 and at most `collapseTailCeiling(w)` + 0.5. A key without a readable width drops
 /// its entry.

@@ -11,6 +11,8 @@
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
 
+#include <algorithm>
+
 namespace tovalin {
 
 namespace {
@@ -238,12 +240,21 @@ bool PlacementGuideController::isShowingAnchorRepair() const
     return session && session->kind.isAnchor();
 }
 
+std::vector<platform::Rect> PlacementGuideController::visibleChromeFrames() const
+{
+    std::vector<platform::Rect> frames;
+    for (const auto* window : {&m_panel, &m_ring}) {
+        if (*window && (*window)->isVisible())
+            frames.push_back((*window)->frame());
+    }
+    return frames;
+}
+
 bool PlacementGuideController::containsMouse(platform::Point point) const
 {
-    const auto over = [&](const std::shared_ptr<platform::Window>& window) {
-        return window && window->isVisible() && window->frame().contains(point);
-    };
-    return over(m_panel) || over(m_ring);
+    const auto frames = visibleChromeFrames();
+    return std::any_of(
+        frames.begin(), frames.end(), [&](const platform::Rect& frame) { return frame.contains(point); });
 }
 
 // --- The coach's buttons ----------------------------------------------------------------------

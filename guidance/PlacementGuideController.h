@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
@@ -77,6 +78,7 @@ public:
     uint64_t sessionSerial() const { return m_sessionSerial; }
     /// The application of an open app session.
     std::optional<std::string> appSessionBundleID() const override;
+    std::vector<platform::Rect> visibleChromeFrames() const override;
     /// Whether `point` lies over the visible coach panel or ring.
     bool containsMouse(platform::Point point) const;
 

@@ -2,10 +2,12 @@
 
 #include "app/Environment.h"
 #include "model/ItemCategory.h"
+#include "platform/Geometry.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
@@ -50,6 +52,11 @@ public:
     virtual bool isShowingAnchorRepair() const = 0;
     /// The own order reads right again: an anchor session closes; other sessions stay.
     virtual void noteOwnOrderRepaired() = 0;
+
+    /// The frames of the coach panel and the ring that are on screen now, in global screen
+    /// coordinates: a pointer over one of them is the user reading the guide, so the bar does
+    /// not fold under it.
+    virtual std::vector<platform::Rect> visibleChromeFrames() const = 0;
 };
 
 } // namespace tovalin

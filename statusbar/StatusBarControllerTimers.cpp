@@ -39,8 +39,10 @@ public:
     bool menuTracking() const override { return m_bar.m_menuTrackingCount > 0; }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     std::optional<double> lastOutsideMouseDown() const override { return m_bar.m_lastOutsideMouseDown; }
-    // The guide draws no panels yet.
-    std::vector<platform::Rect> visibleGuideChromeFrames() const override { return {}; }
+    std::vector<platform::Rect> visibleGuideChromeFrames() const override
+    {
+        return PlacementGuideSeam::shared().visibleChromeFrames();
+    }
 
     // --- Front application ------------------------------------------------------------------
     bool cliffProbeInFlight() const override { return m_bar.calibration().cliffProbeInFlight(); }

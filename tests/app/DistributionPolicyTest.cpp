@@ -20,9 +20,9 @@ TEST(DistributionPolicy, EditionRewriteIsCaseSensitiveAndIdempotent)
     }
 }
 
-TEST(DistributionPolicy, StoredTabNumbersMapToShownTabs)
+TEST(DistributionPolicy, StoredTabNumbersMapToShownTabsAndEveryOtherNumberToGeneral)
 {
-    const std::pair<int64_t, int> cases[] = {{1, 1}, {2, 2}, {3, 4}, {4, 4}, {0, 0}, {-1, 0}, {5, 0}, {1LL << 40, 0}};
+    const std::pair<int64_t, int> cases[] = {{1, 1}, {2, 2}, {3, 0}, {4, 4}, {0, 0}, {-1, 0}, {5, 0}, {1LL << 40, 0}};
     for (const auto& [stored, shown] : cases)
         EXPECT_EQ(DistributionPolicy::normalizedPreferenceTab(stored), shown) << stored;
 }

@@ -60,14 +60,6 @@ TEST(CalibrationRestore, KnownGoodMinimaNearTheUpperBound)
     EXPECT_EQ(restoredKnownGoodMins({{kLaptop, 767}}), Map{});
 }
 
-TEST(CalibrationRestore, NonFiniteStoredLengthsRejectTheWholeDictionary)
-{
-    EXPECT_TRUE(storedLengthsAreUsable({}));
-    EXPECT_TRUE(storedLengthsAreUsable({{kLaptop, 700}, {"x", -3}}));
-    EXPECT_FALSE(storedLengthsAreUsable({{kLaptop, 700}, {"x", std::numeric_limits<double>::infinity()}}));
-    EXPECT_FALSE(storedLengthsAreUsable({{kLaptop, std::numeric_limits<double>::quiet_NaN()}}));
-}
-
 TEST(CalibrationRestore, CliffRecordAdoptedOnlyForThisConfiguration)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -152,3 +152,114 @@ TEST_F(ShelfDividerOnTheDesktop, ALengthAcceptedForAnotherApplicationDoesNotHold
     loop.advance(5);
     EXPECT_EQ(checks().size(), settled) << "the divider stays checked and still";
 }
+
+// A cap belongs to the room it was found in. Found while Notes, whose menus keep the fold
+// shorter, is in front, it stays through Notes's collapse; Files's room is more than 8 pt
+// larger, so the next collapse with Files in front drops it and the shelf opens at the whole
+// planned length again.
+TEST_F(ShelfDividerOnTheDesktop, ACollapseReleasesTheCapOnceTheRoomGrewBeyondTheRoomItWasFoundIn)
+{
+    start([](sim::Scenario& s) {
+        sim::AppSetup notes;
+        notes.bundleIdentifier = "com.example.notes";
+        notes.name = "Notes";
+        notes.menusWidth = 640;
+        s.apps.push_back(notes);
+    });
+    // A first opening settles the divider distance the room is computed from.
+    openShelf();
+    bar->collapseBar("explicit");
+    loop.advance(2);
+    ASSERT_TRUE(desktop.activate("com.example.notes"));
+    loop.advance(5);
+    // Only while the shelf is open the bar ejects anything longer than 300 pt, so the collapsed
+    // fold keeps its length.
+    bar->expandBar(false, true);
+    desktop.options().lengthCap = 300;
+    loop.advance(15);
+    desktop.options().lengthCap.reset();
+    ASSERT_TRUE(bar->calibration().shelfHiddenCap()) << menubarLog();
+    const double notesRoom = planned();
+
+    bar->collapseBar("explicit");
+    loop.advance(2);
+    EXPECT_EQ(count("shelf cap cleared"), 0) << "the room is the one the cap was found in" << menubarLog();
+    EXPECT_TRUE(bar->calibration().shelfHiddenCap());
+
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(2);
+    ASSERT_GT(planned(), notesRoom + 8) << menubarLog();
+    EXPECT_EQ(count("shelf cap cleared"), 0) << "only a collapse releases it";
+    bar->expandBar(true, true);
+    loop.advance(1);
+    bar->collapseBar("explicit");
+    loop.advance(2);
+    EXPECT_EQ(count("shelf cap cleared room=" + std::to_string(static_cast<int>(planned()))), 1) << menubarLog();
+    EXPECT_FALSE(bar->calibration().shelfHiddenCap());
+    openShelf();
+    EXPECT_EQ(divider(), planned()) << "no longer held at the cap";
+}
+
+// While the user presses in the menu bar the check waits half a second at a time: it runs once
+// the button is up, and after nine waits it gives up until the next shelf opening.
+TEST_F(ShelfDividerOnTheDesktop, TheCheckWaitsWhileTheUserDragsAndGivesUpAfterNineTries)
+{
+    start();
+    const auto pressInTheBar = [&](bool down) {
+        desktop.movePointer({700, 970});
+        desktop.input().setPressedMouseButtons(down ? platform::MouseButtons::left : 0);
+    };
+
+    pressInTheBar(true);
+    bar->expandBar(false, true);
+    loop.advance(1.5);
+    EXPECT_EQ(count("shelf verify deferred reason=drag"), 3) << menubarLog();
+    EXPECT_EQ(checks().size(), 0u);
+    pressInTheBar(false);
+    loop.advance(1);
+    EXPECT_EQ(checks().size(), 1u) << "the next try runs once the button is up";
+
+    bar->collapseBar("explicit");
+    loop.advance(2);
+    log.clear();
+    pressInTheBar(true);
+    bar->expandBar(false, true);
+    loop.advance(10);
+    EXPECT_EQ(count("shelf verify deferred reason=drag"), 9) << menubarLog();
+    pressInTheBar(false);
+    loop.advance(5);
+    EXPECT_EQ(checks().size(), 0u) << "given up: nothing checks the divider until the shelf opens again";
+}
+
+// Every apply of an open shelf checks the divider again; a shelf kept open while an application
+// comes and goes forty times stops checking after 32 checks, and the next opening checks afresh.
+TEST_F(ShelfDividerOnTheDesktop, OneShelfOpeningRunsAtMost32Checks)
+{
+    start([](sim::Scenario& s) {
+        sim::AppSetup timer;
+        timer.bundleIdentifier = "com.example.timer";
+        timer.name = "Timer";
+        timer.activationPolicy = platform::ActivationPolicy::accessory;
+        timer.running = false;
+        sim::ItemSetup item;
+        item.autosaveName = "Timer";
+        item.width = 30;
+        timer.items = {item};
+        s.apps.push_back(timer);
+    });
+    openShelf();
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(i % 2 == 0 ? desktop.launch("com.example.timer") : desktop.quit("com.example.timer"));
+        loop.advance(0.5);
+    }
+    // A check a newer apply superseded before it ran counts as well.
+    const auto checked = checks().size();
+    EXPECT_LE(checked, 32u);
+    EXPECT_GE(checked, 24u) << "the applies did check";
+    EXPECT_GT(count("shelf verify limit checks=32"), 0);
+
+    bar->collapseBar("explicit");
+    loop.advance(2);
+    openShelf();
+    EXPECT_EQ(checks().size(), checked + 1) << "a new opening checks again";
+}

@@ -1,5 +1,8 @@
 #include "guidance/FirstLaunchCoach.h"
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "calibration/OwnOrderRepair.h"
+#include "guidance/PlacementGuideController.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
@@ -8,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace tovalin {
 namespace {
@@ -170,6 +175,51 @@ TEST_F(FirstLaunch, ATierChoiceBeforeOnboardingOpensTheBarWithTheCoachAndChanges
     EXPECT_TRUE(bar.isDeepExpanded().get());
     for (const auto& item : inventory.items())
         EXPECT_FALSE(item->hasSavedTier()) << item->bundleId();
+}
+
+TEST_F(FirstLaunch, EachGuideStartBeforeOnboardingShowsTheCoachAgainFromItsFirstStep)
+{
+    start();
+    auto& guide = PlacementGuideController::shared();
+    // Per-application guides do not run on this system at all; the other two starts are gated.
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"tour", [&] { guide.startSlotTour(); }},
+        {"anchor", [&] { guide.startAnchorRepair(false, true); }},
+    };
+    for (const auto& [name, startGuide] : starts) {
+        coach().next();
+        ASSERT_GT(coach().step().get(), 0) << name;
+        startGuide();
+        EXPECT_EQ(coach().step().get(), 0) << name;
+        EXPECT_TRUE(coach().isVisible()) << name;
+        EXPECT_FALSE(guide.hasSession()) << name;
+    }
+}
+
+// The own items out of order on a first start: the automatic repair waits while the coach shows
+// and runs when the user presses the coach's last button.
+TEST_F(FirstLaunch, TheCoachsDoneRunsTheOwnOrderRepairThatWaitedForIt)
+{
+    desktop.load(testing::plainScenario(27));
+    // The fold separator stands right of the arrow.
+    defaults.set(platform::preferredPositionKey("tovalin_toggle"), platform::PropertyValue(2.0));
+    defaults.set(platform::preferredPositionKey("tovalin_separator"), platform::PropertyValue(1.0));
+    defaults.set(platform::preferredPositionKey("tovalin_always_hidden_separator"), platform::PropertyValue(3.0));
+    auto& bar = StatusBarController::shared();
+    desktop.settle();
+    bar.finishStartup();
+    desktop.advance(2);
+    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
+    ASSERT_TRUE(coach().isVisible());
+    EXPECT_TRUE(bar.calibration().orderRepair().pendingAutomaticRepair());
+    EXPECT_EQ(count("own-order repair"), 0) << "not while the coach shows";
+
+    while (coach().isVisible())
+        coach().next();
+    EXPECT_EQ(count("own-order repair"), 1);
+    EXPECT_FALSE(bar.calibration().orderRepair().pendingAutomaticRepair());
+    desktop.advance(1);
+    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), true) << desktop.menuBarText();
 }
 
 } // namespace

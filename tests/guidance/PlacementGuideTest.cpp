@@ -96,6 +96,46 @@ TEST_F(PlacementGuide, CancelDuringTheDoneLineDropsThePendingCloseButKeepsWhatWa
     EXPECT_EQ(item(A)->category(), ItemCategory::alwaysVisible);
 }
 
+TEST_F(PlacementGuide, ABarCollapseDuringTheDoneLineEndsTheSessionAndDropsItsClose)
+{
+    auto& bar = start();
+    chooseTier(A, ItemCategory::alwaysVisible);
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+
+    desktop.advance(0.3);
+    bar.collapseBar("explicit");
+    EXPECT_FALSE(session());
+    EXPECT_FALSE(guide().panel()->isVisible());
+    EXPECT_FALSE(guide().detectedClosePending());
+
+    // Opened again at once: the dropped close must not fold the bar under the user.
+    bar.expandBar(true, true);
+    desktop.advance(1);
+    EXPECT_TRUE(bar.isExpanded().get());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 0);
+    EXPECT_EQ(item(A)->category(), ItemCategory::alwaysVisible) << "confirmed before the collapse";
+}
+
+TEST_F(PlacementGuide, AnAppSessionWithABlankIdentifierConfirmsNothingButStillFinishes)
+{
+    auto& bar = start();
+    const auto before = item(A)->category();
+    guide().startApp(" \n", "App A", ItemCategory::alwaysVisible);
+    ASSERT_TRUE(session());
+    // A preview staged while it runs goes back with it.
+    inventory().prepareTierGuide(A, ItemCategory::alwaysVisible);
+
+    guide().confirm();
+    EXPECT_FALSE(session());
+    EXPECT_EQ(count("placement confirm"), 0) << "nothing reaches the ledger";
+    EXPECT_FALSE(inventory().stagedTierChange());
+    EXPECT_EQ(item(A)->category(), before);
+    EXPECT_FALSE(item(A)->hasSavedTier());
+    EXPECT_EQ(count("collapse reason=guide-finished"), 1);
+    EXPECT_FALSE(bar.isExpanded().get());
+}
+
 TEST_F(PlacementGuide, AStartWithinTheDoneLineKeepsTheNewSession)
 {
     auto& bar = start();
@@ -223,14 +263,24 @@ TEST_P(PlacementGuideGates, StartsRefuseAsTheirGatesSay)
         return open;
     };
 
+    // Each refused start shows the first-launch coach itself: the start-up's showing counts for none.
+    int presented = coach->presented;
+    const auto coachShownByTheStart = [&] {
+        const bool shown = coach->presented > presented;
+        presented = coach->presented;
+        return shown;
+    };
+
     inventory().prepareTierGuide("com.example.B", ItemCategory::hidden);
     guide().startApp(A, "App A", ItemCategory::hidden);
-    EXPECT_EQ(coach->presented > 0, !c.onboarded) << "a refused start shows the first-launch coach";
+    EXPECT_EQ(coachShownByTheStart(), !c.onboarded) << "app";
     EXPECT_EQ(inventory().stagedTierChange().has_value(), !c.app) << "B's preview is reverted only by a start";
     EXPECT_EQ(opened(), c.app);
     guide().startSlotTour();
+    EXPECT_EQ(coachShownByTheStart(), !c.onboarded) << "tour";
     EXPECT_EQ(opened(), c.tour);
     guide().startAnchorRepair(false, true);
+    EXPECT_EQ(coachShownByTheStart(), !c.onboarded) << "anchor";
     EXPECT_EQ(opened(), c.anchor);
 }
 
@@ -262,6 +312,32 @@ TEST_F(PlacementGuide, BarHooksAndThePointer)
     EXPECT_FALSE(inventory().stagedTierChange()) << "a collapse undoes the preview";
     EXPECT_FALSE(guide().containsMouse(panel->frame().center())) << "an ordered-out panel holds no pointer";
     EXPECT_FALSE(guide().isPolling());
+}
+
+// The coach panel is on screen only while a session runs, and a session arms no auto-collapse;
+// here it is put back on screen after its session so the pointer alone decides.
+TEST_F(PlacementGuide, ThePointerOverTheCoachPanelHoldsTheShelfOpenUntilItMovesAway)
+{
+    auto& bar = start();
+    const platform::Point away{700, 300};
+    desktop.movePointer(away);
+    chooseTier(A, ItemCategory::hidden);
+    const auto panel = guide().panel();
+    guide().cancel();
+    ASSERT_FALSE(panel->isVisible());
+
+    bar.expandBar(false, true);
+    ASSERT_TRUE(bar.autoCollapse().isPending());
+    panel->orderFrontRegardless();
+    desktop.movePointer(panel->frame().center());
+    desktop.advance(bar.autoCollapse().configuredAutoCollapseDelay() + 3);
+    EXPECT_TRUE(bar.isExpanded().get());
+    EXPECT_EQ(count("auto-collapse deferred reason=chrome"), 1);
+
+    desktop.movePointer(away);
+    desktop.advance(1.5);
+    EXPECT_FALSE(bar.isExpanded().get());
+    EXPECT_EQ(count("collapse reason=shelf-timeout"), 1);
 }
 
 TEST_F(PlacementGuide, TheInventoryAndTheBarReachTheGuide)

@@ -59,7 +59,7 @@ TEST_F(PreferencesViewTest, TheStoredTabIsNormalisedEachTimeTheWindowComesOnScre
         {PropertyValue(int64_t{4}), 4, "AboutSettingsView"},
         {PropertyValue(int64_t{7}), 0, "GeneralSettingsView"},
         {PropertyValue(int64_t{-1}), 0, "GeneralSettingsView"},
-        {PropertyValue(int64_t{3}), 4, "AboutSettingsView"},
+        {PropertyValue(int64_t{3}), 0, "GeneralSettingsView"},
         {PropertyValue("2"), 0, "GeneralSettingsView"},
         {PropertyValue(int64_t{2}), 2, "ShortcutsSettingsView"},
     };
