@@ -276,3 +276,33 @@ TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUse
     loop.advance(1);
     EXPECT_EQ(lines("collapse search once length=37 frontmost=com.example.mail"), 1) << barText();
 }
+
+// Mail's collapse was verified good, which took its gap as the baseline. Its menus then grow and
+// give way at the same length with Mail still in front: nothing the program did moved the gap,
+// so the new gap is adopted and no recovery step is taken.
+TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApplicationIsAdopted)
+{
+    start();
+    loop.advance(10);
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    loop.advance(30);
+    collapseByHand();
+    forgetLines();
+    collapseByHand();
+    ASSERT_EQ(lines("collapse hold length="), 1) << "a good collapse for Mail" << barText();
+    ASSERT_EQ(lines("shortRef=true"), 1);
+    const double length = bar->separatorStatusItem()->length();
+
+    forgetLines();
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 760));
+    bar->calibration().scheduleCollapsedCliffVerify();
+    loop.advance(1);
+    EXPECT_EQ(lines("verdict=menus-evicted frontmost=com.example.mail"), 1) << barText();
+    EXPECT_EQ(
+        lines("collapse adopt gap length=" + std::to_string(static_cast<int>(length)) + " frontmost=com.example.mail"),
+        1);
+    for (const char* action : {"collapse step-down", "collapse known-good", "collapse search once", "collapse restore",
+             "released for app menus", "notice"})
+        EXPECT_EQ(lines(action), 0) << action << barText();
+    EXPECT_EQ(bar->separatorStatusItem()->length(), length);
+}
