@@ -1,4 +1,5 @@
 #include "app/Environment.h"
+#include "bench/GrowthReporter.h"
 #include "iconshelf/MenuBarAccessModel.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,15 @@ using Clock = std::chrono::steady_clock;
 double microsecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// This thread's CPU time in microseconds: on a shared machine a wall-clock percentile mostly
+// measures when the other processes ran.
+double threadMicroseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
 // Median and 99th percentile of per-operation samples, as counters next to the benchmark's mean.
@@ -134,13 +145,10 @@ sim::Scenario shelfScenario(int apps, const std::vector<int>& itemsPerApp, bool 
     return s;
 }
 
-// Typing a query one character at a time: `pieces` words, each read after every keystroke.
-void BM_Filtered(benchmark::State& state)
+// Typing a query one character at a time: `pieces` words, each read after every keystroke (the
+// percentiles in this thread's CPU time).
+void filtered(benchmark::State& state, int items, int pieces, bool chinese, bool tiered)
 {
-    const int items = int(state.range(0));
-    const int pieces = int(state.range(1));
-    const bool chinese = state.range(2) != 0;
-    const bool tiered = state.range(3) != 0;
     std::vector<int> perApp;
     for (int a = 0; a < 40; ++a)
         perApp.push_back(items / 40 + (a < items % 40 ? 1 : 0));
@@ -168,9 +176,9 @@ void BM_Filtered(benchmark::State& state)
     for (auto _ : state) {
         for (size_t length = 1; length <= full.size(); ++length) {
             world.model.setQuery(full.substr(0, length));
-            const auto start = Clock::now();
+            const double start = threadMicroseconds();
             shown = world.model.filtered().size();
-            samples.push_back(microsecondsSince(start));
+            samples.push_back(threadMicroseconds() - start);
         }
         benchmark::DoNotOptimize(shown);
     }
@@ -178,12 +186,33 @@ void BM_Filtered(benchmark::State& state)
     state.counters["shown"] = double(shown);
     reportPercentiles(state, std::move(samples));
 }
+void BM_Filtered(benchmark::State& state)
+{
+    filtered(state, int(state.range(0)), int(state.range(1)), state.range(2) != 0, false);
+}
 BENCHMARK(BM_Filtered)
-    ->ArgNames({"items", "pieces", "cjk", "tier"})
-    ->ArgsProduct({{100, 500, 1000}, {1, 2, 3}, {0, 1}, {0}})
-    ->Args({500, 2, 0, 1})
-    ->Args({500, 2, 1, 1})
+    ->ArgNames({"items", "pieces", "cjk"})
+    ->ArgsProduct({{100, 500, 1000}, {1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// With a tier selected every owner's displayed tier is looked up in the inventory's tiers too.
+// The goal: a keystroke's filtering of 500 items within 0.25 ms at the 99th percentile, in Latin
+// and Chinese names, growing no faster than linearly with the items.
+[[maybe_unused]] const bool kTierGoal = bench::addGoal({"BM_FilteredByTier", 500, "p99_us", 250, "us", 1.2});
+[[maybe_unused]] const bool kTierChineseGoal
+    = bench::addGoal({"BM_FilteredByTierChinese", 500, "p99_us", 250, "us", 1.2});
+void BM_FilteredByTier(benchmark::State& state)
+{
+    filtered(state, int(state.range(0)), 2, false, true);
+    state.SetComplexityN(state.range(0));
+}
+void BM_FilteredByTierChinese(benchmark::State& state)
+{
+    filtered(state, int(state.range(0)), 2, true, true);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_FilteredByTier)->ArgName("items")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilteredByTierChinese)->ArgName("items")->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // One merge of 1,000 scanned items with 1,000 previous ones: half seen again, a quarter of the
 // owners showing nothing this time (kept), names to sort.

@@ -1,10 +1,12 @@
-// The Menu Bar Items page with 300 listed applications, its real widgets on Qt's offscreen
-// platform: building the page, one rendering, and one keystroke in its search. Each measured step
-// includes Qt's layout pass (posted events processed); painting is measured on its own.
+// The Menu Bar Items page with 100, 300 and 1,000 listed applications, its real widgets on Qt's
+// offscreen platform: building the page, one rendering, and one keystroke in its search. Each
+// measured step includes Qt's layout pass (posted events processed); painting is measured on its
+// own.
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "app/PreferenceTab.h"
+#include "bench/GrowthReporter.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/sim/MemoryLogSink.h"
@@ -31,23 +33,32 @@ using namespace tovalin;
 
 namespace {
 
-constexpr int kListed = 300;
+// The goals at 300 listed applications: a keystroke within a frame's share, the page within a
+// glance; both growing no faster than linearly.
+[[maybe_unused]] const bool kKeystrokeGoal = bench::addGoal({"BM_ItemsPageKeystroke", 300, "", 8, "ms", 1.2});
+[[maybe_unused]] const bool kBuildGoal = bench::addGoal({"BM_ItemsPageBuild", 300, "", 50, "ms", 1.2});
 
-// 300 accessory applications with the native engine, so every one is listed.
-sim::Scenario listedApps()
+// `count` accessory applications with a status item each on a system that leaves the menu bar's
+// items to the program, so the page lists every one; with the system's allow-list (native) or
+// the separators.
+sim::Scenario listedApps(int count, bool native)
 {
     sim::Scenario s;
-    s.name = "300 listed applications";
-    s.osMajorVersion = 27;
+    s.name = std::to_string(count) + " listed applications";
+    s.osMajorVersion = 25;
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
-    s.menuBarFramework.present = true;
-    for (int i = 0; i < kListed; ++i) {
+    s.menuBarFramework.present = native;
+    for (int i = 0; i < count; ++i) {
         sim::AppSetup app;
         app.bundleIdentifier = "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i);
         app.name = "Application " + std::to_string(i);
         app.activationPolicy = platform::ActivationPolicy::accessory;
         app.activatesOnLaunch = false;
+        sim::ItemSetup item;
+        item.width = 22;
+        item.position = 10.0 * (i + 1);
+        app.items = {item};
         s.apps.push_back(app);
     }
     return s;
@@ -55,17 +66,25 @@ sim::Scenario listedApps()
 
 /// The program on that machine with the preferences window open on the Menu Bar Items page.
 struct Program {
-    Program()
+    Program(int count, bool native)
+        : desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), listedApps(count, native)}
     {
         desktop.attachNotificationCenter(&env.notifications());
         installImplementations(env);
         installAppViews(env);
         OnboardingStore::finish();
         defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
+        StatusBarController::shared().finishStartup();
         StatusBarController::shared().openPreferences();
         settle();
     }
-    ~Program() { desktop.attachNotificationCenter(nullptr); }
+    ~Program()
+    {
+        if (auto window = StatusBarController::shared().preferencesWindow())
+            window->close();
+        settle();
+        desktop.attachNotificationCenter(nullptr);
+    }
 
     PlatformServices services()
     {
@@ -91,57 +110,87 @@ struct Program {
     platform::MemoryUserDefaults defaults;
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), listedApps()};
+    sim::SimulatedDesktop desktop;
     qt::QtWindowSystem windows{desktop.screens(), desktop.workspace()};
     sim::SimulatedTextMeasurer text;
     Environment env{services()};
 };
 
-Program& program()
+/// One program at a time (one environment is current at a time), made anew when the size or
+/// the engine changes.
+Program& program(int count, bool native)
 {
-    static auto* shared = new Program;
-    return *shared;
+    static std::unique_ptr<Program> current;
+    static std::pair<int, bool> made{0, false};
+    if (!current || made != std::pair{count, native}) {
+        current.reset();
+        current = std::make_unique<Program>(count, native);
+        made = {count, native};
+    }
+    return *current;
 }
 
-void checkListed(benchmark::State& state, ItemRulesSettingsView& page)
+/// The rows listed; a run that lists fewer than its applications measures nothing it names.
+bool checkListed(benchmark::State& state, ItemRulesSettingsView& page, int count)
 {
     const auto rows = page.listBox() ? page.listBox()->shownRows().size() : 0;
     state.counters["rows"] = static_cast<double>(rows);
-    if (rows < kListed)
+    if (rows < static_cast<size_t>(count)) {
         state.SkipWithError("fewer rows than applications listed");
+        return false;
+    }
+    return true;
 }
 
 // Making the page: every row built.
 void BM_ItemsPageBuild(benchmark::State& state)
 {
-    auto& p = program();
+    const int count = static_cast<int>(state.range(0));
+    auto& p = program(count, true);
+    if (!checkListed(state, p.page(), count))
+        return;
     for (auto _ : state) {
         ItemRulesSettingsView page(p.env);
         page.resize(680, 560);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.listBox());
     }
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_ItemsPageBuild)->Unit(benchmark::kMillisecond);
 
 // One rendering: the listing rules and every row shown again.
-void BM_ItemsPageRender(benchmark::State& state)
+void render(benchmark::State& state, bool native)
 {
-    auto& p = program();
+    const int count = static_cast<int>(state.range(0));
+    auto& p = program(count, native);
     auto& page = p.page();
+    if (!checkListed(state, page, count))
+        return;
     for (auto _ : state) {
         page.render();
         QCoreApplication::processEvents();
     }
-    checkListed(state, page);
+    if (checkListed(state, page, count))
+        state.SetComplexityN(count);
 }
-BENCHMARK(BM_ItemsPageRender)->Unit(benchmark::kMillisecond);
+void BM_ItemsPageRender(benchmark::State& state)
+{
+    render(state, true);
+}
+void BM_ItemsPageRenderSeparators(benchmark::State& state)
+{
+    render(state, false);
+}
 
-// One keystroke that narrows the list from 300 rows to 11, and the one that widens it again.
+// One keystroke that narrows the list to the applications whose number starts with 1, and the
+// one that widens it to every application again.
 void BM_ItemsPageKeystroke(benchmark::State& state)
 {
-    auto& p = program();
+    const int count = static_cast<int>(state.range(0));
+    auto& p = program(count, true);
     auto& page = p.page();
+    if (!checkListed(state, page, count))
+        return;
     const QString narrow = QStringLiteral("application 1");
     const QString wide = QStringLiteral("application ");
     bool narrowNext = true;
@@ -152,18 +201,24 @@ void BM_ItemsPageKeystroke(benchmark::State& state)
     }
     page.setSearchText(QString());
     QCoreApplication::processEvents();
+    state.SetComplexityN(count);
 }
-BENCHMARK(BM_ItemsPageKeystroke)->Unit(benchmark::kMillisecond);
 
 // Painting the whole window with every row into an image.
 void BM_ItemsPagePaint(benchmark::State& state)
 {
-    auto& p = program();
+    auto& p = program(static_cast<int>(state.range(0)), true);
     QWidget* frame = p.windows.frameOf(*StatusBarController::shared().preferencesWindow());
     for (auto _ : state)
         benchmark::DoNotOptimize(frame->grab());
 }
-BENCHMARK(BM_ItemsPagePaint)->Unit(benchmark::kMillisecond);
+
+// In this order, so each size and engine starts its program once.
+BENCHMARK(BM_ItemsPageBuild)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsPageRender)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsPageKeystroke)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsPagePaint)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsPageRenderSeparators)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -171,8 +226,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tovalin::bench::runWithGrowthReport(argc, argv);
 }

@@ -1,5 +1,7 @@
+#include "bench/GrowthReporter.h"
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/MenuBarWindowProbe.h"
+#include "model/SavedTierIndex.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
@@ -14,13 +16,14 @@ using namespace tovalin;
 
 namespace {
 
-// 300 saved tiers as a long-time user accumulates them: plain applications, helpers and agents
-// stored under their own identifiers, case variants, and the family members.
-MenuBarVisibilityPolicy::SavedTiers savedTiers()
+// `count` saved tiers (300 unless said) as a long-time user accumulates them: plain
+// applications, helpers and agents stored under their own identifiers, case variants, and the
+// family members.
+MenuBarVisibilityPolicy::SavedTiers savedTiers(size_t count = 300)
 {
     static constexpr const char* tiers[] = {"always_visible", "hidden", "always_hidden"};
     MenuBarVisibilityPolicy::SavedTiers saved;
-    for (int i = 0; saved.size() < 290; ++i) {
+    for (int i = 0; saved.size() < count - 10; ++i) {
         const std::string app = "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i);
         saved.emplace(app, tiers[i % 3]);
         if (i % 4 == 0)
@@ -32,35 +35,54 @@ MenuBarVisibilityPolicy::SavedTiers savedTiers()
         saved.emplace(std::string(id), "hidden");
     for (auto id : MenuBarVisibilityPolicy::inputMethodCompanions)
         saved.emplace(std::string(id), "always_visible");
-    while (saved.size() < 300)
+    while (saved.size() < count)
         saved.emplace("COM.UPPER.App" + std::to_string(saved.size()), "hidden");
     return saved;
 }
 
-} // namespace
-
 // The identifiers one scan resolves: exact hits, case variants, family members, helpers that
 // find their parent, parents that find their children, and misses that walk every rule.
+const std::vector<std::string> kQueries = {
+    "com.vendor3.App3",
+    "COM.VENDOR5.APP5",
+    "com.zellaklabs.zq-glimwort-pro",
+    "com.vendor8.App8Helper",
+    "com.vendor4.App4",
+    "im.rime.inputmethod.Squirrel",
+    "com.nobody.Unknown",
+    "com.nobody.Unknown.Agent",
+    "com.upper.app297",
+    "cn.better365.iShotProHelper",
+};
+
+// The goal: a lookup through the index a filter pass or a scan makes once costs the same however
+// many tiers are saved.
+[[maybe_unused]] const bool kLookupGoal = bench::addGoal({"BM_SavedTierLookup", 2400, "", 2, "us", 0.2});
+
+} // namespace
+
+// One lookup, the queries in turn, over 75 to 2,400 saved tiers indexed once.
+static void BM_SavedTierLookup(benchmark::State& state)
+{
+    const SavedTierIndex index(savedTiers(static_cast<size_t>(state.range(0))));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(index.lookupRaw(kQueries[next]));
+        next = (next + 1) % kQueries.size();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SavedTierLookup)->Arg(75)->Arg(600)->Arg(2400)->Unit(benchmark::kMicrosecond);
+
+// Each query looked up without an index, as a single lookup does.
 static void BM_LookupRaw300SavedTiers(benchmark::State& state)
 {
     const auto saved = savedTiers();
-    const std::vector<std::string> queries = {
-        "com.vendor3.App3",
-        "COM.VENDOR5.APP5",
-        "com.zellaklabs.zq-glimwort-pro",
-        "com.vendor8.App8Helper",
-        "com.vendor4.App4",
-        "im.rime.inputmethod.Squirrel",
-        "com.nobody.Unknown",
-        "com.nobody.Unknown.Agent",
-        "com.upper.app297",
-        "cn.better365.iShotProHelper",
-    };
     for (auto _ : state) {
-        for (const auto& query : queries)
+        for (const auto& query : kQueries)
             benchmark::DoNotOptimize(MenuBarVisibilityPolicy::lookupRaw(query, saved));
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(queries.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kQueries.size()));
 }
 BENCHMARK(BM_LookupRaw300SavedTiers)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "bench/GrowthReporter.h"
 #include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
 #include "platform/MemoryUserDefaults.h"
@@ -46,9 +47,13 @@ sim::Scenario trackedApps(int64_t count)
     return s;
 }
 
-// One apply of the collapsed bar on the separator engine, then of the open shelf, alternating
-// so every run moves the separators.
-void BM_ApplyVisibilityNow(benchmark::State& state)
+// The goal: expanding and collapsing again stays within 60 us at 40 applications and grows
+// linearly with them.
+[[maybe_unused]] const bool kExpandCollapseGoal = bench::addGoal({"BM_ExpandThenCollapse", 40, "", 60, "us", 1.2});
+
+// The arrow's two steps on the separator engine: the bar opens (the inventory rescans which
+// applications own a menu-bar window) and folds again, one apply each.
+void BM_ExpandThenCollapse(benchmark::State& state)
 {
     sim::VirtualRunLoop loop;
     platform::MemoryUserDefaults defaults;
@@ -67,19 +72,14 @@ void BM_ApplyVisibilityNow(benchmark::State& state)
     if (StatusItemManager::shared().items().size() != static_cast<size_t>(state.range(0)))
         state.SkipWithError("the inventory does not track every application");
 
-    bool expanded = false;
     for (auto _ : state) {
-        // Each turn folds or unfolds the bar the way the arrow does, one apply each.
-        expanded = !expanded;
-        if (expanded)
-            bar.expandBar(false, true);
-        else
-            bar.collapseBar(CollapseReason::explicitToggle);
+        bar.expandBar(false, true);
+        bar.collapseBar(CollapseReason::explicitToggle);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetComplexityN(state.range(0));
     desktop.attachNotificationCenter(nullptr);
 }
-BENCHMARK(BM_ApplyVisibilityNow)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Complexity(benchmark::oN);
+BENCHMARK(BM_ExpandThenCollapse)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 } // namespace

@@ -24,6 +24,7 @@
 namespace tovalin {
 
 class Environment;
+class SavedTierIndex;
 
 /// The Icon Shelf's observable state: the menu-bar items the Accessibility scan found in the
 /// other running applications, the scan's loading and permission state, and the filter, search
@@ -173,7 +174,8 @@ private:
     }
     void mergeScan(uint64_t generation, const std::vector<platform::RunningApplication>& apps, Items scanned,
         bool retainMissing, const Completion& completion);
-    bool passesTier(std::string_view bundleID, const std::map<std::string, std::string>& assignments) const;
+    /// `assignments` indexes the inventory's displayed tiers; null when every tier passes.
+    bool passesTier(std::string_view bundleID, const SavedTierIndex* assignments) const;
     struct ActionWork;
     static void runAction(const ActionWork& work, const platform::WorkItem& self);
 

@@ -3,6 +3,7 @@
 #include "iconshelf/DrawerSearch.h"
 #include "iconshelf/MenuBarAccessPolicy.h"
 #include "model/MenuBarVisibilityPolicy.h"
+#include "model/SavedTierIndex.h"
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
 
@@ -14,26 +15,30 @@ constexpr double kPanelHeightTrusted = 64;
 constexpr double kPanelHeightUntrusted = 100;
 constexpr double kErrorLineHeight = 28;
 
-// The inventory's displayed tiers, needed only when a tier is selected.
-std::map<std::string, std::string> assignmentsFor(MenuBarAccessTier tier)
+// The inventory's displayed tiers, indexed once per pass and only when a tier is selected.
+std::optional<SavedTierIndex> assignmentsFor(MenuBarAccessTier tier)
 {
     if (tier == MenuBarAccessTier::all)
-        return {};
-    return StatusItemManager::shared().menuBarAssignments();
+        return std::nullopt;
+    return SavedTierIndex(StatusItemManager::shared().menuBarAssignments());
+}
+
+const SavedTierIndex* pointer(const std::optional<SavedTierIndex>& index)
+{
+    return index ? &*index : nullptr;
 }
 
 } // namespace
 
-bool MenuBarAccessModel::passesTier(
-    std::string_view bundleID, const std::map<std::string, std::string>& assignments) const
+bool MenuBarAccessModel::passesTier(std::string_view bundleID, const SavedTierIndex* assignments) const
 {
     const auto tier = selectedTier();
-    if (tier == MenuBarAccessTier::all)
+    if (tier == MenuBarAccessTier::all || !assignments)
         return true;
     // The system's own items have no tier the user could have chosen.
     if (isAppleBundleID(bundleID))
         return false;
-    const auto raw = MenuBarVisibilityPolicy::lookupRaw(bundleID, assignments);
+    const auto raw = assignments->lookupRaw(bundleID);
     return raw && ItemCategories::fromRaw(*raw) && *raw == rawValue(tier);
 }
 
@@ -54,7 +59,7 @@ std::vector<const AccessibleStatusItem*> MenuBarAccessModel::filtered() const
         auto [it, added] = owners.try_emplace({entry.appName, entry.bundleID}, Owner{false, std::nullopt});
         Owner& owner = it->second;
         if (added) {
-            owner.passesTier = passesTier(entry.bundleID, assignments);
+            owner.passesTier = passesTier(entry.bundleID, pointer(assignments));
             if (owner.passesTier && !pieces.empty())
                 owner.candidate.emplace(entry.appName, entry.bundleID);
         }
@@ -77,13 +82,15 @@ std::vector<MenuBarAppItem::Ptr> MenuBarAccessModel::recoveryItems() const
     std::set<std::string> observed;
     for (const auto& item : items())
         observed.insert(TextCase::lowercased(item.entry.bundleID));
+    const auto observedFamilies = MenuBarAccessPolicy::observedIndex(observed);
     const auto assignments = assignmentsFor(selectedTier());
     const auto pieces = DrawerSearch::foldedPieces(query());
     std::vector<MenuBarAppItem::Ptr> missing;
     for (const auto& app : StatusItemManager::shared().items()) {
-        if (!MenuBarAccessPolicy::needsRecovery(app->bundleId(), app->isRunning(), app->hasSavedTier(), observed))
+        if (!MenuBarAccessPolicy::needsRecovery(
+                app->bundleId(), app->isRunning(), app->hasSavedTier(), observedFamilies))
             continue;
-        if (!passesTier(app->bundleId(), assignments))
+        if (!passesTier(app->bundleId(), pointer(assignments)))
             continue;
         // No title: each piece has to name the application itself.
         MenuBarAccessEntry entry;

@@ -36,13 +36,24 @@ std::optional<std::string> MenuBarAccessPolicy::nextSelection(
 bool MenuBarAccessPolicy::needsRecovery(
     std::string_view bundleID, bool isRunning, bool hasSavedTier, const std::set<std::string>& observedBundleIDs)
 {
+    return needsRecovery(bundleID, isRunning, hasSavedTier, observedIndex(observedBundleIDs));
+}
+
+bool MenuBarAccessPolicy::needsRecovery(
+    std::string_view bundleID, bool isRunning, bool hasSavedTier, const SavedTierIndex& observed)
+{
     if (!isRunning || !hasSavedTier)
         return false;
+    return !observed.lookupRaw(bundleID);
+}
+
+SavedTierIndex MenuBarAccessPolicy::observedIndex(const std::set<std::string>& observedBundleIDs)
+{
     // The family rules of the saved-tier lookup decide what counts as the same product.
     MenuBarVisibilityPolicy::SavedTiers observed;
     for (const auto& seen : observedBundleIDs)
         observed.emplace(TextCase::lowercased(seen), rawValue(ItemCategory::hidden));
-    return !MenuBarVisibilityPolicy::lookupRaw(bundleID, observed);
+    return SavedTierIndex(observed);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SavedTierIndex.h"
+
 #include <array>
 #include <cstddef>
 #include <map>
@@ -35,6 +37,9 @@ std::optional<std::string> nextSelection(
 /// identifier nor any of its bundle family is among `observedBundleIDs` (in any letter case).
 bool needsRecovery(
     std::string_view bundleID, bool isRunning, bool hasSavedTier, const std::set<std::string>& observedBundleIDs);
+/// The same over `observedIndex(observedBundleIDs)`, made once for many applications.
+bool needsRecovery(std::string_view bundleID, bool isRunning, bool hasSavedTier, const SavedTierIndex& observed);
+SavedTierIndex observedIndex(const std::set<std::string>& observedBundleIDs);
 
 /// Which of an application's menu-bar items is the one the scan stored, when the stored element
 /// itself is gone: the one candidate with the stored identifier, else the one with the stored

@@ -73,6 +73,20 @@ std::vector<ForeignMenuBarWindow> windowsOnStatusItemScreen(const std::vector<Fo
 /// identifier, or by the identifier's last piece (2 characters or more); ignoring case and
 /// surrounding white space.
 bool ownerMatches(std::string_view ownerName, std::string_view appName, std::string_view bundleID);
+/// An application's name and identifier as `ownerMatches` compares them, made once for a pass
+/// over many windows: lower-cased and trimmed; a name or last piece shorter than 2 characters
+/// is left empty, as it never matches.
+struct OwnerKeys {
+    std::string name;
+    std::string bundleID;
+    std::string lastPiece;
+};
+OwnerKeys ownerKeys(std::string_view appName, std::string_view bundleID);
+/// A window owner's name as `ownerMatches` compares it (lower-cased and trimmed); empty for the
+/// system's own owners, which match no application.
+std::string ownerKey(std::string_view ownerName);
+/// `ownerMatches` over keys already made: comparisons only, nothing allocated.
+bool ownerKeyMatches(std::string_view ownerKey, const OwnerKeys& app);
 /// The tier raw value of the zone holding the application's first candidate window; absent
 /// without usable anchors, without a candidate, or on the system side.
 std::optional<std::string> observedZone(std::string_view appName, std::string_view bundleID,

@@ -30,23 +30,37 @@ std::vector<ForeignMenuBarWindow> PlacementPolicy::windowsOnStatusItemScreen(
 
 bool PlacementPolicy::ownerMatches(std::string_view ownerName, std::string_view appName, std::string_view bundleID)
 {
-    const std::string owner = TextCase::lowercased(TextCase::trimmed(ownerName));
-    if (owner.empty())
-        return false;
+    const std::string owner = ownerKey(ownerName);
+    return !owner.empty() && ownerKeyMatches(owner, ownerKeys(appName, bundleID));
+}
+
+PlacementPolicy::OwnerKeys PlacementPolicy::ownerKeys(std::string_view appName, std::string_view bundleID)
+{
+    OwnerKeys keys;
+    keys.name = TextCase::lowercased(TextCase::trimmed(appName));
+    if (TextCase::characterCount(keys.name) < 2)
+        keys.name.clear();
+    keys.bundleID = TextCase::lowercased(TextCase::trimmed(bundleID));
+    const auto pieces = TextCase::splitDroppingEmpty(keys.bundleID, '.');
+    if (!pieces.empty() && TextCase::characterCount(pieces.back()) >= 2)
+        keys.lastPiece = std::string(pieces.back());
+    return keys;
+}
+
+std::string PlacementPolicy::ownerKey(std::string_view ownerName)
+{
+    std::string owner = TextCase::lowercased(TextCase::trimmed(ownerName));
     if (std::find(systemOwners.begin(), systemOwners.end(), owner) != systemOwners.end())
+        owner.clear();
+    return owner;
+}
+
+bool PlacementPolicy::ownerKeyMatches(std::string_view ownerKey, const OwnerKeys& app)
+{
+    if (ownerKey.empty())
         return false;
-    const std::string name = TextCase::lowercased(TextCase::trimmed(appName));
-    if (TextCase::characterCount(name) >= 2 && name == owner)
-        return true;
-    const std::string id = TextCase::lowercased(TextCase::trimmed(bundleID));
-    if (id.empty())
-        return false;
-    if (id == owner)
-        return true;
-    const auto pieces = TextCase::splitDroppingEmpty(id, '.');
-    if (pieces.empty() || TextCase::characterCount(pieces.back()) < 2)
-        return false;
-    return pieces.back() == owner;
+    return (!app.name.empty() && app.name == ownerKey) || (!app.bundleID.empty() && app.bundleID == ownerKey)
+        || (!app.lastPiece.empty() && app.lastPiece == ownerKey);
 }
 
 std::optional<std::string> PlacementPolicy::observedZone(std::string_view appName, std::string_view bundleID,

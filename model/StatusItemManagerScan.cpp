@@ -141,6 +141,31 @@ std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::str
     return std::nullopt;
 }
 
+// `catalogOrder`, with each name's collation key made once rather than at every comparison: the
+// bar rescans on every expand.
+void sortInCatalogOrder(StatusItemManager::Items& items, const LocalizedStandardCompare& names)
+{
+    struct Keyed {
+        bool pinned;
+        bool recommended;
+        std::string name;
+        MenuBarAppItem::Ptr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items)
+        keyed.push_back({item->isPinned(), item->isRecommended(), names.sortKey(item->name()), std::move(item)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        if (a.recommended != b.recommended)
+            return a.recommended;
+        return a.name < b.name;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = std::move(keyed[i].item);
+}
+
 } // namespace
 
 MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
@@ -242,10 +267,8 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     }
 
     const auto& names = LocalizedStandardCompare::forCurrentLocale();
-    auto order
-        = [&names](const MenuBarAppItem::Ptr& a, const MenuBarAppItem::Ptr& b) { return catalogOrder(*a, *b, names); };
-    std::stable_sort(result.participating.begin(), result.participating.end(), order);
-    std::stable_sort(result.other.begin(), result.other.end(), order);
+    sortInCatalogOrder(result.participating, names);
+    sortInCatalogOrder(result.other, names);
     return result;
 }
 

@@ -114,20 +114,48 @@ void PlistUserDefaults::set(std::string_view key, PropertyValue value)
 
 void PlistUserDefaults::didChange()
 {
-    bool schedule = false;
     {
         std::lock_guard lock(m_writeMutex);
         m_dirty = true;
-        schedule = m_queue && !m_writeScheduled;
-        m_writeScheduled = m_writeScheduled || schedule;
+        if (m_held)
+            return;
     }
-    if (!m_queue)
+    if (m_queue)
+        scheduleWrite();
+    else
         flush();
-    else if (schedule)
-        m_queue->async([this, alive = m_liveness.token()] {
-            if (alive.alive())
-                flush();
-        });
+}
+
+void PlistUserDefaults::scheduleWrite()
+{
+    {
+        std::lock_guard lock(m_writeMutex);
+        if (m_writeScheduled || !m_dirty)
+            return;
+        m_writeScheduled = true;
+    }
+    m_queue->async([this, alive = m_liveness.token()] {
+        if (alive.alive())
+            flush();
+    });
+}
+
+void PlistUserDefaults::holdWrites()
+{
+    std::lock_guard lock(m_writeMutex);
+    m_held = true;
+}
+
+void PlistUserDefaults::releaseWrites()
+{
+    {
+        std::lock_guard lock(m_writeMutex);
+        m_held = false;
+    }
+    if (m_queue)
+        scheduleWrite();
+    else
+        flush();
 }
 
 void PlistUserDefaults::flush()

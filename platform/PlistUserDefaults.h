@@ -29,8 +29,13 @@ public:
     ~PlistUserDefaults() override;
 
     void set(std::string_view key, PropertyValue value) override;
-    /// Writes the pending changes now.
+    /// Writes the pending changes now, held or not.
     void flush();
+    /// Until `releaseWrites`, changes are kept for one later write instead of being written
+    /// after their turn: the program's start-up stores its first values only once the bar
+    /// shows what it should.
+    void holdWrites();
+    void releaseWrites();
 
     const std::filesystem::path& file() const { return m_file; }
     /// `$XDG_CONFIG_HOME/tovalin/<bundleIdentifier>.plist`, or `~/.config/...` without it.
@@ -39,6 +44,7 @@ public:
 private:
     void load();
     void didChange() override;
+    void scheduleWrite();
 
     std::filesystem::path m_file;
     Report m_report;
@@ -46,6 +52,7 @@ private:
     std::mutex m_writeMutex;
     bool m_dirty = false;
     bool m_writeScheduled = false;
+    bool m_held = false;
     Liveness m_liveness;
 };
 

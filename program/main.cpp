@@ -131,6 +131,9 @@ int main(int argc, char** argv)
     platform::PlistUserDefaults defaults(
         platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID)),
         [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue);
+    // Start-up stores its first values after the first apply, so the bar is not kept waiting on
+    // the disk.
+    defaults.holdWrites();
 
     sim::SimulatedSystemInfo system;
     system.update([&](auto& values) { values.arguments.assign(argv, argv + argc); });
@@ -208,7 +211,10 @@ int main(int argc, char** argv)
     }
 
     // Launching has finished once the run loop turns.
-    mainQueue.async([&delegate] { delegate.applicationDidFinishLaunching(); });
+    mainQueue.async([&delegate, &defaults] {
+        delegate.applicationDidFinishLaunching();
+        defaults.releaseWrites();
+    });
     const int status = app.exec();
     desktop.attachNotificationCenter(nullptr);
     return status;

@@ -1,7 +1,5 @@
 #include "statusbar/MenuBarSamplingPolicy.h"
 
-#include "model/ScreenPlacement.h"
-
 #include <algorithm>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -10,7 +8,11 @@ bool isMouseInMenuBar(platform::Point point, const std::vector<platform::Screen>
 {
     if (screens.empty())
         return false;
-    const platform::Screen screen = ScreenPlacement::screen(point, screens).value_or(screens.front());
+    // The first screen holding the point, else the primary one; found in place, as this runs
+    // five times a second.
+    const auto under = std::find_if(
+        screens.begin(), screens.end(), [&](const platform::Screen& s) { return s.frame.contains(point); });
+    const platform::Screen& screen = under != screens.end() ? *under : screens.front();
     const double band = std::max(screen.frame.maxY() - screen.visibleFrame.maxY(), menuBarMinimumBand);
     return point.y >= screen.frame.maxY() - band - menuBarBandSlack;
 }

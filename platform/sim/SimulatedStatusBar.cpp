@@ -10,6 +10,32 @@ namespace tovalin::sim {
 
 using platform::Rect;
 
+namespace {
+
+/// The screen showing the largest part of `frame` among `screens`; null when it is on none.
+const platform::Screen* largestShareOf(const Rect& frame, const std::vector<platform::Screen>& screens)
+{
+    const platform::Screen* best = nullptr;
+    double bestArea = 0.0;
+    for (const auto& screen : screens) {
+        const Rect common = screen.frame.intersection(frame);
+        const double area = common.width() * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = &screen;
+        }
+    }
+    return best;
+}
+
+std::optional<platform::ScreenId> screenIdOf(const Rect& frame, const std::vector<platform::Screen>& screens)
+{
+    const auto* screen = largestShareOf(frame, screens);
+    return screen ? std::optional(screen->id) : std::nullopt;
+}
+
+} // namespace
+
 SimulatedStatusBar::SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
     SimulatedScreens& screens, SimulatedWorkspace& workspace, platform::SystemInfo& system,
     const ScenarioOptions& options, SimulatedMenuTracker& tracker)
@@ -346,11 +372,14 @@ void SimulatedStatusBar::commitWindows()
 {
     // The layout gives one slot per item, in the order it was given them.
     const auto ordered = orderedItems();
-    std::vector<std::pair<Rect, std::optional<platform::ScreenId>>> before;
-    for (const auto& item : ordered) {
-        const platform::StatusBarWindow* window = item->simulatedButton().window();
-        const auto screen = window->screen();
-        before.emplace_back(window->frame(), screen ? std::optional(screen->id) : std::nullopt);
+    // Only this program's windows are observed; other applications' need no "before".
+    const auto screens = m_screens.screens();
+    std::vector<std::pair<Rect, std::optional<platform::ScreenId>>> before(ordered.size());
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        if (!ordered[i]->owner().ownProcess)
+            continue;
+        const Rect frame = ordered[i]->simulatedButton().window()->frame();
+        before[i] = {frame, screenIdOf(frame, screens)};
     }
     const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
     for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
@@ -372,14 +401,14 @@ void SimulatedStatusBar::postWindowChanges(
 {
     if (!m_center)
         return;
+    const auto screens = m_screens.screens();
     for (size_t i = 0; i < ordered.size() && i < before.size(); ++i) {
         auto& item = *ordered[i];
         if (!item.owner().ownProcess)
             continue;
         const platform::StatusBarWindow* window = item.simulatedButton().window();
         const Rect now = window->frame();
-        const auto screen = window->screen();
-        const std::optional<platform::ScreenId> screenNow = screen ? std::optional(screen->id) : std::nullopt;
+        const std::optional<platform::ScreenId> screenNow = screenIdOf(now, screens);
         const auto post = [&](std::string_view name) { m_center->post({std::string(name), window, {}}); };
         if (now.origin != before[i].first.origin)
             post(platform::kWindowDidMove);
@@ -403,17 +432,9 @@ void SimulatedStatusBar::commitButtons()
 
 std::optional<platform::Screen> SimulatedStatusBar::screenOf(const Rect& frame) const
 {
-    std::optional<platform::Screen> best;
-    double bestArea = 0.0;
-    for (const auto& screen : m_screens.screens()) {
-        const Rect common = screen.frame.intersection(frame);
-        const double area = common.width() * common.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = screen;
-        }
-    }
-    return best;
+    const auto screens = m_screens.screens();
+    const auto* screen = largestShareOf(frame, screens);
+    return screen ? std::optional(*screen) : std::nullopt;
 }
 
 double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) const

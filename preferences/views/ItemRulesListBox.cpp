@@ -207,6 +207,10 @@ ItemRuleRowView* ItemRulesListBox::rowFor(const ItemListingRules::Entry& entry)
 
 void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std::vector<QWidget*>& shown)
 {
+    // Showing a widget lays out its parent's layout at once: with the column enabled, a search
+    // that brings back hundreds of rows would lay the column out once per row. Off while the
+    // rows change, the column is laid out once afterwards.
+    m_column->setEnabled(false);
     if (structure != m_structure) {
         for (QWidget* widget : m_structure)
             m_column->removeWidget(widget);
@@ -223,6 +227,8 @@ void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std
             widget->setVisible(show);
     }
     m_sequence = shown;
+    m_column->setEnabled(true);
+    m_column->activate();
 }
 
 void ItemRulesListBox::updateTrailingPadding()

@@ -241,6 +241,32 @@ TEST_F(UserDefaultsStore, ChangesOfOneRunLoopTurnAreWrittenOnceAfterTheTurn)
     EXPECT_EQ(g_writes, 2);
 }
 
+TEST_F(UserDefaultsStore, HeldChangesWaitForTheReleaseAndAreWrittenOnce)
+{
+    tovalin::sim::VirtualRunLoop loop;
+    auto defaults = open(&loop);
+    defaults.holdWrites();
+    defaults.set("a", 1);
+    loop.runUntilIdle();
+    defaults.set("b", 2);
+    loop.runUntilIdle();
+    EXPECT_FALSE(fs::exists(file)) << "written while held";
+
+    defaults.releaseWrites();
+    EXPECT_FALSE(fs::exists(file)) << "the release writes after its turn, like any change";
+    loop.runUntilIdle();
+    EXPECT_EQ(g_writes, 1);
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"a", 1}, {"b", 2}}));
+
+    defaults.holdWrites();
+    defaults.set("c", 3);
+    defaults.flush();
+    EXPECT_EQ(g_writes, 2) << "flush writes what is held";
+    defaults.releaseWrites();
+    loop.runUntilIdle();
+    EXPECT_EQ(g_writes, 2) << "a release with nothing pending writes nothing";
+}
+
 TEST_F(UserDefaultsStore, PendingChangesAreWrittenWhenTheStoreCloses)
 {
     tovalin::sim::VirtualRunLoop loop;
