@@ -385,8 +385,8 @@ void SimulatedStatusBar::commitWindows()
     for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
         auto& item = *ordered[i];
         // A stale window keeps showing the frame it had; where the item really is still counts.
-        const bool stale
-            = m_options.staleWindowItems.contains(item.autosaveName()) && item.committedFrame().width() > 0;
+        const bool stale = !m_options.staleWindowItems.empty()
+            && m_options.staleWindowItems.contains(item.autosaveName()) && item.committedFrame().width() > 0;
         item.commitWindow(stale ? item.committedFrame() : result.slots[i].frame, result.slots[i].placement);
     }
     m_shownMenusRight = result.menusShownRight;
@@ -422,8 +422,8 @@ void SimulatedStatusBar::postWindowChanges(
 void SimulatedStatusBar::commitButtons()
 {
     for (auto& item : m_items) {
-        const bool stale
-            = m_options.staleButtonItems.contains(item->autosaveName()) && item->committedButtonWidth() > 0;
+        const bool stale = !m_options.staleButtonItems.empty()
+            && m_options.staleButtonItems.contains(item->autosaveName()) && item->committedButtonWidth() > 0;
         if (!stale)
             item->commitButton(item->layoutWidth());
     }
@@ -445,6 +445,9 @@ double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) 
 const SimulatedStatusItem* SimulatedStatusBar::host(
     const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const
 {
+    // Every frame read comes here: without such faults, no copy of the item's name is made.
+    if (hosts.empty())
+        return nullptr;
     const auto named = hosts.find(item.autosaveName());
     if (named == hosts.end())
         return nullptr;
@@ -467,6 +470,8 @@ const SimulatedStatusItem* SimulatedStatusBar::buttonHost(const SimulatedStatusI
 
 double SimulatedStatusBar::lengthShortfall(const SimulatedStatusItem& item) const
 {
+    if (m_options.lengthShortfall.empty())
+        return 0.0;
     const auto shortfall = m_options.lengthShortfall.find(item.autosaveName());
     return shortfall == m_options.lengthShortfall.end() ? 0.0 : shortfall->second;
 }
