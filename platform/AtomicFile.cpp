@@ -18,6 +18,17 @@ constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr int kMostLinksFollowed = 40;
 
 std::atomic<AtomicWriteProbe> g_probe{nullptr};
+std::atomic<AtomicWriteFault> g_fault{nullptr};
+
+/// Whether `call` is to fail; errno then says why.
+bool injectedFailure(AtomicWriteCall call)
+{
+    const auto fault = g_fault.load();
+    const int error = fault ? fault(call) : 0;
+    if (error != 0)
+        errno = error;
+    return error != 0;
+}
 
 void reach(AtomicWriteStep step)
 {
@@ -42,7 +53,7 @@ void writeAll(int fd, std::string_view contents, const fs::path& temporary)
     const char* data = contents.data();
     size_t left = contents.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
+        const ssize_t written = injectedFailure(AtomicWriteCall::write) ? -1 : ::write(fd, data, left);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -92,13 +103,15 @@ void writeFileAtomically(const fs::path& path, std::string_view contents)
     fs::path temporary = target;
     temporary += std::string(kTemporaryMark) + std::to_string(::getpid());
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = injectedFailure(AtomicWriteCall::open)
+        ? -1
+        : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("cannot create temporary file", temporary, errno);
     reach(AtomicWriteStep::temporaryCreated);
     writeAll(fd, contents, temporary);
     reach(AtomicWriteStep::contentsWritten);
-    if (::fsync(fd) != 0) {
+    if (injectedFailure(AtomicWriteCall::fsync) || ::fsync(fd) != 0) {
         const int error = errno;
         ::close(fd);
         discard(temporary, "cannot flush temporary file", error);
@@ -106,7 +119,7 @@ void writeFileAtomically(const fs::path& path, std::string_view contents)
     if (::close(fd) != 0)
         discard(temporary, "cannot flush temporary file", errno);
     reach(AtomicWriteStep::contentsFlushed);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
+    if (injectedFailure(AtomicWriteCall::rename) || ::rename(temporary.c_str(), target.c_str()) != 0)
         discard(temporary, "cannot replace file", errno);
     flushFolder(target.parent_path());
     reach(AtomicWriteStep::renamed);
@@ -114,19 +127,25 @@ void writeFileAtomically(const fs::path& path, std::string_view contents)
 
 std::vector<fs::path> removeAbandonedTemporaries(const fs::path& path)
 {
-    const fs::path target = followLinks(path);
-    const std::string prefix = target.filename().string() + std::string(kTemporaryMark);
+    // A writer that died while `path` led elsewhere, or was no link yet, left its temporary beside
+    // the name; one that died while it led here left it beside the target.
+    std::vector<fs::path> places{path};
+    if (const fs::path target = followLinks(path); target != path)
+        places.push_back(target);
     std::vector<fs::path> abandoned;
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const std::string digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        if (processIsGone(static_cast<pid_t>(std::stol(digits))))
-            abandoned.push_back(it->path());
+    for (const auto& place : places) {
+        const std::string prefix = place.filename().string() + std::string(kTemporaryMark);
+        std::error_code ec;
+        for (fs::directory_iterator it(place.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            if (processIsGone(static_cast<pid_t>(std::stol(digits))))
+                abandoned.push_back(it->path());
+        }
     }
     std::vector<fs::path> removed;
     for (const auto& file : abandoned) {
@@ -140,6 +159,11 @@ std::vector<fs::path> removeAbandonedTemporaries(const fs::path& path)
 AtomicWriteProbe setAtomicWriteProbe(AtomicWriteProbe probe)
 {
     return g_probe.exchange(probe);
+}
+
+AtomicWriteFault setAtomicWriteFault(AtomicWriteFault fault)
+{
+    return g_fault.exchange(fault);
 }
 
 } // namespace tovalin::platform

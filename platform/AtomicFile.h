@@ -14,7 +14,8 @@ namespace tovalin::platform {
 void writeFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
 /// Removes the temporary files that writers of `path` left behind when they died before their
-/// rename (a writer that is still running keeps its own). Returns what it removed.
+/// rename (a writer that is still running keeps its own), beside `path` and, when it is a
+/// symbolic link, beside the file it leads to. Returns what it removed.
 std::vector<std::filesystem::path> removeAbandonedTemporaries(const std::filesystem::path& path);
 
 /// The file a path finally leads to, following symbolic links (also dangling ones).
@@ -31,5 +32,18 @@ enum class AtomicWriteStep {
 using AtomicWriteProbe = void (*)(AtomicWriteStep step);
 /// Installs a process-wide probe (nullptr removes it) and returns the one it replaces.
 AtomicWriteProbe setAtomicWriteProbe(AtomicWriteProbe probe);
+
+/// The calls of a write that a failing disk makes fail.
+enum class AtomicWriteCall {
+    open,
+    write,
+    fsync,
+    rename,
+};
+/// The error a call is to fail with instead of running, 0 to run it.
+using AtomicWriteFault = int (*)(AtomicWriteCall call);
+/// Installs a process-wide stand-in for a failing disk (nullptr removes it) and returns the one it
+/// replaces; a test's way to show what each kind of failure leaves behind.
+AtomicWriteFault setAtomicWriteFault(AtomicWriteFault fault);
 
 } // namespace tovalin::platform

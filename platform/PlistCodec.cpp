@@ -74,28 +74,47 @@ std::optional<DateParts> dateParts(const Date& date)
     return std::nullopt;
 }
 
+/// A lone node as the library writes it in a binary file: the header, then the node's marker
+/// and its bytes. The library hands some values out changed; their stored form tells the truth.
+std::string binaryForm(plist_t node)
+{
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::string out(bytes ? bytes : "", bytes ? length : 0);
+    plist_to_bin_free(bytes);
+    return out;
+}
+
+constexpr size_t kLoneMarkerAt = 8;
+
 /// The seconds since 2001 a date node holds. The library hands a date out cut toward zero to
 /// the microsecond and without the sign of its fraction (-1.5 reads as -0.5, and a date
 /// written as 183 µs past a second may read as 182), so the number is taken from the node's
-/// binary form instead: the header, the date's marker, then the date as a big-endian double.
+/// binary form instead: the date's marker, then the date as a big-endian double.
 std::optional<double> storedSeconds(plist_t dateNode)
 {
-    constexpr uint32_t kMarkerAt = 8;
     constexpr uint8_t kDateMarker = 0x33;
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(dateNode, &bytes, &length);
-    std::optional<double> seconds;
-    if (bytes && length >= kMarkerAt + 1 + sizeof(double) && static_cast<uint8_t>(bytes[kMarkerAt]) == kDateMarker) {
-        uint64_t bits = 0;
-        for (uint32_t i = 0; i < sizeof(double); ++i)
-            bits = (bits << 8) | static_cast<uint8_t>(bytes[kMarkerAt + 1 + i]);
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        seconds = value;
-    }
-    plist_to_bin_free(bytes);
-    return seconds;
+    const std::string bytes = binaryForm(dateNode);
+    if (bytes.size() < kLoneMarkerAt + 1 + sizeof(double) || static_cast<uint8_t>(bytes[kLoneMarkerAt]) != kDateMarker)
+        return std::nullopt;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < sizeof(double); ++i)
+        bits = (bits << 8) | static_cast<uint8_t>(bytes[kLoneMarkerAt + 1 + i]);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+/// Whether an integer node past the largest signed 64-bit number holds it as an unsigned number
+/// (written as such, or read from text such as 18446744073709551615) rather than a negative
+/// one: the library hands both out as the same 64 bits and tells them apart only by the
+/// sixteen-byte form it writes the unsigned ones in.
+bool holdsUnsignedPastSigned(plist_t integerNode)
+{
+    constexpr uint8_t kSixteenByteInteger = 0x14;
+    const std::string bytes = binaryForm(integerNode);
+    return bytes.size() > kLoneMarkerAt && static_cast<uint8_t>(bytes[kLoneMarkerAt]) == kSixteenByteInteger;
 }
 
 /// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
@@ -250,6 +269,8 @@ std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
     case PLIST_UINT: {
         uint64_t u = 0;
         plist_get_uint_val(node, &u);
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) && holdsUnsignedPastSigned(node))
+            return refuse("it holds an integer larger than " + std::to_string(std::numeric_limits<int64_t>::max()));
         return PropertyValue(static_cast<int64_t>(u));
     }
     case PLIST_REAL: {
@@ -362,6 +383,11 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
         return refuse("it is empty");
     if (bytes.size() > UINT32_MAX)
         return refuse("it is too large");
+    if (auto fault = binaryPlistShapeFault(bytes, kBinaryPlistBounds)) {
+        if (whyNot)
+            *whyNot = *fault;
+        return std::nullopt;
+    }
     if (binaryPlistHoldsNulInText(bytes))
         return refuse("it holds a text with the character U+0000");
     plist_t raw = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BinaryPlistShape.h"
 #include "platform/PropertyValue.h"
 
 #include <optional>
@@ -11,6 +12,10 @@ namespace tovalin::platform {
 /// How deep arrays and dictionaries may nest in a stored property list, the root counting as
 /// one. Deeper files are refused rather than decoded by recursion without end.
 constexpr int kDeepestPlistNesting = 64;
+/// What a binary file may make the reader build; past any bound it is refused before it is read.
+/// A file where every value is written once holds far fewer references than the first bound and
+/// grows by nothing; only shared objects multiply.
+constexpr BinaryPlistBounds kBinaryPlistBounds{kDeepestPlistNesting, 1u << 16, 16u << 20};
 
 /// Binary property-list bytes of a dictionary whose values are all storable.
 std::string encodePlist(const PropertyValue::Dictionary& root);

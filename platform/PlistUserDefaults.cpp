@@ -164,11 +164,19 @@ void PlistUserDefaults::flush()
     m_writeScheduled = false;
     if (!m_dirty || m_file.empty())
         return;
-    m_dirty = false;
     try {
         writeFileAtomically(m_file, encodePlist(snapshot()));
     } catch (const fs::filesystem_error& error) {
-        m_report(std::string("defaults not saved: ") + error.what());
+        // The changes stay pending: the next turn's write, or the one at exit, tries again.
+        ++m_failedWrites;
+        m_report(std::string("defaults not saved: ") + error.what() + "; the changes are kept and saved again later");
+        return;
+    }
+    m_dirty = false;
+    if (m_failedWrites > 0) {
+        m_report("defaults saved after " + std::to_string(m_failedWrites)
+            + (m_failedWrites == 1 ? " failed write" : " failed writes"));
+        m_failedWrites = 0;
     }
 }
 

@@ -15,7 +15,8 @@ namespace tovalin::platform {
 /// whole file atomically with every key. With a main queue, the changes of one run-loop turn
 /// are written together once the turn is over, so a crash loses at most that turn's changes;
 /// `flush()` (the program's terminate path) and destruction write what is pending. Without a
-/// queue every change is written at once.
+/// queue every change is written at once. A write that fails (a full or read-only disk) keeps the
+/// changes pending for the next write, which is reported when it succeeds.
 ///
 /// A file that is not a usable property list is moved aside under a new name (never
 /// overwritten), the reason is reported, and the store starts empty. A file that cannot be read
@@ -51,6 +52,7 @@ private:
     MainQueue* m_queue;
     std::mutex m_writeMutex;
     bool m_dirty = false;
+    int m_failedWrites = 0;
     bool m_writeScheduled = false;
     bool m_held = false;
     Liveness m_liveness;

@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/BinaryPlistShape.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -26,18 +29,19 @@ void countWrites(AtomicWriteStep step)
         ++g_writes;
 }
 
-/// A binary property list of the given objects, object 0 the root, with one-byte references.
-std::string binaryPlist(const std::vector<std::string>& objects)
+/// A binary property list of the given objects, object 0 the root, with one-byte references
+/// and offsets of `offsetSize` bytes.
+std::string binaryPlist(const std::vector<std::string>& objects, size_t offsetSize = 1)
 {
     std::string out = "bplist00";
     std::string offsets;
     for (const auto& object : objects) {
-        offsets += static_cast<char>(out.size());
+        offsets += std::string(offsetSize - 1, '\0') + static_cast<char>(out.size());
         out += object;
     }
     const size_t table = out.size();
     out += offsets;
-    out += std::string(6, '\0') + "\x01\x01";
+    out += std::string(6, '\0') + static_cast<char>(offsetSize) + "\x01";
     auto big64 = [&out](uint64_t v) {
         for (int shift = 56; shift >= 0; shift -= 8)
             out += static_cast<char>((v >> shift) & 0xFF);
@@ -63,8 +67,9 @@ class UserDefaultsStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path()
-            / ("tovalin-defaults-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        dir = fs::temp_directory_path() / ("tovalin-defaults-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "com.example.test.plist";
@@ -164,6 +169,20 @@ TEST(PlistDates, AreReadAsTheFileHoldsThem)
         const auto root = decodePlist(binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(since2001)}));
         EXPECT_EQ(root, (PropertyValue::Dictionary{{"k", Date{expected}}})) << since2001;
     }
+}
+
+TEST(PlistIntegers, NegativeNumbersStayNegativeInEitherForm)
+{
+    const auto xml = [](const std::string& number) {
+        return decodePlist("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><integer>" + number
+            + "</integer></dict></plist>");
+    };
+    EXPECT_EQ(xml("-1"), (PropertyValue::Dictionary{{"k", -1}}));
+    EXPECT_EQ(xml("9223372036854775807"), (PropertyValue::Dictionary{{"k", INT64_MAX}}));
+    EXPECT_EQ(decodePlist(binaryPlist({"\xD1\x01\x02", "\x51k", "\x13" + std::string(8, '\xFF')})),
+        (PropertyValue::Dictionary{{"k", -1}}));
+    const PropertyValue::Dictionary extremes{{"least", INT64_MIN}, {"minus one", -1}, {"most", INT64_MAX}};
+    EXPECT_EQ(decodePlist(encodePlist(extremes)), extremes);
 }
 
 TEST_F(UserDefaultsStore, ValuesTheFileCannotGiveBackUnchangedAreRefusedWithAReport)
@@ -279,6 +298,92 @@ TEST_F(UserDefaultsStore, PendingChangesAreWrittenWhenTheStoreCloses)
     EXPECT_EQ(g_writes, 1);
 }
 
+// A failing disk, as each of its calls can fail: the write fails, the old file stays whole, and
+// the change made meanwhile is saved by the first write after the disk is back.
+struct DiskFault {
+    const char* name;
+    AtomicWriteCall call;
+    int error;
+    const char* says;
+};
+DiskFault g_diskFault{};
+bool g_diskFailing = false;
+
+int failingDisk(AtomicWriteCall call)
+{
+    return g_diskFailing && call == g_diskFault.call ? g_diskFault.error : 0;
+}
+
+class UserDefaultsOnAFailingDisk : public UserDefaultsStore, public ::testing::WithParamInterface<DiskFault> {
+protected:
+    void SetUp() override
+    {
+        UserDefaultsStore::SetUp();
+        g_diskFault = GetParam();
+        g_diskFailing = false;
+        setAtomicWriteFault(failingDisk);
+    }
+    void TearDown() override
+    {
+        setAtomicWriteFault(nullptr);
+        UserDefaultsStore::TearDown();
+    }
+};
+
+TEST_P(UserDefaultsOnAFailingDisk, AChangeMadeDuringTheFaultIsSavedOnceTheDiskIsBack)
+{
+    tovalin::sim::VirtualRunLoop loop;
+    auto defaults = open(&loop);
+    defaults.set("app_language", "en");
+    loop.runUntilIdle();
+
+    g_diskFailing = true;
+    defaults.set("app_language", "ja");
+    loop.runUntilIdle();
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("defaults not saved"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(GetParam().says), std::string::npos) << reports[0];
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"app_language", "en"}})) << "the old file is whole";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary is left";
+
+    // The next turn's write takes the earlier change along.
+    g_diskFailing = false;
+    defaults.set("preferences_selected_tab", 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(
+        decodePlist(read(file)), (PropertyValue::Dictionary{{"app_language", "ja"}, {"preferences_selected_tab", 1}}));
+    ASSERT_EQ(reports.size(), 2u) << allReports();
+    EXPECT_EQ(reports[1], "defaults saved after 1 failed write");
+}
+
+TEST_P(UserDefaultsOnAFailingDisk, TheWriteAtExitSavesWhatFailedBefore)
+{
+    tovalin::sim::VirtualRunLoop loop;
+    {
+        auto defaults = open(&loop);
+        g_diskFailing = true;
+        defaults.set("app_language", "ja");
+        loop.runUntilIdle();
+        defaults.set("app_language", "zh-Hans");
+        loop.runUntilIdle();
+        EXPECT_FALSE(fs::exists(file));
+        g_diskFailing = false;
+        defaults.flush(); // the terminate path
+    }
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"app_language", "zh-Hans"}}));
+    ASSERT_EQ(reports.size(), 3u) << allReports();
+    EXPECT_EQ(reports[2], "defaults saved after 2 failed writes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UserDefaultsOnAFailingDisk,
+    ::testing::Values(DiskFault{"full", AtomicWriteCall::write, ENOSPC, "No space left on device"},
+        DiskFault{"readOnly", AtomicWriteCall::open, EROFS, "Read-only file system"},
+        DiskFault{"openFails", AtomicWriteCall::open, EACCES, "cannot create temporary file"},
+        DiskFault{"writeFails", AtomicWriteCall::write, EIO, "cannot write temporary file"},
+        DiskFault{"fsyncFails", AtomicWriteCall::fsync, EIO, "cannot flush temporary file"},
+        DiskFault{"renameFails", AtomicWriteCall::rename, EXDEV, "cannot replace file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     const std::string garbage = "<plist><dict><key>broken";
@@ -330,6 +435,14 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
         {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>a\xFF"
          "b</string></dict></plist>",
             "not UTF-8"},
+        // The library reads offsets wider than eight bytes too, so the text check must as well.
+        {binaryPlist({"\xD1\x01\x02", "\x51k", std::string("\x53\x61\x00\x62", 4)}, 9), "U+0000"},
+        // A number past the largest stored integer, once read as -1.
+        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
+         "<integer>18446744073709551615</integer></dict></plist>",
+            "integer larger"},
+        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x14" + std::string(8, '\0') + std::string(8, '\xFF')}),
+            "integer larger"},
     };
     for (const auto& [bytes, reason] : cases) {
         fs::remove_all(dir);
@@ -343,6 +456,82 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
         EXPECT_FALSE(fs::exists(file)) << reason;
         EXPECT_EQ(read(file.string() + ".unreadable-1"), bytes) << reason;
     }
+}
+
+// A binary file whose shape would make the library recurse without end or copy shared objects
+// without end is refused from its object table alone, before the library reads it.
+TEST_F(UserDefaultsStore, FilesThatStalledOrCrashedAStartAreKeptAsideUnreadAndTheStartGoesOnFromDefaults)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"deep-binary-nesting.bplist", "nests deeper than 64 levels"},
+        {"shared-references.bplist", "refers to values more than 65536 times"},
+    };
+    for (const auto& [name, reason] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        const std::string bytes = read(fs::path(TOVALIN_SETTINGS_REGRESSIONS) / name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        const auto unread = binaryPlistShapeFault(bytes, kBinaryPlistBounds);
+        ASSERT_TRUE(unread.has_value()) << name << " would reach the library";
+        EXPECT_NE(unread->find(reason), std::string::npos) << *unread;
+
+        write(file, bytes);
+        {
+            auto defaults = open();
+            EXPECT_TRUE(defaults.snapshot().empty()) << name;
+            ASSERT_EQ(reports.size(), 1u) << allReports();
+            EXPECT_NE(reports[0].find(reason + "); kept as " + file.string() + ".unreadable-1"), std::string::npos)
+                << reports[0];
+            defaults.set("language", "ja");
+        }
+        EXPECT_EQ(read(file.string() + ".unreadable-1"), bytes) << name;
+        EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"language", "ja"}})) << name;
+    }
+}
+
+TEST(BinaryPlistShape, BoundsWhatTheReaderWouldBuildAndLetsEverythingWithinThem)
+{
+    // Level n is an array holding level n + 1 twice, so the reader builds 2^levels copies of the last.
+    auto shared = [](int levels, const std::string& last) {
+        std::vector<std::string> objects{"\xD1\x01\x02", "\x51k"};
+        for (int level = 0; level < levels; ++level)
+            objects.push_back("\xA2" + std::string(2, static_cast<char>(objects.size() + 1)));
+        objects.push_back(last);
+        return binaryPlist(objects);
+    };
+    // Arrays each holding the next, `depth` of them under the root.
+    auto nested = [](int depth) {
+        std::vector<std::string> objects{"\xD1\x01\x02", "\x51k"};
+        for (int level = 1; level < depth; ++level)
+            objects.push_back("\xA1" + std::string(1, static_cast<char>(objects.size() + 1)));
+        objects.push_back(std::string(1, '\xA0'));
+        return binaryPlist(objects);
+    };
+    const BinaryPlistBounds small{8, 100, 1000};
+    const std::string text200 = "\x5F\x10\xC8" + std::string(200, 'x');
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        {"within every bound", shared(5, "\x10\x07"), ""},
+        {"one reference past", shared(6, "\x10\x07"), "more than 100 times"},
+        {"a shared text copied past the size", shared(3, text200), "more than 1000 bytes"},
+        {"nesting at the bound", nested(7), ""},
+        {"nesting past it", nested(8), "deeper than 8 levels"},
+        {"a reference back into itself", binaryPlist({"\xD1\x01\x02", "\x51k", "\xA1\x02"}), "back into itself"},
+        {"not binary", "<plist><dict/></plist>", ""},
+        {"a reference past the objects", binaryPlist({"\xD1\x01\x09", "\x51k"}), ""},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        const auto fault = binaryPlistShapeFault(bytes, small);
+        if (reason.empty()) {
+            EXPECT_FALSE(fault.has_value()) << name << ": " << fault.value_or("");
+        } else {
+            ASSERT_TRUE(fault.has_value()) << name;
+            EXPECT_NE(fault->find(reason), std::string::npos) << name << ": " << *fault;
+        }
+    }
+    // Within the bounds shared objects read as copies, as before.
+    const PropertyValue::Array pair{PropertyValue(7), PropertyValue(7)};
+    EXPECT_EQ(decodePlist(shared(1, "\x10\x07")), (PropertyValue::Dictionary{{"k", pair}}));
 }
 
 TEST_F(UserDefaultsStore, FileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver)
@@ -405,6 +594,30 @@ TEST_F(UserDefaultsStore, TemporaryFilesOfDeadWritersAreRemovedAtStart)
     EXPECT_TRUE(fs::exists(living)) << "a running writer keeps its temporary file";
     EXPECT_TRUE(fs::exists(unrelated));
     EXPECT_EQ(reports.size(), 2u) << allReports();
+}
+
+// A writer that died before the name became a link left its temporary beside the link; one that
+// died since left it beside the file the link leads to.
+TEST_F(UserDefaultsStore, TemporaryFilesOfDeadWritersAreRemovedBesideALinkAndItsTarget)
+{
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const fs::path real = dir / "elsewhere" / "real.plist";
+    fs::create_directories(real.parent_path());
+    write(real, encodePlist({{"kept", 1}}));
+    fs::create_symlink(real, file);
+    const fs::path besideLink = file.string() + ".tmp-" + std::to_string(dead);
+    const fs::path besideTarget = real.string() + ".tmp-" + std::to_string(dead);
+    write(besideLink, "partial");
+    write(besideTarget, "partial");
+
+    auto defaults = open();
+    EXPECT_FALSE(fs::exists(besideLink));
+    EXPECT_FALSE(fs::exists(besideTarget));
+    EXPECT_EQ(reports.size(), 2u) << allReports();
+    EXPECT_EQ(defaults.object("kept"), PropertyValue(1));
 }
 
 namespace {
