@@ -40,7 +40,32 @@ void StandardStreamsLogSink::processLog(std::string_view line)
 
 void StandardStreamsLogSink::standardOutput(std::string_view line)
 {
+    {
+        std::lock_guard lock(m_heldMutex);
+        if (m_holding) {
+            m_held.emplace_back(line);
+            return;
+        }
+    }
     writeLine(stdout, line);
+}
+
+void StandardStreamsLogSink::holdStandardOutput()
+{
+    std::lock_guard lock(m_heldMutex);
+    m_holding = true;
+}
+
+void StandardStreamsLogSink::releaseStandardOutput()
+{
+    std::vector<std::string> held;
+    {
+        std::lock_guard lock(m_heldMutex);
+        m_holding = false;
+        held.swap(m_held);
+    }
+    for (const auto& line : held)
+        writeLine(stdout, line);
 }
 
 } // namespace tovalin::platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin::platform {
 
@@ -24,6 +27,16 @@ public:
     void write(std::string_view subsystem, std::string_view category, std::string_view text) override;
     void processLog(std::string_view line) override;
     void standardOutput(std::string_view line) override;
+
+    /// Keeps standard-output lines back until `releaseStandardOutput()`, so that the exit banner
+    /// printed during termination still comes after what the end of the process shows.
+    void holdStandardOutput();
+    void releaseStandardOutput();
+
+private:
+    std::mutex m_heldMutex;
+    bool m_holding = false;
+    std::vector<std::string> m_held;
 };
 
 } // namespace tovalin::platform

@@ -164,15 +164,25 @@ int main(int argc, char** argv)
 
     AppDelegate delegate(environment);
 
-    // The terminate path: every way out of the program goes through here, so hidden items
-    // always show again and the exit banner is the last output.
-    auto terminate = [&quitting, &desktop, &delegate, &defaults] {
+    std::unique_ptr<qt::DesktopViewer> viewer;
+    std::unique_ptr<sim::DesktopConsole> console;
+    std::unique_ptr<StandardInputReader> input;
+
+    // The terminate path: every way out of the program (the console's quit and end of input, the
+    // context menu's Quit, a terminating signal, the viewer's close) goes through here, so hidden
+    // items always show again, the console shows the bar the process leaves, and the exit banner
+    // is the last output.
+    auto terminate = [&quitting, &desktop, &delegate, &defaults, &log, &console] {
         if (quitting)
             return;
         quitting = true;
         desktop.menuTracker().close();
+        log.holdStandardOutput();
         delegate.applicationWillTerminate();
         defaults.flush();
+        if (console)
+            console->programEnded();
+        log.releaseStandardOutput();
         QCoreApplication::quit();
     };
     qt::onTerminationSignal(terminate);
@@ -186,9 +196,6 @@ int main(int argc, char** argv)
     // Where a display exists the simulated desktop shows itself in the viewer; otherwise as text
     // on a console. Standard output is kept for the program's own banners, so the console talks
     // on standard error.
-    std::unique_ptr<qt::DesktopViewer> viewer;
-    std::unique_ptr<sim::DesktopConsole> console;
-    std::unique_ptr<StandardInputReader> input;
     if (hasDisplay()) {
         viewer = std::make_unique<qt::DesktopViewer>(desktop, windows, terminate);
         viewer->show();

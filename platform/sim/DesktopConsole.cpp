@@ -231,6 +231,11 @@ void DesktopConsole::movePointer(const std::string& xText, const std::string& yT
 void DesktopConsole::quit()
 {
     m_quit();
+    programEnded();
+}
+
+void DesktopConsole::programEnded()
+{
     // The program's process ends here and the system takes its items off the bar; the run loop
     // stops too, so the bar's last layout is committed now to be shown.
     m_desktop.statusBar().removeItemsOf(m_desktop.workspace().currentApplication().processIdentifier);

@@ -53,6 +53,9 @@ public:
     void handleLine(std::string_view line);
     /// No more lines will come: quits now, or after the lines a `wait` holds back.
     void endOfInput();
+    /// The program's terminate path has run, whichever way out it took: shows the bar as the
+    /// process leaves it, without the program's own items.
+    void programEnded();
 
     /// Splits a command line into words; double quotes group words.
     static std::vector<std::string> words(std::string_view line);

@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,7 +106,9 @@ TEST_F(ConsoleWait, RefusesWhatIsNotADurationAndWaitsForNothing)
 /// after a generous safety limit only so that a broken program fails the test instead of hanging it.
 class HeadlessProgram {
 public:
-    explicit HeadlessProgram(const fs::path& home)
+    /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
+    /// order they were written.
+    explicit HeadlessProgram(const fs::path& home, bool oneStream = false)
     {
         ::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2], err[2];
@@ -134,7 +138,7 @@ public:
         if (m_pid == 0) {
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
+            ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
                 ::close(fd);
             ::execve(argv[0], argv, envp.data());
@@ -165,6 +169,8 @@ public:
         const std::string text = line + "\n";
         ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())) << line;
     }
+
+    void signal(int number) { ::kill(m_pid, number); }
 
     void closeInput()
     {
@@ -451,3 +457,63 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
     program.send("quit");
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
 }
+
+// Every way out restores the bar: the items the program folded come back and its own leave with
+// the process. The console shows that bar, then the exit banner is the last line.
+class ProgramWayOut : public ProgramConsole, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(ProgramWayOut, ShowsTheBarItLeavesThenTheExitBanner)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home, true);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.out, "")); })) << program.out;
+
+    const std::string way = GetParam();
+    if (way == "menu") {
+        program.send("right-click tovalin_toggle");
+        program.send("choose \"Quit Tovalin\"");
+    } else {
+        program.signal(way == "SIGTERM" ? SIGTERM : way == "SIGINT" ? SIGINT : SIGHUP);
+    }
+    EXPECT_EQ(program.waitForExit(), 0) << program.out;
+
+    const auto lines = splitLines(program.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), AppDelegate::kExitBanner) << program.out;
+    const auto banner = program.out.rfind(AppDelegate::kExitBanner);
+    const std::string left = lastBarAfter(program.out.substr(0, banner), "");
+    ASSERT_FALSE(left.empty()) << program.out;
+    EXPECT_EQ(left.find(" off]"), std::string::npos) << left;
+    EXPECT_EQ(left.find("tovalin_"), std::string::npos) << left;
+    EXPECT_NE(left.find("Chat[22]"), std::string::npos) << left;
+    EXPECT_EQ(left, lastBarAfter(program.out, "")) << "no bar after the banner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramWayOut, ::testing::Values("SIGTERM", "SIGINT", "SIGHUP", "menu"),
+    [](const auto& info) { return std::string(info.param); });
+
+// Settings files that once crashed every start or stalled it for minutes: the start sets them
+// aside unread and goes on as a first start (the coach keeps the bar open).
+class ProgramStartOverHostileSettings : public ProgramConsole, public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(ProgramStartOverHostileSettings, KeepsTheFileAsideAndStartsFromDefaults)
+{
+    const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
+    fs::create_directories(file.parent_path());
+    fs::copy_file(fs::path(TOVALIN_SETTINGS_REGRESSIONS) / GetParam(), file);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return fullyOpen(lastBarAfter(program.err, "")); })) << program.err;
+    EXPECT_NE(program.err.find("is unreadable (it "), std::string::npos) << program.err;
+    EXPECT_NE(program.err.find("kept as " + file.string() + ".unreadable-1"), std::string::npos) << program.err;
+    EXPECT_NE(program.out.find(AppDelegate::kStartBanner), std::string::npos);
+    program.closeInput();
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_TRUE(fs::exists(file.string() + ".unreadable-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramStartOverHostileSettings,
+    ::testing::Values("deep-binary-nesting.bplist", "shared-references.bplist"), [](const auto& info) {
+        std::string name = info.param;
+        name.erase(std::remove_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }), name.end());
+        return name;
+    });
