@@ -157,6 +157,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
 
     m_searchField = new QLineEdit(this);
     m_searchField->setFixedWidth(kSearchFieldWidth);
+    // Far longer than any item's name; far past it the field's own editing takes seconds a key.
+    m_searchField->setMaxLength(256);
     m_searchField->setClearButtonEnabled(false);
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });

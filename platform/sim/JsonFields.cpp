@@ -10,7 +10,7 @@ using nlohmann::json;
 
 void fail(const std::string& path, const std::string& what)
 {
-    throw std::runtime_error("scenario: " + path + ": " + what);
+    throw ScenarioError("scenario: " + path + ": " + what);
 }
 
 const json* member(const json& object, const char* key)

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,13 @@
 namespace tovalin::sim::json_fields {
 
 /// Strict readers for scenario files: a value of the wrong kind or an unknown key throws
-/// std::runtime_error naming the field's path, so a typo never passes silently. Every number is
+/// ScenarioError naming the field's path, so a typo never passes silently. Every number is
 /// range-checked before it is converted, so no file can overflow a conversion.
+/// An error that already says where in the scenario it is ("scenario: <path>: what").
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 [[noreturn]] void fail(const std::string& path, const std::string& what);
 const nlohmann::json* member(const nlohmann::json& object, const char* key);
 /// The largest magnitude of a length, position or time: far beyond any screen or scenario, small

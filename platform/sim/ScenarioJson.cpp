@@ -42,12 +42,12 @@ ScreenSetup screen(const json& v, const std::string& path)
     ScreenSetup s;
     read(v, "name", path, s.name, text);
     read(v, "frame", path, s.frame, rect);
-    read(v, "menuBarHeight", path, s.menuBarHeight, number);
-    read(v, "dockHeight", path, s.dockHeight, number);
+    read(v, "menuBarHeight", path, s.menuBarHeight, nonNegative);
+    read(v, "dockHeight", path, s.dockHeight, nonNegative);
     if (const json* notch = member(v, "notch")) {
         onlyKeys(*notch, path + ".notch", {"width", "height"});
-        read(*notch, "width", path + ".notch", s.notchWidth, number);
-        read(*notch, "height", path + ".notch", s.notchHeight, number);
+        read(*notch, "width", path + ".notch", s.notchWidth, nonNegative);
+        read(*notch, "height", path + ".notch", s.notchHeight, nonNegative);
     }
     return s;
 }
@@ -176,6 +176,8 @@ Scenario scenarioFromJson(const json& document)
             s.menuBarFramework = menuBarFrameworkOptionsFromJson(*section);
         if (const json* section = member(document, "updateFeed"))
             s.updateFeed = updateFeedOptionsFromJson(*section);
+    } catch (const ScenarioError&) {
+        throw; // already names its field
     } catch (const std::runtime_error& error) {
         fail(path, error.what());
     }

@@ -67,7 +67,9 @@ TEST_P(ScenarioErrors, NameTheOffendingField)
         sim::scenarioFromText(GetParam().document, "test.json");
         FAIL() << "accepted";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(GetParam().mentions), std::string::npos) << e.what();
+        const std::string message = e.what();
+        EXPECT_NE(message.find(GetParam().mentions), std::string::npos) << message;
+        EXPECT_EQ(message.find("scenario: "), message.rfind("scenario: ")) << "said more than once: " << message;
     }
 }
 
@@ -77,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScenarioErrors,
         BadScenario{"osNotWhole", R"({"osMajorVersion": 26.5})", "osMajorVersion"},
         BadScenario{"primaryNotAtOrigin", R"({"screens": [{"frame": [10, 0, 100, 100]}]})", "screens[0].frame"},
         BadScenario{"frameShape", R"({"screens": [{"frame": [0, 0, 100]}]})", "screens[0].frame"},
+        BadScenario{"negativeMenuBar", R"({"screens": [{"menuBarHeight": -24}]})", "screens[0].menuBarHeight"},
+        BadScenario{"negativeNotch", R"({"screens": [{"notch": {"width": 200, "height": -30}}]})",
+            "screens[0].notch.height: must not be negative"},
+        BadScenario{"unknownHotKeysField", R"({"hotKeys": {"colour": 1}})", "scenario: hotKeys.colour: unknown field"},
         BadScenario{"appWithoutIdOrName", R"({"apps": [{"activationPolicy": "accessory"}]})", "apps[0].name"},
         BadScenario{"unknownAppField", R"({"apps": [{"bundleIdentifier": "x", "colour": 1}]})", "apps[0].colour"},
         BadScenario{
