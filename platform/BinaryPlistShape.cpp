@@ -89,26 +89,25 @@ std::optional<Container> ShapeReader::containerAt(uint64_t at) const
 
 uint64_t ShapeReader::ownBytes(uint64_t at) const
 {
-    const auto marker = static_cast<uint8_t>(m_bytes[at]);
-    const auto kind = static_cast<Kind>(marker >> 4);
-    uint64_t size = 1;
-    if (kind == Kind::integer || kind == Kind::real) {
-        size += uint64_t{1} << std::min(marker & 0xF, 6);
-    } else if (kind == Kind::date) {
-        size += 8;
-    } else if (kind == Kind::uid) {
-        size += (marker & 0xF) + 1u;
-    } else if (const auto container = containerAt(at)) {
-        size = container->start - at + container->count * m_trailer.referenceSize;
-    } else if (kind == Kind::data || kind == Kind::asciiText || kind == Kind::utf8Text || kind == Kind::utf16Text) {
-        if (const auto counted = bplist::countedAt(m_bytes, at)) {
-            const uint64_t unit = kind == Kind::utf16Text ? 2 : 1;
-            const uint64_t most = (std::numeric_limits<uint64_t>::max() - counted->start) / unit;
-            size = counted->start - at + std::min(counted->count, most) * unit;
-        }
-    }
-    // What lies past the end is never read.
-    return std::min<uint64_t>(size, m_bytes.size() - at);
+    // Every value at its widest form: a marker with a full count, eight-byte numbers and
+    // references, two bytes a character. A file rewritten from what was read thus never measures
+    // more than the file it came from, however the writer encodes it.
+    constexpr uint64_t kWidestHeader = 1 + 8;
+    constexpr uint64_t kWidestReference = 8;
+    const auto kind = static_cast<Kind>(static_cast<uint8_t>(m_bytes[at]) >> 4);
+    if (kind == Kind::simple)
+        return 1;
+    if (const auto container = containerAt(at))
+        return kWidestHeader + container->count * kWidestReference;
+    const auto counted = bplist::countedAt(m_bytes, at);
+    if (!counted
+        || (kind != Kind::data && kind != Kind::asciiText && kind != Kind::utf8Text && kind != Kind::utf16Text))
+        return kWidestHeader;
+    // A count past the end is refused by the library; the bytes there bound what it could read.
+    const uint64_t unit = kind == Kind::utf16Text ? 2 : 1;
+    const uint64_t room = (m_bytes.size() - std::min<uint64_t>(counted->start, m_bytes.size())) / unit;
+    const uint64_t perCount = kind == Kind::data ? 1 : 2;
+    return kWidestHeader + std::min(counted->count, room) * perCount;
 }
 
 std::optional<std::string> ShapeReader::add(Frame& frame, const Expansion& child)

@@ -15,7 +15,8 @@ struct BinaryPlistBounds {
     int deepestNesting;
     /// References the reader would follow, one referred to twice counting twice.
     uint64_t mostReferences;
-    /// Bytes of the file the value would take with every shared object written out in full.
+    /// Bytes the value would take in a file with every shared object written out in full, each
+    /// value at its widest encoding.
     uint64_t largestExpansion;
 };
 

@@ -13,8 +13,8 @@ namespace tovalin::platform {
 /// one. Deeper files are refused rather than decoded by recursion without end.
 constexpr int kDeepestPlistNesting = 64;
 /// What a binary file may make the reader build; past any bound it is refused before it is read.
-/// A file where every value is written once holds far fewer references than the first bound and
-/// grows by nothing; only shared objects multiply.
+/// Settings of a few thousand values lie far within both; only objects shared many times over
+/// come near them.
 constexpr BinaryPlistBounds kBinaryPlistBounds{kDeepestPlistNesting, 1u << 16, 16u << 20};
 
 /// Binary property-list bytes of a dictionary whose values are all storable.

@@ -508,12 +508,12 @@ TEST(BinaryPlistShape, BoundsWhatTheReaderWouldBuildAndLetsEverythingWithinThem)
         objects.push_back(std::string(1, '\xA0'));
         return binaryPlist(objects);
     };
-    const BinaryPlistBounds small{8, 100, 1000};
-    const std::string text200 = "\x5F\x10\xC8" + std::string(200, 'x');
+    const BinaryPlistBounds small{8, 100, 4000};
+    const std::string text400 = "\x5F\x11\x01\x90" + std::string(400, 'x');
     const std::vector<std::tuple<std::string, std::string, std::string>> cases{
         {"within every bound", shared(5, "\x10\x07"), ""},
         {"one reference past", shared(6, "\x10\x07"), "more than 100 times"},
-        {"a shared text copied past the size", shared(3, text200), "more than 1000 bytes"},
+        {"a shared text copied past the size", shared(3, text400), "more than 4000 bytes"},
         {"nesting at the bound", nested(7), ""},
         {"nesting past it", nested(8), "deeper than 8 levels"},
         {"a reference back into itself", binaryPlist({"\xD1\x01\x02", "\x51k", "\xA1\x02"}), "back into itself"},

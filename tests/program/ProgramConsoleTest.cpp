@@ -471,7 +471,7 @@ TEST_P(ProgramWayOut, ShowsTheBarItLeavesThenTheExitBanner)
     const std::string way = GetParam();
     if (way == "menu") {
         program.send("right-click tovalin_toggle");
-        program.send("choose \"Quit Tovalin\"");
+        program.send("choose \"Quit Tovalin Pro\"");
     } else {
         program.signal(way == "SIGTERM" ? SIGTERM : way == "SIGINT" ? SIGINT : SIGHUP);
     }
