@@ -15,6 +15,7 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +98,7 @@ SearchFigures runOneStart(double width, double latency)
     figures.probes = lineCount(log, "state", "cliff probe=");
     figures.readings = lineCount(log, "menubar", "baseline ok") + lineCount(log, "menubar", "baseline retry=")
         + lineCount(log, "menubar", "probe requested=") + lineCount(log, "menubar", "reason=no-window");
-    figures.settled = bar.separatorStatusItem()->length();
+    figures.settled = StatusBarControllerTestSeam(bar).separatorStatusItem()->length();
     figures.recorded = bar.calibration().cliffRecordForThisArrangement().has_value();
     desktop.attachNotificationCenter(nullptr);
     return figures;

@@ -21,6 +21,7 @@
 #include "program/AppViews.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QApplication>
 
@@ -80,7 +81,7 @@ struct Program {
     }
     ~Program()
     {
-        if (auto window = StatusBarController::shared().preferencesWindow())
+        if (auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow())
             window->close();
         settle();
         desktop.attachNotificationCenter(nullptr);
@@ -101,7 +102,7 @@ struct Program {
     }
     ItemRulesSettingsView& page()
     {
-        auto window = StatusBarController::shared().preferencesWindow();
+        auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow();
         auto* root = dynamic_cast<PreferencesView*>(windows.contentOf(*window));
         return *dynamic_cast<ItemRulesSettingsView*>(root->page());
     }
@@ -208,7 +209,7 @@ void BM_ItemsPageKeystroke(benchmark::State& state)
 void BM_ItemsPagePaint(benchmark::State& state)
 {
     auto& p = program(static_cast<int>(state.range(0)), true);
-    QWidget* frame = p.windows.frameOf(*StatusBarController::shared().preferencesWindow());
+    QWidget* frame = p.windows.frameOf(*StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
     for (auto _ : state)
         benchmark::DoNotOptimize(frame->grab());
 }

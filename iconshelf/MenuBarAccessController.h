@@ -28,6 +28,11 @@ class ExternalMenuAccessSession;
 /// hands the bar back when it closes. It also opens items' menus (activation and recovery) and
 /// runs "Show All & Identify" (discovery). Main thread.
 ///
+/// One thing, several names: the Icon Shelf is the user's word for it; its types are named
+/// MenuBarAccess (this controller, its model, panel, tier and view); the bar calls the shelf's
+/// hold on it the icon bar access (`StatusBarController::beginIconBarAccess`,
+/// `iconBarAccessActive`); and its search, `DrawerSearch`, calls the same shelf the drawer.
+///
 /// Member definitions are spread over files by concern: MenuBarAccessController.cpp
 /// (construction, observers, opening, closing), MenuBarAccessControllerPanel.cpp (the panel, its
 /// size and place, keys, outside clicks), MenuBarAccessControllerActivation.cpp and

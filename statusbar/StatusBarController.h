@@ -41,6 +41,9 @@ class MenuBarSampler;
 /// that turns the tiers into separator lengths or a system allow-list. Calibration is reached
 /// only through `calibration()`.
 ///
+/// The public functions are the ones other folders call. The timed helpers and the calibration
+/// reach the rest through the hosts nested here; tests through `StatusBarControllerTestSeam`.
+///
 /// Member definitions are spread over files by concern: StatusBarController.cpp (construction,
 /// subscriptions), StatusBarControllerLooks.cpp, StatusBarControllerApply.cpp,
 /// StatusBarControllerAnchors.cpp, StatusBarControllerFrameLog.cpp and
@@ -69,15 +72,12 @@ public:
     /// The last construction step, once the environment holds the controller: hands the inventory
     /// the menu bar's screen, which makes it read the own items' anchors from here.
     void didBecomeShared();
+    /// Called once when the application has finished its own start-up; from then on the bar
+    /// may collapse.
+    void finishStartup();
 
     /// The arrow, absent until it exists.
     std::shared_ptr<platform::StatusItem> statusItem() const { return m_statusItem; }
-    std::shared_ptr<platform::StatusItem> separatorStatusItem() const { return m_separatorStatusItem; }
-    std::shared_ptr<platform::StatusItem> alwaysHiddenSeparatorStatusItem() const
-    {
-        return m_alwaysHiddenSeparatorStatusItem;
-    }
-    FoldPlaceholderController& foldPlaceholder() { return *m_foldPlaceholder; }
     CollapseCalibration& calibration() { return *m_calibration; }
     const CollapseCalibration& calibration() const { return *m_calibration; }
 
@@ -87,25 +87,6 @@ public:
     const platform::Published<bool>& alwaysVisibleAnchorReady() const { return m_alwaysVisibleAnchorReady; }
     const platform::Published<bool>& foldingEffective() const { return m_foldingEffective; }
 
-    /// Set once the start-up sequence allows the first collapse.
-    bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
-    bool manualPlacement() const { return m_manualPlacement; }
-    const std::optional<PlacementZone>& placementZoneHighlight() const { return m_placementZoneHighlight; }
-    bool iconBarAccessActive() const { return m_iconBarAccessActive; }
-    bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
-    /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
-    const std::optional<std::string>& externalMenuBundleID() const { return m_externalMenuBundleID; }
-    /// A ⌘-drag of a status item is under way (the sampler follows it).
-    bool rearrangeDragActive() const;
-    int menuTrackingCount() const { return m_menuTrackingCount; }
-    std::optional<double> lastOutsideMouseDown() const { return m_lastOutsideMouseDown; }
-
-    // --- Timed helpers (StatusBarControllerTimers.cpp) -----------------------------------------
-    AutoCollapseScheduler& autoCollapse() { return *m_autoCollapse; }
-    FrontmostTracker& frontmostTracker() { return *m_frontmostTracker; }
-    MenuBarSampler& menuBarSampler() { return *m_sampler; }
-    bool isMouseInMenuBar(platform::Point point) const;
-
     // --- Expand, toggle and collapse (StatusBarControllerPresentation.cpp, ...Collapse.cpp) ----
     void expandBar(bool deep, bool userInitiated) override;
     void toggleBar(bool deep) override;
@@ -113,12 +94,6 @@ public:
     void showOnboardingRefusal() override;
     /// The first-launch coach finished: what calibration held back while it showed may run.
     void noteOnboardingCoachFinished();
-    /// Ends a deep or placement state in the normal shelf instead of collapsing.
-    void dropToNormalExpandedShelf(bool armShelfTimer);
-    /// Keeps the bar fully open because folding cannot work now.
-    void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
-
-    const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
 
     // --- Icon Shelf and external-menu hooks (StatusBarControllerShelfHooks.cpp) ----------------
     // The whole contract by which the Icon Shelf borrows the bar. Expected order:
@@ -148,15 +123,76 @@ public:
 
     void beginPlacementChrome(PlacementZone zone, bool openedByCollapseAttempt, bool userInitiated);
     void clearPlacementChrome();
+    const std::optional<PlacementZone>& placementZoneHighlight() const { return m_placementZoneHighlight; }
     /// The guide's manual-adjustment actions: the bar fully open with no auto-collapse pending.
     void revealMenuBarForManualPlacement();
     /// Where in the menu bar the guide points for `zone`; absent when the arrow cannot be read.
     std::optional<platform::Point> menuBarGuideAnchor(PlacementZone zone) const;
-    void refreshPlacementMarker();
     /// Emphasizes the separators that bound the marked zone; nothing without a mark.
     void paintPlacementHighlight();
 
-    // --- Status item clicks (StatusBarControllerClicks.cpp) ----------------------------------
+    // --- Commands other windows offer (StatusBarControllerMenu.cpp) --------------------------
+    void menuHideInSettings();
+    void repairMenuBarOrder();
+
+    // --- Own-item anchors (StatusBarControllerAnchors.cpp) ------------------------------------
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override;
+    /// The inventory's onboarding gate: a refusal shows the bar fully open with the coach.
+    bool requireOnboardingFinished() override { return !refuseUntilOnboarded(); }
+
+    // --- The preferences window -------------------------------------------------------------
+    /// Builds the window on first use, then on every call: refreshes its title, centres it on the
+    /// arrow's screen and brings it to the front. With a bundle identifier the window opens on
+    /// the Menu Bar Items tab focused on that application.
+    void openPreferences(std::optional<std::string_view> focusing = std::nullopt);
+
+    // --- Where the own items are ------------------------------------------------------------
+    /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
+    /// screens.
+    std::optional<platform::Screen> screenForStatusItem() const;
+    /// The item's button in global coordinates, absent when it has no button or window, or lies
+    /// on no connected screen.
+    std::optional<platform::Rect> buttonScreenRect(const platform::StatusItem& item) const;
+    std::optional<platform::Rect> arrowButtonScreenRect() const;
+
+private:
+    /// Tests read the bar's inner state and drive its inner steps through this seam alone.
+    friend class StatusBarControllerTestSeam;
+
+    std::shared_ptr<platform::StatusItem> separatorStatusItem() const { return m_separatorStatusItem; }
+    std::shared_ptr<platform::StatusItem> alwaysHiddenSeparatorStatusItem() const
+    {
+        return m_alwaysHiddenSeparatorStatusItem;
+    }
+    FoldPlaceholderController& foldPlaceholder() { return *m_foldPlaceholder; }
+
+    /// Set once the start-up sequence allows the first collapse.
+    bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
+    bool manualPlacement() const { return m_manualPlacement; }
+    bool iconBarAccessActive() const { return m_iconBarAccessActive; }
+    bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
+    /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
+    const std::optional<std::string>& externalMenuBundleID() const { return m_externalMenuBundleID; }
+    /// A ⌘-drag of a status item is under way (the sampler follows it).
+    bool rearrangeDragActive() const;
+    int menuTrackingCount() const { return m_menuTrackingCount; }
+    std::optional<double> lastOutsideMouseDown() const { return m_lastOutsideMouseDown; }
+
+    // Timed helpers (StatusBarControllerTimers.cpp).
+    AutoCollapseScheduler& autoCollapse() { return *m_autoCollapse; }
+    FrontmostTracker& frontmostTracker() { return *m_frontmostTracker; }
+    MenuBarSampler& menuBarSampler() { return *m_sampler; }
+    bool isMouseInMenuBar(platform::Point point) const;
+
+    /// Ends a deep or placement state in the normal shelf instead of collapsing.
+    void dropToNormalExpandedShelf(bool armShelfTimer);
+    /// Keeps the bar fully open because folding cannot work now.
+    void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
+    const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
+
+    void refreshPlacementMarker();
+
+    // Status item clicks (StatusBarControllerClicks.cpp).
     /// The arrow's action: left mouse-down records the press; left mouse-up folds, unfolds or
     /// reveals (the Icon Shelf on a notched screen); right mouse-up opens the context menu.
     void statusItemClicked(platform::StatusBarButton& sender);
@@ -173,7 +209,7 @@ public:
     };
     const ArrowPress& arrowPress() const { return m_arrowPress; }
 
-    // --- Context menu and its commands (StatusBarControllerMenu.cpp) ------------------------
+    // Context menu and its commands (StatusBarControllerMenu.cpp).
     /// Builds the menu afresh and shows it at the arrow, whichever item was right-clicked.
     void showContextMenu();
     /// The menu as it would show now (the version gate, folding and the hot key read now).
@@ -183,21 +219,16 @@ public:
     void menuShowAll();
     void menuCollapse();
     void menuArrange();
-    void menuHideInSettings();
-    void repairMenuBarOrder();
     void menuShowAbout();
     void quitApp();
 
-    // --- Start-up (StatusBarControllerStartup.cpp) ------------------------------------------
-    /// Called once when the application has finished its own start-up; from then on the bar
-    /// may collapse.
-    void finishStartup();
+    // Start-up (StatusBarControllerStartup.cpp).
     void cancelStartupCollapseRetry();
     bool startupCollapsePending() const { return m_startupCollapsePending; }
     int startupCollapseRetryAttempt() const { return m_startupCollapseRetryAttempt; }
     const std::optional<std::string>& startupCollapseWithheldReason() const { return m_startupCollapseWithheldReason; }
 
-    // --- Looks (StatusBarControllerLooks.cpp) ---------------------------------------------------
+    // Looks (StatusBarControllerLooks.cpp).
     /// Restyles the arrow from the flags; nothing without the arrow's button.
     void updateButtonAppearance();
     void styleFoldSeparator(platform::StatusBarButton* button, bool emphasized);
@@ -208,7 +239,7 @@ public:
     void showSeparatorButton(platform::StatusBarButton* button, const std::string& title);
     void updateLanguageStrings();
 
-    // --- Applying the plan (StatusBarControllerApply.cpp) ---------------------------------------
+    // Applying the plan (StatusBarControllerApply.cpp).
     /// Makes the bar match the presentation in force. `completion` gets true when the plan was
     /// carried out; with the separators it runs before they change.
     void applyVisibilityNow(std::function<void(bool)> completion = {});
@@ -219,26 +250,19 @@ public:
     /// The front application's bundle identifier; "none" without one.
     std::string frontmostBundleID() const;
 
-    // --- Own-item anchors and folding state (StatusBarControllerAnchors.cpp) --------------------
-    std::optional<PlacementAnchors> currentPlacementAnchors() const override;
-    /// The inventory's onboarding gate: a refusal shows the bar fully open with the coach.
-    bool requireOnboardingFinished() override { return !refuseUntilOnboarded(); }
+    // Own-item order and folding state (StatusBarControllerAnchors.cpp).
     /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be
     /// told now.
     std::optional<bool> readAlwaysVisibleAnchor() const;
     void publishFoldingEffective();
 
-    // --- Own-item frame log (StatusBarControllerFrameLog.cpp) -----------------------------------
+    // Own-item frame log (StatusBarControllerFrameLog.cpp).
     void scheduleFrameLog(std::string reason);
     void logOwnItemFrames(std::string_view reason);
     std::string frameSummary(std::string_view label, const platform::StatusItem* item) const;
     static std::string rectText(const platform::Rect& rect);
 
-    // --- The preferences window -------------------------------------------------------------
-    /// Builds the window on first use, then on every call: refreshes its title, centres it on the
-    /// arrow's screen and brings it to the front. With a bundle identifier the window opens on
-    /// the Menu Bar Items tab focused on that application.
-    void openPreferences(std::optional<std::string_view> focusing = std::nullopt);
+    // The preferences window.
     /// Moves a window inside its screen's visible frame (8 pt margin) when it is not already.
     void clampOnScreen(platform::Window& window);
     /// True from the moment the preferences window is shown until it closes.
@@ -246,21 +270,13 @@ public:
     /// The preferences window, absent until first opened, then kept for the run.
     std::shared_ptr<platform::Window> preferencesWindow() const { return m_preferencesWindow; }
 
-    // --- Where the own items are ------------------------------------------------------------
-    /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
-    /// screens.
-    std::optional<platform::Screen> screenForStatusItem() const;
+    // Where the own items are.
     std::optional<platform::Screen> toggleScreen() const { return screenForStatusItem(); }
     /// The arrow's button; null without the arrow or its button.
     platform::StatusBarButton* statusButton() const;
-    /// The item's button in global coordinates, absent when it has no button or window, or lies
-    /// on no connected screen.
-    std::optional<platform::Rect> buttonScreenRect(const platform::StatusItem& item) const;
-    std::optional<platform::Rect> arrowButtonScreenRect() const;
     /// Whether the middle of the item's button is on some screen.
     bool statusItemIsOnScreen(const platform::StatusItem& item) const;
 
-private:
     static constexpr double kScreenMargin = 8.0;
     class TimerHosts;
     class CalibrationHosting;

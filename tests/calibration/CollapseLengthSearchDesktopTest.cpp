@@ -17,6 +17,7 @@
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
         EXPECT_GE(settled, upper - MenuBarVisibilityPolicy::screenCliffMenuMargin);
         // The collapse folds at the found length; where the fold does not reach the menus the
         // verification lengthens it by a fold tail, never beyond floor(w / 2) − 16.
-        folded = first.bar->separatorStatusItem()->length();
+        folded = StatusBarControllerTestSeam(*first.bar).separatorStatusItem()->length();
         EXPECT_EQ(first.bar->calibration().foldTailBase("com.example.files").value_or(folded), settled);
         EXPECT_LE(folded, MenuBarVisibilityPolicy::collapseTailCeiling(width));
         EXPECT_EQ(first.count("state", "cliff settled="), 1);
@@ -93,7 +94,8 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
     LaptopRun second(settings);
     second.loop.advance(5);
     EXPECT_EQ(second.count("menubar", "search begin"), 0);
-    EXPECT_EQ(second.bar->separatorStatusItem()->length(), folded) << "the cliff and a confirmed fold tail come back";
+    EXPECT_EQ(StatusBarControllerTestSeam(*second.bar).separatorStatusItem()->length(), folded)
+        << "the cliff and a confirmed fold tail come back";
 }
 
 namespace {
@@ -115,10 +117,13 @@ protected:
         const auto record = bar->calibration().cliffRecordForThisArrangement();
         return record ? std::optional(record->length) : std::nullopt;
     }
-    double fold() const { return bar->separatorStatusItem()->length(); }
+    double fold() const { return StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(); }
     /// The length the collapse folds at before a fold tail lengthens it where the fold does not
     /// reach the menus.
-    double foldBase() const { return bar->calibration().foldTailBase(bar->frontmostBundleID()).value_or(fold()); }
+    double foldBase() const
+    {
+        return bar->calibration().foldTailBase(StatusBarControllerTestSeam(*bar).frontmostBundleID()).value_or(fold());
+    }
 
     StatusBarController* bar = nullptr;
 };
@@ -363,7 +368,7 @@ TEST_F(CliffSearchOnTheDesktop, AnApplyDuringAProbeLeavesTheFoldSeparatorAloneAn
     const double probe = fold();
     ASSERT_EQ(probe, 378);
     const int frameLogs = count("menubar", "frames apply");
-    bar->applyVisibilityNow();
+    StatusBarControllerTestSeam(*bar).applyVisibilityNow();
     EXPECT_EQ(fold(), probe);
     loop.advance(0.3);
     EXPECT_EQ(count("menubar", "frames apply"), frameLogs) << "no frame log, hence no check, while probing";

@@ -10,6 +10,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/OnboardedLaptop.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,16 +125,17 @@ TEST_F(CollapseVerificationOnTheDesktop, AVerificationForAnotherFrontApplication
     // A panel of another application comes to the front without taking the menu bar.
     ASSERT_TRUE(desktop.activate("com.example.tunnelvpn"));
     loop.advance(0.1);
-    EXPECT_TRUE(bar->frontmostTracker().collapseVerifySkipped()) << "the tracking ignores it and skips";
+    EXPECT_TRUE(StatusBarControllerTestSeam(*bar).frontmostTracker().collapseVerifySkipped())
+        << "the tracking ignores it and skips";
     bar->calibration().scheduleCollapsedCliffVerify();
     loop.advance(0.5);
     EXPECT_EQ(lines("collapse verify skipped frontmost=com.example.tunnelvpn collapsedFor=com.example.files"), 1)
         << barText();
-    EXPECT_TRUE(bar->frontmostTracker().collapseVerifySkipped());
+    EXPECT_TRUE(StatusBarControllerTestSeam(*bar).frontmostTracker().collapseVerifySkipped());
 
     ASSERT_TRUE(desktop.activate("com.example.files"));
     loop.advance(2);
-    EXPECT_FALSE(bar->frontmostTracker().collapseVerifySkipped());
+    EXPECT_FALSE(StatusBarControllerTestSeam(*bar).frontmostTracker().collapseVerifySkipped());
     EXPECT_EQ(lines("collapse verify length="), 1) << "the tracking verified the bar again";
 }
 
@@ -173,7 +175,7 @@ TEST_F(CollapseVerificationOnTheDesktop, AnEjectedFoldRevertsItsTailSearchesOnce
 {
     start();
     loop.advance(10);
-    ASSERT_GT(bar->separatorStatusItem()->length(), 718) << "a fold tail is in force";
+    ASSERT_GT(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), 718) << "a fold tail is in force";
     // The system now ejects anything longer than 600 pt, far below the bound 724 the length choice
     // trusts a cliff within 64 pt of: no length the program may use holds.
     desktop.options().lengthCap = 600;
@@ -291,7 +293,7 @@ TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApp
     collapseByHand();
     ASSERT_EQ(lines("collapse hold length="), 1) << "a good collapse for Mail" << barText();
     ASSERT_EQ(lines("shortRef=true"), 1);
-    const double length = bar->separatorStatusItem()->length();
+    const double length = StatusBarControllerTestSeam(*bar).separatorStatusItem()->length();
 
     forgetLines();
     ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 760));
@@ -304,5 +306,5 @@ TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApp
     for (const char* action : {"collapse step-down", "collapse known-good", "collapse search once", "collapse restore",
              "released for app menus", "notice"})
         EXPECT_EQ(lines(action), 0) << action << barText();
-    EXPECT_EQ(bar->separatorStatusItem()->length(), length);
+    EXPECT_EQ(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), length);
 }

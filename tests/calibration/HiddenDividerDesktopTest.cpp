@@ -7,6 +7,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,11 @@ protected:
         loop.advance(seconds);
     }
 
-    double divider() const { return bar->alwaysHiddenSeparatorStatusItem()->length(); }
+    double divider() const { return StatusBarControllerTestSeam(*bar).alwaysHiddenSeparatorStatusItem()->length(); }
     double planned() const
     {
         const auto& shelf = bar->calibration().shelfDivider();
-        return shelf.plannedLength(bar->frontmostBundleID());
+        return shelf.plannedLength(StatusBarControllerTestSeam(*bar).frontmostBundleID());
     }
 
     /// The lengths the checks read, in order, with their verdicts.

@@ -8,6 +8,7 @@
 #include "statusbar/AutoCollapseScheduler.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/support/IdlePlacementGuide.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     CollapseCalibration& calibration() { return bar().calibration(); }
     const OwnOrderRepair& repair() { return calibration().orderRepair(); }
     RepairNoticePanel& notices() { return calibration().noticePanel(); }
-    std::optional<bool> order() { return bar().readAlwaysVisibleAnchor(); }
+    std::optional<bool> order() { return StatusBarControllerTestSeam(bar()).readAlwaysVisibleAnchor(); }
 
     std::optional<double> stored(std::string_view name)
     {
@@ -116,7 +117,8 @@ TEST_F(OwnOrder, TheStartUpCheckRepairsAWrongOrderOnceByItemsMadeAnewAtAscending
     const auto oldArrow = bar.statusItem();
 
     bar.finishStartup();
-    EXPECT_TRUE(bar.startupCollapsePending()) << "the start-up collapse is withheld for the order and retried";
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).startupCollapsePending())
+        << "the start-up collapse is withheld for the order and retried";
     desktop.advance(0.7);
     EXPECT_EQ(count("own-order repair"), 0) << "the 0.6 s check waits while the start-up collapse retries";
     desktop.advance(3.2);
@@ -133,7 +135,7 @@ TEST_F(OwnOrder, TheStartUpCheckRepairsAWrongOrderOnceByItemsMadeAnewAtAscending
     EXPECT_EQ(notices().kind(), RepairNoticeKind::order);
     EXPECT_TRUE(bar.isExpanded().get() && bar.isDeepExpanded().get()) << "the bar stays fully open";
     EXPECT_TRUE(bar.alwaysVisibleAnchorReady().get());
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 
     // The new items work: a click on the new fold separator folds the bar.
     ASSERT_TRUE(desktop.click("tovalin_separator"));
@@ -357,10 +359,10 @@ TEST_F(OwnOrder, AnArrowOffEveryScreenComesBackAtPositionZeroOncePerLaunch)
     EXPECT_FALSE(check.isPending()) << "the arrow is on screen";
     ASSERT_TRUE(desktop.resizeItem("App A", 1500));
     for (int i = 0; i < 10; ++i) {
-        bar.applyVisibilityNow();
+        StatusBarControllerTestSeam(bar).applyVisibilityNow();
         desktop.advance(0.1);
     }
-    ASSERT_FALSE(bar.statusItemIsOnScreen(*bar.statusItem()));
+    ASSERT_FALSE(StatusBarControllerTestSeam(bar).statusItemIsOnScreen(*bar.statusItem()));
     EXPECT_TRUE(check.isPending());
     const auto oldArrow = bar.statusItem();
     desktop.advance(0.3);
@@ -369,11 +371,11 @@ TEST_F(OwnOrder, AnArrowOffEveryScreenComesBackAtPositionZeroOncePerLaunch)
     EXPECT_EQ(stored("tovalin_toggle"), 0.0);
     EXPECT_EQ(count("native toggle repair reason=offscreen position=0"), 1);
     desktop.settle();
-    EXPECT_TRUE(bar.statusItemIsOnScreen(*bar.statusItem()));
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).statusItemIsOnScreen(*bar.statusItem()));
 
     // Off the screens again: not again in this launch.
     drag("tovalin_toggle", "tovalin_always_hidden_separator");
-    bar.applyVisibilityNow();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow();
     desktop.advance(2);
     EXPECT_FALSE(check.isPending());
     EXPECT_EQ(count("native toggle repair"), 1);
@@ -383,7 +385,7 @@ TEST_F(OwnOrder, WithTheSeparatorEngineAnApplyNeverSchedulesTheArrowCheck)
 {
     auto& bar = startWith({100, 101, 102});
     ASSERT_TRUE(desktop.resizeItem("App A", 1500));
-    bar.applyVisibilityNow();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow();
     desktop.settle();
     EXPECT_FALSE(calibration().nativeArrowCheck().isPending());
 }

@@ -4,6 +4,7 @@
 #include "platform/StatusBar.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
         desktop.settle();
     }
 
-    platform::StatusItem& fold() { return *bar->separatorStatusItem(); }
+    platform::StatusItem& fold() { return *StatusBarControllerTestSeam(*bar).separatorStatusItem(); }
 
     /// One reading of the fold separator as the calibration takes it, 0.2 s after its length was set.
     std::optional<SeparatorMeasurement> read(double length)

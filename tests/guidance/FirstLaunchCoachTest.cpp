@@ -6,6 +6,7 @@
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,7 @@ TEST_F(FirstLaunch, TheCoachsDoneRunsTheOwnOrderRepairThatWaitedForIt)
     desktop.settle();
     bar.finishStartup();
     desktop.advance(2);
-    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
+    ASSERT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
     ASSERT_TRUE(coach().isVisible());
     EXPECT_TRUE(bar.calibration().orderRepair().pendingAutomaticRepair());
     EXPECT_EQ(count("own-order repair"), 0) << "not while the coach shows";
@@ -219,7 +220,7 @@ TEST_F(FirstLaunch, TheCoachsDoneRunsTheOwnOrderRepairThatWaitedForIt)
     EXPECT_EQ(count("own-order repair"), 1);
     EXPECT_FALSE(bar.calibration().orderRepair().pendingAutomaticRepair());
     desktop.advance(1);
-    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), true) << desktop.menuBarText();
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), true) << desktop.menuBarText();
 }
 
 } // namespace

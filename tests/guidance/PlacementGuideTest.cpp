@@ -1,6 +1,7 @@
 #include "model/MenuBarPlacementLedger.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST_F(PlacementGuide, PinningAnAppCoachesTheDragDetectsItConfirmsItAndCollapses
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->kind, Kind::app("always_visible"));
     EXPECT_TRUE(bar.isDeepExpanded().get());
-    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).manualPlacement());
     EXPECT_EQ(bar.placementZoneHighlight(), PlacementZone::alwaysVisible);
     EXPECT_TRUE(guide().isPolling());
 
@@ -213,7 +214,7 @@ TEST_F(PlacementGuide, AFailedAutomaticRepairHandsOverToTheAnchorSessionWhichEnd
     ASSERT_TRUE(session()) << desktop.menuBarText();
     EXPECT_TRUE(guide().isShowingAnchorRepair());
     EXPECT_TRUE(bar.isDeepExpanded().get());
-    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).manualPlacement());
     EXPECT_TRUE(guide().panel()->isVisible());
 
     // The user drags it back by hand: the guide sees it, shows its done line and folds the bar.
@@ -236,7 +237,7 @@ TEST_F(PlacementGuide, AdjustingByHandLeavesTheBarOpenWithoutACoach)
     guide().adjustOrderManually();
     EXPECT_FALSE(session());
     EXPECT_FALSE(guide().panel()->isVisible());
-    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).manualPlacement());
     EXPECT_TRUE(bar.isDeepExpanded().get());
     EXPECT_FALSE(bar.placementZoneHighlight());
     EXPECT_EQ(count("collapse reason="), 0);
@@ -327,10 +328,10 @@ TEST_F(PlacementGuide, ThePointerOverTheCoachPanelHoldsTheShelfOpenUntilItMovesA
     ASSERT_FALSE(panel->isVisible());
 
     bar.expandBar(false, true);
-    ASSERT_TRUE(bar.autoCollapse().isPending());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     panel->orderFrontRegardless();
     desktop.movePointer(panel->frame().center());
-    desktop.advance(bar.autoCollapse().configuredAutoCollapseDelay() + 3);
+    desktop.advance(StatusBarControllerTestSeam(bar).autoCollapse().configuredAutoCollapseDelay() + 3);
     EXPECT_TRUE(bar.isExpanded().get());
     EXPECT_EQ(count("auto-collapse deferred reason=chrome"), 1);
 
@@ -349,14 +350,14 @@ TEST_F(PlacementGuide, TheInventoryAndTheBarReachTheGuide)
     ASSERT_TRUE(session()) << "a tier change without the native engine opens the guide";
     EXPECT_EQ(session()->bundleID, A);
     EXPECT_EQ(inventory().stagedTierChange()->bundleID, A) << "and keeps its preview";
-    EXPECT_FALSE(bar.autoCollapse().isPending()) << "no auto-collapse while a guide runs";
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending()) << "no auto-collapse while a guide runs";
 
     bar.collapseBar("explicit");
     EXPECT_FALSE(session()) << "a collapse ends the session";
     EXPECT_FALSE(inventory().stagedTierChange());
     EXPECT_FALSE(guide().panel()->isVisible());
 
-    bar.menuArrange();
+    StatusBarControllerTestSeam(bar).menuArrange();
     ASSERT_TRUE(session());
     EXPECT_EQ(session()->kind, Kind::tour());
 }

@@ -1,5 +1,6 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/iconshelf/MenuActionDesktop.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -174,14 +175,14 @@ TEST_F(ExternalMenuSession, AReplacedSessionEndingLateLeavesTheNewerAccessAlone)
         env, element("Other"), ExternalMenuAccessSession::endingCurrentAccess(bar));
 
     replaced.reset();
-    EXPECT_TRUE(bar.externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
     current.reset();
-    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 
     // A session stopped before the next activation begins ends its own access as usual.
     bar.beginExternalMenuAccess();
     auto first = std::make_unique<ExternalMenuAccessSession>(
         env, element("Menu"), ExternalMenuAccessSession::endingCurrentAccess(bar));
     first->stop();
-    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 }

@@ -5,6 +5,7 @@
 #include "model/StatusItemManager.h"
 #include "platform/PropertyValue.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,12 @@ protected:
         settle(3);
         EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Backup"));
         EXPECT_FALSE(model().errorKey());
-        EXPECT_EQ(
-            StatusBarController::shared().externalMenuBundleID(), std::optional<std::string>("com.example.backup"));
+        EXPECT_EQ(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuBundleID(),
+            std::optional<std::string>("com.example.backup"));
         desktop.closeForeignMenu();
         settle(1);
-        EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
-        EXPECT_FALSE(StatusBarController::shared().externalMenuBundleID());
+        EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
+        EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuBundleID());
     }
     MenuBarAppItem::Ptr app(std::string_view bundleID)
     {
@@ -80,20 +81,20 @@ TEST_F(ShelfActivation, OnTheSeparatorsAHiddenItemsMenuOpensAndTheBarIsHeldUntil
     launch();
     clickArrow();
     auto& bar = StatusBarController::shared();
-    ASSERT_TRUE(bar.iconBarAccessActive()) << "lent to the open shelf";
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).iconBarAccessActive()) << "lent to the open shelf";
     ASSERT_FALSE(shownOnTheBar("Backup"));
     shelf().activate(item("Backup"));
     settle(0.5);
     EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("Backup"));
     EXPECT_FALSE(shelf().active());
-    EXPECT_FALSE(bar.iconBarAccessActive());
-    EXPECT_TRUE(bar.externalMenuAccessActive()) << "held while the menu is open";
-    EXPECT_FALSE(bar.externalMenuBundleID()) << "the separators reveal nothing";
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).externalMenuAccessActive()) << "held while the menu is open";
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuBundleID()) << "the separators reveal nothing";
     EXPECT_FALSE(shownOnTheBar("Backup"));
 
     desktop.closeForeignMenu();
     settle(0.5);
-    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 }
 
 // A press that answers success counts as an opened menu even when nothing shows (Music Mini
@@ -107,11 +108,11 @@ TEST_F(ShelfActivation, AnAcceptedPressThatOpensNoMenuHoldsTheBarUntilTheNextCli
     settle(2);
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(model().errorKey());
-    EXPECT_TRUE(bar.externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 
     desktop.clickAt({700, 400});
     settle(0.5);
-    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 }
 
 enum class Refusal { actionFails, ownerQuit, noBundle };
@@ -146,8 +147,9 @@ TEST_P(RefusedActivation, BringsThePanelBackWithTheErrorLine)
     EXPECT_TRUE(panel()->isVisible());
     EXPECT_EQ(model().errorKey(), "iconbar.action_failed");
     EXPECT_FALSE(desktop.openForeignMenu());
-    EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
-    EXPECT_TRUE(StatusBarController::shared().iconBarAccessActive()) << "still lent to the open shelf";
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).iconBarAccessActive())
+        << "still lent to the open shelf";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedActivation,
@@ -171,13 +173,14 @@ TEST_F(ShelfActivation, WithTheEngineTheOwnerIsRevealedForItsMenuAndHiddenAgainA
     ASSERT_FALSE(shownOnTheBar("微信"));
     shelf().activate(item("微信"));
     settle(0.5);
-    EXPECT_EQ(bar.externalMenuBundleID(), std::optional<std::string>("com.example.weixin"));
+    EXPECT_EQ(
+        StatusBarControllerTestSeam(bar).externalMenuBundleID(), std::optional<std::string>("com.example.weixin"));
     EXPECT_EQ(desktop.openForeignMenu(), std::optional<std::string>("微信"));
     EXPECT_TRUE(shownOnTheBar("微信"));
     desktop.closeForeignMenu();
     settle(0.5);
-    EXPECT_FALSE(bar.externalMenuBundleID());
-    EXPECT_FALSE(bar.externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuBundleID());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
     EXPECT_FALSE(shownOnTheBar("微信"));
 }
 
@@ -230,7 +233,8 @@ TEST_F(ShelfActivation, ReturnOpensTheSelectedItemElseTheFirstListedAndNothingWh
             EXPECT_EQ(count("menubar", "iconShelf attempt"), 0) << c.name;
             EXPECT_FALSE(shelf().activating()) << c.name;
             EXPECT_TRUE(shelf().active()) << c.name;
-            EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive()) << c.name;
+            EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive())
+                << c.name;
             shelf().close();
         } else {
             const auto& pressed = bundles[static_cast<size_t>(c.opens)];
@@ -247,7 +251,7 @@ TEST_F(ShelfActivation, ReturnOpensTheSelectedItemElseTheFirstListedAndNothingWh
         }
         settle(1);
         ASSERT_FALSE(shelf().active()) << c.name;
-        ASSERT_FALSE(StatusBarController::shared().externalMenuAccessActive()) << c.name;
+        ASSERT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive()) << c.name;
     }
 }
 
@@ -284,20 +288,20 @@ TEST_P(ClosedWhileActivating, HandsTheBarBackAndNothingReopens)
     }
     ASSERT_TRUE(shelf().active());
     ASSERT_TRUE(shelf().activating());
-    ASSERT_TRUE(bar.externalMenuAccessActive());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
 
     shelf().close();
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(shelf().activating());
-    EXPECT_FALSE(bar.externalMenuAccessActive()) << "handed back at the close";
-    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive()) << "handed back at the close";
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
 
     settle(3);
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(panel()->isVisible()) << "nothing reopens the closed shelf";
     EXPECT_FALSE(model().errorKey());
-    EXPECT_FALSE(bar.externalMenuAccessActive());
-    EXPECT_FALSE(bar.externalMenuBundleID());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuBundleID());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosedWhileActivating, ::testing::Values(CloseDuring::reveal, CloseDuring::action),
@@ -322,7 +326,7 @@ TEST_F(ShelfActivation, ARecoveryWhoseThreeScansFindNothingSaysNoIconWasFound)
     EXPECT_FALSE(shelf().activating());
     EXPECT_EQ(model().errorKey(), "iconbar.not_found");
     EXPECT_TRUE(shelf().active()) << "the shelf stays open with the line";
-    EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
     EXPECT_FALSE(desktop.openForeignMenu());
 }
 
@@ -352,7 +356,7 @@ TEST_F(ShelfActivation, ARecoveryWhoseScansOutlastTheEightSecondDeadlineEndsAtTh
     loop.advance(0.1);
     EXPECT_FALSE(shelf().activating());
     EXPECT_EQ(model().errorKey(), "iconbar.not_found");
-    EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
 }
 
 // Revealed, Backup shows two items: the recovery cannot tell which one the user wants, so it
@@ -382,7 +386,7 @@ TEST_F(ShelfActivation, ARecoveryThatFindsTwoItemsLeavesTheChoiceToTheUser)
     EXPECT_FALSE(model().errorKey());
     EXPECT_FALSE(desktop.openForeignMenu());
     EXPECT_TRUE(shelf().active());
-    EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
     const auto listed = shownNames();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), "Backup"), 2) << "both listed to choose from";
 }

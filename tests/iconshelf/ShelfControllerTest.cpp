@@ -9,6 +9,7 @@
 #include "platform/PropertyValue.h"
 #include "platform/Window.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,11 @@ class ShelfController : public testing::ShelfControllerFixture {
 protected:
     platform::Rect visibleFrame() { return desktop.screens().screens().front().visibleFrame; }
     platform::Rect arrowRect() { return *StatusBarController::shared().arrowButtonScreenRect(); }
-    bool folded() { return StatusBarController::shared().currentPresentation() == MenuBarPresentation::collapsed; }
+    bool folded()
+    {
+        return StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+            == MenuBarPresentation::collapsed;
+    }
 };
 
 TEST_F(ShelfController, TheArrowOnTheNotchedLaptopOpensTheShelfUnderItAndASecondClickClosesIt)
@@ -39,7 +44,7 @@ TEST_F(ShelfController, TheArrowOnTheNotchedLaptopOpensTheShelfUnderItAndASecond
     clickArrow();
     ASSERT_TRUE(shelf().active());
     auto& bar = StatusBarController::shared();
-    EXPECT_TRUE(bar.iconBarAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     EXPECT_EQ(count("state", "iconShelf opened"), 1);
 
     // Every item of every other application, in the name order.
@@ -67,7 +72,7 @@ TEST_F(ShelfController, TheArrowOnTheNotchedLaptopOpensTheShelfUnderItAndASecond
     clickArrow();
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     EXPECT_EQ(count("state", "iconShelf closed"), 1);
     EXPECT_EQ(shelf().panel(), window) << "the panel is kept for the next opening";
 }
@@ -233,7 +238,8 @@ TEST_F(ShelfController, EachTierListsTheItemsSeenInItsZoneByTheShelfsOwnScans)
     const auto folded = tiers();
     shelf().discoverHiddenItems();
     loop.advance(4);
-    ASSERT_TRUE(StatusBarController::shared().currentPresentation() == MenuBarPresentation::collapsed);
+    ASSERT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+        == MenuBarPresentation::collapsed);
     const auto seen = tiers();
     EXPECT_TRUE(folded.at(MenuBarAccessTier::pinned).empty()) << "the folded bar shows no zone";
     EXPECT_EQ(seen.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"});
@@ -277,7 +283,7 @@ TEST_F(ShelfController, DiscoveryWithTheEngineRevealsEachRunningOwnerWithASavedT
     launch([](sim::Scenario& s) { s.menuBarFramework.present = true; });
     clickArrow();
     shelf().discoverHiddenItems();
-    EXPECT_TRUE(StatusBarController::shared().externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
     loop.advance(10);
     const auto lines = log.lines("menubar");
     std::vector<std::string> revealed;
@@ -287,8 +293,8 @@ TEST_F(ShelfController, DiscoveryWithTheEngineRevealsEachRunningOwnerWithASavedT
     EXPECT_EQ(revealed, (std::vector<std::string>{"com.example.chat", "com.example.stats"}))
         << "a not running application is not revealed";
     EXPECT_EQ(count("menubar", "iconShelf discovery finished outcome=completed"), 1);
-    EXPECT_FALSE(StatusBarController::shared().externalMenuAccessActive());
-    EXPECT_FALSE(StatusBarController::shared().externalMenuBundleID());
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(StatusBarController::shared()).externalMenuBundleID());
 }
 
 TEST_F(ShelfController, DiscoveryWhoseRevealTheEngineCannotCarryOutFailsWithTheErrorLine)

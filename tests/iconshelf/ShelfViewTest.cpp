@@ -9,6 +9,7 @@
 #include "platform/qt/Screenshot.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -176,8 +177,8 @@ TEST_F(ShelfView, OrganizeOpensTheMenuBarItemsPageAndShowAllOnTheErrorLineExpand
     click("Organize");
     EXPECT_FALSE(shelf().active());
     EXPECT_EQ(defaults.readInteger("preferences_selected_tab").valueOr(-1), 1);
-    ASSERT_TRUE(StatusBarController::shared().preferencesWindow());
-    EXPECT_TRUE(StatusBarController::shared().preferencesWindow()->isVisible());
+    ASSERT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
+    EXPECT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow()->isVisible());
 
     shelf().show(std::nullopt);
     model().setErrorKey("iconbar.action_failed");

@@ -9,6 +9,7 @@
 #include "preferences/views/PreferencesView.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QCoreApplication>
 
@@ -76,7 +77,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<platform::Window> window() { return StatusBarController::shared().preferencesWindow(); }
+    std::shared_ptr<platform::Window> window()
+    {
+        return StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow();
+    }
     PreferencesView& root() { return *dynamic_cast<PreferencesView*>(windows.contentOf(*window())); }
     ItemRulesSettingsView& page()
     {

@@ -4,6 +4,7 @@
 #include "preferences/views/PreferencesView.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -35,7 +36,10 @@ protected:
         processEvents();
     }
 
-    std::shared_ptr<platform::Window> window() { return StatusBarController::shared().preferencesWindow(); }
+    std::shared_ptr<platform::Window> window()
+    {
+        return StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow();
+    }
     PreferencesView& root()
     {
         auto* view = dynamic_cast<PreferencesView*>(windows.contentOf(*window()));

@@ -3,6 +3,7 @@
 #include "platform/qt/KeyChordText.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QTest>
 
@@ -92,7 +93,7 @@ TEST_F(DesktopViewerTest, WindowsAppearAtTheirSimulatedPlaces)
 {
     createArrow();
     StatusBarController::shared().openPreferences();
-    auto window = StatusBarController::shared().preferencesWindow();
+    auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow();
     QWidget* frame = windows.frameOf(*window);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->parentWidget(), &canvas);

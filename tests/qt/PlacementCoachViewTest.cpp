@@ -9,6 +9,7 @@
 #include "platform/sim/DesktopConsole.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,13 +96,13 @@ TEST_F(PlacementCoach, TheAnchorSessionOffersTheRepairsInsteadOfConfirming)
     desktop.advance(0.5);
     EXPECT_FALSE(session());
     EXPECT_FALSE(guide().panel()->isVisible());
-    EXPECT_EQ(StatusBarController::shared().readAlwaysVisibleAnchor(), true);
+    EXPECT_EQ(StatusBarControllerTestSeam(StatusBarController::shared()).readAlwaysVisibleAnchor(), true);
     EXPECT_TRUE(StatusBarController::shared().isDeepExpanded().get());
 
     guide().startAnchorRepair(false, true);
     button("order_repair_manual")->click();
     EXPECT_FALSE(session());
-    EXPECT_TRUE(StatusBarController::shared().manualPlacement());
+    EXPECT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).manualPlacement());
 }
 
 TEST_F(PlacementCoach, TheConsoleListsTheCoachAndPressesItsButtons)
@@ -121,7 +122,7 @@ TEST_F(PlacementCoach, TheConsoleListsTheCoachAndPressesItsButtons)
     console.handleLine("press \"" + strings.tr("order_repair_auto") + "\"");
     desktop.advance(0.5);
     EXPECT_FALSE(session()) << "the repaired order ends the anchor session\n" << said;
-    EXPECT_EQ(StatusBarController::shared().readAlwaysVisibleAnchor(), true);
+    EXPECT_EQ(StatusBarControllerTestSeam(StatusBarController::shared()).readAlwaysVisibleAnchor(), true);
 
     chooseTier(A, ItemCategory::hidden);
     said.clear();

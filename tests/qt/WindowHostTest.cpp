@@ -3,6 +3,7 @@
 #include "preferences/views/PreferencesView.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -22,7 +23,7 @@ TEST_F(WindowHostTest, HostsTheViewUnderTheTitleBarAndFollowsTheWindow)
     createArrow();
     auto& controller = StatusBarController::shared();
     controller.openPreferences();
-    auto window = controller.preferencesWindow();
+    auto window = StatusBarControllerTestSeam(controller).preferencesWindow();
 
     QWidget* frame = windows.frameOf(*window);
     QWidget* content = windows.contentOf(*window);
@@ -46,13 +47,13 @@ TEST_F(WindowHostTest, TheCloseButtonAsksTheWindowToClose)
     createArrow();
     auto& controller = StatusBarController::shared();
     controller.openPreferences();
-    auto window = controller.preferencesWindow();
+    auto window = StatusBarControllerTestSeam(controller).preferencesWindow();
     QWidget* frame = windows.frameOf(*window);
     ASSERT_TRUE(frame);
 
     QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(16, 14));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(controller.keepPreferencesVisible());
+    EXPECT_FALSE(StatusBarControllerTestSeam(controller).keepPreferencesVisible());
 }
 
 TEST_F(WindowHostTest, AViewOutlivesAFrameAndAFrameGoesWithItsWindow)

@@ -11,6 +11,7 @@
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <fstream>
 #include <sstream>
@@ -65,7 +66,8 @@ Finding ownOrder(SoakWorld& world)
         // The system hides by allow-list and the separators hide nothing, so their order does not
         // matter; the arrow must stay reachable, which the arrow check sees to once per launch.
         const auto& check = bar.calibration().nativeArrowCheck();
-        if (bar.statusItemIsOnScreen(*bar.statusItem()) || check.isPending() || check.didRebuildThisLaunch())
+        if (StatusBarControllerTestSeam(bar).statusItemIsOnScreen(*bar.statusItem()) || check.isPending()
+            || check.didRebuildThisLaunch())
             return std::nullopt;
         return "the arrow is off every screen and its check is neither pending nor spent: "
             + world.desktop.menuBarText();
@@ -83,8 +85,8 @@ Finding ownOrder(SoakWorld& world)
     // bar may hold a wrong order: the program reads the order at its checks, not at drags.
     const bool underWay
         = bar.calibration().ownOrderRepairInFlight() || PlacementGuideController::shared().isShowingAnchorRepair();
-    if (bar.currentPresentation() != MenuBarPresentation::collapsed || underWay
-        || bar.readAlwaysVisibleAnchor() != false)
+    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed || underWay
+        || StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor() != false)
         return std::nullopt;
     return "the bar is folded over an own order it reads wrong: " + world.desktop.menuBarText();
 }
@@ -97,9 +99,10 @@ Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world, double restSeconds)
     // user's next click; its watchdog ends it, so a rest longer than that may see none.
     const bool shelfMayHoldIt = restSeconds < ExternalMenuAccessSession::watchdogDelay
         && (shelf.holdsMenuAccess() || shelf.activating() || shelf.discoverySession().isRunning());
-    if (bar.externalMenuAccessActive() && !world.desktop.openForeignMenu() && !shelfMayHoldIt)
+    if (StatusBarControllerTestSeam(bar).externalMenuAccessActive() && !world.desktop.openForeignMenu()
+        && !shelfMayHoldIt)
         return std::string("external-menu access outlives the menu it was for");
-    if (bar.iconBarAccessActive() && !IconShelfSeam::shared().active())
+    if (StatusBarControllerTestSeam(bar).iconBarAccessActive() && !IconShelfSeam::shared().active())
         return std::string("the bar is still lent to the Icon Shelf, which is closed");
     auto& guide = PlacementGuideController::shared();
     if (guide.hasSession() && !(guide.panel() && guide.panel()->isVisible()))

@@ -4,6 +4,7 @@
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
 #include "tests/support/IdlePlacementGuide.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ protected:
     bool shows(std::string_view item) { return ownBar().find(std::string(item) + "[22]") != std::string::npos; }
     static bool emphasized(StatusBarController& bar, bool fold)
     {
-        const auto* button
-            = fold ? bar.separatorStatusItem()->button() : bar.alwaysHiddenSeparatorStatusItem()->button();
+        const auto* button = fold ? StatusBarControllerTestSeam(bar).separatorStatusItem()->button()
+                                  : StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->button();
         if (fold)
             return button->attributedTitle() && button->attributedTitle()->colorName == "systemOrange";
         return button->contentTintColor() == "systemOrange";
@@ -61,35 +62,35 @@ TEST_F(BarBorrowing, OpeningTheShelfCollapsesAnOpenBarAndHoldsOffAutoCollapseUnt
 {
     auto& bar = startBar();
     bar.expandBar(false, true);
-    ASSERT_TRUE(bar.autoCollapse().isPending());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 
     EXPECT_TRUE(bar.beginIconBarAccess());
     EXPECT_EQ(count("collapse reason=icon-shelf"), 1);
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
-    EXPECT_TRUE(bar.iconBarAccessActive());
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 
     // While the shelf is open nothing arms auto-collapse, even an expansion from the shelf.
     bar.expandBar(true, false);
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     bar.endIconBarAccess();
-    EXPECT_FALSE(bar.iconBarAccessActive());
-    EXPECT_TRUE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 }
 
 TEST_F(BarBorrowing, TheShelfIsRefusedWhileTheBarCannotCollapse)
 {
     auto& bar = startBar(false, false);
     EXPECT_FALSE(bar.beginIconBarAccess());
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
-    EXPECT_FALSE(bar.iconBarAccessActive());
-    EXPECT_TRUE(bar.autoCollapse().isPending());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 
     // Own items out of order without the native engine: folding would hide the wrong items.
     testing::breakOwnOrderPastItsRepairs(bar, desktop);
     EXPECT_FALSE(bar.beginIconBarAccess());
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
-    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
 }
 
 TEST_F(BarBorrowing, TheShelfIsRefusedBeforeOnboardingWithTheBarOpenAndTheCoachShown)
@@ -108,15 +109,15 @@ TEST_F(BarBorrowing, AnExternalMenuHoldsOffAutoCollapseAndEndingItTwiceIsHarmles
     auto& bar = startBar();
     bar.expandBar(false, true);
     bar.beginExternalMenuAccess();
-    EXPECT_FALSE(bar.autoCollapse().isPending());
-    bar.autoCollapse().scheduleAutoCollapseTimer();
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
+    StatusBarControllerTestSeam(bar).autoCollapse().scheduleAutoCollapseTimer();
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
 
     const int before = applies();
     bar.endExternalMenuAccess();
     EXPECT_EQ(applies(), before); // nothing was revealed, so nothing to hide again
-    EXPECT_FALSE(bar.externalMenuAccessActive());
-    EXPECT_TRUE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuAccessActive());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     bar.endExternalMenuAccess();
     EXPECT_EQ(applies(), before);
 }
@@ -127,7 +128,7 @@ TEST_F(BarBorrowing, WithoutTheNativeEngineRevealingAnItemCompletesAtOnce)
     std::optional<bool> result;
     bar.revealExternalMenuItem("com.example.A", [&](bool ok) { result = ok; });
     EXPECT_EQ(result, true);
-    EXPECT_FALSE(bar.externalMenuBundleID());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuBundleID());
 }
 
 TEST_F(BarBorrowing, TheNativeEngineLetsTheRevealedApplicationThroughUntilItsMenuCloses)
@@ -147,7 +148,7 @@ TEST_F(BarBorrowing, TheNativeEngineLetsTheRevealedApplicationThroughUntilItsMen
 
     bar.endExternalMenuAccess();
     loop.advance(1);
-    EXPECT_FALSE(bar.externalMenuBundleID());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).externalMenuBundleID());
     EXPECT_FALSE(shows("A")) << ownBar();
 }
 
@@ -157,9 +158,9 @@ TEST_F(BarBorrowing, MarkingAZoneEmphasizesTheSeparatorsThatBoundIt)
 {
     auto& bar = startBar();
     bar.beginPlacementChrome(PlacementZone::folded, false, true);
-    EXPECT_TRUE(bar.manualPlacement());
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
-    EXPECT_EQ(bar.separatorStatusItem()->length(), 22);
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).manualPlacement());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).separatorStatusItem()->length(), 22);
     EXPECT_TRUE(emphasized(bar, true));
     EXPECT_TRUE(emphasized(bar, false));
 
@@ -177,18 +178,19 @@ TEST_F(BarBorrowing, MarkingAZoneEmphasizesTheSeparatorsThatBoundIt)
     bar.clearPlacementChrome();
     EXPECT_FALSE(bar.placementZoneHighlight());
     EXPECT_TRUE(emphasized(bar, true));
-    bar.applyVisibilityNow();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow();
     EXPECT_FALSE(emphasized(bar, true));
-    EXPECT_EQ(bar.separatorStatusItem()->length(), StatusBarController::expandedSeparatorLength);
+    EXPECT_EQ(
+        StatusBarControllerTestSeam(bar).separatorStatusItem()->length(), StatusBarController::expandedSeparatorLength);
 }
 
 TEST_F(BarBorrowing, AMarkNeverShortensALongFoldSeparator)
 {
     auto& bar = startBar();
     bar.beginPlacementChrome(PlacementZone::alwaysVisible, false, true);
-    bar.separatorStatusItem()->setLength(600);
-    bar.refreshPlacementMarker();
-    EXPECT_EQ(bar.separatorStatusItem()->length(), 600);
+    StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(600);
+    StatusBarControllerTestSeam(bar).refreshPlacementMarker();
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).separatorStatusItem()->length(), 600);
 }
 
 TEST_F(BarBorrowing, UnderTheNativeEnginePlacementChromeShowsAndMeasuresTheSeparators)
@@ -196,14 +198,15 @@ TEST_F(BarBorrowing, UnderTheNativeEnginePlacementChromeShowsAndMeasuresTheSepar
     auto& bar = startBar(true);
     bar.collapseBar("explicit");
     loop.advance(1);
-    ASSERT_FALSE(bar.separatorStatusItem()->isVisible());
+    ASSERT_FALSE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
 
     bar.beginPlacementChrome(PlacementZone::alwaysHidden, false, true);
     loop.advance(1);
-    EXPECT_TRUE(bar.separatorStatusItem()->isVisible());
-    EXPECT_TRUE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->isVisible());
     // The divider has room to carry its mark, and the guide aims at it rather than the arrow.
-    EXPECT_EQ(bar.alwaysHiddenSeparatorStatusItem()->length(), StatusBarController::expandedSeparatorLength);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->length(),
+        StatusBarController::expandedSeparatorLength);
     EXPECT_TRUE(emphasized(bar, false));
     const auto anchors = bar.currentPlacementAnchors();
     ASSERT_TRUE(anchors) << ownBar();
@@ -217,16 +220,16 @@ TEST_F(BarBorrowing, UnderTheNativeEnginePlacementChromeShowsAndMeasuresTheSepar
     // Back to collapsed: the separators leave again.
     bar.collapseBar("explicit");
     loop.advance(1);
-    EXPECT_FALSE(bar.manualPlacement());
-    EXPECT_FALSE(bar.separatorStatusItem()->isVisible());
-    EXPECT_EQ(bar.separatorStatusItem()->length(), 0);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).manualPlacement());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).separatorStatusItem()->length(), 0);
 }
 
 TEST_F(BarBorrowing, TheGuideAimsAtTheArrowWhileTheEdgesCannotBeRead)
 {
     auto& bar = startBar();
     const auto arrow = *bar.arrowButtonScreenRect();
-    bar.alwaysHiddenSeparatorStatusItem()->setVisible(false);
+    StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->setVisible(false);
     desktop.settle();
     ASSERT_FALSE(bar.currentPlacementAnchors());
     for (auto zone :
@@ -241,12 +244,12 @@ TEST_F(BarBorrowing, ManualAdjustmentOpensTheBarWithNoAutoCollapsePending)
 {
     auto& bar = startBar();
     bar.expandBar(false, true);
-    ASSERT_TRUE(bar.autoCollapse().isPending());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     bar.revealMenuBarForManualPlacement();
-    EXPECT_TRUE(bar.manualPlacement());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).manualPlacement());
     EXPECT_TRUE(bar.isDeepExpanded().get());
-    EXPECT_FALSE(bar.autoCollapse().isPending());
-    EXPECT_FALSE(bar.autoCollapse().placementIdleArmed());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().placementIdleArmed());
 }
 
 TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
@@ -258,7 +261,7 @@ TEST_F(BarBorrowing, APerApplicationGuideSessionCountsAsASession)
     env.install<PlacementGuideSeam>(std::make_shared<AppGuide>());
     auto& bar = startBar();
     bar.expandBar(false, true);
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     EXPECT_TRUE(log.contains("menubar", "auto-collapse suppressed reason=guide"));
 }
 
@@ -268,10 +271,10 @@ TEST_F(BarBorrowing, AGuideSessionHoldsOffAutoCollapseAndEndsWhenTheBarLeavesPla
     auto guide = std::make_shared<TouringGuide>();
     env.install<PlacementGuideSeam>(guide);
     bar.beginPlacementChrome(PlacementZone::folded, false, true);
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     EXPECT_TRUE(log.contains("menubar", "auto-collapse suppressed reason=guide"));
 
-    bar.dropToNormalExpandedShelf(false);
+    StatusBarControllerTestSeam(bar).dropToNormalExpandedShelf(false);
     EXPECT_EQ(guide->barCollapsed, 1);
     bar.collapseBar("explicit");
     EXPECT_EQ(guide->barCollapsed, 2);

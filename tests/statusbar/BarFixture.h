@@ -7,6 +7,7 @@
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/BorrowingShelf.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace tovalin::testing {
 /// (which allows folding), then a collapse or an expansion.
 inline void requestPresentation(StatusBarController& bar, MenuBarPresentation presentation)
 {
-    if (!bar.startupCollapseAllowed())
+    if (!StatusBarControllerTestSeam(bar).startupCollapseAllowed())
         bar.finishStartup();
     if (presentation == MenuBarPresentation::collapsed)
         bar.collapseBar(CollapseReason::explicitToggle);
@@ -32,7 +33,7 @@ inline void requestPresentation(StatusBarController& bar, MenuBarPresentation pr
 /// automatic repair, so a second break within 600 s meets neither. Leaves the bar fully open.
 inline void breakOwnOrderPastItsRepairs(StatusBarController& bar, sim::SimulatedDesktop& desktop)
 {
-    if (!bar.startupCollapseAllowed())
+    if (!StatusBarControllerTestSeam(bar).startupCollapseAllowed())
         bar.finishStartup();
     for (int round = 0; round < 2; ++round) {
         bar.expandBar(true, true);
@@ -40,11 +41,12 @@ inline void breakOwnOrderPastItsRepairs(StatusBarController& bar, sim::Simulated
         desktop.advance(1);
         ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_toggle"));
         desktop.advance(2);
-        ASSERT_EQ(bar.readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
+        ASSERT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
         if (round == 0) {
             bar.collapseBar(CollapseReason::explicitToggle);
             desktop.advance(1);
-            ASSERT_EQ(bar.readAlwaysVisibleAnchor(), true) << "the offered repair " << desktop.menuBarText();
+            ASSERT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), true)
+                << "the offered repair " << desktop.menuBarText();
         }
     }
 }

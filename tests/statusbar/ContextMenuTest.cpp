@@ -8,6 +8,7 @@
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/IdlePlacementGuide.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST_P(ContextMenuEntries, FollowTheVersionAndWhetherFoldingWorks)
     if (!c.foldingEffective)
         breakOwnOrder(bar);
     ASSERT_EQ(bar.foldingEffective().get(), c.foldingEffective) << desktop.menuBarText();
-    EXPECT_EQ(titles(*bar.makeContextMenu()), c.expected);
+    EXPECT_EQ(titles(*StatusBarControllerTestSeam(bar).makeContextMenu()), c.expected);
 }
 
 const std::vector<std::string> kBase
@@ -150,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(ByVersionAndFolding, ContextMenuEntries,
 TEST_F(ContextMenu, KeyEquivalentsAndModifierMasks)
 {
     auto& bar = startBar();
-    const auto menu = bar.makeContextMenu();
+    const auto menu = StatusBarControllerTestSeam(bar).makeContextMenu();
     EXPECT_EQ(menu->title(), "Tovalin Pro");
     for (auto title :
         {"Icon Shelf", "Show Folded in Menu Bar", "Collapse", "Arrange Menu Bar…", "Hide an App in System Settings"}) {
@@ -173,7 +174,7 @@ TEST_F(ContextMenu, AHotKeyOffTheLetterKeysShowsNoKeyButKeepsItsModifiers)
     constexpr uint16_t kF5 = 96;
     defaults.set(HotkeyManager::deepDefaultsKey, HotkeyChord{kF5, Mod::command | Mod::option}.storedForm());
     auto& bar = startBar();
-    const auto menu = bar.makeContextMenu();
+    const auto menu = StatusBarControllerTestSeam(bar).makeContextMenu();
     EXPECT_EQ(entry(*menu, "Show All").keyEquivalent, "");
     EXPECT_EQ(entry(*menu, "Show All").keyEquivalentModifierMask, Mod::command | Mod::option);
 }
@@ -195,10 +196,10 @@ TEST_F(ContextMenu, RightClickWhileTheShelfIsOpenClosesItFirst)
 {
     auto& bar = startBar();
     IconShelfSeam::shared().show(std::nullopt);
-    ASSERT_TRUE(bar.iconBarAccessActive());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     ASSERT_TRUE(rightClick(bar, "tovalin_toggle"));
     EXPECT_FALSE(shelfActiveWhenOpened);
-    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     EXPECT_EQ(flags(bar), std::make_pair(false, false));
 }
 
@@ -226,21 +227,21 @@ TEST_F(ContextMenu, ChoosingAnEntryChangesTheBar)
     }
     EXPECT_EQ(count("menubar", "collapse reason=menu"), 1);
     EXPECT_EQ(guide->tours, 1) << "arranging by hand starts the tour";
-    EXPECT_FALSE(bar.preferencesWindow());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).preferencesWindow());
 }
 
 TEST_F(ContextMenu, PreferencesAboutSettingsAndQuit)
 {
     auto& bar = startBar();
     rightClick(bar, "tovalin_toggle", "Preferences…");
-    ASSERT_TRUE(bar.preferencesWindow());
-    EXPECT_TRUE(bar.preferencesWindow()->isVisible());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).preferencesWindow());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).preferencesWindow()->isVisible());
     EXPECT_FALSE(defaults.has(kSelectedTabKey)) << "the window keeps its own tab";
-    bar.preferencesWindow()->close();
+    StatusBarControllerTestSeam(bar).preferencesWindow()->close();
 
     rightClick(bar, "tovalin_toggle", "About");
     EXPECT_EQ(defaults.object(kSelectedTabKey), PropertyValue(int64_t{4}));
-    EXPECT_TRUE(bar.preferencesWindow()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).preferencesWindow()->isVisible());
 
     rightClick(bar, "tovalin_separator", "Hide an App in System Settings");
     EXPECT_EQ(desktop.workspace().openedURLs(),
@@ -258,8 +259,8 @@ TEST_F(ContextMenu, ArrangeWithTheNativeEngineOpensTheItemsTabWithoutExpanding)
     log.clear();
     rightClick(bar, "tovalin_toggle", "Arrange Menu Bar…");
     EXPECT_EQ(defaults.object(kSelectedTabKey), PropertyValue(int64_t{1}));
-    ASSERT_TRUE(bar.preferencesWindow());
-    EXPECT_TRUE(bar.preferencesWindow()->isVisible());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).preferencesWindow());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).preferencesWindow()->isVisible());
     EXPECT_EQ(flags(bar), std::make_pair(false, false));
     EXPECT_EQ(count("state", "expandBar("), 0);
     EXPECT_EQ(guide->tours, 0);
@@ -282,7 +283,7 @@ TEST_F(ContextMenu, ShowAllCollapseAndArrangeWaitForOnboarding)
         EXPECT_EQ(count("state", "expandBar("), 0) << title;
         EXPECT_EQ(count("menubar", "collapse "), 0) << title;
     }
-    EXPECT_FALSE(bar.preferencesWindow());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).preferencesWindow());
     EXPECT_FALSE(defaults.has(kSelectedTabKey));
     EXPECT_EQ(guide->tours, 0);
 }

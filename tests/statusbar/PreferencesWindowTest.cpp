@@ -2,6 +2,7 @@
 #include "app/LocalizationManager.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(PreferencesWindowTest, FirstOpeningBuildsTheWindowAndBringsItForward)
     createArrow();
     controller().openPreferences();
 
-    auto window = controller().preferencesWindow();
+    auto window = StatusBarControllerTestSeam(controller()).preferencesWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->identifier(), "TovalinPreferences");
     EXPECT_EQ(window->title(), "Tovalin Pro · Preferences");
@@ -48,7 +49,7 @@ TEST_F(PreferencesWindowTest, FirstOpeningBuildsTheWindowAndBringsItForward)
     EXPECT_FALSE(window->isReleasedWhenClosed());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isKeyWindow());
-    EXPECT_TRUE(controller().keepPreferencesVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(controller()).keepPreferencesVisible());
     // An accessory program brings itself forward for the window.
     EXPECT_EQ(desktop.workspace().frontmostApplication()->processIdentifier,
         desktop.workspace().currentApplication().processIdentifier);
@@ -62,7 +63,7 @@ TEST_F(PreferencesWindowTest, ReopeningReusesTheWindowWithTheTitleInTheCurrentLa
 {
     createArrow();
     controller().openPreferences();
-    auto first = controller().preferencesWindow();
+    auto first = StatusBarControllerTestSeam(controller()).preferencesWindow();
     const Point centred = first->frame().origin;
     first->setFrameOrigin(Point{30, 100});
     first->close();
@@ -70,7 +71,7 @@ TEST_F(PreferencesWindowTest, ReopeningReusesTheWindowWithTheTitleInTheCurrentLa
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::de);
     controller().openPreferences();
 
-    EXPECT_EQ(controller().preferencesWindow(), first);
+    EXPECT_EQ(StatusBarControllerTestSeam(controller()).preferencesWindow(), first);
     EXPECT_EQ(first->title(), "Tovalin Pro · Einstellungen");
     EXPECT_EQ(first->frame().origin, centred);
     EXPECT_TRUE(first->isVisible());
@@ -104,7 +105,7 @@ TEST_F(PreferencesWindowTest, CentresOnTheArrowsScreenAndKeepsInsideItsVisibleFr
         desktop.setMenuBarScreen(c.arrowScreen);
         createArrow();
         controller().openPreferences();
-        EXPECT_EQ(controller().preferencesWindow()->frame().origin, c.expected);
+        EXPECT_EQ(StatusBarControllerTestSeam(controller()).preferencesWindow()->frame().origin, c.expected);
     }
 }
 
@@ -123,14 +124,14 @@ TEST_F(PreferencesWindowTest, ClosingEndsKeepingTheWindowInFrontUntilItOpensAgai
 {
     createArrow();
     controller().openPreferences();
-    auto window = controller().preferencesWindow();
+    auto window = StatusBarControllerTestSeam(controller()).preferencesWindow();
 
     window->performClose();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(controller().keepPreferencesVisible());
+    EXPECT_FALSE(StatusBarControllerTestSeam(controller()).keepPreferencesVisible());
 
     controller().openPreferences();
-    EXPECT_TRUE(controller().keepPreferencesVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(controller()).keepPreferencesVisible());
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -139,7 +140,7 @@ TEST_F(PreferencesWindowTest, OpensWithoutAnyScreen)
     desktop.setScreens({});
     controller().openPreferences();
 
-    auto window = controller().preferencesWindow();
+    auto window = StatusBarControllerTestSeam(controller()).preferencesWindow();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->screen());

@@ -4,6 +4,7 @@
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,11 @@ protected:
         placeOwnItemsRightOfOthers();
         return start(osMajor, native);
     }
-    double fold(StatusBarController& bar) { return bar.separatorStatusItem()->length(); }
-    double divider(StatusBarController& bar) { return bar.alwaysHiddenSeparatorStatusItem()->length(); }
+    double fold(StatusBarController& bar) { return StatusBarControllerTestSeam(bar).separatorStatusItem()->length(); }
+    double divider(StatusBarController& bar)
+    {
+        return StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->length();
+    }
     int count(std::string_view category, std::string_view fragment) { return log.count(category, fragment); }
 };
 
@@ -43,11 +47,12 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
     // On macOS 27 the first collapse searches for the cliff and then folds at what it found (or
     // at the fold tail grown from it where the fold does not reach the menus).
     desktop.advance(3);
-    EXPECT_EQ(bar.calibration().foldTailBase(bar.frontmostBundleID()).value_or(fold(bar)), c.fold);
+    EXPECT_EQ(bar.calibration().foldTailBase(StatusBarControllerTestSeam(bar).frontmostBundleID()).value_or(fold(bar)),
+        c.fold);
     const auto distance = bar.calibration().dividerDistance();
     EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
-    EXPECT_TRUE(bar.separatorStatusItem()->isVisible());
-    EXPECT_TRUE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SeparatorLengths,
@@ -68,12 +73,12 @@ TEST_F(StatusBarApply, ACollapseHidesTheFoldedItemsInOneZeroDurationGroupAfterTh
     EXPECT_EQ(ownBar().find("hidden]"), std::string::npos) << ownBar();
     bar.finishStartup();
     // Back to the open lengths by hand, so the next apply collapses from open.
-    bar.separatorStatusItem()->setLength(16);
-    bar.alwaysHiddenSeparatorStatusItem()->setLength(16);
+    StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(16);
+    StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->setLength(16);
     desktop.settle();
     const int groups = desktop.animation().groupCount();
     std::optional<double> foldAtCompletion;
-    bar.applyVisibilityNow([&](bool ok) {
+    StatusBarControllerTestSeam(bar).applyVisibilityNow([&](bool ok) {
         EXPECT_TRUE(ok);
         foldAtCompletion = fold(bar);
     });
@@ -101,7 +106,7 @@ TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
     // (and, being known to work, starts no search).
     bar.calibration().recordCollapseLength(700, "com.example.files", true, std::nullopt);
     for (auto [current, expected] : {std::pair{700.4, 700.4}, std::pair{700.6, 700.0}}) {
-        bar.separatorStatusItem()->setLength(current);
+        StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(current);
         show(bar, MenuBarPresentation::collapsed);
         EXPECT_EQ(fold(bar), expected);
     }
@@ -114,9 +119,9 @@ TEST_F(StatusBarApply, TheNativeEngineHidesTheSeparatorsAndAllowsTheTier)
     loop.advance(1);
     EXPECT_EQ(fold(bar), 0);
     EXPECT_EQ(divider(bar), 0);
-    EXPECT_FALSE(bar.separatorStatusItem()->isVisible());
-    EXPECT_FALSE(bar.alwaysHiddenSeparatorStatusItem()->isVisible());
-    EXPECT_TRUE(bar.foldPlaceholder().isSuppressed());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->isVisible());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).foldPlaceholder().isSuppressed());
     EXPECT_TRUE(log.contains("state",
         "applyVisibility engine=nativeAllowList presentation=collapsed sizing=legacy "
         "collapsed=3024.0 allowed="));
@@ -148,10 +153,10 @@ TEST_F(StatusBarApply, AnOwnOrderThatReadsWrongStopsFolding)
     testing::breakOwnOrderPastItsRepairs(bar, desktop);
     // Asked to collapse, the bar stays fully open instead.
     show(bar, MenuBarPresentation::collapsed);
-    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), false) << ownBar();
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), false) << ownBar();
     EXPECT_FALSE(bar.alwaysVisibleAnchorReady().get());
     EXPECT_FALSE(bar.foldingEffective().get());
-    EXPECT_EQ(bar.currentPresentation(), MenuBarPresentation::deepExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::deepExpanded);
 }
 
 TEST_F(StatusBarApply, TheFrameLogFollowsTheLastApplyOnly)
@@ -159,19 +164,19 @@ TEST_F(StatusBarApply, TheFrameLogFollowsTheLastApplyOnly)
     auto& bar = startRightOfOthers();
     loop.advance(1);
     log.clear();
-    bar.applyVisibilityNow();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow();
     loop.advance(0.1);
-    bar.applyVisibilityNow();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow();
     loop.advance(0.24);
     EXPECT_EQ(count("menubar", "frames apply"), 0);
     loop.advance(0.02);
     ASSERT_EQ(count("menubar", "frames apply"), 1);
     const auto toggle = bar.statusItem()->button()->screenRect();
     EXPECT_TRUE(log.contains("menubar",
-        "frames apply toggle length=-1 visible=true button=" + StatusBarController::rectText(*toggle)
-            + " window=" + StatusBarController::rectText(*toggle) + " | separator length=16 visible=true"));
+        "frames apply toggle length=-1 visible=true button=" + StatusBarControllerTestSeam::rectText(*toggle)
+            + " window=" + StatusBarControllerTestSeam::rectText(*toggle) + " | separator length=16 visible=true"));
     EXPECT_TRUE(log.contains("menubar", "| placeholder length=4.0 visible=true x="));
-    EXPECT_EQ(StatusBarController::rectText(platform::Rect(1.5, -1.5, 24.4, 23.6)), "2,-2,24x24");
+    EXPECT_EQ(StatusBarControllerTestSeam::rectText(platform::Rect(1.5, -1.5, 24.4, 23.6)), "2,-2,24x24");
 }
 
 TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
@@ -180,10 +185,10 @@ TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
     show(bar, MenuBarPresentation::shelfExpanded);
     loop.advance(1);
     // The divider lost its shelf length and the distance reads new: the look applies once more.
-    bar.alwaysHiddenSeparatorStatusItem()->setLength(30);
+    StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->setLength(30);
     // The placeholder between them widens, so the separators' distance reads new.
-    bar.foldPlaceholder().item()->setLength(40);
-    bar.scheduleFrameLog("apply");
+    StatusBarControllerTestSeam(bar).foldPlaceholder().item()->setLength(40);
+    StatusBarControllerTestSeam(bar).scheduleFrameLog("apply");
     log.clear();
     loop.advance(0.5);
     EXPECT_EQ(count("menubar", "apply presentation=shelfExpanded"), 1);
@@ -217,7 +222,7 @@ TEST_F(StatusBarApply, AQuitWhileCollapsedOpensAQuietWindowThatEndsByForgettingT
 TEST_F(StatusBarApply, OnMacOS26ThereIsNoPlaceholder)
 {
     auto& bar = start(26);
-    EXPECT_FALSE(bar.foldPlaceholder().item());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).foldPlaceholder().item());
     EXPECT_TRUE(log.contains("menubar", "placeholder state=disabled"));
     EXPECT_EQ(ownBar().find("tovalin_fold_placeholder"), std::string::npos);
 }

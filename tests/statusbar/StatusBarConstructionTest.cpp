@@ -4,6 +4,7 @@
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,9 @@ TEST_F(StatusBarConstruction, FirstStartLaysOutTheOwnItemsInOrderFullyOpen)
 {
     auto& bar = start();
     EXPECT_NE(ownBar().find(kOwnOrder), std::string::npos) << ownBar();
-    EXPECT_EQ(bar.currentPresentation(), MenuBarPresentation::deepExpanded) << "start-up collapse not allowed yet";
-    EXPECT_EQ(bar.readAlwaysVisibleAnchor(), true);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::deepExpanded)
+        << "start-up collapse not allowed yet";
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), true);
     EXPECT_TRUE(bar.alwaysVisibleAnchorReady().get());
     EXPECT_FALSE(bar.isExpanded().get());
     EXPECT_TRUE(StatusItemManager::shared().menuBarScreenInstalled());
@@ -117,9 +119,9 @@ TEST_F(StatusBarConstruction, MenuTrackingIsCountedAtOnceAndNeverBelowZero)
     auto& bar = start();
     for (int i = 0; i < 10; ++i)
         env.notifications().post(std::string(platform::kMenuDidEndTracking));
-    EXPECT_EQ(bar.menuTrackingCount(), 0);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).menuTrackingCount(), 0);
     env.notifications().post(std::string(platform::kMenuDidBeginTracking));
-    EXPECT_EQ(bar.menuTrackingCount(), 1) << "no main hop";
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).menuTrackingCount(), 1) << "no main hop";
 }
 
 TEST_F(StatusBarConstruction, TierChangesHopToMainAndCoalesceIntoOneApply)
@@ -141,11 +143,11 @@ TEST_F(StatusBarConstruction, TierChangesHopToMainAndCoalesceIntoOneApply)
 TEST_F(StatusBarConstruction, AMouseDownInAnotherApplicationIsRemembered)
 {
     auto& bar = start();
-    EXPECT_FALSE(bar.lastOutsideMouseDown());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).lastOutsideMouseDown());
     loop.advance(3);
     desktop.clickAt(platform::Point{100, 500});
-    ASSERT_TRUE(bar.lastOutsideMouseDown());
-    EXPECT_EQ(*bar.lastOutsideMouseDown(), loop.now());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).lastOutsideMouseDown());
+    EXPECT_EQ(*StatusBarControllerTestSeam(bar).lastOutsideMouseDown(), loop.now());
 }
 
 struct ArrowLookCase {
@@ -177,7 +179,7 @@ TEST_F(StatusBarConstruction, TheArrowFollowsTheFlagsWithATextFallback)
         EXPECT_NE(button->toolTip().find('\n'), std::string::npos);
 
         desktop.options().missingSymbols.insert(c.symbol);
-        bar.updateButtonAppearance();
+        StatusBarControllerTestSeam(bar).updateButtonAppearance();
         EXPECT_FALSE(button->image());
         EXPECT_EQ(button->title(), c.fallback);
         desktop.options().missingSymbols.clear();
@@ -191,7 +193,7 @@ TEST_F(StatusBarConstruction, AChangeOfLanguageRestylesTheOwnItemsOnTheNextTurn)
     auto& bar = start();
     auto& strings = LocalizationManager::shared();
     const auto* arrow = bar.statusItem()->button();
-    const auto* fold = bar.separatorStatusItem()->button();
+    const auto* fold = StatusBarControllerTestSeam(bar).separatorStatusItem()->button();
     const std::string englishArrow = arrow->toolTip();
     const std::string englishFold = fold->toolTip();
 

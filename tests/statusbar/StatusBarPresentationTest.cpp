@@ -10,6 +10,7 @@
 #include "tests/statusbar/BarFixture.h"
 #include "tests/statusbar/CountingCoach.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,18 @@ protected:
 TEST_F(StatusBarPresentation, PresentationFollowsTheRequestUnlessAForcingRuleHolds)
 {
     auto& bar = startBar();
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded) << "before start-up nothing folds";
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded)
+        << "before start-up nothing folds";
     bar.finishStartup();
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
     unfinishOnboarding();
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded) << "onboarding unfinished";
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded) << "onboarding unfinished";
     OnboardingStore::finish();
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
     bar.expandBar(false, true);
-    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::shelfExpanded);
     bar.expandBar(true, true);
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
 }
 
 TEST_F(StatusBarPresentation, ToggleFromEachState)
@@ -96,10 +98,10 @@ TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOp
     unfinishOnboarding();
     bar.expandBar(false, true);
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
-    EXPECT_FALSE(bar.manualPlacement());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).manualPlacement());
     EXPECT_EQ(coach->presented, 1);
     EXPECT_EQ(coach->lastArrow, bar.statusItem());
-    EXPECT_FALSE(bar.autoCollapse().isPending()) << "a refused expansion arms nothing";
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending()) << "a refused expansion arms nothing";
 
     bar.toggleBar(false);
     bar.collapseBar(CollapseReason::explicitToggle);
@@ -116,7 +118,7 @@ TEST_F(StatusBarPresentation, ATierChangeBeforeOnboardingOpensTheBarWithTheCoach
     StatusItemManager::shared().setCategory("com.example.B", ItemCategory::hidden);
     loop.runUntilIdle();
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
     EXPECT_EQ(coach->presented, 1);
     EXPECT_EQ(coach->lastArrow, bar.statusItem());
     EXPECT_FALSE(defaults.readStringMap(StatusItemManager::userDefaultsKey).optional()) << "no tier is stored";
@@ -127,13 +129,13 @@ TEST_F(StatusBarPresentation, UserCollapseFoldsAndClearsPlacementAndTimers)
     auto& bar = startBar();
     show(bar, P::collapsed);
     bar.beginPlacementChrome(PlacementZone::folded, false, true);
-    EXPECT_TRUE(bar.autoCollapse().placementIdleArmed());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().placementIdleArmed());
     bar.collapseBar(CollapseReason::explicitToggle);
     EXPECT_EQ(flags(bar), std::make_pair(false, false));
-    EXPECT_FALSE(bar.manualPlacement());
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
-    EXPECT_FALSE(bar.autoCollapse().isPending());
-    EXPECT_FALSE(bar.autoCollapse().placementIdleArmed());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).manualPlacement());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().placementIdleArmed());
     EXPECT_EQ(count("collapse reason=explicit deep=true placement=true frontmost="), 1);
 }
 
@@ -143,9 +145,9 @@ TEST_F(StatusBarPresentation, ShelfTimesOutAfterTheDefaultDelay)
     show(bar, P::collapsed);
     bar.expandBar(false, true);
     loop.advance(7.9);
-    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::shelfExpanded);
     loop.advance(0.2);
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
     EXPECT_EQ(count("collapse reason=shelf-timeout"), 1);
 }
 
@@ -153,7 +155,8 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
 {
     auto& bar = startBar();
     show(bar, P::collapsed);
-    const auto key = CollapseCalibrationTestSeam::budgetKey(bar.calibration(), bar.frontmostBundleID());
+    const auto key = CollapseCalibrationTestSeam::budgetKey(
+        bar.calibration(), StatusBarControllerTestSeam(bar).frontmostBundleID());
     auto& budget = CollapseCalibrationTestSeam::recoveryBudget(bar.calibration());
     budget.didSearch.insert(key);
     budget.badUpperBoundByApp[key] = 40; // 40 - 16 = 24 hides nothing
@@ -163,13 +166,15 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
     bar.expandBar(true, true);
     bar.collapseBar(CollapseReason::explicitToggle);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
-    EXPECT_TRUE(bar.autoCollapse().isPending());
-    EXPECT_EQ(count("collapse kept expanded frontmost=" + bar.frontmostBundleID() + " candidate=24"), 1);
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
+    EXPECT_EQ(count("collapse kept expanded frontmost=" + StatusBarControllerTestSeam(bar).frontmostBundleID()
+                  + " candidate=24"),
+        1);
     EXPECT_EQ(bar.calibration().repairNoticeKind(), RepairNoticeKind::collapseAll);
     // ...whose own collapse is refused again, without a timer and without a second notice.
     loop.advance(8.1);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
-    EXPECT_FALSE(bar.autoCollapse().isPending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).autoCollapse().isPending());
     EXPECT_FALSE(bar.calibration().noticePanel().isVisible()) << "a second notice would still show";
 
     // A timer never retries; a user collapse after the cooldown does.
@@ -185,9 +190,9 @@ TEST_F(StatusBarPresentation, StartupCollapsesOnceWhenTheOrderIsRight)
 {
     auto& bar = startBar();
     bar.finishStartup();
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
-    EXPECT_FALSE(bar.startupCollapsePending());
-    EXPECT_FALSE(bar.startupCollapseWithheldReason());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapsePending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapseWithheldReason());
     EXPECT_EQ(count("collapse reason=startup"), 1);
     EXPECT_EQ(coach->presented, 0);
 }
@@ -199,7 +204,7 @@ TEST_F(StatusBarPresentation, FirstLaunchOpensFullyWithTheCoachAndNoRetry)
     bar.finishStartup();
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_EQ(coach->presented, 1);
-    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapsePending());
     loop.advance(5);
     EXPECT_EQ(count("collapse"), 0);
 }
@@ -210,17 +215,17 @@ TEST_F(StatusBarPresentation, AWithheldStartupCollapseRetriesAtItsDelaysThenGive
     breakOwnOrder();
     bar.finishStartup();
     EXPECT_EQ(count("collapse withheld reason=order trigger=startup"), 1);
-    EXPECT_TRUE(bar.startupCollapsePending());
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).startupCollapsePending());
     const double at[] = {0.2, 0.7, 1.7, 3.7};
     double now = 0;
     for (int attempt = 1; attempt <= 4; ++attempt) {
         loop.advance(at[attempt - 1] - now - 0.01);
-        EXPECT_EQ(bar.startupCollapseRetryAttempt(), attempt - 1);
+        EXPECT_EQ(StatusBarControllerTestSeam(bar).startupCollapseRetryAttempt(), attempt - 1);
         loop.advance(0.02);
         now = at[attempt - 1] + 0.01;
         EXPECT_EQ(count("collapse retry reason=order attempt=" + std::to_string(attempt)), 1);
     }
-    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapsePending());
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     loop.advance(10);
     EXPECT_EQ(count("collapse retry"), 4);
@@ -232,15 +237,15 @@ TEST_F(StatusBarPresentation, FreshFramesWithTheOrderRightCutTheRetryWaitShort)
     breakOwnOrder();
     bar.finishStartup();
     loop.advance(1.8); // three retries done; the fourth is due at 3.7 s
-    ASSERT_EQ(bar.startupCollapseRetryAttempt(), 3);
+    ASSERT_EQ(StatusBarControllerTestSeam(bar).startupCollapseRetryAttempt(), 3);
     ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "tovalin_separator"));
     loop.advance(0.5);
-    ASSERT_EQ(bar.readAlwaysVisibleAnchor(), true) << ownBar();
-    bar.applyVisibilityNow(); // its frame log measures the own items again
+    ASSERT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), true) << ownBar();
+    StatusBarControllerTestSeam(bar).applyVisibilityNow(); // its frame log measures the own items again
     loop.advance(0.5);
     EXPECT_EQ(count("collapse retry reason=order attempt=4"), 1);
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
-    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapsePending());
 }
 
 TEST_F(StatusBarPresentation, AUserExpansionEndsTheStartupRetries)
@@ -248,11 +253,12 @@ TEST_F(StatusBarPresentation, AUserExpansionEndsTheStartupRetries)
     auto& bar = startBar();
     breakOwnOrder();
     bar.finishStartup();
-    ASSERT_TRUE(bar.startupCollapsePending());
+    ASSERT_TRUE(StatusBarControllerTestSeam(bar).startupCollapsePending());
     bar.expandBar(false, false);
-    EXPECT_TRUE(bar.startupCollapsePending()) << "the shelf's own discovery does not end the series";
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).startupCollapsePending())
+        << "the shelf's own discovery does not end the series";
     bar.expandBar(true, true);
-    EXPECT_FALSE(bar.startupCollapsePending());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).startupCollapsePending());
     loop.advance(5);
     EXPECT_EQ(count("collapse retry"), 0);
 }
@@ -261,7 +267,8 @@ TEST_F(StatusBarPresentation, TheTimedHelpersReadTheLiveBar)
 {
     auto& bar = startBar();
     show(bar, P::collapsed);
-    EXPECT_TRUE(bar.menuBarSampler().isSampling()) << "the arrow has a button, so sampling runs";
+    EXPECT_TRUE(StatusBarControllerTestSeam(bar).menuBarSampler().isSampling())
+        << "the arrow has a button, so sampling runs";
 
     // The pointer in the menu bar holds the shelf open; once it leaves, the bar folds.
     desktop.movePointer({700, 400});
@@ -269,11 +276,11 @@ TEST_F(StatusBarPresentation, TheTimedHelpersReadTheLiveBar)
     loop.advance(7);
     desktop.movePointer({700, 975});
     loop.advance(1.1);
-    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
-    EXPECT_EQ(bar.autoCollapse().lastDeferralReason(), "menubar");
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::shelfExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).autoCollapse().lastDeferralReason(), "menubar");
     desktop.movePointer({700, 400});
     loop.advance(10);
-    EXPECT_EQ(bar.currentPresentation(), P::collapsed);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::collapsed);
 }
 
 TEST_F(StatusBarPresentation, TheHotKeyTogglesTheBarThroughTheBarCommands)
@@ -284,10 +291,10 @@ TEST_F(StatusBarPresentation, TheHotKeyTogglesTheBarThroughTheBarCommands)
     HotkeyManager::shared().registerHotkeys();
     desktop.pressKeyChord("cmd+opt+shift+b");
     loop.runUntilIdle();
-    EXPECT_EQ(bar.currentPresentation(), P::deepExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
     desktop.pressKeyChord("cmd+opt+shift+b");
     loop.runUntilIdle();
-    EXPECT_EQ(bar.currentPresentation(), P::shelfExpanded);
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::shelfExpanded);
 }
 
 } // namespace

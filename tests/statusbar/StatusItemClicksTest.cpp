@@ -5,6 +5,7 @@
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
 #include "tests/support/IdlePlacementGuide.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
     }
     static bool pressCleared(StatusBarController& bar)
     {
-        const auto& press = bar.arrowPress();
+        const auto& press = StatusBarControllerTestSeam(bar).arrowPress();
         return !press.at && !press.point && !press.frameOrigin;
     }
 
@@ -143,7 +144,9 @@ TEST_F(StatusItemClicks, ArrowPressAndReleaseWithoutNotch)
         desktop.movePointer(at);
 
         sendToArrow(EventType::leftMouseDown);
-        EXPECT_TRUE(bar.arrowPress().at && bar.arrowPress().frameOrigin) << c.name;
+        EXPECT_TRUE(StatusBarControllerTestSeam(bar).arrowPress().at
+            && StatusBarControllerTestSeam(bar).arrowPress().frameOrigin)
+            << c.name;
         loop.advance(c.pressAge);
         desktop.movePointer({at.x + c.pointerMove, at.y});
         if (c.frameMove != 0) {
@@ -216,7 +219,7 @@ TEST_F(StatusItemClicks, WithoutNotchAPlainClickClosesAnOpenShelfAndUnfolds)
     ASSERT_TRUE(shelf->active());
     ASSERT_TRUE(desktop.click("tovalin_toggle"));
     EXPECT_FALSE(shelf->active());
-    EXPECT_FALSE(bar.iconBarAccessActive());
+    EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
 }
 
@@ -260,8 +263,8 @@ TEST_F(StatusItemClicks, ClicksFromCodeWithoutAnEvent)
 {
     auto& bar = startBar();
     // The separators need the event to tell left from right; without one they do nothing.
-    bar.separatorStatusItem()->button()->performClick();
-    bar.alwaysHiddenSeparatorStatusItem()->button()->performClick();
+    StatusBarControllerTestSeam(bar).separatorStatusItem()->button()->performClick();
+    StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->button()->performClick();
     EXPECT_EQ(flags(bar), std::make_pair(false, false));
     // The arrow takes it as a plain release.
     bar.statusItem()->button()->performClick();

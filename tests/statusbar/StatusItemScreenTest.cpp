@@ -1,4 +1,5 @@
 #include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST_F(StatusItemScreenTest, TheArrowsScreenIsTheScreenOfItsWindow)
     connectTwoScreens(1);
     createArrow();
     EXPECT_EQ(controller().screenForStatusItem()->localizedName, "External");
-    EXPECT_EQ(controller().toggleScreen()->localizedName, "External");
+    EXPECT_EQ(StatusBarControllerTestSeam(controller()).toggleScreen()->localizedName, "External");
 
     desktop.setScreens({});
     EXPECT_FALSE(controller().screenForStatusItem());
@@ -66,7 +67,7 @@ TEST_F(StatusItemScreenTest, ButtonRectangleOnlyWhileOnAConnectedScreen)
     const auto frame = arrow->button()->window()->frame();
     EXPECT_EQ(controller().buttonScreenRect(*arrow), frame);
     EXPECT_EQ(controller().arrowButtonScreenRect(), frame);
-    EXPECT_TRUE(controller().statusItemIsOnScreen(*arrow));
+    EXPECT_TRUE(StatusBarControllerTestSeam(controller()).statusItemIsOnScreen(*arrow));
 
     // A zero-length item has no rectangle worth using.
     auto empty = desktop.statusBar().statusItem(0.0);
@@ -77,7 +78,7 @@ TEST_F(StatusItemScreenTest, ButtonRectangleOnlyWhileOnAConnectedScreen)
     // on a screen either.
     desktop.setScreens({});
     EXPECT_EQ(controller().buttonScreenRect(*arrow), frame);
-    EXPECT_FALSE(controller().statusItemIsOnScreen(*arrow));
+    EXPECT_FALSE(StatusBarControllerTestSeam(controller()).statusItemIsOnScreen(*arrow));
 }
 
 TEST_F(StatusItemScreenTest, ClampOnScreenMovesOnlyAWindowOutsideTheMargins)
@@ -87,13 +88,13 @@ TEST_F(StatusItemScreenTest, ClampOnScreenMovesOnlyAWindowOutsideTheMargins)
     int changes = 0;
     auto counting = std::dynamic_pointer_cast<sim::SimulatedWindow>(window)->changed.connect([&] { ++changes; });
 
-    controller().clampOnScreen(*window);
+    StatusBarControllerTestSeam(controller()).clampOnScreen(*window);
     EXPECT_EQ(window->frame(), inside);
     EXPECT_EQ(changes, 0);
 
     // Half off the right edge of the laptop (1512 wide): pulled back to 8 pt inside.
     window->setFrameOrigin(Point{1300, 200});
-    controller().clampOnScreen(*window);
+    StatusBarControllerTestSeam(controller()).clampOnScreen(*window);
     EXPECT_EQ(window->frame().origin, (Point{1512 - 8 - 400, 200}));
 }
 
