@@ -145,7 +145,10 @@ void CollapseLengthSearchRunner::tightenCeiling(double edge)
     const auto screen = m_host.arrowScreenFrame();
     const double width = screen ? screen->width() : m_calibration.widestScreenWidth();
     const double minX = screen ? screen->minX() : 0;
-    m_search->high = std::max(m_search->low, std::min(m_search->high, Policy::collapseProbeCeiling(width, edge, minX)));
+    // The start may have had to guess the arrow's screen (a new arrow is not placed before its
+    // first layout), so the upper bound is taken again from the screen the baseline found it on.
+    // No probe has run yet: nothing the interval learnt is lost.
+    m_search->high = std::max(m_search->low, Policy::collapseProbeCeiling(width, edge, minX));
     MenuBarLog::log("ceiling high=" + LogNumber::whole(m_search->high) + " edge=" + LogNumber::whole(edge)
         + " screenMinX=" + LogNumber::whole(minX) + " screenW=" + LogNumber::whole(width));
 }

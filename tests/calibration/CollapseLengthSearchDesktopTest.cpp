@@ -151,6 +151,26 @@ TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirA
     EXPECT_EQ(foldBase(), *cliff());
 }
 
+TEST_F(CliffSearchOnTheDesktop, TheBoundComesFromTheScreenThatHoldsTheArrow)
+{
+    // A 2560-pt screen right of the laptop holds the bar: its bound is 1248, the laptop's 724. The
+    // arrow is not placed yet when the search starts, so its baseline finds the arrow's screen.
+    start([](sim::Scenario& s) {
+        sim::ScreenSetup external;
+        external.name = "External";
+        external.frame = platform::Rect(s.screens.front().frame.maxX(), 0, 2560, 1440);
+        s.screens.push_back(external);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(10);
+    const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(2560);
+    EXPECT_EQ(count("menubar", "ceiling high=" + std::to_string(static_cast<int>(upper)) + " "), 1);
+    ASSERT_TRUE(cliff()) << desktop.menuBarText();
+    EXPECT_GT(*cliff(), MenuBarVisibilityPolicy::collapseSearchUpperBound(1512));
+    EXPECT_LE(*cliff(), upper);
+    EXPECT_GT(fold(), MenuBarVisibilityPolicy::collapseSearchUpperBound(1512)) << "the collapse folds at what it found";
+}
+
 TEST_F(CliffSearchOnTheDesktop, AnEjectionBelowTheBoundIsRecordedExactly)
 {
     start([](sim::Scenario& s) { s.options.lengthCap = 700; });
