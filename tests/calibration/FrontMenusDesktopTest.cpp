@@ -118,3 +118,19 @@ TEST_F(FrontMenusOnTheDesktop, UnpluggingTheScreenThatHeldTheBarSettlesWithoutLe
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
     EXPECT_EQ(lines("apply presentation="), 0) << barText();
 }
+
+TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayWithNoReferenceToJudgeByAreStillSeenAndRecovered)
+{
+    start();
+    loop.advance(10);
+    // Files' menus grow under the folded bar, and a collapse of the folded bar takes no short
+    // reference; with the known-good gap forgotten nothing but the menus' own end can tell.
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", 520));
+    bar->calibration().forgetKnownGoodGap();
+    log.clear();
+    bar->collapseBar("explicit");
+    loop.advance(15);
+    EXPECT_GE(lines("collapse menus gave way"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+}
