@@ -297,6 +297,8 @@ private:
         bool underfoldOrigin = false;
         /// An own item stands where the front application's menus were: they gave way to it.
         bool menusGaveWay = false;
+        /// `menusRight` was read from the front application's menu bar, not from the divider.
+        bool menusEndRead = false;
         double menusRight = 0;
         double upperBound = 0;
     };

@@ -79,6 +79,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.sample = *sample;
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
+    run.menusEndRead = menus.fromAccessibility;
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
@@ -150,8 +151,12 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             run.underfoldOrigin = true;
             MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
                 + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-            m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
-                arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+            // The divider stands at the menus' end only while nothing crosses them: an end taken
+            // from it could lengthen the placeholder over menus that already gave way, again and
+            // again.
+            if (run.menusEndRead)
+                m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
+                    arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
             if (Policy::underfoldShouldSearch(run.length, run.upperBound,
                     m_state.memory.menuLimitedKeys.contains(run.key), m_state.budget.didSearch.contains(run.key),
                     Policy::screenCliffMenuMargin))
