@@ -15,6 +15,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/ProgramRun.h"
 
@@ -135,11 +136,13 @@ TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirA
     EXPECT_EQ(count("state", "cliff settled="), 1);
     EXPECT_FALSE(cliff()) << "the menus alone leave no cliff to record";
     EXPECT_EQ(count("menubar", "menuLimited=true"), 1);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << "the length the menus allowed folds Mail at once";
 
     bar->expandBar(false, true);
     bar->collapseBar("explicit");
     loop.advance(10);
     EXPECT_EQ(searches(), 1) << "nor does the next collapse for the same application";
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "");
 
     ASSERT_TRUE(desktop.activate("com.example.files"));
     loop.advance(2);
