@@ -219,6 +219,9 @@ public:
     /// separator of `foldLength`; absent when not collapsed on the calibrated sizing or unknown.
     std::optional<double> placeholderRoom(
         MenuBarPresentation presentation, MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength);
+    /// Sizes the fold placeholder for the front application's menus without laying the rest of
+    /// the bar out again (a change of front application that keeps the fold separator's length).
+    void refitFoldPlaceholder();
     void keepOwnItemsVisible();
     MenuBarPresentation currentPresentation() const;
     /// The front application's bundle identifier; "none" without one.

@@ -113,6 +113,17 @@ std::optional<double> StatusBarController::placeholderRoom(
     return FoldPlaceholderPolicy::collapsedLengthCap(fold->maxX() - foldLength, menus.x);
 }
 
+void StatusBarController::refitFoldPlaceholder()
+{
+    if (!m_separatorStatusItem)
+        return;
+    const auto presentation = currentPresentation();
+    const auto sizing
+        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
+    m_foldPlaceholder->setCollapsedRoom(placeholderRoom(presentation, sizing, m_separatorStatusItem->length()));
+    m_foldPlaceholder->apply(presentation);
+}
+
 void StatusBarController::applyVisibilityNow(std::function<void(bool)> completion)
 {
     // A direct apply makes a pending coalesced one pointless; the field keeps the cancelled item.
