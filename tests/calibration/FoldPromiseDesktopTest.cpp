@@ -278,12 +278,13 @@ TEST_P(FoldPromise, HoldsOrANoticeSaysWhy)
 }
 
 // Screens × front applications × what happens. Left out while the promise still breaks there
-// with no notice: a short-menu application in front of the 2560-pt screen, or switched back to
-// after a longer-menu one while folded; and the 1024-pt screen with menus ending near 700 or 900,
-// where the pinned item finds no room right of the menus.
+// with no notice: a short-menu application in front of the 2560-pt screen, where the fold and
+// the placeholder at their longest leave room for one item; and the 1024-pt screen with menus
+// ending near 700 or 900, where the pinned item finds no room right of the menus even open.
 constexpr Row kRows[] = {
     {Screens::laptop, Front::shortMenus, Event::firstStart},
     {Screens::laptop, Front::shortMenus, Event::coachCollapse},
+    {Screens::laptop, Front::shortMenus, Event::frontSwitch},
     {Screens::laptop, Front::shortMenus, Event::orderRepair},
     {Screens::laptop, Front::shortMenus, Event::launchQuit},
     {Screens::laptop, Front::menus700, Event::firstStart},
@@ -314,6 +315,7 @@ constexpr Row kRows[] = {
     {Screens::external, Front::menus900, Event::launchQuit},
     {Screens::unplugged, Front::shortMenus, Event::firstStart},
     {Screens::unplugged, Front::shortMenus, Event::coachCollapse},
+    {Screens::unplugged, Front::shortMenus, Event::frontSwitch},
     {Screens::unplugged, Front::shortMenus, Event::orderRepair},
     {Screens::unplugged, Front::shortMenus, Event::launchQuit},
     {Screens::unplugged, Front::menus700, Event::firstStart},
