@@ -296,8 +296,8 @@ void CollapseLengthSearchRunner::finish(double length)
         memory.lengths.perApp[appKey] = length;
         memory.menuLimitedKeys.insert(appKey);
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
-        MenuBarLog::log("collapse app length=" + LogNumber::whole(length) + " kept for menus frontmost="
-            + m_calibration.frontmostBundleID());
+        MenuBarLog::log("collapse app length=" + LogNumber::whole(length)
+            + " kept for menus frontmost=" + m_calibration.frontmostBundleID());
     }
     MenuBarLog::log("settled length=" + LogNumber::whole(length) + " gap=" + LogNumber::whole(gap) + " screen=" + key
         + " corrective=" + std::string(boolText(corrective)));

@@ -48,8 +48,8 @@ public:
     std::vector<platform::Rect> shownFoldItemRects() const override
     {
         std::vector<platform::Rect> rects;
-        const auto windows
-            = m_bar.m_env.windowList().copyWindowInfo(platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
+        const auto windows = m_bar.m_env.windowList().copyWindowInfo(
+            platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
         if (!windows)
             return rects;
         for (const auto* item : {m_bar.m_separatorStatusItem.get(), m_bar.m_foldPlaceholder->item().get()}) {
@@ -58,8 +58,9 @@ public:
             const auto rect = item ? rectOf(item) : std::nullopt;
             if (!window || !rect)
                 continue;
-            const bool onScreen = std::any_of(windows->begin(), windows->end(),
-                [&](const platform::WindowInfo& w) { return w.windowNumber == window->windowNumber() && w.isOnScreen; });
+            const bool onScreen = std::any_of(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
+                return w.windowNumber == window->windowNumber() && w.isOnScreen;
+            });
             if (onScreen)
                 rects.push_back(*rect);
         }

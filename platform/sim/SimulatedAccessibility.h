@@ -83,7 +83,18 @@ public:
 
 private:
     friend class SimulatedAXObserver;
-    enum class Kind { application, systemWide, extrasBar, appMenuBar, menuTitle, item, image, menu, menuEntry, ownWindow };
+    enum class Kind {
+        application,
+        systemWide,
+        extrasBar,
+        appMenuBar,
+        menuTitle,
+        item,
+        image,
+        menu,
+        menuEntry,
+        ownWindow
+    };
     struct Node {
         Kind kind = Kind::item;
         int pid = 0;

@@ -73,7 +73,8 @@ TEST_F(FrontMenusOnTheDesktop, AMenuHeavyApplicationInFrontFromTheFirstStartKeep
     loop.advance(15);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     EXPECT_EQ(lines("collapse menus end=900 from=accessibility frontmost=com.example.mail"), 1)
-        << "the log tells how the menus' end was found\n" << barText();
+        << "the log tells how the menus' end was found\n"
+        << barText();
 
     // The next collapse for the same application uses the length its menus allowed at once.
     bar->expandBar(false, true);
