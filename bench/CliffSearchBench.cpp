@@ -1,7 +1,9 @@
 // The cliff search on the virtual clock: from the start-up collapse of a machine that remembers
 // nothing until the search's settled apply, per screen width and frame latency. The counters are
 // the figures (probes and readings per search next to the bisection bound, virtual seconds, how
-// long folded items were on screen); the wall time is what one whole start costs to simulate.
+// long folded items were on screen, the length the search settled on next to the one the bar
+// then folds at, and whether the menus stopped it); the wall time is what one whole start costs
+// to simulate.
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace tovalin;
@@ -39,9 +42,23 @@ struct SearchFigures {
     double readings = 0;
     double seconds = 0;
     double exposedSeconds = 0;
+    /// The length the search settled on (absent: it gave up).
     double settled = 0;
+    /// The fold separator's length once the search's own apply laid the bar out.
+    double folded = 0;
+    bool menusHit = false;
     bool recorded = false;
 };
+
+/// The number after `key` in the last line of `category` that holds it; 0 without one.
+double lastNumberAfter(const sim::MemoryLogSink& log, std::string_view category, std::string_view key)
+{
+    const auto lines = log.lines(category);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+        if (const auto at = it->find(key); at != std::string::npos)
+            return std::strtod(it->c_str() + at + key.size(), nullptr);
+    return 0;
+}
 
 /// The default laptop's applications and arrangement on one screen `width` points wide.
 sim::Scenario machine(double width, double latency)
@@ -98,7 +115,9 @@ SearchFigures runOneStart(double width, double latency)
     figures.probes = lineCount(log, "state", "cliff probe=");
     figures.readings = lineCount(log, "menubar", "baseline ok") + lineCount(log, "menubar", "baseline retry=")
         + lineCount(log, "menubar", "probe requested=") + lineCount(log, "menubar", "reason=no-window");
-    figures.settled = StatusBarControllerTestSeam(bar).separatorStatusItem()->length();
+    figures.settled = lastNumberAfter(log, "menubar", "settled length=");
+    figures.folded = StatusBarControllerTestSeam(bar).separatorStatusItem()->length();
+    figures.menusHit = lineCount(log, "menubar", "menuLimited=true") > 0;
     figures.recorded = bar.calibration().cliffRecordForThisArrangement().has_value();
     desktop.attachNotificationCenter(nullptr);
     return figures;
@@ -120,6 +139,9 @@ void BM_CliffSearchFromStartUp(benchmark::State& state)
     state.counters["exposed_s"] = figures.exposedSeconds;
     state.counters["upper"] = upper;
     state.counters["settled"] = figures.settled;
+    state.counters["folded"] = figures.folded;
+    // A search stopped by the menus alone leaves no cliff record behind when there was none.
+    state.counters["menus_hit"] = figures.menusHit ? 1 : 0;
     state.counters["recorded"] = figures.recorded ? 1 : 0;
 }
 BENCHMARK(BM_CliffSearchFromStartUp)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
@@ -27,6 +28,10 @@ public:
     /// The arrow's screen, else the first screen; absent without screens.
     virtual std::optional<platform::Screen> arrowScreen() const = 0;
     virtual double foldSeparatorLength() const = 0;
+    /// The button rectangles of the own items that fill the fold (the fold separator and the fold
+    /// placeholder) that the window list shows on screen now; an item pushed off the bar, hidden
+    /// or unreadable is left out.
+    virtual std::vector<platform::Rect> shownFoldItemRects() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
     /// One reading of the fold separator for the length last set on it; absent when it has no

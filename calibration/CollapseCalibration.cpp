@@ -186,12 +186,20 @@ void CollapseCalibration::seedPinnedGapIfMissing(double gap)
 
 void CollapseCalibration::forgetKnownGoodGap()
 {
-    auto& lengths = m_state.memory.lengths;
+    auto& memory = m_state.memory;
     const auto screen = collapseScreenKey();
-    if (!lengths.knownGoodGap(screen))
+    // The record keeps a gap of its own, which the next launch seeds the screen's gap from: it
+    // goes with the screen's, or the forgotten gap comes back.
+    const bool recordHasGap = memory.cliffCache && memory.cliffCache->pinnedGap > 0;
+    if (!memory.lengths.knownGoodGap(screen) && !recordHasGap)
         return;
-    lengths.forgetGap(screen);
-    CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+    memory.lengths.forgetGap(screen);
+    if (recordHasGap) {
+        memory.cliffCache->pinnedGap = -1;
+        CalibrationMemoryStore::persistCliffCache(memory, m_env.defaults());
+    } else {
+        CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
+    }
 }
 
 void CollapseCalibration::captureCollapseReferenceIfShort()

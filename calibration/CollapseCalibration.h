@@ -77,6 +77,21 @@ public:
     /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
     void forgetKnownGoodGap();
 
+    // --- The front application's menus ----------------------------------------------------------
+    /// Where the front application's menus end on the arrow's screen (global x), and how it was
+    /// found: from its menu bar through Accessibility, else from the divider's position (the
+    /// divider stands at the menus' end only while nothing crosses them).
+    struct MenusEnd {
+        double x = 0;
+        bool fromAccessibility = false;
+    };
+    /// Logs how the end was found whenever that or the end changes.
+    MenusEnd frontMenusEnd();
+    /// Whether the front application's menus gave way to an own item: a fold separator or fold
+    /// placeholder shown on the bar reaches left of where they end. Only an end read through
+    /// Accessibility can tell: false for one taken from the divider.
+    bool menusGaveWayToFoldItems(const MenusEnd& menus) const;
+
     // --- Measurements ---------------------------------------------------------------------------
     /// Stores the distance between the separators' right edges when both are short and it moved
     /// by 8 pt or more; whether it stored a new value.
@@ -280,6 +295,10 @@ private:
             = MenuBarVisibilityPolicy::SeparatorLayoutVerdict::unknown;
         /// The underfold test found the fold zone uncovered.
         bool underfoldOrigin = false;
+        /// An own item stands where the front application's menus were: they gave way to it.
+        bool menusGaveWay = false;
+        /// `menusRight` was read from the front application's menu bar, not from the divider.
+        bool menusEndRead = false;
         double menusRight = 0;
         double upperBound = 0;
     };
@@ -305,9 +324,14 @@ private:
     std::vector<platform::Rect> screenFrames() const;
     std::string frontmostBundleID() const;
 
+    /// The leftmost edge of the own items that fill the fold and are shown on the bar.
+    std::optional<double> shownFoldItemsLeftEdge() const;
+
     Environment& m_env;
     CalibrationHost& m_host;
     State m_state;
+    /// The last menus' end logged, so that the log tells each change once.
+    std::string m_loggedMenusEnd;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

@@ -77,7 +77,18 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
     run.sample = *sample;
-    run.verdict = collapseVerdict(run.sample, run.length);
+    const auto menus = frontMenusEnd();
+    run.menusRight = menus.x;
+    run.menusEndRead = menus.fromAccessibility;
+    run.menusGaveWay = menusGaveWayToFoldItems(menus);
+    if (run.menusGaveWay) {
+        // Whatever the references say, an own item stands where the menus were.
+        run.verdict = Verdict::menusEvicted;
+        MenuBarLog::log("collapse menus gave way edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
+            + " menusEnd=" + LogNumber::whole(menus.x) + " frontmost=" + run.front);
+    } else {
+        run.verdict = collapseVerdict(run.sample, run.length);
+    }
     MenuBarLog::log("collapse verify length=" + LogNumber::whole(run.length)
         + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
         + " edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
@@ -98,7 +109,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         && std::abs(baselineLength->second - run.length) <= Policy::collapseBaselineLengthTolerance;
     const bool frontUnchanged
         = baselineFront != m_state.collapseGapBaselineFrontmostByScreen.end() && baselineFront->second == run.front;
-    if (run.verdict == Verdict::menusEvicted
+    if (run.verdict == Verdict::menusEvicted && !run.menusGaveWay
         && !Policy::gapChangeIsLayoutB(run.verdict, lengthUnchanged, frontUnchanged)) {
         // Neither the length nor the application changed: the bar settled into another gap.
         if (run.sample.toggleAnchor && *run.sample.toggleAnchor - run.sample.arrowFacingEdge > 0)
@@ -134,17 +145,18 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         break;
     case Verdict::laidOut: {
         const auto arrowScreen = m_host.arrowScreenFrame();
-        const auto divider = m_host.dividerButtonRect();
-        run.menusRight = Policy::menusRightForFold(
-            divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
         run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
         if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
             == Verdict::underfold) {
             run.underfoldOrigin = true;
             MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
                 + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-            m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
-                arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+            // The divider stands at the menus' end only while nothing crosses them: an end taken
+            // from it could lengthen the placeholder over menus that already gave way, again and
+            // again.
+            if (run.menusEndRead)
+                m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
+                    arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
             if (Policy::underfoldShouldSearch(run.length, run.upperBound,
                     m_state.memory.menuLimitedKeys.contains(run.key), m_state.budget.didSearch.contains(run.key),
                     Policy::screenCliffMenuMargin))

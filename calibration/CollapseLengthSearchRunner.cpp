@@ -145,7 +145,10 @@ void CollapseLengthSearchRunner::tightenCeiling(double edge)
     const auto screen = m_host.arrowScreenFrame();
     const double width = screen ? screen->width() : m_calibration.widestScreenWidth();
     const double minX = screen ? screen->minX() : 0;
-    m_search->high = std::max(m_search->low, std::min(m_search->high, Policy::collapseProbeCeiling(width, edge, minX)));
+    // The start may have had to guess the arrow's screen (a new arrow is not placed before its
+    // first layout), so the upper bound is taken again from the screen the baseline found it on.
+    // No probe has run yet: nothing the interval learnt is lost.
+    m_search->high = std::max(m_search->low, Policy::collapseProbeCeiling(width, edge, minX));
     MenuBarLog::log("ceiling high=" + LogNumber::whole(m_search->high) + " edge=" + LogNumber::whole(edge)
         + " screenMinX=" + LogNumber::whole(minX) + " screenW=" + LogNumber::whole(width));
 }
@@ -260,7 +263,8 @@ void CollapseLengthSearchRunner::finish(double length)
         m_calibration.seedPinnedGapIfMissing(gap);
         CalibrationMemoryStore::persistCliffCache(memory, defaults);
     }
-    if (Policy::cliffSearchEndedOnMenusAlone(search, previous))
+    const bool menusAlone = Policy::cliffSearchEndedOnMenusAlone(search, previous);
+    if (menusAlone)
         m_menusOnlyKeys.insert(settledApplicationKey());
 
     m_fallback.reset();
@@ -284,6 +288,16 @@ void CollapseLengthSearchRunner::finish(double length)
     if (corrective && trigger) {
         memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
+    } else if (menusAlone && !trigger) {
+        // No cliff is recorded and no second search comes for this application in this run: the
+        // length the menus allowed is its length from now on, or the collapse would fold at the
+        // upper bound and cut its menus.
+        const auto appKey = settledApplicationKey();
+        memory.lengths.perApp[appKey] = length;
+        memory.menuLimitedKeys.insert(appKey);
+        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
+        MenuBarLog::log("collapse app length=" + LogNumber::whole(length)
+            + " kept for menus frontmost=" + m_calibration.frontmostBundleID());
     }
     MenuBarLog::log("settled length=" + LogNumber::whole(length) + " gap=" + LogNumber::whole(gap) + " screen=" + key
         + " corrective=" + std::string(boolText(corrective)));

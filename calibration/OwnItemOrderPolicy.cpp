@@ -80,6 +80,19 @@ std::optional<OwnPreferredPositions> repairedPreferredPositions(std::optional<do
     return positions;
 }
 
+std::optional<OwnPreferredPositions> tierKeepingRepairPositions(std::optional<double> arrowPreferred,
+    std::optional<double> foldPreferred, std::optional<double> hiddenPreferred, double arrowScreenX, double foldScreenX,
+    double hiddenScreenX)
+{
+    // Shuffling the three numbers would hand the arrow's new place to a separator and carry a
+    // whole tier along with it.
+    if (usable(arrowPreferred) && usable(foldPreferred) && usable(hiddenPreferred) && *foldPreferred > 0
+        && *foldPreferred < *hiddenPreferred && *arrowPreferred >= *foldPreferred)
+        return OwnPreferredPositions{*foldPreferred / 2, *foldPreferred, *hiddenPreferred};
+    return repairedPreferredPositions(
+        arrowPreferred, foldPreferred, hiddenPreferred, arrowScreenX, foldScreenX, hiddenScreenX);
+}
+
 std::optional<std::vector<double>> positiveRepairSlots(
     std::span<const std::optional<double>> preferred, std::span<const double> /*screenX*/)
 {

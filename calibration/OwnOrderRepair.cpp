@@ -173,7 +173,7 @@ void OwnOrderRepair::repair(bool automatic, bool openedByCollapseAttempt)
 {
     using namespace Policy;
     m_inFlight = true;
-    const auto positions = repairedPreferredPositions(m_calibration.storedPreferredPosition(toggleAutosaveName),
+    const auto positions = tierKeepingRepairPositions(m_calibration.storedPreferredPosition(toggleAutosaveName),
         m_calibration.storedPreferredPosition(foldSeparatorAutosaveName),
         m_calibration.storedPreferredPosition(hiddenSeparatorAutosaveName), rightEdge(m_host.arrowButtonRect()),
         rightEdge(m_host.foldSeparatorButtonRect()), rightEdge(m_host.dividerButtonRect()));

@@ -15,7 +15,8 @@ class Environment;
 /// and repairs it automatically at most once per launch; it offers the repair when a user's
 /// collapse was refused for the order (at most every 600 s); and it runs the user's own requests
 /// under a rate limit, handing over to the placement guide's anchor session after two failures.
-/// A repair writes ascending stored positions and makes the three items anew, so the platform
+/// A repair writes ascending stored positions (moving only the arrow when only the arrow is out of
+/// place, so the tiers stay) and makes the three items anew, so the platform
 /// places them by those; 0.5 s later it reads the order again. Owned by the calibration; main
 /// thread.
 class OwnOrderRepair {

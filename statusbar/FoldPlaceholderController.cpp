@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -91,7 +92,8 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
     m_item->setVisible(!m_isSuppressed);
     if (m_isSuppressed)
         return;
-    const double length = FoldPlaceholderPolicy::length(presentation, collapsedLength(), m_placedBesideFold);
+    const double collapsed = m_collapsedRoom ? std::min(collapsedLength(), *m_collapsedRoom) : collapsedLength();
+    const double length = FoldPlaceholderPolicy::length(presentation, collapsed, m_placedBesideFold);
     const bool misplaced = presentation != MenuBarPresentation::collapsed && m_placedBesideFold == false;
     if (auto* button = m_item->button()) {
         const std::string title = misplaced ? std::string(kGrip) : std::string();

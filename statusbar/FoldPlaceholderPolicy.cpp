@@ -54,6 +54,11 @@ double collapsedLength(double foldLeadingEdge, double menusRight, double screenW
     return std::min(screenShare, room);
 }
 
+double collapsedLengthCap(double foldLeadingEdge, double menusRight)
+{
+    return std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), expandedLength);
+}
+
 double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold)
 {
     if (!placedBesideFold)

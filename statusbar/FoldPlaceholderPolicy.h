@@ -70,6 +70,11 @@ std::optional<double> preferredPosition(std::optional<double> fold, std::optiona
 /// third of the screen; each at least 16.
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth);
 
+/// The longest the collapsed placeholder may be beside a fold separator whose leading edge ends
+/// at `foldLeadingEdge` without reaching the menus that end at `menusRight`: the room between
+/// them less the chevron allowance and the safety margin, at least the expanded length.
+double collapsedLengthCap(double foldLeadingEdge, double menusRight);
+
 /// The placeholder's length: 4 until its place is known; collapsed, the collapsed length when it
 /// stands beside the fold separator; open, 4 beside it and 18 when misplaced.
 double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold);

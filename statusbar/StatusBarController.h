@@ -2,6 +2,7 @@
 
 #include "app/BarCommands.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/PublicCollapseSizing.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
 #include "model/StatusBarSeam.h"
@@ -245,6 +246,13 @@ private:
     void applyVisibilityNow(std::function<void(bool)> completion = {});
     /// Applies 0.15 s after the last of a burst of calls.
     void scheduleApply();
+    /// The room the front application's menus leave the collapsed fold placeholder beside a fold
+    /// separator of `foldLength`; absent when not collapsed on the calibrated sizing or unknown.
+    std::optional<double> placeholderRoom(
+        MenuBarPresentation presentation, MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength);
+    /// Sizes the fold placeholder for the front application's menus without laying the rest of
+    /// the bar out again (a change of front application that keeps the fold separator's length).
+    void refitFoldPlaceholder();
     void keepOwnItemsVisible();
     MenuBarPresentation currentPresentation() const;
     /// The front application's bundle identifier; "none" without one.

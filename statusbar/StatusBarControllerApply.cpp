@@ -8,6 +8,7 @@
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
 #include "statusbar/PresentationPolicy.h"
@@ -95,6 +96,32 @@ void StatusBarController::keepOwnItemsVisible()
     } else {
         m_foldPlaceholder->setSuppressed(false);
     }
+}
+
+std::optional<double> StatusBarController::placeholderRoom(
+    MenuBarPresentation presentation, PublicCollapseSizing sizing, double foldLength)
+{
+    if (presentation != MenuBarPresentation::collapsed || sizing != PublicCollapseSizing::statusRegion
+        || !m_separatorStatusItem)
+        return std::nullopt;
+    // The fold separator keeps its right edge and grows to the left, so where its leading edge
+    // will stand is known before the bar lays it out.
+    const auto fold = buttonScreenRect(*m_separatorStatusItem);
+    const auto menus = m_calibration->frontMenusEnd();
+    if (!fold || !menus.fromAccessibility)
+        return std::nullopt;
+    return FoldPlaceholderPolicy::collapsedLengthCap(fold->maxX() - foldLength, menus.x);
+}
+
+void StatusBarController::refitFoldPlaceholder()
+{
+    if (!m_separatorStatusItem)
+        return;
+    const auto presentation = currentPresentation();
+    const auto sizing
+        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
+    m_foldPlaceholder->setCollapsedRoom(placeholderRoom(presentation, sizing, m_separatorStatusItem->length()));
+    m_foldPlaceholder->apply(presentation);
 }
 
 void StatusBarController::applyVisibilityNow(std::function<void(bool)> completion)
@@ -226,6 +253,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
         + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
 
+    m_foldPlaceholder->setCollapsedRoom(placeholderRoom(presentation, sizing, plan.normalSeparatorLength));
     m_foldPlaceholder->apply(presentation);
 
     if (!calibration.cliffProbeInFlight())

@@ -7,10 +7,13 @@
 #include "model/PlacementGuideSeam.h"
 #include "platform/Event.h"
 #include "platform/StatusBarButton.h"
+#include "platform/WindowList.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FrontmostTracker.h"
+
+#include <algorithm>
 
 namespace tovalin {
 
@@ -41,6 +44,27 @@ public:
     double foldSeparatorLength() const override
     {
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
+    }
+    std::vector<platform::Rect> shownFoldItemRects() const override
+    {
+        std::vector<platform::Rect> rects;
+        const auto windows = m_bar.m_env.windowList().copyWindowInfo(
+            platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
+        if (!windows)
+            return rects;
+        for (const auto* item : {m_bar.m_separatorStatusItem.get(), m_bar.m_foldPlaceholder->item().get()}) {
+            const auto* button = item && item->isVisible() ? item->button() : nullptr;
+            const auto* window = button ? button->window() : nullptr;
+            const auto rect = item ? rectOf(item) : std::nullopt;
+            if (!window || !rect)
+                continue;
+            const bool onScreen = std::any_of(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
+                return w.windowNumber == window->windowNumber() && w.isOnScreen;
+            });
+            if (onScreen)
+                rects.push_back(*rect);
+        }
+        return rects;
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
     std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const override

@@ -68,7 +68,12 @@ public:
     {
         m_bar.calibration().applyFrontmostLength(bundleID, length);
     }
-    void holdFrontmostLength(std::string_view bundleID) override { m_bar.calibration().holdFrontmostLength(bundleID); }
+    void holdFrontmostLength(std::string_view bundleID) override
+    {
+        // The fold keeps its length, but the room the new menus leave the placeholder differs.
+        m_bar.refitFoldPlaceholder();
+        m_bar.calibration().holdFrontmostLength(bundleID);
+    }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     void refreshNativeAllowList() override
     {

@@ -227,7 +227,8 @@ bool SimulatedAccessibility::isAlive(const AXElement& element, const Node& n) co
         return true;
     case Kind::application:
     case Kind::extrasBar:
-    case Kind::appMenuBar: {
+    case Kind::appMenuBar:
+    case Kind::menuTitle: {
         if (own)
             return true;
         const auto* app = workspace.appByPid(element.processIdentifier());
@@ -367,6 +368,37 @@ std::vector<AXElement> SimulatedAccessibility::listedItems(int pid)
     return out;
 }
 
+std::vector<AXElement> SimulatedAccessibility::menuTitleElements(int pid)
+{
+    std::vector<AXElement> out;
+    if (pid == m_desktop.workspace().currentApplication().processIdentifier)
+        return out;
+    const auto titles = m_desktop.statusBar().menuTitles(pid);
+    for (size_t i = 0; i < titles.size(); ++i)
+        out.push_back(token(Node{Kind::menuTitle, pid, {}, {}, 0, i}, i));
+    return out;
+}
+
+AXAttributeResult SimulatedAccessibility::menuTitleAttribute(const Node& n, std::string_view name)
+{
+    namespace AX = platform::AX;
+    const auto titles = m_desktop.statusBar().menuTitles(n.pid);
+    if (n.index >= titles.size())
+        return failure(AXError::invalidUIElement);
+    const auto& title = titles[n.index];
+    if (name == AX::role)
+        return value(std::string(AX::roleMenuBarItem));
+    if (name == AX::title)
+        return value(title.title);
+    if (name == AX::parent)
+        return value(token(Node{Kind::appMenuBar, n.pid, {}, {}, 0, 0}, 0));
+    if (name == AX::position)
+        return value(Point{title.frame.minX(), topOfPrimary() - title.frame.maxY()});
+    if (name == AX::size)
+        return value(title.frame.size);
+    return failure(AXError::attributeUnsupported);
+}
+
 AXAttributeResult SimulatedAccessibility::attribute(const AXElement& element, const Node& n, std::string_view name)
 {
     namespace AX = platform::AX;
@@ -404,8 +436,10 @@ AXAttributeResult SimulatedAccessibility::attribute(const AXElement& element, co
         if (name == AX::parent)
             return value(applicationElement(n.pid));
         if (name == AX::children)
-            return value(n.kind == Kind::extrasBar ? listedItems(n.pid) : std::vector<AXElement>{});
+            return value(n.kind == Kind::extrasBar ? listedItems(n.pid) : menuTitleElements(n.pid));
         return failure(AXError::attributeUnsupported);
+    case Kind::menuTitle:
+        return menuTitleAttribute(n, name);
     case Kind::item:
     case Kind::image:
         return itemAttribute(element, n, name);

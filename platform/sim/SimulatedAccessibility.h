@@ -36,6 +36,8 @@ class SimulatedAXObserver;
 ///
 /// The tree: application → "AXExtrasMenuBar" → items (bar order, left to right; this program's
 /// own items too) → an image element (when the item has one) and the opened menu → its entries.
+/// The application's children hold its menu bar ("AXMenuBar"), whose children are the system
+/// menu and its menu titles ("AXMenuBarItem", with frames; see `SimulatedStatusBar::menuTitles`).
 /// An opened menu is also a child of its application. A hit test finds, front to back: this
 /// program's windows at or above the status-bar level, an opened menu, a shown status item (or
 /// its image), this program's lower windows, and the menu bar of the application that owns it.
@@ -81,7 +83,18 @@ public:
 
 private:
     friend class SimulatedAXObserver;
-    enum class Kind { application, systemWide, extrasBar, appMenuBar, item, image, menu, menuEntry, ownWindow };
+    enum class Kind {
+        application,
+        systemWide,
+        extrasBar,
+        appMenuBar,
+        menuTitle,
+        item,
+        image,
+        menu,
+        menuEntry,
+        ownWindow
+    };
     struct Node {
         Kind kind = Kind::item;
         int pid = 0;
@@ -112,6 +125,8 @@ private:
     platform::AXElement menuElement(const std::shared_ptr<SimulatedStatusItem>& item);
     platform::AXElement extrasBar(int pid);
     std::vector<platform::AXElement> listedItems(int pid);
+    std::vector<platform::AXElement> menuTitleElements(int pid);
+    platform::AXAttributeResult menuTitleAttribute(const Node& node, std::string_view name);
     std::optional<platform::Rect> axFrame(const SimulatedStatusItem& item) const;
     std::optional<platform::Rect> menuFrame(const SimulatedStatusItem& item) const;
     const ItemSetup* setupOf(const SimulatedStatusItem& item) const;

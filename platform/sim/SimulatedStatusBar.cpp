@@ -305,6 +305,40 @@ double SimulatedStatusBar::menusRightFor(const platform::Screen& screen) const
     return screen.frame.minX() + width;
 }
 
+std::vector<SimulatedStatusBar::MenuTitle> SimulatedStatusBar::menuTitles(int processIdentifier) const
+{
+    std::vector<MenuTitle> titles;
+    const auto screen = m_screens.statusItemScreen();
+    const auto* app = m_workspace.appByPid(processIdentifier);
+    if (!screen || !app)
+        return titles;
+    const double top = screen->frame.maxY() - thickness();
+    double x = screen->frame.minX();
+    titles.push_back({"Apple", Rect(x, top, m_options.systemMenuWidth, thickness())});
+    x += m_options.systemMenuWidth;
+    std::vector<double> widths;
+    double natural = 0.0;
+    for (const auto& title : app->setup.menus) {
+        widths.push_back(menusWidth({title}, m_options));
+        natural += widths.back();
+    }
+    // A width given outright stretches (or shrinks) the titles so that they end where it says.
+    const double room = app->setup.menusWidth ? *app->setup.menusWidth - m_options.systemMenuWidth : natural;
+    if (widths.empty() && room > 0) {
+        titles.push_back({app->setup.name, Rect(x, top, room, thickness())});
+        return titles;
+    }
+    const double scale = natural > 0 ? std::max(room, 0.0) / natural : 0.0;
+    const double end = x + std::max(room, 0.0);
+    for (size_t i = 0; i < widths.size(); ++i) {
+        // The last title ends exactly at the end, whatever the rounding of the others.
+        const double w = i + 1 == widths.size() ? end - x : widths[i] * scale;
+        titles.push_back({app->setup.menus[i], Rect(x, top, w, thickness())});
+        x += w;
+    }
+    return titles;
+}
+
 LayoutInput SimulatedStatusBar::layoutInput() const
 {
     return layoutInputFor(orderedItems());

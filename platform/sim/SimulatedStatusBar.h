@@ -84,6 +84,15 @@ public:
     void setNeedsLayout();
     /// Shows the current layout at once, windows and buttons (cancels pending passes).
     void layoutNow();
+    /// One title of an application's menu bar and where it stands when nothing crosses the menus.
+    struct MenuTitle {
+        std::string title;
+        platform::Rect frame;
+    };
+    /// The system menu and the titles of the application with `processIdentifier` on the bar's
+    /// screen, left to right, as Accessibility lists its menu bar: a title that gave way to an
+    /// item is not drawn but keeps its element and frame. Empty without a screen or application.
+    std::vector<MenuTitle> menuTitles(int processIdentifier) const;
     /// Where the front application's menus end as last shown (after giving way).
     double shownMenusRight() const { return m_shownMenusRight; }
     std::optional<uint64_t> menusGaveWayTo() const { return m_gaveWayTo; }

@@ -81,6 +81,25 @@ TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
     EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=40"));
 }
 
+TEST_F(CalibrationMemoryAcrossRuns, AForgottenGapStaysForgottenInTheNextRun)
+{
+    {
+        PlainRun firstRun(file);
+        auto& first = firstRun.run;
+        first.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+        first.loop.runUntilIdle();
+        first.bar->calibration().forgetKnownGoodGap();
+        first.loop.runUntilIdle();
+    }
+    PlainRun secondRun(file);
+    auto& second = secondRun.run;
+    EXPECT_EQ(second.bar->calibration().cliffRecordForThisArrangement(), (CliffRecord{std::string(kLaptop), 700, -1}))
+        << "the record keeps its length and loses its gap";
+    EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1"));
+    EXPECT_EQ(fileText().find(std::string(CalibrationMemoryStore::cliffGoodGapDefaultsKey)), std::string::npos)
+        << "no known-good gap is seeded back from the record";
+}
+
 TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntouched)
 {
     PlainRun plain(file);

@@ -15,6 +15,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
@@ -140,11 +141,13 @@ TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirA
     EXPECT_EQ(count("state", "cliff settled="), 1);
     EXPECT_FALSE(cliff()) << "the menus alone leave no cliff to record";
     EXPECT_EQ(count("menubar", "menuLimited=true"), 1);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << "the length the menus allowed folds Mail at once";
 
     bar->expandBar(false, true);
     bar->collapseBar("explicit");
     loop.advance(10);
     EXPECT_EQ(searches(), 1) << "nor does the next collapse for the same application";
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "");
 
     ASSERT_TRUE(desktop.activate("com.example.files"));
     loop.advance(2);
@@ -154,6 +157,26 @@ TEST_F(CliffSearchOnTheDesktop, MenusThatGiveWayEndTheSearchOnceAndOnlyForTheirA
     EXPECT_EQ(searches(), 2) << "another front application is still searched for";
     ASSERT_TRUE(cliff());
     EXPECT_EQ(foldBase(), *cliff());
+}
+
+TEST_F(CliffSearchOnTheDesktop, TheBoundComesFromTheScreenThatHoldsTheArrow)
+{
+    // A 2560-pt screen right of the laptop holds the bar: its bound is 1248, the laptop's 724. The
+    // arrow is not placed yet when the search starts, so its baseline finds the arrow's screen.
+    start([](sim::Scenario& s) {
+        sim::ScreenSetup external;
+        external.name = "External";
+        external.frame = platform::Rect(s.screens.front().frame.maxX(), 0, 2560, 1440);
+        s.screens.push_back(external);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(10);
+    const double upper = MenuBarVisibilityPolicy::collapseSearchUpperBound(2560);
+    EXPECT_EQ(count("menubar", "ceiling high=" + std::to_string(static_cast<int>(upper)) + " "), 1);
+    ASSERT_TRUE(cliff()) << desktop.menuBarText();
+    EXPECT_GT(*cliff(), MenuBarVisibilityPolicy::collapseSearchUpperBound(1512));
+    EXPECT_LE(*cliff(), upper);
+    EXPECT_GT(fold(), MenuBarVisibilityPolicy::collapseSearchUpperBound(1512)) << "the collapse folds at what it found";
 }
 
 TEST_F(CliffSearchOnTheDesktop, AnEjectionBelowTheBoundIsRecordedExactly)

@@ -152,6 +152,29 @@ TEST_F(CollapseVerificationOnTheDesktop, OnTheDefaultLaptopEveryFoldedItemGoesOf
     EXPECT_EQ(lines("notice"), 0);
 }
 
+TEST_F(CollapseVerificationOnTheDesktop, AnArrowDraggedOntoTheDividerIsPutBackWithTheTiersAsTheyWere)
+{
+    start();
+    loop.advance(10);
+    bar->expandBar(true, true);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
+    loop.advance(1);
+    ASSERT_EQ(bar->readAlwaysVisibleAnchor(), false) << barText();
+    // The user's collapse is refused for the order and repairs it; the next one folds.
+    bar->collapseBar("explicit");
+    loop.advance(3);
+    ASSERT_EQ(lines("own-order repair"), 1) << barText();
+    ASSERT_EQ(bar->readAlwaysVisibleAnchor(), true) << barText();
+    bar->collapseBar("explicit");
+    loop.advance(30);
+
+    for (const char* folded : {"CloudDrive", "Clipboard", "Music Mini", "Password Vault", "Chat"})
+        EXPECT_NE(desktop.statusBar().find(folded)->placement(), sim::ItemPlacement::shown) << folded << barText();
+    EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown) << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+}
+
 TEST_F(CollapseVerificationOnTheDesktop, LaunchesQuitsAndASystemItemChangingWidthCauseNoRecoveryAndNoNotice)
 {
     start();

@@ -79,6 +79,29 @@ TEST(OwnItemOrder, RepairRedistributesTheStoredNumbersStrictlyAscending)
     EXPECT_EQ(positiveRepairSlots(preferred, offScreen), (std::vector<double>{4, 10, 11}));
 }
 
+TEST(OwnItemOrder, ARepairMovesOnlyAnArrowDraggedOutOfPlaceSoTheTiersStay)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> arrow, fold, hidden;
+        std::optional<Positions> repaired;
+    };
+    const Case cases[] = {
+        // Arrow 1, a pinned item at 2, fold 3, five folded items 4…8, divider 9: the arrow dragged
+        // onto the divider comes back right of the pinned item; the folded items stay folded.
+        {"arrow dropped just left of the divider", 8.5, 3, 9, Positions{1.5, 3, 9}},
+        {"arrow dropped among the hidden items", 9.5, 3, 9, Positions{1.5, 3, 9}},
+        {"arrow on the fold separator's number", 3, 3, 9, Positions{1.5, 3, 9}},
+        // Whatever else is out of place is put in order by redistributing the numbers.
+        {"separators out of order", 1, 9, 3, Positions{1, 3, 9}},
+        {"arrow right of the separators already", 1, 3, 9, Positions{1, 3, 9}},
+        {"a fold separator at 0", 5, 0, 9, Positions{0, 5, 9}},
+        {"a missing number", none, 10, 4, Positions{4, 10, 11}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tierKeepingRepairPositions(c.arrow, c.fold, c.hidden, 1000, 980, 964), c.repaired) << c.name;
+}
+
 TEST(OwnItemOrder, OnScreenOrderReading)
 {
     struct Case {

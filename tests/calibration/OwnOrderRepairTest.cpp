@@ -20,7 +20,8 @@ namespace {
 
 /// Stored positions (arrow, fold separator, divider): a smaller number stands further right.
 constexpr std::array<double, 3> kRight = {1, 2, 3};
-/// The fold separator right of the arrow.
+/// The fold separator right of the arrow; a repair moves the arrow right of it (to half its
+/// number), so the separators and the tiers between them stay.
 constexpr std::array<double, 3> kFoldRightOfArrow = {2, 1, 3};
 
 /// A first-launch coach whose panel shows until the test says otherwise.
@@ -122,10 +123,10 @@ TEST_F(OwnOrder, TheStartUpCheckRepairsAWrongOrderOnceByItemsMadeAnewAtAscending
     desktop.advance(0.7);
     EXPECT_EQ(count("own-order repair"), 0) << "the 0.6 s check waits while the start-up collapse retries";
     desktop.advance(3.2);
-    EXPECT_EQ(count("own-order repair arrow=1.0 fold=2.0 hidden=3.0"), 1) << "the retries' end checks at once";
+    EXPECT_EQ(count("own-order repair arrow=0.5 fold=1.0 hidden=3.0"), 1) << "the retries' end checks at once";
     EXPECT_TRUE(repair().inFlight());
     EXPECT_NE(bar.statusItem(), oldArrow) << "the arrow was made anew";
-    EXPECT_EQ(storedPositions(), (std::array<std::optional<double>, 3>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(storedPositions(), (std::array<std::optional<double>, 3>{0.5, 1.0, 3.0}));
 
     desktop.advance(0.5);
     EXPECT_FALSE(repair().inFlight());
@@ -208,7 +209,7 @@ TEST_F(OwnOrder, TheFoldingBannersButtonRunsTheUsersRepairWithItsRateLimit)
     ASSERT_EQ(notices().notice().actionTitle, "Repair Menu Bar Order…");
 
     notices().actionClicked();
-    EXPECT_EQ(count("own-order repair arrow=1.0 fold=2.0 hidden=3.0"), 1);
+    EXPECT_EQ(count("own-order repair arrow=0.5 fold=1.0 hidden=3.0"), 1);
     desktop.advance(0.2);
     bar.repairMenuBarOrder();
     EXPECT_EQ(noticeText(), "Organizing…") << "within 3 s and no notice on screen";
@@ -227,7 +228,7 @@ TEST_F(OwnOrder, TheContextMenusRepairEndsWithTheDoneNoticeAndToast)
 {
     auto& bar = startWith(kFoldRightOfArrow);
     chooseFromMenu("Repair Menu Bar Order…");
-    EXPECT_EQ(count("own-order repair arrow=1.0 fold=2.0 hidden=3.0"), 1);
+    EXPECT_EQ(count("own-order repair arrow=0.5 fold=1.0 hidden=3.0"), 1);
     desktop.advance(0.5);
     EXPECT_EQ(ownItems(), inOrder);
     EXPECT_EQ(noticeText(), done);

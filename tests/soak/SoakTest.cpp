@@ -23,7 +23,8 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 
 // Fixed seeds that between them start for the first time and later, with separators and with
 // the menu-bar framework; 14 and 16 drag the own items out of order, which only the order check
-// and its repair put right.
+// and its repair put right; all but 1 switch between Mail's long menus and short-menu
+// applications, and each of them unplugs an external screen that held the bar or stood beside it.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16));
 
 } // namespace

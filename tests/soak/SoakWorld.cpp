@@ -69,6 +69,11 @@ sim::Scenario soakScenario(bool firstStart, bool menuBarFramework)
     if (firstStart)
         scenario.ownDefaults.clear();
     scenario.menuBarFramework.present = menuBarFramework;
+    // Mail's menus reach far right, as with a document open, so switching between it and the
+    // short-menu applications moves where the menus end.
+    for (auto& app : scenario.apps)
+        if (app.bundleIdentifier == "com.example.mail")
+            app.menusWidth = 900;
 
     // Names and identifiers that must stay text: format directives, control characters, a
     // direction override, path pieces, and a name far longer than any bar.

@@ -1,0 +1,68 @@
+// Where the front application's menus end, and whether they gave way to an own item: read from
+// what any process can read (the application's menu bar through Accessibility, the window list,
+// the own items' frames), never from what the bar itself decided.
+#include "calibration/CollapseCalibration.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "app/LogNumber.h"
+#include "calibration/CalibrationHost.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/FrontMenusReading.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace Policy = MenuBarVisibilityPolicy;
+
+namespace {
+
+/// A shown item may touch the menus' end by this much before it counts as standing over them.
+constexpr double kMenusOverlapTolerance = 1;
+
+} // namespace
+
+CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
+{
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    MenusEnd end;
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    if (owner && arrowScreen) {
+        if (const auto x = FrontMenusReading::menusEnd(
+                m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)) {
+            end.x = *x;
+            end.fromAccessibility = true;
+        }
+    }
+    if (!end.fromAccessibility) {
+        const auto divider = m_host.dividerButtonRect();
+        end.x = Policy::menusRightForFold(
+            divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
+    }
+    const std::string line = "collapse menus end=" + LogNumber::whole(end.x)
+        + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + frontmostBundleID();
+    if (line != m_loggedMenusEnd) {
+        m_loggedMenusEnd = line;
+        MenuBarLog::log(line);
+    }
+    return end;
+}
+
+std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
+{
+    std::optional<double> left;
+    for (const auto& rect : m_host.shownFoldItemRects())
+        left = std::min(left.value_or(rect.minX()), rect.minX());
+    return left;
+}
+
+bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
+{
+    if (!menus.fromAccessibility)
+        return false;
+    const auto left = shownFoldItemsLeftEdge();
+    return left && *left < menus.x - kMenusOverlapTolerance;
+}
+
+} // namespace tovalin

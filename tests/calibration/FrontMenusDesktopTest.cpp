@@ -1,0 +1,137 @@
+// The folded bar and the front application's menus on the simulated desktop, on the virtual
+// clock: a menu-heavy application in front from the first start, a switch to an application with
+// short menus and back, and unplugging the screen that held the bar. After each settles, either
+// the folded bar keeps its promise or the notice for the case shows.
+
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
+#include "platform/sim/ScreenArrangement.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
+#include "tests/support/OnboardedLaptop.h"
+#include "tests/support/WindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+class FrontMenusOnTheDesktop : public WindowFixture {
+protected:
+    StatusBarController& start(const std::function<void(sim::Scenario&)>& change = {})
+    {
+        bar = &startOnboardedLaptop(desktop, change);
+        return *bar;
+    }
+
+    int lines(std::string_view fragment) const
+    {
+        const auto all = log.lines("menubar");
+        return static_cast<int>(std::count_if(
+            all.begin(), all.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+    }
+    std::string barText() const
+    {
+        std::string all = desktop.menuBarText();
+        for (const auto& l : log.lines("menubar"))
+            all += "\n" + l;
+        return all;
+    }
+    /// The front application changes as the user switches to it, and everything settles.
+    void switchTo(std::string_view bundleID)
+    {
+        ASSERT_TRUE(desktop.activate(bundleID));
+        loop.advance(10);
+    }
+
+    StatusBarController* bar = nullptr;
+};
+
+void giveMenusWidth(sim::Scenario& scenario, std::string_view bundleID, double width)
+{
+    for (auto& app : scenario.apps) {
+        if (app.bundleIdentifier == bundleID)
+            app.menusWidth = width;
+    }
+}
+
+} // namespace
+
+TEST_F(FrontMenusOnTheDesktop, AMenuHeavyApplicationInFrontFromTheFirstStartKeepsItsMenusWhole)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.mail";
+        giveMenusWidth(s, "com.example.mail", 900);
+    });
+    loop.advance(15);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_EQ(lines("collapse menus end=900 from=accessibility frontmost=com.example.mail"), 1)
+        << "the log tells how the menus' end was found\n"
+        << barText();
+
+    // The next collapse for the same application uses the length its menus allowed at once.
+    bar->expandBar(false, true);
+    loop.advance(1);
+    bar->collapseBar("explicit");
+    loop.advance(10);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+TEST_F(FrontMenusOnTheDesktop, SwitchingToShortMenusAndBackKeepsEveryApplicationsMenusWhole)
+{
+    start();
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    switchTo("com.example.weixin");
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    switchTo("com.example.files");
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    switchTo("com.example.weixin");
+    switchTo("com.example.files");
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+TEST_F(FrontMenusOnTheDesktop, UnpluggingTheScreenThatHeldTheBarSettlesWithoutLengtheningThePlaceholderInALoop)
+{
+    start([](sim::Scenario& s) {
+        auto external = sim::ScreenArrangement::added(s.screens, 2560, 1440, sim::ScreenSide::right);
+        s.screens = external;
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(15);
+    log.clear();
+
+    desktop.setScreens(sim::ScreenArrangement::removed(desktop.scenario().screens, 1));
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_LE(lines("placeholder collapsed length="), 2) << barText();
+    // Nothing moves any more once it settled.
+    log.clear();
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
+    EXPECT_EQ(lines("apply presentation="), 0) << barText();
+}
+
+TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayWithNoReferenceToJudgeByAreStillSeenAndRecovered)
+{
+    start();
+    loop.advance(10);
+    // Files' menus grow under the folded bar, and a collapse of the folded bar takes no short
+    // reference; with the known-good gap forgotten nothing but the menus' own end can tell.
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", 520));
+    bar->calibration().forgetKnownGoodGap();
+    log.clear();
+    bar->collapseBar("explicit");
+    loop.advance(15);
+    EXPECT_GE(lines("collapse menus gave way"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+}
