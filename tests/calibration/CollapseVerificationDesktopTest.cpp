@@ -160,12 +160,12 @@ TEST_F(CollapseVerificationOnTheDesktop, AnArrowDraggedOntoTheDividerIsPutBackWi
     loop.advance(1);
     ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
     loop.advance(1);
-    ASSERT_EQ(bar->readAlwaysVisibleAnchor(), false) << barText();
+    ASSERT_EQ(StatusBarControllerTestSeam(*bar).readAlwaysVisibleAnchor(), false) << barText();
     // The user's collapse is refused for the order and repairs it; the next one folds.
     bar->collapseBar("explicit");
     loop.advance(3);
     ASSERT_EQ(lines("own-order repair"), 1) << barText();
-    ASSERT_EQ(bar->readAlwaysVisibleAnchor(), true) << barText();
+    ASSERT_EQ(StatusBarControllerTestSeam(*bar).readAlwaysVisibleAnchor(), true) << barText();
     bar->collapseBar("explicit");
     loop.advance(30);
 

@@ -3,6 +3,7 @@
 #include "calibration/CollapseCalibration.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, Statu
     std::string breach;
     if (desktop.statusBar().menusGaveWayTo())
         breach += "the front application's menus gave way; ";
-    if (bar.currentPresentation() != MenuBarPresentation::collapsed)
+    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed)
         return breach + "the bar is not folded and no notice shows";
     bool leftOfFold = false;
     for (const auto& item : desktop.statusBar().orderedItems()) {
