@@ -107,8 +107,8 @@ TEST_F(ConsoleWait, RefusesWhatIsNotADurationAndWaitsForNothing)
 class HeadlessProgram {
 public:
     /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
-    /// order they were written.
-    explicit HeadlessProgram(const fs::path& home, bool oneStream = false)
+    /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
+    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {})
     {
         ::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2], err[2];
@@ -125,6 +125,8 @@ public:
                 variables.push_back(entry);
         }
         variables.push_back("QT_QPA_PLATFORM=offscreen");
+        if (!desktop.empty())
+            variables.push_back("TOVALIN_DESKTOP=" + desktop);
         variables.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
         variables.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
         std::vector<char*> envp;
@@ -353,6 +355,25 @@ TEST_F(ProgramConsole, TheFirstFoldMeasuresTheSeparatorAndFoldsAtTheLengthItFoun
         << program.err;
     program.closeInput();
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
+TEST_F(ProgramConsole, AMenuHeavyApplicationInFrontFromTheStartNeverKeepsItsMenusGivenWay)
+{
+    HeadlessProgram program(home, false, TOVALIN_MENU_HEAVY_DESKTOP);
+    const std::string verified = "collapse verify length=";
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find(verified) != std::string::npos; }))
+        << "the folded bar was never verified:\n"
+        << program.err;
+    program.send("wait 2");
+    program.send("bar");
+    program.closeInput();
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    const auto bar = lastBarAfter(program.err, verified);
+    EXPECT_NE(bar.find("Mail ▸900 |"), std::string::npos) << program.err;
+    EXPECT_EQ(bar.find("gave way"), std::string::npos) << program.err;
+    EXPECT_NE(program.err.find("collapse menus end=900 from=accessibility frontmost=com.example.mail"), std::string::npos)
+        << "the log says how the menus' end was found:\n"
+        << program.err;
 }
 
 TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleListsAndPresses)
