@@ -371,7 +371,8 @@ TEST_F(ProgramConsole, AMenuHeavyApplicationInFrontFromTheStartNeverKeepsItsMenu
     const auto bar = lastBarAfter(program.err, verified);
     EXPECT_NE(bar.find("Mail ▸900 |"), std::string::npos) << program.err;
     EXPECT_EQ(bar.find("gave way"), std::string::npos) << program.err;
-    EXPECT_NE(program.err.find("collapse menus end=900 from=accessibility frontmost=com.example.mail"), std::string::npos)
+    EXPECT_NE(
+        program.err.find("collapse menus end=900 from=accessibility frontmost=com.example.mail"), std::string::npos)
         << "the log says how the menus' end was found:\n"
         << program.err;
 }
