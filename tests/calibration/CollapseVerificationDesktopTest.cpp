@@ -319,7 +319,10 @@ TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApp
     const double length = StatusBarControllerTestSeam(*bar).separatorStatusItem()->length();
 
     forgetLines();
-    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 760));
+    // The pinned item grows: the gap moves as evicted menus would move it, while Mail's menus,
+    // shorter now, stay whole (menus that really gave way are never adopted).
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 400));
+    ASSERT_TRUE(desktop.resizeItem("Tunnel VPN", 52));
     bar->calibration().scheduleCollapsedCliffVerify();
     loop.advance(1);
     EXPECT_EQ(lines("verdict=menus-evicted frontmost=com.example.mail"), 1) << barText();
