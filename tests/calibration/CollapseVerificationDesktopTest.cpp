@@ -33,12 +33,7 @@ protected:
     }
 
     /// Lines of the "menubar" log that hold `fragment`.
-    int lines(std::string_view fragment) const
-    {
-        const auto all = log.lines("menubar");
-        return static_cast<int>(std::count_if(
-            all.begin(), all.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-    }
+    int lines(std::string_view fragment) const { return log.count("menubar", fragment); }
     /// Folds the bar again as the user does and lets everything settle.
     void collapseByHand()
     {

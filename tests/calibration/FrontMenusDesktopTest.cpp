@@ -31,12 +31,7 @@ protected:
         return *bar;
     }
 
-    int lines(std::string_view fragment) const
-    {
-        const auto all = log.lines("menubar");
-        return static_cast<int>(std::count_if(
-            all.begin(), all.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-    }
+    int lines(std::string_view fragment) const { return log.count("menubar", fragment); }
     std::string barText() const
     {
         std::string all = desktop.menuBarText();
