@@ -28,6 +28,8 @@ struct PlacementGuideController::StartPlan {
     std::optional<std::string> bundleID;
     std::string appName;
     bool userInitiated = true;
+    /// The tour and the anchor repair have nothing to show where the native engine does the placing.
+    bool yieldsToNativeEngine = true;
 };
 
 PlacementGuideController::PlacementGuideController(Environment& env)
@@ -68,40 +70,31 @@ void PlacementGuideController::startApp(std::string_view bundleID, std::string_v
 {
     if (SystemVersionGates::systemHidesMenuBarItems(m_env.system().osMajorVersion()))
         return;
-    if (!OnboardingStore::isFinished()) {
-        StatusBarController::shared().showOnboardingRefusal();
-        return;
-    }
-    StatusItemManager::shared().revertStagedTierChange(bundleID);
-    start(StartPlan{SessionKind::app(std::string(rawValue(category))), std::string(bundleID), std::string(appName)});
+    start(StartPlan{.kind = SessionKind::app(std::string(rawValue(category))),
+        .bundleID = std::string(bundleID),
+        .appName = std::string(appName),
+        .yieldsToNativeEngine = false});
 }
 
 void PlacementGuideController::startSlotTour()
 {
-    if (!OnboardingStore::isFinished()) {
-        StatusBarController::shared().showOnboardingRefusal();
-        return;
-    }
-    if (nativeEngineAvailable())
-        return;
-    StatusItemManager::shared().revertStagedTierChange(std::nullopt);
     start(StartPlan{SessionKind::tour(), std::nullopt, {}});
 }
 
 void PlacementGuideController::startAnchorRepair(bool /*openedByCollapseAttempt*/, bool userInitiated)
 {
-    if (!OnboardingStore::isFinished()) {
-        StatusBarController::shared().showOnboardingRefusal();
-        return;
-    }
-    if (nativeEngineAvailable())
-        return;
-    StatusItemManager::shared().revertStagedTierChange(std::nullopt);
     start(StartPlan{SessionKind::anchor(), std::nullopt, {}, userInitiated});
 }
 
 void PlacementGuideController::start(const StartPlan& plan)
 {
+    if (!OnboardingStore::isFinished()) {
+        StatusBarController::shared().showOnboardingRefusal();
+        return;
+    }
+    if (plan.yieldsToNativeEngine && nativeEngineAvailable())
+        return;
+    StatusItemManager::shared().revertStagedTierChange(plan.bundleID);
     // A close still pending from a detected placement belongs to the session being replaced: left
     // alone it would close this one and collapse the bar under the user.
     m_detectedCloseWork.cancel();

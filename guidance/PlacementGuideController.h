@@ -104,6 +104,8 @@ private:
     struct StartPlan;
 
     // PlacementGuideController.cpp
+    /// The one guard of every start: refused before onboarding is finished, skipped where the
+    /// plan yields to the native engine, and a staged tier change undone before the guide shows.
     void start(const StartPlan& plan);
     void presentCoach();
     void buildPanel();

@@ -1,12 +1,14 @@
 #include "model/MenuBarSettingsLink.h"
 
+#include "app/SystemVersionGates.h"
+
 namespace tovalin {
 
 std::string_view MenuBarSettingsLink::url(int majorVersion)
 {
-    if (majorVersion < 13)
-        return "x-apple.systempreferences:com.apple.preference.dock";
-    return "x-apple.systempreferences:com.apple.ControlCenter-Settings.extension";
+    if (SystemVersionGates::hasControlCenterSettings(majorVersion))
+        return "x-apple.systempreferences:com.apple.ControlCenter-Settings.extension";
+    return "x-apple.systempreferences:com.apple.preference.dock";
 }
 
 } // namespace tovalin

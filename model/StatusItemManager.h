@@ -49,6 +49,7 @@ public:
     static constexpr std::string_view seenNoticeKey = "com.zellaklabs.tovalin.noticed_bundle_ids";
     static constexpr std::string_view pinsKey = "com.zellaklabs.tovalin.pins";
     static constexpr std::string_view noticesEnabledKey = "com.zellaklabs.tovalin.notices.new_app";
+    static constexpr bool noticesEnabledByDefault = true;
     /// Seconds a toast stays up after the last `showToast`.
     static constexpr double toastDuration = 2.5;
 

@@ -14,7 +14,7 @@ bool StatusItemManager::launchNoticeAlreadySeen(std::string_view bundleID) const
 
 bool StatusItemManager::noticesEnabled() const
 {
-    return m_env.defaults().boolValue(noticesEnabledKey, true);
+    return m_env.defaults().boolValue(noticesEnabledKey, noticesEnabledByDefault);
 }
 
 void StatusItemManager::markLaunchNoticeSeen(std::string_view bundleID)

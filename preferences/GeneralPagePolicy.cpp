@@ -40,4 +40,25 @@ LoginSwitchState stateAfterApply(LoginItemApply result, bool enabled, bool waiti
     return {waitingForApproval, enabled || waitingForApproval};
 }
 
+LoginSwitchState loginStateOnShow()
+{
+    return stateOnShow(LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
+}
+
+LoginSwitchState switchChanged(LoginSwitchState shown)
+{
+    switch (actionForSwitch(LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval(),
+        shown.launchAtLogin)) {
+    case LoginSwitchAction::nothing:
+        return shown;
+    case LoginSwitchAction::refreshApproval:
+        return {LaunchAtLogin::needsApproval(), shown.launchAtLogin};
+    case LoginSwitchAction::apply: {
+        const auto result = LaunchAtLogin::setEnabled(shown.launchAtLogin);
+        return stateAfterApply(result, LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
+    }
+    }
+    return shown;
+}
+
 } // namespace tovalin::GeneralPagePolicy

@@ -18,8 +18,6 @@ inline constexpr std::string_view launchAtLoginDefaultsKey = "launchAtLogin";
 /// The delay menu's choices in seconds, in menu order; the last one is the recommended one.
 inline constexpr std::array<double, 4> autoCollapseDelayChoices = {2.5, 3.5, 5.0, 8.0};
 inline constexpr double recommendedAutoCollapseDelay = 8.0;
-/// What the page shows for a delay that is not stored (or not a number).
-inline constexpr double defaultAutoCollapseDelay = 8.0;
 
 /// `secondsFormat` ("%.1f seconds" in the current language) filled with `seconds`, followed by a
 /// space and `recommendedTag` exactly when `seconds` is the recommended delay.
@@ -50,6 +48,12 @@ LoginSwitchAction actionForSwitch(bool supported, bool enabled, bool waitingForA
 /// The state after a change, from its result and the status read afresh after it: a failed
 /// change leaves the switch showing the real state.
 LoginSwitchState stateAfterApply(LoginItemApply result, bool enabled, bool waitingForApproval);
+
+/// `stateOnShow` for the system's login item as it is now.
+LoginSwitchState loginStateOnShow();
+/// Carries a change of the switch out on the system's login item: `shown` is what the page shows,
+/// its switch already at the new value; the result is what it shows after the change.
+LoginSwitchState switchChanged(LoginSwitchState shown);
 
 } // namespace GeneralPagePolicy
 

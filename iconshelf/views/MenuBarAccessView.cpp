@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "app/PreferenceTab.h"
 #include "app/ViewMakers.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
@@ -56,8 +57,6 @@ constexpr int kCellHeight = 40;
 constexpr int kStripHeight = 40;
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
-constexpr const char* kOrganizeTab = "preferences_selected_tab";
-constexpr int64_t kMenuBarItemsTab = 1;
 
 QString qs(std::string_view text)
 {
@@ -209,7 +208,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_organize->setFocusPolicy(Qt::NoFocus);
     connect(m_organize, &QPushButton::clicked, this, [this] {
         m_controller.close();
-        m_env.defaults().set(kOrganizeTab, kMenuBarItemsTab);
+        m_env.defaults().set(kPreferenceTabDefaultsKey, rawValue(PreferenceTab::items));
         StatusBarController::shared().openPreferences();
     });
     connect(m_permissionButton, &QPushButton::clicked, this, [this] { m_model.openAccessibilitySettings(); });

@@ -10,6 +10,7 @@
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
 #include "preferences/views/PreferenceText.h"
+#include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/AutoCollapseScheduler.h"
 
 #include <QCheckBox>
@@ -103,8 +104,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
 
     auto& defaults = m_env.defaults();
     m_subscriptions.push_back(defaults.observe(Policy::launchAtLoginDefaultsKey, [this] {
-        launchAtLoginChanged(launchAtLogin());
-        refresh();
+        showLoginState(Policy::switchChanged({m_loginItemNeedsApproval, launchAtLogin()}));
     }));
     m_subscriptions.push_back(defaults.observe(kNoticesKey, [this] { refresh(); }));
     m_subscriptions.push_back(defaults.observe(kDelayKey, [this] { refresh(); }));
@@ -122,11 +122,7 @@ void GeneralSettingsView::showEvent(QShowEvent* event)
 
 void GeneralSettingsView::refreshLoginItemState()
 {
-    const auto state
-        = Policy::stateOnShow(LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
-    m_loginItemNeedsApproval = state.needsApproval;
-    setLaunchAtLogin(state.launchAtLogin);
-    refresh();
+    showLoginState(Policy::loginStateOnShow());
 }
 
 bool GeneralSettingsView::launchAtLogin() const
@@ -141,28 +137,15 @@ void GeneralSettingsView::setLaunchAtLogin(bool on)
     refresh();
 }
 
-void GeneralSettingsView::launchAtLoginChanged(bool on)
+void GeneralSettingsView::showLoginState(Policy::LoginSwitchState state)
 {
-    switch (Policy::actionForSwitch(
-        LaunchAtLogin::isSupported(), LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval(), on)) {
-    case Policy::LoginSwitchAction::nothing:
-        return;
-    case Policy::LoginSwitchAction::refreshApproval:
-        m_loginItemNeedsApproval = LaunchAtLogin::needsApproval();
-        return;
-    case Policy::LoginSwitchAction::apply: {
-        const auto result = LaunchAtLogin::setEnabled(on);
-        const auto state = Policy::stateAfterApply(result, LaunchAtLogin::isEnabled(), LaunchAtLogin::needsApproval());
-        m_loginItemNeedsApproval = state.needsApproval;
-        setLaunchAtLogin(state.launchAtLogin);
-        return;
-    }
-    }
+    m_loginItemNeedsApproval = state.needsApproval;
+    setLaunchAtLogin(state.launchAtLogin);
 }
 
 double GeneralSettingsView::autoCollapseDelay() const
 {
-    return m_env.defaults().readNumber(kDelayKey).valueOr(Policy::defaultAutoCollapseDelay);
+    return m_env.defaults().readNumber(kDelayKey).valueOr(MenuBarVisibilityPolicy::defaultAutoCollapseDelay);
 }
 
 void GeneralSettingsView::refresh()
@@ -187,7 +170,8 @@ void GeneralSettingsView::refresh()
     m_noticesRow->setSubtitle(localized("new_app_notices_desc"));
     {
         const QSignalBlocker quiet(m_noticesSwitch);
-        m_noticesSwitch->setChecked(m_env.defaults().boolValue(kNoticesKey, true));
+        m_noticesSwitch->setChecked(
+            m_env.defaults().boolValue(kNoticesKey, StatusItemManager::noticesEnabledByDefault));
     }
     m_noticesSwitch->setAccessibleName(localized("new_app_notices_title"));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Signal.h"
+#include "preferences/GeneralPagePolicy.h"
 #include "preferences/views/PreferenceScrollPage.h"
 
 #include <vector>
@@ -42,7 +43,7 @@ private:
     bool launchAtLogin() const;
     /// Writes the mirror; a new value runs the change handler.
     void setLaunchAtLogin(bool on);
-    void launchAtLoginChanged(bool on);
+    void showLoginState(GeneralPagePolicy::LoginSwitchState state);
     double autoCollapseDelay() const;
     void buildMenus();
     void refreshDelayMenu();

@@ -48,13 +48,7 @@ PreferencePageHeader::PreferencePageHeader(
                             .arg(rgba(iconColor, 0.12)));
 
     m_title->setFont(textFont(m_title->font(), Style::title3));
-    m_subtitle->setFont(textFont(m_subtitle->font(), Style::body));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_subtitle->setMaximumHeight(m_subtitle->fontMetrics().lineSpacing() * kSubtitleMaxLines);
-    QPalette secondary = m_subtitle->palette();
-    secondary.setColor(QPalette::WindowText, secondaryColor());
-    m_subtitle->setPalette(secondary);
+    styleSubtitle(*m_subtitle, Style::body, kSubtitleMaxLines);
 
     m_help->setFlat(true);
     m_help->setCursor(Qt::PointingHandCursor);

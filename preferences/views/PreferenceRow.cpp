@@ -35,13 +35,7 @@ PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional
 
     m_title->setFont(textFont(m_title->font(), Style::body, QFont::Medium));
     m_title->setWordWrap(true);
-    m_subtitle->setFont(textFont(m_subtitle->font(), Style::caption));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_subtitle->setMaximumHeight(m_subtitle->fontMetrics().lineSpacing() * kSubtitleMaxLines);
-    QPalette secondary = m_subtitle->palette();
-    secondary.setColor(QPalette::WindowText, secondaryColor());
-    m_subtitle->setPalette(secondary);
+    styleSubtitle(*m_subtitle, Style::caption, kSubtitleMaxLines);
     m_subtitle->hide();
 
     auto* texts = new QVBoxLayout;

@@ -63,6 +63,17 @@ QColor secondaryColor()
     return systemColor("secondaryLabelColor");
 }
 
+void styleSubtitle(QLabel& label, Style style, int maxLines)
+{
+    label.setFont(textFont(label.font(), style));
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    label.setMaximumHeight(label.fontMetrics().lineSpacing() * maxLines);
+    QPalette secondary = label.palette();
+    secondary.setColor(QPalette::WindowText, secondaryColor());
+    label.setPalette(secondary);
+}
+
 QColor systemColor(std::string_view name)
 {
     return qt::SystemLooks::color(name).value_or(QColor(Qt::black));

@@ -39,6 +39,8 @@ enum class Style {
 QFont textFont(const QFont& base, Style style, QFont::Weight weight = QFont::Normal);
 /// The secondary label colour.
 QColor secondaryColor();
+/// A subtitle under a title: wrapped, top-aligned, in the secondary colour, at most `maxLines` lines.
+void styleSubtitle(QLabel& label, Style style, int maxLines);
 /// A system colour by name (`qt::SystemLooks`), black for an unknown one.
 QColor systemColor(std::string_view name);
 /// A symbol's stand-in glyph in a fixed square, tinted, for icon slots and tiles; without an
