@@ -493,6 +493,10 @@ TEST_P(ProgramWayOut, ShowsTheBarItLeavesThenTheExitBanner)
     const std::string way = GetParam();
     if (way == "menu") {
         program.send("right-click tovalin_toggle");
+        // The menu opens on the program's own run loop: choose only once the bar shows it open.
+        ASSERT_TRUE(program.readUntil([&] {
+            return lastBarAfter(program.out, "").find("[menu:") != std::string::npos;
+        })) << program.out;
         program.send("choose \"Quit Tovalin Pro\"");
     } else {
         program.signal(way == "SIGTERM" ? SIGTERM : way == "SIGINT" ? SIGINT : SIGHUP);
