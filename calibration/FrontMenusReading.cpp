@@ -10,32 +10,11 @@ using platform::AXError;
 
 namespace {
 
-std::vector<AXElement> children(platform::Accessibility& accessibility, const AXElement& element)
-{
-    const auto result = accessibility.copyAttribute(element, AX::children);
-    if (result.error != AXError::success)
-        return {};
-    return platform::axValueAs<std::vector<AXElement>>(result.value).value_or(std::vector<AXElement>{});
-}
-
 bool hasRole(platform::Accessibility& accessibility, const AXElement& element, std::string_view role)
 {
     const auto result = accessibility.copyAttribute(element, AX::role);
     const auto text = result.error == AXError::success ? platform::axValueAs<std::string>(result.value) : std::nullopt;
     return text && *text == role;
-}
-
-std::optional<platform::Rect> frame(platform::Accessibility& accessibility, const AXElement& element)
-{
-    const auto position = accessibility.copyAttribute(element, AX::position);
-    const auto size = accessibility.copyAttribute(element, AX::size);
-    if (position.error != AXError::success || size.error != AXError::success)
-        return std::nullopt;
-    const auto origin = platform::axValueAs<platform::Point>(position.value);
-    const auto extent = platform::axValueAs<platform::Size>(size.value);
-    if (!origin || !extent || !(extent->width > 0))
-        return std::nullopt;
-    return platform::Rect(*origin, *extent);
 }
 
 } // namespace
@@ -70,15 +49,15 @@ std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
     AXElement application = accessibility.applicationElement(pid);
     accessibility.setMessagingTimeout(application, messagingTimeout);
     std::vector<platform::Rect> titles;
-    for (auto& bar : children(accessibility, application)) {
+    for (auto& bar : platform::axChildren(accessibility, application)) {
         accessibility.setMessagingTimeout(bar, messagingTimeout);
         if (!hasRole(accessibility, bar, AX::roleMenuBar))
             continue;
-        for (auto& title : children(accessibility, bar)) {
+        for (auto& title : platform::axChildren(accessibility, bar)) {
             accessibility.setMessagingTimeout(title, messagingTimeout);
             if (!hasRole(accessibility, title, AX::roleMenuBarItem))
                 continue;
-            if (const auto f = frame(accessibility, title))
+            if (const auto f = platform::axFrame(accessibility, title); f && f->size.width > 0)
                 titles.push_back(*f);
         }
         break;

@@ -150,7 +150,7 @@ void ExternalMenuAccessSession::stop()
 bool ExternalMenuAccessSession::visibleMenu(platform::Accessibility& accessibility, AXElement element)
 {
     accessibility.setMessagingTimeout(element, visibilityTimeout);
-    auto children = MenuBarAccessScan::readChildren(accessibility, element);
+    auto children = platform::axChildren(accessibility, element);
     if (children.size() > menuChildrenLimit)
         children.resize(menuChildrenLimit);
     for (auto& child : children) {

@@ -56,7 +56,7 @@ void MenuBarAccessModel::setSelectedTier(MenuBarAccessTier tier)
 std::optional<platform::Rect> MenuBarAccessModel::frame(
     platform::Accessibility& accessibility, const platform::AXElement& element)
 {
-    return MenuBarAccessScan::frame(accessibility, element);
+    return platform::axFrame(accessibility, element);
 }
 
 void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completion completion)

@@ -40,27 +40,6 @@ std::string MenuBarAccessScan::itemTitle(platform::Accessibility& accessibility,
     return {};
 }
 
-std::vector<AXElement> MenuBarAccessScan::readChildren(platform::Accessibility& accessibility, const AXElement& element)
-{
-    const auto result = accessibility.copyAttribute(element, AX::children);
-    if (result.error != platform::AXError::success)
-        return {};
-    return axValueAs<std::vector<AXElement>>(result.value).value_or(std::vector<AXElement>{});
-}
-
-std::optional<platform::Rect> MenuBarAccessScan::frame(platform::Accessibility& accessibility, const AXElement& element)
-{
-    const auto position = accessibility.copyAttribute(element, AX::position);
-    const auto size = accessibility.copyAttribute(element, AX::size);
-    if (position.error != platform::AXError::success || size.error != platform::AXError::success)
-        return std::nullopt;
-    const auto origin = axValueAs<platform::Point>(position.value);
-    const auto extent = axValueAs<platform::Size>(size.value);
-    if (!origin || !extent)
-        return std::nullopt;
-    return platform::Rect(*origin, *extent);
-}
-
 std::optional<std::vector<AccessibleStatusItem>> MenuBarAccessScan::readItems(platform::Accessibility& accessibility,
     const std::vector<platform::RunningApplication>& apps, bool diagnostics, const std::function<bool()>& isLive)
 {
@@ -84,7 +63,7 @@ std::optional<std::vector<AccessibleStatusItem>> MenuBarAccessScan::readItems(pl
         // A reference read from another carries the system's default timeout (seconds), so an
         // application that stops answering after its first reply would otherwise hold the walk.
         accessibility.setMessagingTimeout(*extrasBar, messagingTimeout);
-        auto children = readChildren(accessibility, *extrasBar);
+        auto children = platform::axChildren(accessibility, *extrasBar);
         if (diagnostics)
             MenuBarLog::log("iconShelf owner=" + ownerForLog(app) + " children=" + std::to_string(children.size()));
         if (children.size() > maxItemsPerApplication)
@@ -110,7 +89,7 @@ std::optional<std::vector<AccessibleStatusItem>> MenuBarAccessScan::readItems(pl
             item.accessibilityID = readText(accessibility, child, AX::identifier);
             item.entry.accessibilityIdentifier = item.accessibilityID.value_or("");
             item.appIcon = app.icon.value_or(std::string(genericApplicationIcon));
-            item.frame = frame(accessibility, child);
+            item.frame = platform::axFrame(accessibility, child);
             item.element = child;
             items.push_back(std::move(item));
         }

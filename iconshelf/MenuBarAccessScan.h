@@ -33,15 +33,9 @@ std::optional<std::vector<AccessibleStatusItem>> readItems(platform::Accessibili
 /// An attribute read as text; absent when it cannot be read or holds something else.
 std::optional<std::string> readText(
     platform::Accessibility& accessibility, const platform::AXElement& element, std::string_view attribute);
-/// The element's "AXChildren"; empty when they cannot be read as a list of elements.
-std::vector<platform::AXElement> readChildren(
-    platform::Accessibility& accessibility, const platform::AXElement& element);
 /// An item's name: the first of its title, description and help that is not blank, as the
 /// application gave it; empty when none is.
 std::string itemTitle(platform::Accessibility& accessibility, const platform::AXElement& element);
-
-/// The element's position and size; absent when either cannot be read as a point or a size.
-std::optional<platform::Rect> frame(platform::Accessibility& accessibility, const platform::AXElement& element);
 
 } // namespace MenuBarAccessScan
 

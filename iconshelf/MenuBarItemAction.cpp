@@ -163,7 +163,7 @@ std::optional<AXElement> MenuBarAccessModel::resolve(
     // A reference read from another carries the system's default timeout.
     accessibility.setMessagingTimeout(*extrasBar, resolveMessagingTimeout);
     std::vector<AXElement> candidates;
-    for (auto& child : MenuBarAccessScan::readChildren(accessibility, *extrasBar)) {
+    for (auto& child : platform::axChildren(accessibility, *extrasBar)) {
         accessibility.setMessagingTimeout(child, resolveMessagingTimeout);
         const auto role = MenuBarAccessScan::readText(accessibility, child, AX::role);
         if (role && (*role == AX::roleMenuBarItem || *role == AX::roleButton))

@@ -12,4 +12,25 @@ uint64_t AXElement::hash() const
     return h;
 }
 
+std::vector<AXElement> axChildren(Accessibility& accessibility, const AXElement& element)
+{
+    const auto result = accessibility.copyAttribute(element, AX::children);
+    if (result.error != AXError::success)
+        return {};
+    return axValueAs<std::vector<AXElement>>(result.value).value_or(std::vector<AXElement>{});
+}
+
+std::optional<Rect> axFrame(Accessibility& accessibility, const AXElement& element)
+{
+    const auto position = accessibility.copyAttribute(element, AX::position);
+    const auto size = accessibility.copyAttribute(element, AX::size);
+    if (position.error != AXError::success || size.error != AXError::success)
+        return std::nullopt;
+    const auto origin = axValueAs<Point>(position.value);
+    const auto extent = axValueAs<Size>(size.value);
+    if (!origin || !extent)
+        return std::nullopt;
+    return Rect(*origin, *extent);
+}
+
 } // namespace tovalin::platform

@@ -211,6 +211,11 @@ public:
     virtual AXObserverResult createObserver(int pid, AXObserver::Callback callback) = 0;
 };
 
+/// The element's "AXChildren"; empty when they cannot be read as a list of elements.
+std::vector<AXElement> axChildren(Accessibility& accessibility, const AXElement& element);
+/// The element's position and size; absent when either cannot be read as a point or a size.
+std::optional<Rect> axFrame(Accessibility& accessibility, const AXElement& element);
+
 } // namespace tovalin::platform
 
 template <> struct std::hash<tovalin::platform::AXElement> {
