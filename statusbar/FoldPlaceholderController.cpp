@@ -92,7 +92,7 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
     m_item->setVisible(!m_isSuppressed);
     if (m_isSuppressed)
         return;
-    const double collapsed = m_collapsedRoom ? std::min(collapsedLength(), *m_collapsedRoom) : collapsedLength();
+    const double collapsed = m_collapsedFit.value_or(collapsedLength());
     const double length = FoldPlaceholderPolicy::length(presentation, collapsed, m_placedBesideFold);
     const bool misplaced = presentation != MenuBarPresentation::collapsed && m_placedBesideFold == false;
     if (auto* button = m_item->button()) {

@@ -34,10 +34,10 @@ public:
 
     /// Brings visibility, title, tool tip and length in line with the presentation.
     void apply(MenuBarPresentation presentation);
-    /// The room the front application's menus leave the collapsed placeholder on this screen;
-    /// collapsed, its length stays within it, while the stored length is kept for applications
-    /// with more room. Absent: no limit known.
-    void setCollapsedRoom(std::optional<double> room) { m_collapsedRoom = room; }
+    /// The collapsed length worked out from where the front application's menus end on the
+    /// arrow's screen; while known it is the collapsed length, so each application gets the room
+    /// its own menus leave. Absent (the menus' end cannot be read): the stored length serves.
+    void setCollapsedFit(std::optional<double> length) { m_collapsedFit = length; }
     /// Reads the placement from the three buttons' screen rectangles; true when the known place
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
@@ -64,7 +64,7 @@ private:
     std::optional<FoldPlaceholderPolicy::Placement> m_lastPlacement;
     bool m_loggedKeys = false;
     int m_misplacedStreak = 0;
-    std::optional<double> m_collapsedRoom;
+    std::optional<double> m_collapsedFit;
 };
 
 } // namespace tovalin

@@ -1,6 +1,7 @@
 #include "statusbar/FoldPlaceholderPolicy.h"
 
 #include "app/LogNumber.h"
+#include "calibration/CollapseLengthCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,11 @@ std::optional<double> preferredPosition(std::optional<double> fold, std::optiona
 
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)
 {
-    const double screenShare = std::max(std::floor(screenWidth * maxCollapsedScreenFraction), minCollapsedLength);
+    // As long as the longest fold length the search tries: a third of the screen left folded items
+    // in view on a wide screen with short menus, where the fold itself stops at the bar's per-item
+    // cap and the placeholder has to cover the rest.
+    const double screenShare
+        = std::max(MenuBarVisibilityPolicy::collapseSearchUpperBound(screenWidth), minCollapsedLength);
     const double room
         = std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), minCollapsedLength);
     return std::min(screenShare, room);

@@ -20,7 +20,6 @@ inline constexpr std::string_view collapsedLengthKey = "foldPlaceholderCollapsed
 inline constexpr double expandedLength = 4;
 inline constexpr double defaultCollapsedLength = 64;
 inline constexpr double minCollapsedLength = 16;
-inline constexpr double maxCollapsedScreenFraction = 1.0 / 3.0;
 inline constexpr double safetyMargin = 8;
 /// Room kept for the menu bar's overflow chevron.
 inline constexpr double chevronAllowance = 44;
@@ -66,8 +65,8 @@ bool isActive(std::optional<bool> storedEnabled, int majorVersion);
 std::optional<double> preferredPosition(std::optional<double> fold, std::optional<double> hidden);
 
 /// The collapsed length that fills the room between the menus' right edge and the fold
-/// separator's leading edge, less the chevron allowance and the safety margin, and at most a
-/// third of the screen; each at least 16.
+/// separator's leading edge, less the chevron allowance and the safety margin, and at most the
+/// longest fold length searched on that screen (floor(w / 2) − 32); each at least 16.
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth);
 
 /// The longest the collapsed placeholder may be beside a fold separator whose leading edge ends

@@ -246,9 +246,10 @@ private:
     void applyVisibilityNow(std::function<void(bool)> completion = {});
     /// Applies 0.15 s after the last of a burst of calls.
     void scheduleApply();
-    /// The room the front application's menus leave the collapsed fold placeholder beside a fold
-    /// separator of `foldLength`; absent when not collapsed on the calibrated sizing or unknown.
-    std::optional<double> placeholderRoom(
+    /// The collapsed fold placeholder's length for the room the front application's menus leave
+    /// beside a fold separator of `foldLength`; absent when not collapsed on the calibrated sizing
+    /// or when the menus' end cannot be read.
+    std::optional<double> placeholderFit(
         MenuBarPresentation presentation, MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength);
     /// Sizes the fold placeholder for the front application's menus without laying the rest of
     /// the bar out again (a change of front application that keeps the fold separator's length).

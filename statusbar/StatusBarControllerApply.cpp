@@ -5,6 +5,7 @@
 #include "app/LogNumber.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseVerificationPolicy.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/FoldPlaceholderController.h"
@@ -98,7 +99,7 @@ void StatusBarController::keepOwnItemsVisible()
     }
 }
 
-std::optional<double> StatusBarController::placeholderRoom(
+std::optional<double> StatusBarController::placeholderFit(
     MenuBarPresentation presentation, PublicCollapseSizing sizing, double foldLength)
 {
     if (presentation != MenuBarPresentation::collapsed || sizing != PublicCollapseSizing::statusRegion
@@ -110,7 +111,11 @@ std::optional<double> StatusBarController::placeholderRoom(
     const auto menus = m_calibration->frontMenusEnd();
     if (!fold || !menus.fromAccessibility)
         return std::nullopt;
-    return FoldPlaceholderPolicy::collapsedLengthCap(fold->maxX() - foldLength, menus.x);
+    const double leadingEdge = fold->maxX() - foldLength;
+    const auto screen = screenForStatusItem();
+    const double width = screen ? screen->frame.width() : MenuBarVisibilityPolicy::collapseFallbackScreenWidth;
+    const double length = FoldPlaceholderPolicy::collapsedLength(leadingEdge, menus.x, width);
+    return std::min(length, FoldPlaceholderPolicy::collapsedLengthCap(leadingEdge, menus.x));
 }
 
 void StatusBarController::refitFoldPlaceholder()
@@ -120,7 +125,7 @@ void StatusBarController::refitFoldPlaceholder()
     const auto presentation = currentPresentation();
     const auto sizing
         = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
-    m_foldPlaceholder->setCollapsedRoom(placeholderRoom(presentation, sizing, m_separatorStatusItem->length()));
+    m_foldPlaceholder->setCollapsedFit(placeholderFit(presentation, sizing, m_separatorStatusItem->length()));
     m_foldPlaceholder->apply(presentation);
 }
 
@@ -253,7 +258,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
         + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
 
-    m_foldPlaceholder->setCollapsedRoom(placeholderRoom(presentation, sizing, plan.normalSeparatorLength));
+    m_foldPlaceholder->setCollapsedFit(placeholderFit(presentation, sizing, plan.normalSeparatorLength));
     m_foldPlaceholder->apply(presentation);
 
     if (!calibration.cliffProbeInFlight())

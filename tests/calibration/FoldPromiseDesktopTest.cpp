@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -213,8 +214,11 @@ protected:
         case Event::orderRepair:
             bar->expandBar(true, true);
             rest(1);
-            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
-            rest(1);
+            // Beside menus that leave the arrow no room on the bar, there is nothing to drag.
+            if (desktop.statusBar().find("tovalin_toggle")->placement() == sim::ItemPlacement::shown) {
+                ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
+                rest(1);
+            }
             // The user's collapse is withheld for the order and repairs it; the next one folds.
             bar->collapseBar("explicit");
             rest(3);
@@ -230,7 +234,17 @@ protected:
         }
     }
 
-    /// What breaks the promise now, or nothing.
+    /// The pinned items the bar does not show now.
+    std::vector<std::string> pinnedOutOfView() const
+    {
+        std::vector<std::string> out;
+        for (const auto& item : desktop.statusBar().orderedItems())
+            if (isPinned(item->owner()) && item->placement() != sim::ItemPlacement::shown)
+                out.push_back(item->owner().label);
+        return out;
+    }
+
+    /// What breaks the promise now, or nothing; pinned items are `pinnedOutOfView`'s.
     std::string broken() const
     {
         std::string why;
@@ -239,17 +253,21 @@ protected:
             why += " the menus gave way;";
         for (const auto& item : statusBar.orderedItems()) {
             const auto& owner = item->owner();
-            if (owner.ownProcess || owner.systemSide)
+            if (owner.ownProcess || owner.systemSide || isPinned(owner))
                 continue;
-            const auto found = tiers.find(owner.label);
-            const Tier tier = found == tiers.end() ? Tier::hidden : found->second;
-            const bool inView = item->placement() == sim::ItemPlacement::shown;
-            if (tier == Tier::pinned && !inView)
-                why += " pinned " + owner.label + " out of view;";
-            if (tier != Tier::pinned && inView)
+            if (item->placement() == sim::ItemPlacement::shown)
                 why += " " + owner.label + " in view;";
         }
         return why;
+    }
+
+    /// Items of applications the scenario does not list are hidden.
+    bool isPinned(const sim::ItemOwner& owner) const
+    {
+        if (owner.ownProcess || owner.systemSide)
+            return false;
+        const auto found = tiers.find(owner.label);
+        return found != tiers.end() && found->second == Tier::pinned;
     }
 
     std::string story() const
@@ -273,63 +291,32 @@ TEST_P(FoldPromise, HoldsOrANoticeSaysWhy)
     if (row.event != Event::firstStart && row.event != Event::coachCollapse)
         noticeSeen = false;
     happen(row.event, row.front);
-    const auto why = broken();
-    EXPECT_TRUE(why.empty() || noticeSeen) << why << "\n" << story();
+    std::string why = broken();
+    const auto pinnedOff = pinnedOutOfView();
+    const std::string atRest = story();
+    // A pinned item is owed a place only where the open bar has room for it: on a narrow screen
+    // beside long menus the bar itself pushes it off, fold or no fold.
+    bar->expandBar(false, true);
+    rest(2);
+    const auto pinnedOffOpen = pinnedOutOfView();
+    for (const auto& label : pinnedOff)
+        if (std::find(pinnedOffOpen.begin(), pinnedOffOpen.end(), label) == pinnedOffOpen.end())
+            why += " pinned " + label + " out of view;";
+    EXPECT_TRUE(why.empty() || noticeSeen) << why << "\n" << atRest << "\nOpen: " << desktop.menuBarText();
 }
 
-// Screens × front applications × what happens. Left out while the promise still breaks there
-// with no notice: a short-menu application in front of the 2560-pt screen, where the fold and
-// the placeholder at their longest leave room for one item; and the 1024-pt screen with menus
-// ending near 700 or 900, where the pinned item finds no room right of the menus even open.
-constexpr Row kRows[] = {
-    {Screens::laptop, Front::shortMenus, Event::firstStart},
-    {Screens::laptop, Front::shortMenus, Event::coachCollapse},
-    {Screens::laptop, Front::shortMenus, Event::frontSwitch},
-    {Screens::laptop, Front::shortMenus, Event::orderRepair},
-    {Screens::laptop, Front::shortMenus, Event::launchQuit},
-    {Screens::laptop, Front::menus700, Event::firstStart},
-    {Screens::laptop, Front::menus700, Event::coachCollapse},
-    {Screens::laptop, Front::menus700, Event::frontSwitch},
-    {Screens::laptop, Front::menus700, Event::orderRepair},
-    {Screens::laptop, Front::menus700, Event::launchQuit},
-    {Screens::laptop, Front::menus900, Event::firstStart},
-    {Screens::laptop, Front::menus900, Event::coachCollapse},
-    {Screens::laptop, Front::menus900, Event::frontSwitch},
-    {Screens::laptop, Front::menus900, Event::orderRepair},
-    {Screens::laptop, Front::menus900, Event::launchQuit},
-    {Screens::small, Front::shortMenus, Event::firstStart},
-    {Screens::small, Front::shortMenus, Event::coachCollapse},
-    {Screens::small, Front::shortMenus, Event::frontSwitch},
-    {Screens::small, Front::shortMenus, Event::orderRepair},
-    {Screens::small, Front::shortMenus, Event::launchQuit},
-    {Screens::small, Front::menus700, Event::firstStart},
-    {Screens::external, Front::menus700, Event::firstStart},
-    {Screens::external, Front::menus700, Event::coachCollapse},
-    {Screens::external, Front::menus700, Event::frontSwitch},
-    {Screens::external, Front::menus700, Event::orderRepair},
-    {Screens::external, Front::menus700, Event::launchQuit},
-    {Screens::external, Front::menus900, Event::firstStart},
-    {Screens::external, Front::menus900, Event::coachCollapse},
-    {Screens::external, Front::menus900, Event::frontSwitch},
-    {Screens::external, Front::menus900, Event::orderRepair},
-    {Screens::external, Front::menus900, Event::launchQuit},
-    {Screens::unplugged, Front::shortMenus, Event::firstStart},
-    {Screens::unplugged, Front::shortMenus, Event::coachCollapse},
-    {Screens::unplugged, Front::shortMenus, Event::frontSwitch},
-    {Screens::unplugged, Front::shortMenus, Event::orderRepair},
-    {Screens::unplugged, Front::shortMenus, Event::launchQuit},
-    {Screens::unplugged, Front::menus700, Event::firstStart},
-    {Screens::unplugged, Front::menus700, Event::coachCollapse},
-    {Screens::unplugged, Front::menus700, Event::frontSwitch},
-    {Screens::unplugged, Front::menus700, Event::orderRepair},
-    {Screens::unplugged, Front::menus700, Event::launchQuit},
-    {Screens::unplugged, Front::menus900, Event::firstStart},
-    {Screens::unplugged, Front::menus900, Event::coachCollapse},
-    {Screens::unplugged, Front::menus900, Event::frontSwitch},
-    {Screens::unplugged, Front::menus900, Event::orderRepair},
-    {Screens::unplugged, Front::menus900, Event::launchQuit},
-};
+// Screens × front applications × what happens.
+std::vector<Row> allRows()
+{
+    std::vector<Row> rows;
+    for (auto screens : {Screens::laptop, Screens::small, Screens::external, Screens::unplugged})
+        for (auto front : {Front::shortMenus, Front::menus700, Front::menus900})
+            for (auto event :
+                {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair, Event::launchQuit})
+                rows.push_back({screens, front, event});
+    return rows;
+}
 
-INSTANTIATE_TEST_SUITE_P(Matrix, FoldPromise, ::testing::ValuesIn(kRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Matrix, FoldPromise, ::testing::ValuesIn(allRows()), rowName);
 
 } // namespace

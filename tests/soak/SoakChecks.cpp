@@ -8,9 +8,11 @@
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/NativeVisibilityEngine.h"
 #include "platform/PlistCodec.h"
+#include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <fstream>
@@ -91,6 +93,49 @@ Finding ownOrder(SoakWorld& world)
     return "the bar is folded over an own order it reads wrong: " + world.desktop.menuBarText();
 }
 
+/// With the menu-bar framework the system hides what the allow-list leaves out, so a folded bar
+/// needs the allow-list in force.
+Finding allowListKeepsThePromise(SoakWorld& world)
+{
+    if (world.desktop.statusBar().allowListFilter())
+        return std::nullopt;
+    if (const auto notice = StatusBarController::shared().calibration().repairNoticeKind();
+        notice && *notice != RepairNoticeKind::order)
+        return std::nullopt;
+    return "the bar is folded with no allow-list in force: " + world.desktop.menuBarText();
+}
+
+/// A folded bar hides every folded and hidden item and leaves the pinned ones and the front
+/// application's menus whole, or its notice says why not; an open bar promises nothing.
+Finding foldKeepsItsPromise(SoakWorld& world)
+{
+    auto& bar = StatusBarController::shared();
+    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed)
+        return std::nullopt;
+    // The open shelf borrows the bar, and the program's own window in front is an activation the
+    // fold does not follow: the bar is judged again once the user is back in another application.
+    const auto& workspace = world.env->workspace();
+    const auto front = workspace.frontmostApplication();
+    if (IconShelfSeam::shared().active()
+        || (front && front->processIdentifier == workspace.currentApplication().processIdentifier))
+        return std::nullopt;
+    // Without Accessibility the program cannot read where the front application's menus end, so
+    // it does not lengthen the placeholder on a guess; the promise is judged once it can read.
+    if (!world.env->accessibility().isProcessTrusted())
+        return std::nullopt;
+    // A placeholder dragged away from the fold only the user can put back: the open bar shows its
+    // grip and tooltip asking for that.
+    const auto& placeholder = StatusBarControllerTestSeam(bar).foldPlaceholder();
+    if (placeholder.item() && placeholder.placedBesideFold() != true)
+        return std::nullopt;
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return allowListKeepsThePromise(world);
+    const auto breach = testing::foldPromiseBreach(world.desktop, bar);
+    if (breach.empty())
+        return std::nullopt;
+    return "the folded bar breaks its promise: " + breach + world.desktop.menuBarText();
+}
+
 Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world, double restSeconds)
 {
     auto& bar = StatusBarController::shared();
@@ -163,7 +208,7 @@ Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSe
 {
     if (auto finding = nothingBorrowedOutlivesItsOwner(world, restSeconds))
         return finding;
-    for (auto check : {ownOrder, bookkeepingBounded, settingsFileReadsBack})
+    for (auto check : {ownOrder, foldKeepsItsPromise, bookkeepingBounded, settingsFileReadsBack})
         if (auto finding = check(world))
             return finding;
     // The first minute of a rest may hold a search or a recovery; what is logged past it is not.

@@ -16,9 +16,9 @@ using Finding = std::optional<std::string>;
 Finding checkNothingHung(SoakWorld& world);
 
 /// After a rest long enough for every short timer to have run: the own items stand in their
-/// order or the program knows they do not; nothing borrowed outlives its owner; the bookkeeping
-/// stays bounded; the settings file holds exactly what the program holds; and the program was
-/// quiet in the log while nothing happened.
+/// order or the program knows they do not; a folded bar keeps its promise or says why not; nothing borrowed outlives
+/// its owner; the bookkeeping stays bounded; the settings file holds exactly what the program holds; and the program
+/// was quiet in the log while nothing happened.
 Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds);
 
 /// After the program was terminated: every other application's item can show again.

@@ -103,6 +103,25 @@ TEST_F(FoldPlaceholder, ShowsAGripWhileMisplacedAndTheCollapsedLengthBesideTheFo
     EXPECT_FALSE(item->isVisible());
 }
 
+TEST_F(FoldPlaceholder, TheLengthFittedToTheFrontMenusWinsOverTheStoredOneEitherWay)
+{
+    auto& p = install();
+    auto item = p.item();
+    read(8, MenuBarPresentation::collapsed);
+    // Long menus left the stored length short; short ones in front need the room they leave.
+    defaults.set("foldPlaceholderCollapsedLength", PropertyValue(16.0));
+    p.setCollapsedFit(420);
+    p.apply(MenuBarPresentation::collapsed);
+    EXPECT_EQ(item->length(), 420);
+    p.setCollapsedFit(40);
+    p.apply(MenuBarPresentation::collapsed);
+    EXPECT_EQ(item->length(), 40);
+    // Menus whose end cannot be read: the stored length serves.
+    p.setCollapsedFit(std::nullopt);
+    p.apply(MenuBarPresentation::collapsed);
+    EXPECT_EQ(item->length(), 16);
+}
+
 TEST_F(FoldPlaceholder, RemembersAnUnderfoldOnlyWhenItMovesByMoreThanFourPoints)
 {
     auto& p = install();

@@ -38,7 +38,7 @@ TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
             << "fold=" << c.fold.value_or(-1) << " hidden=" << c.hidden.value_or(-1);
 }
 
-TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToAThirdOfTheScreen)
+TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToTheLongestFoldLengthOfTheScreen)
 {
     struct Case {
         double edge, menusRight, width, length;
@@ -46,8 +46,10 @@ TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToAThirdOfTheScreen)
     const Case cases[] = {
         {900, 700, 1512, 148}, // room 900 − 700 − 44 − 8
         {900, 880, 1512, 16}, // no room: the floor
-        {1400, 200, 1512, 504}, // a third of the screen
-        {1400, 200, 30, 16}, // a third of a tiny screen still takes the floor
+        {1400, 200, 1512, 724}, // the longest fold length searched on the screen: floor(w / 2) − 32
+        {2512, 40, 2560, 1248}, // a wide screen with short menus: room for the rest of the folded items
+        {2512, 1552, 2560, 908},
+        {1400, 200, 30, 33}, // a tiny screen still takes the search's floor
         {900.9, 700, 1512, 148},
     };
     for (const auto& c : cases)
