@@ -39,6 +39,7 @@ public:
     void forgetKnownGoodGap() override { ++calls; }
     void noteDividerCrossed() override { ++calls; }
     void noteGapChange(double) override { ++calls; }
+    void watchFoldedLayout() override { ++calls; }
 
     std::shared_ptr<platform::StatusItem> toggle;
     std::shared_ptr<platform::StatusItem> fold;

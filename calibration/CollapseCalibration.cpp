@@ -328,6 +328,7 @@ void CollapseCalibration::invalidateLayoutChecks()
 {
     ++m_state.collapseVerifyGeneration;
     m_shelfDivider.invalidate();
+    m_foldedWatchPaused = true;
 }
 
 void CollapseCalibration::scheduleShelfHiddenVerify()

@@ -201,6 +201,10 @@ public:
     void invalidateLayoutChecks();
     /// Verifies the collapsed layout 0.4 s from now (a new chain; older ones do nothing).
     void scheduleCollapsedCliffVerify();
+    /// Called on the sampling tick while folded: when a neighbour changed width (the clock's
+    /// text, a pinned item) the fold moved without an apply, so it is judged again where it
+    /// now stands. One frame read.
+    void watchFoldedLayout();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
     void scheduleOrderRepairCheck();
@@ -317,6 +321,8 @@ private:
     void rebaselineCollapseAfterQuiet(int generation);
     /// The reference was taken at or before the last launch or quit.
     bool collapseReferenceIsStale() const;
+    /// The next look at the folded layout starts from where the fold then stands.
+    void resumeFoldedWatch();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
@@ -332,6 +338,10 @@ private:
     State m_state;
     /// The last menus' end logged, so that the log tells each change once.
     std::string m_loggedMenusEnd;
+    /// Where the fold separator's right edge stood at the last look while folded. An apply or a
+    /// scheduled verification forgets it; checks called off pause the look until one of those.
+    std::optional<double> m_foldedRightEdge;
+    bool m_foldedWatchPaused = false;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

@@ -108,6 +108,7 @@ void CollapseCalibration::holdFrontmostLength(std::string_view bundleID)
 
 CollapseCalibration::ApplyReadings CollapseCalibration::beginApply(const ApplyFacts& apply)
 {
+    resumeFoldedWatch();
     if (!apply.shelf)
         m_shelfDivider.noteLeftShelf();
     if (!apply.collapsed) {

@@ -24,7 +24,35 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
 {
     if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
         return;
+    resumeFoldedWatch();
     queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
+}
+
+void CollapseCalibration::watchFoldedLayout()
+{
+    // A search moves the fold itself, and checks called off (a change of front application
+    // settling) are followed by their own apply or verification: the look waits for those.
+    if (cliffProbeInFlight() || m_foldedWatchPaused) {
+        m_foldedRightEdge.reset();
+        return;
+    }
+    // The fold grows leftwards from its right edge, so only a neighbour moves that edge.
+    const auto fold = m_host.foldSeparatorButtonRect();
+    if (!fold)
+        return;
+    const double edge = fold->maxX();
+    const bool moved = m_foldedRightEdge && std::abs(edge - *m_foldedRightEdge) > Policy::foldedLayoutMoveTolerance;
+    m_foldedRightEdge = edge;
+    if (!moved)
+        return;
+    MenuBarLog::log("collapse layout moved edge=" + LogNumber::whole(edge) + " frontmost=" + frontmostBundleID());
+    scheduleCollapsedCliffVerify();
+}
+
+void CollapseCalibration::resumeFoldedWatch()
+{
+    m_foldedWatchPaused = false;
+    m_foldedRightEdge.reset();
 }
 
 void CollapseCalibration::queueCollapseVerify(int generation, int attempt)

@@ -18,6 +18,8 @@ inline constexpr int collapseVerifyLastRereadAttempt = 1;
 inline constexpr double collapseBaselineLengthTolerance = 0.5;
 /// The width handed to the fold placeholder when the arrow's screen is unknown, points.
 inline constexpr double collapseFallbackScreenWidth = 1440;
+/// How far the folded fold separator's right edge may move before the fold is judged again.
+inline constexpr double foldedLayoutMoveTolerance = 0.5;
 
 /// The verdict of a collapsed layout against the screen's known-good gap: `observedGap` is the
 /// arrow's left edge minus the fold separator's right edge. Widths, when both are given, must

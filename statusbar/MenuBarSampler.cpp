@@ -93,8 +93,10 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_gapPresentation = presentation;
         m_gapTracker = MenuBarGapTracker{};
     }
-    if (presentation == MenuBarPresentation::collapsed)
+    if (presentation == MenuBarPresentation::collapsed) {
+        m_host.watchFoldedLayout();
         return;
+    }
 
     const bool mouseDown = leftButtonDown();
     const auto sinceMouseUp = gapSecondsSinceMouseUp(mouseDown, now);

@@ -42,6 +42,8 @@ public:
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.
         virtual void noteGapChange(double now) = 0;
+        /// A tick while folded: the fold is judged again when its neighbours moved it.
+        virtual void watchFoldedLayout() = 0;
     };
 
     MenuBarSampler(Environment& env, Host& host);

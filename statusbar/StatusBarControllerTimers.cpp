@@ -99,6 +99,7 @@ public:
     void forgetKnownGoodGap() override { m_bar.calibration().forgetKnownGoodGap(); }
     void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
     void noteGapChange(double now) override { NewAppLaunchSeam::shared().noteGapChange(now); }
+    void watchFoldedLayout() override { m_bar.calibration().watchFoldedLayout(); }
 
 private:
     StatusBarController& m_bar;

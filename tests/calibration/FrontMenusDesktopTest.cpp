@@ -130,3 +130,22 @@ TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayWithNoReferenceToJudgeByAreStillS
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
 }
+
+TEST_F(FrontMenusOnTheDesktop, ANeighbourThatGrowsWhileFoldedIsFollowedByAFoldThatKeepsTheMenusWhole)
+{
+    start();
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // The clock's text widens with no apply of ours: the whole fold moves left, over the menus.
+    log.clear();
+    ASSERT_TRUE(desktop.resizeItem("Clock", 204));
+    loop.advance(10);
+    EXPECT_EQ(lines("collapse layout moved"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Narrowing it again leaves room the fold takes up the same way.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 104));
+    loop.advance(10);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}

@@ -39,6 +39,7 @@ public:
     void forgetKnownGoodGap() override { ++forgotGaps; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
+    void watchFoldedLayout() override { ++foldedWatches; }
 
     std::shared_ptr<platform::StatusItem> toggle;
     std::shared_ptr<platform::StatusItem> fold;
@@ -52,6 +53,7 @@ public:
     int forgotGaps = 0;
     int crossings = 0;
     int gapChanges = 0;
+    int foldedWatches = 0;
 };
 
 /// The plain machine with the own items among the others, right to left:
