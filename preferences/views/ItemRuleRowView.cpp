@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kIconSize = 22;
 constexpr int kDividerInset = 42;
+constexpr int kDividerHeight = 1;
 constexpr int kFocusBarWidth = 3;
 
 /// Sets only what changed: a list re-shows every row at each rendering.
@@ -37,6 +38,18 @@ QColor primaryAt(double alpha)
 }
 
 } // namespace
+
+QString ItemRuleRowView::styleSheet()
+{
+    using PreferenceText::systemColor;
+    return QStringLiteral(
+               "QLabel#ItemRuleIcon { background: %1; color: white; border-radius: 5px; font-weight: bold; } "
+               "QLabel#ItemRulePinnedBadge { color: %2; background: rgba(255, 149, 0, 51); "
+               "border-radius: 4px; padding: 1px 4px; } "
+               "QPushButton#ItemRuleOutOfPlace { padding: 0px 6px; } ")
+               .arg(systemColor("systemIndigo").name(), systemColor("systemOrange").name())
+        + TierSegments::styleSheet();
+}
 
 ItemRuleRowView::Texts ItemRuleRowView::Texts::current(bool nativeEngineAvailable)
 {
@@ -57,31 +70,22 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_name(new QLabel(this))
-    , m_marker(new QLabel(this))
-    , m_badge(new QLabel(this))
     , m_outOfPlace(new QPushButton(this))
     , m_bundleID(new QLabel(this))
     , m_picker(new TierSegments(this))
-    , m_divider(new QWidget(this))
 {
     setObjectName(QStringLiteral("ItemRuleRowView"));
     using namespace PreferenceText;
 
     m_icon->setFixedSize(kIconSize, kIconSize);
     m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 5px; font-weight: bold;")
-                              .arg(systemColor("systemIndigo").name()));
+    m_icon->setObjectName(QStringLiteral("ItemRuleIcon"));
     m_name->setFont(textFont(font(), Style::body, QFont::Medium));
     // As wide as the name, so the marks follow it; it gives up width first when the row is narrow.
     m_name->setMinimumWidth(1);
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
-    m_badge->setFont(textFont(font(), Style::caption, QFont::Bold));
-    m_badge->setStyleSheet(
-        QStringLiteral("color: %1; background: rgba(255, 149, 0, 51); border-radius: 4px; padding: 1px 4px;")
-            .arg(systemColor("systemOrange").name()));
     m_outOfPlace->setFont(textFont(font(), Style::caption));
-    m_outOfPlace->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 6px; }"));
+    m_outOfPlace->setObjectName(QStringLiteral("ItemRuleOutOfPlace"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(10);
     m_bundleID->setFont(mono);
@@ -89,20 +93,18 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     QPalette secondary = m_bundleID->palette();
     secondary.setColor(QPalette::WindowText, secondaryColor());
     m_bundleID->setPalette(secondary);
-    m_divider->setFixedHeight(1);
-    m_divider->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 26);"));
 
-    auto* nameLine = new QHBoxLayout;
-    nameLine->setSpacing(6);
-    nameLine->addWidget(m_name);
-    for (QWidget* mark : std::initializer_list<QWidget*>{m_marker, m_badge, m_outOfPlace}) {
-        mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        nameLine->addWidget(mark);
-    }
-    nameLine->addStretch(1);
+    // The name, then its marks: the focus marker and the pinned badge (both made when first
+    // shown) and the out-of-place button.
+    m_nameLine = new QHBoxLayout;
+    m_nameLine->setSpacing(6);
+    m_nameLine->addWidget(m_name);
+    m_outOfPlace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_nameLine->addWidget(m_outOfPlace);
+    m_nameLine->addStretch(1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addLayout(nameLine);
+    texts->addLayout(m_nameLine);
     texts->addWidget(m_bundleID);
 
     auto* row = new QHBoxLayout;
@@ -112,14 +114,11 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     row->addLayout(texts, 1);
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
 
+    // The divider under the row is painted in the bottom margin.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, kDividerHeight);
     column->setSpacing(0);
     column->addLayout(row);
-    auto* dividerLine = new QHBoxLayout;
-    dividerLine->setContentsMargins(kDividerInset, 0, 0, 0);
-    dividerLine->addWidget(m_divider);
-    column->addLayout(dividerLine);
 
     connect(m_outOfPlace, &QPushButton::clicked, this, [this] {
         // The tier of the drawing that showed the button.
@@ -131,6 +130,12 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
 void ItemRuleRowView::display(
     const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts)
 {
+    if (m_item != entry.item) {
+        const auto record = entry.item;
+        m_picker->setActions({[record] { TierChoice::choose(*record, ItemCategory::alwaysVisible); },
+            [record] { TierChoice::choose(*record, ItemCategory::hidden); },
+            [record] { TierChoice::choose(*record, ItemCategory::alwaysHidden); }});
+    }
     m_item = entry.item;
     m_tier = entry.tier;
     const auto& item = *entry.item;
@@ -146,11 +151,21 @@ void ItemRuleRowView::display(
     }
     if (accessibleName() != name)
         setAccessibleName(name);
-    qt::AccessibleSelection::set(*this, focused);
-    m_marker->setVisible(focused);
-    m_marker->setAccessibleName(texts.focusedMarker);
-    setIfChanged(*m_badge, texts.pinnedBadge);
-    m_badge->setVisible(item.isPinned());
+    if (m_announcedFocus != focused) {
+        qt::AccessibleSelection::set(*this, focused);
+        m_announcedFocus = focused;
+    }
+    if (focused || m_marker) {
+        auto* marker = focusMarker();
+        marker->setVisible(focused);
+        if (marker->accessibleName() != texts.focusedMarker)
+            marker->setAccessibleName(texts.focusedMarker);
+    }
+    if (item.isPinned() || m_badge) {
+        auto* badge = pinnedBadge();
+        setIfChanged(*badge, texts.pinnedBadge);
+        badge->setVisible(item.isPinned());
+    }
     if (m_outOfPlace->text() != texts.outOfPlace)
         PreferenceText::display(*m_outOfPlace, texts.outOfPlace);
     if (m_outOfPlace->toolTip() != texts.outOfPlaceHelp) {
@@ -158,12 +173,38 @@ void ItemRuleRowView::display(
         m_outOfPlace->setAccessibleDescription(texts.outOfPlaceHelp);
     }
     m_outOfPlace->setVisible(ItemListingRules::showsOutOfPlaceButton(entry, nativeEngineAvailable));
+    m_picker->update(texts.picker, entry.tier);
+}
 
-    const auto record = entry.item;
-    m_picker->update(texts.picker, entry.tier,
-        {[record] { TierChoice::choose(*record, ItemCategory::alwaysVisible); },
-            [record] { TierChoice::choose(*record, ItemCategory::hidden); },
-            [record] { TierChoice::choose(*record, ItemCategory::alwaysHidden); }});
+QLabel* ItemRuleRowView::focusMarker()
+{
+    if (!m_marker) {
+        m_marker = new QLabel(this);
+        PreferenceText::showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
+        placeMark(*m_marker, m_badge ? static_cast<QWidget*>(m_badge) : m_outOfPlace);
+    }
+    return m_marker;
+}
+
+QLabel* ItemRuleRowView::pinnedBadge()
+{
+    if (!m_badge) {
+        m_badge = new QLabel(this);
+        m_badge->setObjectName(QStringLiteral("ItemRulePinnedBadge"));
+        m_badge->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption, QFont::Bold));
+        placeMark(*m_badge, m_outOfPlace);
+    }
+    return m_badge;
+}
+
+void ItemRuleRowView::placeMark(QLabel& mark, QWidget* before)
+{
+    // Hidden, in the name line and among the row's children where it would have been made with
+    // the row, so the marks' order on screen and for Accessibility stays the same.
+    mark.setVisible(false);
+    mark.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    mark.stackUnder(before);
+    m_nameLine->insertWidget(m_nameLine->indexOf(before), &mark);
 }
 
 QPushButton* ItemRuleRowView::outOfPlaceButton() const
@@ -173,10 +214,12 @@ QPushButton* ItemRuleRowView::outOfPlaceButton() const
 
 void ItemRuleRowView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    const QRect rowArea(0, 0, width(), height() - kDividerHeight);
+    painter.fillRect(
+        QRect(kDividerInset, rowArea.height(), width() - kDividerInset, kDividerHeight), QColor(0, 0, 0, 26));
     if (!m_focused)
         return;
-    QPainter painter(this);
-    const QRect rowArea(0, 0, width(), height() - m_divider->height());
     painter.fillRect(rowArea, primaryAt(0.08));
     painter.fillRect(QRect(0, 0, kFocusBarWidth, rowArea.height()), primaryAt(1.0));
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -29,6 +32,10 @@ public:
 
     explicit ItemRuleRowView(QWidget* parent = nullptr);
 
+    /// The rows' looks, set once on the list that holds them: a sheet on each row's parts would
+    /// be read and matched anew for every row.
+    static QString styleSheet();
+
     /// Shows `entry`; `focused` is the highlighted row.
     void display(const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts);
 
@@ -37,24 +44,28 @@ public:
     TierSegments& picker() const { return *m_picker; }
     /// Null while the button is not shown.
     QPushButton* outOfPlaceButton() const;
-    QLabel* focusMarker() const { return m_marker; }
-    QLabel* pinnedBadge() const { return m_badge; }
+    /// Made when first asked for or shown.
+    QLabel* focusMarker();
+    QLabel* pinnedBadge();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeMark(QLabel& mark, QWidget* before);
+
     MenuBarAppItem::Ptr m_item;
     ItemCategory m_tier = ItemCategory::hidden;
     bool m_focused = false;
+    std::optional<bool> m_announcedFocus;
     QLabel* m_icon;
     QLabel* m_name;
-    QLabel* m_marker;
-    QLabel* m_badge;
+    QHBoxLayout* m_nameLine;
+    QLabel* m_marker = nullptr;
+    QLabel* m_badge = nullptr;
     QPushButton* m_outOfPlace;
     QLabel* m_bundleID;
     TierSegments* m_picker;
-    QWidget* m_divider;
 };
 
 } // namespace tovalin

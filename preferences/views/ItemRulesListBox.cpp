@@ -8,6 +8,7 @@
 #include "preferences/views/ItemRuleRowView.h"
 #include "preferences/views/PreferenceText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,8 +49,9 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
 {
     setObjectName(QStringLiteral("ItemRulesListBox"));
     setStyleSheet(QStringLiteral("QFrame#ItemRulesListBox { background: %1; border: 1px solid rgba(0, 0, 0, 20); "
-                                 "border-radius: 8px; }")
-                      .arg(PreferenceText::systemColor("controlBackgroundColor").name()));
+                                 "border-radius: 8px; } ")
+                      .arg(PreferenceText::systemColor("controlBackgroundColor").name())
+        + ItemRuleRowView::styleSheet());
     m_content->setObjectName(QStringLiteral("ItemRulesListContent"));
     m_content->setStyleSheet(QStringLiteral("QWidget#ItemRulesListContent { background: transparent; }"));
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -192,7 +194,6 @@ void ItemRulesListBox::display(const Content& content)
     structure.push_back(m_otherCaption);
     addRows(content.inputs.revealableOtherRunning);
     arrange(structure, sequence);
-    updateTrailingPadding();
 }
 
 ItemRuleRowView* ItemRulesListBox::rowFor(const ItemListingRules::Entry& entry)
@@ -228,6 +229,12 @@ void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std
     }
     m_sequence = shown;
     m_column->setEnabled(true);
+    m_column->invalidate();
+    updateTrailingPadding();
+    // The scroll area gives the column's widget its new size first, while the column waits for
+    // its layout; laid out before that, every row would be placed twice.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_scroll, &request);
     m_column->activate();
 }
 

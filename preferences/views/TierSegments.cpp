@@ -12,14 +12,19 @@ namespace tovalin {
 
 namespace {
 
+/// The segments in order: the outer two round their outer corners.
+const std::array<QString, 3> kSegmentNames{
+    QStringLiteral("TierSegmentLeading"), QStringLiteral("TierSegmentMiddle"), QStringLiteral("TierSegmentTrailing")};
+
 QString segmentStyle(int index)
 {
     const QString radius = index == 0 ? QStringLiteral("border-top-left-radius: 5px; border-bottom-left-radius: 5px;")
         : index == 2                  ? QStringLiteral("border-top-right-radius: 5px; border-bottom-right-radius: 5px;")
                                       : QString();
-    return QStringLiteral("QPushButton { border: 1px solid rgba(0, 0, 0, 40); background: white; padding: 1px 8px; "
-                          "margin-left: -1px; %1 } QPushButton:checked { background: %2; color: white; }")
-        .arg(radius, PreferenceText::systemColor("controlAccentColor").name());
+    const QString& name = kSegmentNames[static_cast<size_t>(index)];
+    return QStringLiteral("QPushButton#%1 { border: 1px solid rgba(0, 0, 0, 40); background: white; padding: 1px 8px; "
+                          "margin-left: -1px; %2 } QPushButton#%1:checked { background: %3; color: white; }")
+        .arg(name, radius, PreferenceText::systemColor("controlAccentColor").name());
 }
 
 } // namespace
@@ -38,7 +43,7 @@ TierSegments::TierSegments(QWidget* parent)
         button->setCheckable(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::caption));
-        button->setStyleSheet(segmentStyle(i));
+        button->setObjectName(kSegmentNames[static_cast<size_t>(i)]);
         m_group->addButton(button, i);
         row->addWidget(button);
         m_segments[static_cast<size_t>(i)] = button;
@@ -47,9 +52,18 @@ TierSegments::TierSegments(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void TierSegments::update(const Texts& texts, ItemCategory tier, std::array<std::function<void()>, 3> actions)
+QString TierSegments::styleSheet()
+{
+    return segmentStyle(0) + QLatin1Char(' ') + segmentStyle(1) + QLatin1Char(' ') + segmentStyle(2);
+}
+
+void TierSegments::setActions(std::array<std::function<void()>, 3> actions)
 {
     m_actions = std::move(actions);
+}
+
+void TierSegments::update(const Texts& texts, ItemCategory tier)
+{
     for (size_t i = 0; i < m_segments.size(); ++i) {
         if (m_segments[i]->text() != texts.titles[i])
             PreferenceText::display(*m_segments[i], texts.titles[i]);
@@ -63,8 +77,11 @@ void TierSegments::update(const Texts& texts, ItemCategory tier, std::array<std:
     const int wanted = TierChoice::segmentOf(tier);
     if (selectedSegment() != wanted)
         m_segments[static_cast<size_t>(wanted)]->setChecked(true);
-    for (size_t i = 0; i < m_segments.size(); ++i)
-        qt::AccessibleSelection::set(*m_segments[i], static_cast<int>(i) == wanted);
+    if (m_announced != wanted) {
+        for (size_t i = 0; i < m_segments.size(); ++i)
+            qt::AccessibleSelection::set(*m_segments[i], static_cast<int>(i) == wanted);
+        m_announced = wanted;
+    }
     m_value = texts.titles[static_cast<size_t>(wanted)];
 }
 

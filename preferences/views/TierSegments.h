@@ -16,10 +16,14 @@ namespace tovalin {
 /// The three-way tier picker at the end of a row: a small segmented control of Pinned, Folded
 /// and Hidden (in the tiers' own order), showing the tier it is given. A click selects the
 /// segment at once and runs that segment's action; the next update shows the tier again, so a
-/// choice that changed nothing snaps back.
+/// choice that changed nothing snaps back. Its looks come from `styleSheet()`, set once on the
+/// container of many pickers rather than on each.
 class TierSegments final : public QWidget {
 public:
     explicit TierSegments(QWidget* parent = nullptr);
+
+    /// The segments' looks, for a style sheet on an enclosing widget.
+    static QString styleSheet();
 
     struct Texts {
         std::array<QString, 3> titles;
@@ -27,8 +31,10 @@ public:
         QString intentLabel;
         QString intentHelp;
     };
-    /// Takes the current texts, tier and actions; a later click acts on these.
-    void update(const Texts& texts, ItemCategory tier, std::array<std::function<void()>, 3> actions);
+    /// What a click on each segment does from now on.
+    void setActions(std::array<std::function<void()>, 3> actions);
+    /// Takes the current texts and tier.
+    void update(const Texts& texts, ItemCategory tier);
 
     /// The selected segment; -1 for none.
     int selectedSegment() const;
@@ -43,6 +49,8 @@ private:
     QButtonGroup* m_group;
     std::array<std::function<void()>, 3> m_actions;
     QString m_value;
+    /// The segment last announced as selected.
+    int m_announced = -1;
 };
 
 } // namespace tovalin
