@@ -107,18 +107,13 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     texts->addLayout(m_nameLine);
     texts->addWidget(m_bundleID);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 4, 8, 4);
+    // The divider under the row is painted in the bottom margin.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4 + kDividerHeight);
     row->setSpacing(12);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
-
-    // The divider under the row is painted in the bottom margin.
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kDividerHeight);
-    column->setSpacing(0);
-    column->addLayout(row);
 
     connect(m_outOfPlace, &QPushButton::clicked, this, [this] {
         // The tier of the drawing that showed the button.
@@ -130,27 +125,28 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
 void ItemRuleRowView::display(
     const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts)
 {
+    const auto& item = *entry.item;
+    // A record's name and bundle identifier never change.
     if (m_item != entry.item) {
         const auto record = entry.item;
         m_picker->setActions({[record] { TierChoice::choose(*record, ItemCategory::alwaysVisible); },
             [record] { TierChoice::choose(*record, ItemCategory::hidden); },
             [record] { TierChoice::choose(*record, ItemCategory::alwaysHidden); }});
+        const QString name = PreferenceText::fromUtf8(item.name());
+        setIfChanged(*m_name, name);
+        if (m_name->toolTip() != name)
+            m_name->setToolTip(name);
+        setIfChanged(*m_icon, name.left(1).toUpper());
+        setIfChanged(*m_bundleID, PreferenceText::fromUtf8(item.bundleId()));
+        if (accessibleName() != name)
+            setAccessibleName(name);
     }
     m_item = entry.item;
     m_tier = entry.tier;
-    const auto& item = *entry.item;
-    const QString name = PreferenceText::fromUtf8(item.name());
-    setIfChanged(*m_name, name);
-    if (m_name->toolTip() != name)
-        m_name->setToolTip(name);
-    setIfChanged(*m_icon, name.left(1).toUpper());
-    setIfChanged(*m_bundleID, PreferenceText::fromUtf8(item.bundleId()));
     if (m_focused != focused) {
         m_focused = focused;
         update();
     }
-    if (accessibleName() != name)
-        setAccessibleName(name);
     if (m_announcedFocus != focused) {
         qt::AccessibleSelection::set(*this, focused);
         m_announcedFocus = focused;
