@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
+
 namespace tovalin {
 
 namespace {
@@ -70,7 +73,6 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_name(new QLabel(this))
-    , m_outOfPlace(new QPushButton(this))
     , m_bundleID(new QLabel(this))
     , m_picker(new TierSegments(this))
 {
@@ -84,8 +86,6 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     // As wide as the name, so the marks follow it; it gives up width first when the row is narrow.
     m_name->setMinimumWidth(1);
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_outOfPlace->setFont(textFont(font(), Style::caption));
-    m_outOfPlace->setObjectName(QStringLiteral("ItemRuleOutOfPlace"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(10);
     m_bundleID->setFont(mono);
@@ -94,13 +94,10 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     secondary.setColor(QPalette::WindowText, secondaryColor());
     m_bundleID->setPalette(secondary);
 
-    // The name, then its marks: the focus marker and the pinned badge (both made when first
-    // shown) and the out-of-place button.
+    // The name, then its marks (made when first shown).
     m_nameLine = new QHBoxLayout;
     m_nameLine->setSpacing(6);
     m_nameLine->addWidget(m_name);
-    m_outOfPlace->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_nameLine->addWidget(m_outOfPlace);
     m_nameLine->addStretch(1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -114,12 +111,6 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
     row->addLayout(texts, 1);
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
-
-    connect(m_outOfPlace, &QPushButton::clicked, this, [this] {
-        // The tier of the drawing that showed the button.
-        if (m_item)
-            PlacementGuideController::shared().startApp(m_item->bundleId(), m_item->name(), m_tier);
-    });
 }
 
 void ItemRuleRowView::display(
@@ -162,13 +153,17 @@ void ItemRuleRowView::display(
         setIfChanged(*badge, texts.pinnedBadge);
         badge->setVisible(item.isPinned());
     }
-    if (m_outOfPlace->text() != texts.outOfPlace)
-        PreferenceText::display(*m_outOfPlace, texts.outOfPlace);
-    if (m_outOfPlace->toolTip() != texts.outOfPlaceHelp) {
-        m_outOfPlace->setToolTip(texts.outOfPlaceHelp);
-        m_outOfPlace->setAccessibleDescription(texts.outOfPlaceHelp);
+    const bool outOfPlace = ItemListingRules::showsOutOfPlaceButton(entry, nativeEngineAvailable);
+    if (outOfPlace || m_outOfPlace) {
+        auto& button = outOfPlaceMark();
+        if (button.text() != texts.outOfPlace)
+            PreferenceText::display(button, texts.outOfPlace);
+        if (button.toolTip() != texts.outOfPlaceHelp) {
+            button.setToolTip(texts.outOfPlaceHelp);
+            button.setAccessibleDescription(texts.outOfPlaceHelp);
+        }
+        button.setVisible(outOfPlace);
     }
-    m_outOfPlace->setVisible(ItemListingRules::showsOutOfPlaceButton(entry, nativeEngineAvailable));
     m_picker->update(texts.picker, entry.tier);
 }
 
@@ -177,7 +172,7 @@ QLabel* ItemRuleRowView::focusMarker()
     if (!m_marker) {
         m_marker = new QLabel(this);
         PreferenceText::showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
-        placeMark(*m_marker, m_badge ? static_cast<QWidget*>(m_badge) : m_outOfPlace);
+        placeMark(*m_marker);
     }
     return m_marker;
 }
@@ -188,24 +183,54 @@ QLabel* ItemRuleRowView::pinnedBadge()
         m_badge = new QLabel(this);
         m_badge->setObjectName(QStringLiteral("ItemRulePinnedBadge"));
         m_badge->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption, QFont::Bold));
-        placeMark(*m_badge, m_outOfPlace);
+        placeMark(*m_badge);
     }
     return m_badge;
 }
 
-void ItemRuleRowView::placeMark(QLabel& mark, QWidget* before)
+QPushButton& ItemRuleRowView::outOfPlaceMark()
+{
+    if (m_outOfPlace)
+        return *m_outOfPlace;
+    m_outOfPlace = new QPushButton(this);
+    m_outOfPlace->setObjectName(QStringLiteral("ItemRuleOutOfPlace"));
+    m_outOfPlace->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
+    placeMark(*m_outOfPlace);
+    // Made after the row, it would come last in the window's Tab order: Tab reaches it right
+    // before its row's picker.
+    for (QWidget* before = m_picker->segment(0)->previousInFocusChain(); before && before != window();
+         before = before->previousInFocusChain()) {
+        if (before->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(before, m_outOfPlace);
+            break;
+        }
+    }
+    connect(m_outOfPlace, &QPushButton::clicked, this, [this] {
+        // The tier of the drawing that showed the button.
+        if (m_item)
+            PlacementGuideController::shared().startApp(m_item->bundleId(), m_item->name(), m_tier);
+    });
+    return *m_outOfPlace;
+}
+
+void ItemRuleRowView::placeMark(QWidget& mark)
 {
     // Hidden, in the name line and among the row's children where it would have been made with
     // the row, so the marks' order on screen and for Accessibility stays the same.
+    const std::array<QWidget*, 3> marks{m_marker, m_badge, m_outOfPlace};
+    const auto at = std::find(marks.begin(), marks.end(), &mark);
+    const auto made = [](const QWidget* other) { return other != nullptr; };
+    const auto following = std::find_if(std::next(at), marks.end(), made);
     mark.setVisible(false);
     mark.setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    mark.stackUnder(before);
-    m_nameLine->insertWidget(m_nameLine->indexOf(before), &mark);
+    mark.stackUnder(following != marks.end() ? *following : static_cast<QWidget*>(m_bundleID));
+    // After the name and the marks before it.
+    m_nameLine->insertWidget(1 + static_cast<int>(std::count_if(marks.begin(), at, made)), &mark);
 }
 
 QPushButton* ItemRuleRowView::outOfPlaceButton() const
 {
-    return m_outOfPlace->isVisibleTo(this) ? m_outOfPlace : nullptr;
+    return m_outOfPlace && m_outOfPlace->isVisibleTo(this) ? m_outOfPlace : nullptr;
 }
 
 void ItemRuleRowView::paintEvent(QPaintEvent*)

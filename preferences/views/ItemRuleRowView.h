@@ -52,7 +52,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void placeMark(QLabel& mark, QWidget* before);
+    QPushButton& outOfPlaceMark();
+    void placeMark(QWidget& mark);
 
     MenuBarAppItem::Ptr m_item;
     ItemCategory m_tier = ItemCategory::hidden;
@@ -63,7 +64,7 @@ private:
     QHBoxLayout* m_nameLine;
     QLabel* m_marker = nullptr;
     QLabel* m_badge = nullptr;
-    QPushButton* m_outOfPlace;
+    QPushButton* m_outOfPlace = nullptr;
     QLabel* m_bundleID;
     TierSegments* m_picker;
 };

@@ -281,6 +281,15 @@ TEST_F(ItemRulesPage, ARowsMarksStandRightAfterItsNameAndTheChosenOnesAreAnnounc
     }
     EXPECT_LT(a->outOfPlaceButton()->geometry().right(), a->picker().geometry().left() - 100)
         << "the button follows the marker, far from the picker";
+    // Tab reaches the button from the controls before its row and goes on to its row's picker.
+    auto tabStop = [](QWidget* from, bool forward) {
+        QWidget* next = forward ? from->nextInFocusChain() : from->previousInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(tabStop(a->outOfPlaceButton(), true), a->picker().segment(0));
+    EXPECT_FALSE(a->isAncestorOf(tabStop(a->outOfPlaceButton(), false)));
 
     // The focused row and each selected segment are announced as selected, and nothing else.
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*a));
