@@ -93,6 +93,35 @@ Finding ownOrder(SoakWorld& world)
     return "the bar is folded over an own order it reads wrong: " + world.desktop.menuBarText();
 }
 
+/// Right to left: the arrow, the fold separator with the placeholder next to it (when there is
+/// one), the divider; and the placeholder known to stand beside the fold.
+bool ownItemsStandInOrder(SoakWorld& world, const FoldPlaceholderController& placeholder)
+{
+    if (placeholder.item() && placeholder.placedBesideFold() != true)
+        return false;
+    std::vector<std::string> own;
+    for (const auto& item : world.desktop.statusBar().orderedItems())
+        if (item->owner().ownProcess)
+            own.push_back(item->autosaveName());
+    std::vector<std::string> expected{"tovalin_toggle", "tovalin_separator"};
+    if (placeholder.item())
+        expected.push_back("tovalin_fold_placeholder");
+    expected.push_back("tovalin_always_hidden_separator");
+    if (own != expected)
+        return false;
+    // Nothing of another application between the fold separator and the placeholder.
+    bool afterFold = false;
+    for (const auto& item : world.desktop.statusBar().orderedItems()) {
+        if (item->autosaveName() == "tovalin_separator") {
+            afterFold = true;
+            continue;
+        }
+        if (afterFold)
+            return item->owner().ownProcess || !placeholder.item();
+    }
+    return true;
+}
+
 /// With the menu-bar framework the system hides what the allow-list leaves out, so a folded bar
 /// needs the allow-list in force.
 Finding allowListKeepsThePromise(SoakWorld& world)
@@ -123,13 +152,13 @@ Finding foldKeepsItsPromise(SoakWorld& world)
     // it does not lengthen the placeholder on a guess; the promise is judged once it can read.
     if (!world.env->accessibility().isProcessTrusted())
         return std::nullopt;
-    // A placeholder dragged away from the fold only the user can put back: the open bar shows its
-    // grip and tooltip asking for that.
-    const auto& placeholder = StatusBarControllerTestSeam(bar).foldPlaceholder();
-    if (placeholder.item() && placeholder.placedBesideFold() != true)
-        return std::nullopt;
     if (NativeVisibilityEngine::shared().isAvailable())
         return allowListKeepsThePromise(world);
+    // Own items dragged out of place while folded are read only once the bar opens again, where
+    // the placeholder's grip and the order check ask for them back: the promise is for the order
+    // the program laid out.
+    if (!ownItemsStandInOrder(world, StatusBarControllerTestSeam(bar).foldPlaceholder()))
+        return std::nullopt;
     const auto breach = testing::foldPromiseBreach(world.desktop, bar);
     if (breach.empty())
         return std::nullopt;
