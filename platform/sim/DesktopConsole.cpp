@@ -147,12 +147,15 @@ void DesktopConsole::runLine(std::string_view line)
 {
     if (!m_queue) {
         run(line);
+        // The bar lays out a command's changes together; reading it shows them now.
+        showBarIfChanged();
         return;
     }
     // Set before the line runs: one that tracks a menu in place runs the run loop meanwhile.
     m_catchingUp = true;
     m_catchUp.cancel();
     run(line);
+    showBarIfChanged();
     m_catchUp.replace(m_queue->asyncAfter(kCatchUp, [this, token = m_liveness.token()] {
         if (!token.alive())
             return;

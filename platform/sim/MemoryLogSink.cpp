@@ -23,7 +23,7 @@ void MemoryLogSink::standardOutput(std::string_view line)
 std::vector<MemoryLogSink::Record> MemoryLogSink::records() const
 {
     std::lock_guard lock(m_mutex);
-    return m_records;
+    return {m_records.begin(), m_records.end()};
 }
 
 std::vector<std::string> MemoryLogSink::lines(std::string_view category) const

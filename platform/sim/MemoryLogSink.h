@@ -2,6 +2,7 @@
 
 #include "platform/LogSink.h"
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     bool m_enabled = true;
-    std::vector<Record> m_records;
+    // Grows for a whole test or benchmark run: never moved as a whole.
+    std::deque<Record> m_records;
     std::vector<std::string> m_process;
     std::vector<std::string> m_output;
 };

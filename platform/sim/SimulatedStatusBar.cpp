@@ -28,6 +28,25 @@ const platform::Screen* largestShareOf(const Rect& frame, const std::vector<plat
     return best;
 }
 
+/// Marks a pass as running for its whole extent, observers included, so that what they read
+/// does not start another pass inside it.
+class CommitScope {
+public:
+    explicit CommitScope(bool& committing)
+        : m_committing(committing)
+        , m_outer(committing)
+    {
+        m_committing = true;
+    }
+    ~CommitScope() { m_committing = m_outer; }
+    CommitScope(const CommitScope&) = delete;
+    CommitScope& operator=(const CommitScope&) = delete;
+
+private:
+    bool& m_committing;
+    bool m_outer;
+};
+
 std::optional<platform::ScreenId> screenIdOf(const Rect& frame, const std::vector<platform::Screen>& screens)
 {
     const auto* screen = largestShareOf(frame, screens);
@@ -142,6 +161,9 @@ void SimulatedStatusBar::clear()
     m_allowList.reset();
     m_windowPass.cancel();
     m_buttonPass.cancel();
+    m_turnEndPass.cancel();
+    m_windowsPending = false;
+    m_buttonsPending = false;
     m_gaveWayTo.reset();
 }
 
@@ -385,13 +407,29 @@ LayoutInput SimulatedStatusBar::layoutInputFor(const std::vector<std::shared_ptr
 void SimulatedStatusBar::setNeedsLayout()
 {
     if (m_options.layoutLatency <= 0.0)
-        commitWindows();
+        m_windowsPending = true;
     else if (!m_windowPass.isPending())
         m_windowPass.replace(m_mainQueue.asyncAfter(m_options.layoutLatency, [this] { commitWindows(); }));
     if (m_options.buttonLatency <= 0.0)
-        commitButtons();
+        m_buttonsPending = true;
     else if (!m_buttonPass.isPending())
         m_buttonPass.replace(m_mainQueue.asyncAfter(m_options.buttonLatency, [this] { commitButtons(); }));
+    if ((m_windowsPending || m_buttonsPending) && !m_turnEndPass.isPending())
+        m_turnEndPass.replace(m_mainQueue.asyncAfter(0.0, [this] { showPendingLayout(); }));
+}
+
+void SimulatedStatusBar::showPendingLayout() const
+{
+    // A pass already running shows every change made before it; what its observers change
+    // waits for the next read or the turn's end.
+    if (m_committing || (!m_windowsPending && !m_buttonsPending))
+        return;
+    // Showing what is already due changes nothing a reader could have seen before.
+    auto& bar = const_cast<SimulatedStatusBar&>(*this);
+    if (bar.m_windowsPending)
+        bar.commitWindows();
+    if (bar.m_buttonsPending)
+        bar.commitButtons();
 }
 
 void SimulatedStatusBar::layoutNow()
@@ -404,6 +442,8 @@ void SimulatedStatusBar::layoutNow()
 
 void SimulatedStatusBar::commitWindows()
 {
+    m_windowsPending = false;
+    const CommitScope committing(m_committing);
     // The layout gives one slot per item, in the order it was given them.
     const auto ordered = orderedItems();
     // Only this program's windows are observed; other applications' need no "before".
@@ -455,6 +495,8 @@ void SimulatedStatusBar::postWindowChanges(
 
 void SimulatedStatusBar::commitButtons()
 {
+    m_buttonsPending = false;
+    const CommitScope committing(m_committing);
     for (auto& item : m_items) {
         const bool stale = !m_options.staleButtonItems.empty()
             && m_options.staleButtonItems.contains(item->autosaveName()) && item->committedButtonWidth() > 0;

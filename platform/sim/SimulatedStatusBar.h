@@ -34,7 +34,10 @@ namespace tovalin::sim {
 /// next to the system side ("placed anew").
 ///
 /// Frames: every change asks for a layout pass; the windows show its result after
-/// `layoutLatency` and the buttons after `buttonLatency` (see ScenarioOptions).
+/// `layoutLatency` and the buttons after `buttonLatency` (see ScenarioOptions). Without latency
+/// the changes made in one turn share one pass: it runs when the turn ends, or earlier when
+/// anything reads a frame, a button's width or where the menus end, so every read sees the
+/// result of every change before it.
 class SimulatedStatusBar final : public platform::StatusBar {
 public:
     SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults, SimulatedScreens& screens,
@@ -82,6 +85,9 @@ public:
     LayoutInput layoutInput() const;
     /// Asks for a layout pass (coalesced; shown after the latencies).
     void setNeedsLayout();
+    /// Runs the pass that changes without latency asked for, if one is waiting. Every read of
+    /// laid-out state calls it first.
+    void showPendingLayout() const;
     /// Shows the current layout at once, windows and buttons (cancels pending passes).
     void layoutNow();
     /// One title of an application's menu bar and where it stands when nothing crosses the menus.
@@ -94,8 +100,16 @@ public:
     /// item is not drawn but keeps its element and frame. Empty without a screen or application.
     std::vector<MenuTitle> menuTitles(int processIdentifier) const;
     /// Where the front application's menus end as last shown (after giving way).
-    double shownMenusRight() const { return m_shownMenusRight; }
-    std::optional<uint64_t> menusGaveWayTo() const { return m_gaveWayTo; }
+    double shownMenusRight() const
+    {
+        showPendingLayout();
+        return m_shownMenusRight;
+    }
+    std::optional<uint64_t> menusGaveWayTo() const
+    {
+        showPendingLayout();
+        return m_gaveWayTo;
+    }
     bool statusRegion() const;
     /// The length cap on the bar's screen (only enforced in status-region versions).
     double lengthCap() const;
@@ -157,6 +171,11 @@ private:
     int m_ownItemCount = 0;
     platform::WorkSlot m_windowPass;
     platform::WorkSlot m_buttonPass;
+    /// Changes made without latency that no pass has shown yet, and the pass at the turn's end.
+    bool m_windowsPending = false;
+    bool m_buttonsPending = false;
+    bool m_committing = false;
+    platform::WorkSlot m_turnEndPass;
     double m_shownMenusRight = 0.0;
     std::optional<uint64_t> m_gaveWayTo;
 };

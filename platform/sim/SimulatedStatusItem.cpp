@@ -176,6 +176,12 @@ void SimulatedStatusItem::setVisible(bool visible)
     contentChanged();
 }
 
+void SimulatedStatusItem::showPendingLayout() const
+{
+    if (m_bar)
+        m_bar->showPendingLayout();
+}
+
 void SimulatedStatusItem::contentChanged()
 {
     if (m_bar)

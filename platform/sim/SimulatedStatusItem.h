@@ -134,10 +134,23 @@ public:
     void setPosition(double position) { m_position = position; }
     uint64_t creationSequence() const { return m_id; }
 
-    /// What the screen shows, as of the last committed layout.
-    platform::Rect committedFrame() const { return m_frame; }
-    double committedButtonWidth() const { return m_buttonWidth; }
-    ItemPlacement placement() const { return m_placement; }
+    /// What the screen shows, as of the last committed layout (a pass waiting to be shown at
+    /// once is shown first).
+    platform::Rect committedFrame() const
+    {
+        showPendingLayout();
+        return m_frame;
+    }
+    double committedButtonWidth() const
+    {
+        showPendingLayout();
+        return m_buttonWidth;
+    }
+    ItemPlacement placement() const
+    {
+        showPendingLayout();
+        return m_placement;
+    }
     void commitWindow(const platform::Rect& frame, ItemPlacement placement)
     {
         m_frame = frame;
@@ -147,10 +160,15 @@ public:
     }
     /// The frame of the last committed layout that showed the item; absent when none has since
     /// the item was made or since `forgetEarlierShownFrames`.
-    const std::optional<platform::Rect>& lastShownFrame() const { return m_lastShownFrame; }
+    const std::optional<platform::Rect>& lastShownFrame() const
+    {
+        showPendingLayout();
+        return m_lastShownFrame;
+    }
     /// Keeps the last shown frame only if the item is shown now.
     void forgetEarlierShownFrames()
     {
+        showPendingLayout();
         if (m_placement != ItemPlacement::shown)
             m_lastShownFrame.reset();
     }
@@ -164,6 +182,8 @@ public:
     void looksChanged();
 
 private:
+    void showPendingLayout() const;
+
     SimulatedStatusBar* m_bar;
     uint64_t m_id;
     uint32_t m_windowNumber;

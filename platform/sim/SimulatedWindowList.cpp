@@ -45,9 +45,12 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
     if (m_unavailable)
         return std::nullopt;
     const auto screens = m_screens.screens();
+    const auto items = m_bar.orderedItems();
     std::vector<WindowInfo> all;
+    // The status items, then a few windows per screen and the front application's.
+    all.reserve(items.size() + 3 * screens.size() + 2);
 
-    for (const auto& item : m_bar.orderedItems()) {
+    for (const auto& item : items) {
         WindowInfo w;
         w.ownerName = item->owner().windowOwnerName;
         w.ownerProcessIdentifier = item->owner().processIdentifier;

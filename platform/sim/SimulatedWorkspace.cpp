@@ -47,6 +47,7 @@ void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const
 {
     std::vector<RunningApplication> result;
+    result.reserve(m_apps.size() + 1);
     for (const auto& app : m_apps) {
         if (app.running)
             result.push_back(app.info);
