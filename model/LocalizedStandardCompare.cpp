@@ -56,7 +56,30 @@ int LocalizedStandardCompare::compare(std::string_view a, std::string_view b) co
     return TextCase::lowercased(a).compare(TextCase::lowercased(b));
 }
 
+namespace {
+
+// Enough for every name a desktop shows; past it the kept keys start over rather than grow.
+constexpr size_t kMostKeptKeys = 4096;
+
+} // namespace
+
 std::string LocalizedStandardCompare::sortKey(std::string_view text) const
+{
+    const std::string name(text);
+    {
+        std::lock_guard lock(m_keysMutex);
+        if (auto kept = m_keys.find(name); kept != m_keys.end())
+            return kept->second;
+    }
+    std::string key = computedSortKey(text);
+    std::lock_guard lock(m_keysMutex);
+    if (m_keys.size() >= kMostKeptKeys)
+        m_keys.clear();
+    m_keys.emplace(name, key);
+    return key;
+}
+
+std::string LocalizedStandardCompare::computedSortKey(std::string_view text) const
 {
     if (m_collator) {
         const icu::UnicodeString string

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct UCollator;
 
@@ -22,7 +24,8 @@ public:
     int compare(std::string_view a, std::string_view b) const;
     bool ascending(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
     /// A key whose byte order is this comparison's order (equal texts, equal keys), for sorting
-    /// many texts without comparing each pair through the collation again.
+    /// many texts without comparing each pair through the collation again. Keys are kept: the
+    /// same names are sorted again at every rescan.
     std::string sortKey(std::string_view text) const;
 
     /// The comparison for the user's first preferred language in the current environment (the
@@ -33,7 +36,11 @@ private:
     struct Close {
         void operator()(UCollator* collator) const;
     };
+    std::string computedSortKey(std::string_view text) const;
+
     std::unique_ptr<UCollator, Close> m_collator;
+    mutable std::mutex m_keysMutex;
+    mutable std::unordered_map<std::string, std::string> m_keys;
 };
 
 } // namespace tovalin

@@ -13,6 +13,8 @@ namespace MenuBarAttribution {
 struct App {
     std::string bundleID;
     std::string name;
+
+    bool operator==(const App&) const = default;
 };
 
 /// Lower-cased identifiers of the applications that own a menu-bar window, in application

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ItemCategory.h"
+#include "model/MenuBarAttribution.h"
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarSectionCounts.h"
 #include "model/MenuBarVisibilityPolicy.h"
@@ -202,6 +203,8 @@ public:
     // --- Window attribution and observed zones (StatusItemManagerWindows.cpp) -------------------
 
     void refreshAttributedMenuBarApps();
+    /// The listed applications, in order, are the ones the attributed set was worked out from.
+    bool attributionAppsUnchanged() const;
     /// Nothing until the status bar controller installed its screen.
     void refreshObservedZones();
     /// Lower-cased identifier → displayed tier raw value of every listed application (the first
@@ -233,6 +236,9 @@ private:
     };
     ScanResult buildRecords(const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const;
     void updateNoticeBookkeeping(const Items& participating);
+    /// The scan's plan would keep both lists as they are: every found application is known
+    /// already and both lists are lower-case (the plan's own form).
+    bool noticeListsSettledFor(const Items& participating) const;
     void publishScan(Items participating, Items other);
     void storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen);
 
@@ -264,6 +270,13 @@ private:
     platform::Published<bool> m_dividerCrossed{false};
     platform::Published<std::optional<std::string>> m_focusBundleID;
     platform::Published<std::map<std::string, std::string>> m_observedZones;
+    /// What the attributed set was last worked out from: the same applications and windows
+    /// attribute the same set, which is published already.
+    struct AttributionInputs {
+        std::vector<MenuBarAttribution::App> apps;
+        std::vector<ForeignMenuBarWindow> windows;
+    };
+    std::optional<AttributionInputs> m_attributionInputs;
 
     BundleIDSet m_knownBundleIds;
     BundleIDSet m_seenNoticeIDs;

@@ -272,8 +272,32 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     return result;
 }
 
+bool StatusItemManager::noticeListsSettledFor(const Items& participating) const
+{
+    if (!m_inventorySeeded)
+        return false;
+    const auto lowerCase = [](const std::string& id) {
+        if (TextCase::isAscii(id))
+            return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        return TextCase::lowercased(id) == id;
+    };
+    if (!std::all_of(m_knownBundleIds.begin(), m_knownBundleIds.end(), lowerCase)
+        || !std::all_of(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end(), lowerCase))
+        return false;
+    return std::all_of(participating.begin(), participating.end(), [&](const MenuBarAppItem::Ptr& item) {
+        const std::string id = TextCase::lowercased(item->bundleId());
+        return id.empty() || m_knownBundleIds.count(id) > 0;
+    });
+}
+
 void StatusItemManager::updateNoticeBookkeeping(const Items& participating)
 {
+    if (noticeListsSettledFor(participating)) {
+        // What the plan would give: both lists as they are, sorted, written back as before.
+        storeNoticeLists(std::vector<std::string>(m_knownBundleIds.begin(), m_knownBundleIds.end()),
+            std::vector<std::string>(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end()));
+        return;
+    }
     std::vector<std::string> found;
     found.reserve(participating.size());
     for (const auto& item : participating)

@@ -25,14 +25,36 @@ std::vector<ForeignMenuBarWindow> windowsOnScreen(const std::optional<platform::
 
 void StatusItemManager::refreshAttributedMenuBarApps()
 {
+    auto windows = windowsOnScreen(menuBarScreenFrame());
+    // Every expand rescans: when neither the applications nor the windows moved, the set is the
+    // one published last time.
+    if (m_attributionInputs && m_attributionInputs->windows == windows && attributionAppsUnchanged())
+        return;
     std::vector<MenuBarAttribution::App> apps;
     apps.reserve(m_items->size() + m_otherRunningItems->size());
     for (const auto* list : {&m_items.get(), &m_otherRunningItems.get()}) {
         for (const auto& item : *list)
             apps.push_back({item->bundleId(), item->name()});
     }
-    const auto ids = MenuBarAttribution::bundleIDs(apps, windowsOnScreen(menuBarScreenFrame()));
+    const auto ids = MenuBarAttribution::bundleIDs(apps, windows);
     publishIfChanged(m_attributedBundleIDs, BundleIDSet(ids.begin(), ids.end()));
+    m_attributionInputs = AttributionInputs{std::move(apps), std::move(windows)};
+}
+
+bool StatusItemManager::attributionAppsUnchanged() const
+{
+    const auto& apps = m_attributionInputs->apps;
+    if (apps.size() != m_items->size() + m_otherRunningItems->size())
+        return false;
+    size_t i = 0;
+    for (const auto* list : {&m_items.get(), &m_otherRunningItems.get()}) {
+        for (const auto& item : *list) {
+            if (apps[i].bundleID != item->bundleId() || apps[i].name != item->name())
+                return false;
+            ++i;
+        }
+    }
+    return true;
 }
 
 void StatusItemManager::refreshObservedZones()
