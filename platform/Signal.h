@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,11 +60,12 @@ public:
     [[nodiscard]] Subscription connect(Slot slot)
     {
         auto entry = std::make_shared<Entry>(Entry{std::move(slot), true});
+        const auto& state = madeState();
         {
-            std::lock_guard lock(m_state->mutex);
-            m_state->entries.push_back(entry);
+            std::lock_guard lock(state->mutex);
+            state->entries.push_back(entry);
         }
-        std::weak_ptr<State> weakState = m_state;
+        std::weak_ptr<State> weakState = state;
         std::weak_ptr<Entry> weakEntry = entry;
         return Subscription([weakState, weakEntry] {
             auto state = weakState.lock();
@@ -78,6 +80,8 @@ public:
 
     void emit(Args... args) const
     {
+        if (!m_stateMade.load(std::memory_order_acquire))
+            return;
         std::vector<std::shared_ptr<Entry>> snapshot;
         {
             std::lock_guard lock(m_state->mutex);
@@ -91,6 +95,8 @@ public:
 
     bool empty() const
     {
+        if (!m_stateMade.load(std::memory_order_acquire))
+            return true;
         std::lock_guard lock(m_state->mutex);
         return m_state->entries.empty();
     }
@@ -104,7 +110,19 @@ private:
         std::mutex mutex;
         std::vector<std::shared_ptr<Entry>> entries;
     };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    // Made at the first connection: most signals (every published field of every record) are
+    // never observed, and their owners are made by the hundred.
+    const std::shared_ptr<State>& madeState()
+    {
+        std::call_once(m_makeState, [this] {
+            m_state = std::make_shared<State>();
+            m_stateMade.store(true, std::memory_order_release);
+        });
+        return m_state;
+    }
+    std::once_flag m_makeState;
+    std::atomic<bool> m_stateMade{false};
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace tovalin::platform

@@ -147,21 +147,27 @@ void DesktopConsole::runLine(std::string_view line)
 {
     if (!m_queue) {
         run(line);
-        // The bar lays out a command's changes together; reading it shows them now.
-        showBarIfChanged();
+        showCommandLayout();
         return;
     }
     // Set before the line runs: one that tracks a menu in place runs the run loop meanwhile.
     m_catchingUp = true;
     m_catchUp.cancel();
     run(line);
-    showBarIfChanged();
+    showCommandLayout();
     m_catchUp.replace(m_queue->asyncAfter(kCatchUp, [this, token = m_liveness.token()] {
         if (!token.alive())
             return;
         m_catchingUp = false;
         runHeldLines();
     }));
+}
+
+void DesktopConsole::showCommandLayout()
+{
+    // The bar lays out a command's changes together at the end of the turn; a console shows
+    // them as the command's own result, as it did when each change was laid out at once.
+    m_desktop.statusBar().showPendingLayout();
 }
 
 void DesktopConsole::endOfInput()

@@ -74,6 +74,7 @@ private:
     /// Quits the program, then shows the bar as the quit left it.
     void quit();
     void showBarIfChanged();
+    void showCommandLayout();
     void showBar();
     void say(const std::string& line) { m_print(terminalSafe(line)); }
 

@@ -393,6 +393,7 @@ LayoutInput SimulatedStatusBar::layoutInputFor(const std::vector<std::shared_ptr
     in.menusGap = m_options.menusGap;
     in.ejectedPlacement = m_options.ejectedPlacement;
     in.pushedOffPlacement = m_options.pushedOffPlacement;
+    in.items.reserve(ordered.size());
     for (const auto& item : ordered) {
         LayoutItem li;
         li.id = item->id();
