@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ItemCategory.h"
-#include "model/MenuBarAttribution.h"
 #include "model/MenuBarAppItem.h"
+#include "model/MenuBarAttribution.h"
 #include "model/MenuBarSectionCounts.h"
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/SavedTierIndex.h"
@@ -241,6 +241,8 @@ private:
     bool noticeListsSettledFor(const Items& participating) const;
     void publishScan(Items participating, Items other);
     void storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen);
+    /// Both sets as they are, in their own (ascending) order.
+    void storeNoticeSets();
 
     // Catalog
     /// The catalog read through the family rules, as saved tiers that all say "hidden".

@@ -25,8 +25,7 @@ void StatusItemManager::markLaunchNoticeSeen(std::string_view bundleID)
     m_seenNoticeIDs.insert(id);
     m_knownBundleIds.insert(id);
     // Both lists are rewritten every time; the sets keep them sorted ascending.
-    storeNoticeLists(std::vector<std::string>(m_knownBundleIds.begin(), m_knownBundleIds.end()),
-        std::vector<std::string>(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end()));
+    storeNoticeSets();
 }
 
 void StatusItemManager::noteLaunchForNotice(const std::optional<platform::RunningApplication>& app)

@@ -284,8 +284,16 @@ bool StatusItemManager::noticeListsSettledFor(const Items& participating) const
     if (!std::all_of(m_knownBundleIds.begin(), m_knownBundleIds.end(), lowerCase)
         || !std::all_of(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end(), lowerCase))
         return false;
+    std::string id;
     return std::all_of(participating.begin(), participating.end(), [&](const MenuBarAppItem::Ptr& item) {
-        const std::string id = TextCase::lowercased(item->bundleId());
+        const auto& bundleID = item->bundleId();
+        if (TextCase::isAscii(bundleID)) {
+            // One buffer for every identifier rather than a new string each.
+            id.assign(bundleID);
+            std::transform(id.begin(), id.end(), id.begin(), TextCase::asciiLower);
+        } else {
+            id = TextCase::lowercased(bundleID);
+        }
         return id.empty() || m_knownBundleIds.count(id) > 0;
     });
 }
@@ -294,8 +302,7 @@ void StatusItemManager::updateNoticeBookkeeping(const Items& participating)
 {
     if (noticeListsSettledFor(participating)) {
         // What the plan would give: both lists as they are, sorted, written back as before.
-        storeNoticeLists(std::vector<std::string>(m_knownBundleIds.begin(), m_knownBundleIds.end()),
-            std::vector<std::string>(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end()));
+        storeNoticeSets();
         return;
     }
     std::vector<std::string> found;
@@ -320,6 +327,20 @@ void StatusItemManager::storeNoticeLists(const std::vector<std::string>& known, 
     auto& defaults = m_env.defaults();
     defaults.set(knownBundleIdsKey, platform::PropertyValue::stringArray(known));
     defaults.set(seenNoticeKey, platform::PropertyValue::stringArray(seen));
+}
+
+void StatusItemManager::storeNoticeSets()
+{
+    const auto array = [](const BundleIDSet& ids) {
+        platform::PropertyValue::Array values;
+        values.reserve(ids.size());
+        for (const auto& id : ids)
+            values.emplace_back(id);
+        return platform::PropertyValue(std::move(values));
+    };
+    auto& defaults = m_env.defaults();
+    defaults.set(knownBundleIdsKey, array(m_knownBundleIds));
+    defaults.set(seenNoticeKey, array(m_seenNoticeIDs));
 }
 
 void StatusItemManager::publishScan(Items participating, Items other)

@@ -138,16 +138,19 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const bool native = nativeEngineAvailable();
     const auto engine = native ? MenuBarHidingEngine::nativeAllowList : MenuBarHidingEngine::publicSpacer;
 
-    std::vector<MenuBarTrackedApp> apps;
+    // Only the allow-list engine's plan reads the applications and what runs; the spacers'
+    // lengths do not depend on them.
     auto& inventory = StatusItemManager::shared();
-    for (const auto& item : inventory.items())
-        apps.push_back({item->bundleId(), item->category()});
+    std::vector<MenuBarTrackedApp> apps;
+    std::vector<std::string> running;
     if (native) {
-        for (const auto& item : inventory.otherRunningItems())
-            apps.push_back({item->bundleId(), item->category()});
+        for (const auto* list : {&inventory.items(), &inventory.otherRunningItems()}) {
+            for (const auto& item : *list)
+                apps.push_back({item->bundleId(), item->category()});
+        }
+        running = runningBundleIDs();
     }
     const auto own = ownBundleIDs();
-    const auto running = runningBundleIDs();
 
     // First of all: a new divider distance may run a start-up collapse that waited for it.
     calibration.captureDividerDistanceIfShort();
