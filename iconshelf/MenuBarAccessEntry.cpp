@@ -41,6 +41,12 @@ bool MenuBarAccessEntry::matches(
     const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner) const
 {
     std::optional<std::string> foldedTitle;
+    return matches(foldedPieces, owner, foldedTitle);
+}
+
+bool MenuBarAccessEntry::matches(const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner,
+    std::optional<std::string>& foldedTitle) const
+{
     for (const auto& piece : foldedPieces) {
         if (owner.rank(piece))
             continue;

@@ -41,6 +41,10 @@ struct MenuBarAccessEntry {
     /// The same with the owner already prepared (`DrawerSearch::Candidate` of `appName` and
     /// `bundleID`), for lists where many items share one owner.
     bool matches(const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner) const;
+    /// The same keeping the folded title in `foldedTitle` (filled on first need), for lists
+    /// searched again at every keystroke.
+    bool matches(const std::vector<std::string>& foldedPieces, const DrawerSearch::Candidate& owner,
+        std::optional<std::string>& foldedTitle) const;
 
     /// The owner is one of the system's own ("com.apple." in any letter case).
     bool isAppleItem() const;

@@ -38,6 +38,7 @@ MenuBarAccessModel::MenuBarAccessModel(Environment& env)
     , m_actionQueue(platform::WorkerQueue::concurrent("", env.workerActivity()))
     , m_scanQueue(std::string(scanQueueLabel), env.workerActivity())
 {
+    m_itemsReplaced = m_items.onDidChange([this](const Items&) { m_searchIndex.reset(); });
 }
 
 MenuBarAccessModel::~MenuBarAccessModel() = default;

@@ -176,6 +176,9 @@ private:
         bool retainMissing, const Completion& completion);
     /// `assignments` indexes the inventory's displayed tiers; null when every tier passes.
     bool passesTier(std::string_view bundleID, const SavedTierIndex* assignments) const;
+    /// What the search prepares once per list of items (MenuBarAccessModelSearch.cpp).
+    struct SearchIndex;
+    SearchIndex& searchIndex() const;
     struct ActionWork;
     static void runAction(const ActionWork& work, const platform::WorkItem& self);
 
@@ -188,6 +191,9 @@ private:
     platform::Published<int> m_focusSearchRequest{0};
     platform::Published<double> m_viewportWidth{initialViewportWidth};
     platform::Published<Items> m_items;
+    /// Made on the first search of a list and dropped with the list.
+    mutable std::shared_ptr<SearchIndex> m_searchIndex;
+    platform::Subscription m_itemsReplaced;
     platform::Published<bool> m_isLoading{false};
     platform::Published<bool> m_isDiscovering{false};
     platform::Published<bool> m_trusted{false};

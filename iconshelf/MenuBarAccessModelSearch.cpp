@@ -42,29 +42,63 @@ bool MenuBarAccessModel::passesTier(std::string_view bundleID, const SavedTierIn
     return raw && ItemCategories::fromRaw(*raw) && *raw == rawValue(tier);
 }
 
+// Items of one application share its name and bundle identifier: those are folded once per
+// list (the initials on first need) and each title on its first search, not at every keystroke.
+struct MenuBarAccessModel::SearchIndex {
+    struct Owner {
+        std::string_view name;
+        std::string_view bundleID;
+        std::optional<DrawerSearch::Candidate> candidate;
+
+        const DrawerSearch::Candidate& prepared()
+        {
+            if (!candidate)
+                candidate.emplace(name, bundleID);
+            return *candidate;
+        }
+    };
+    std::vector<Owner> owners;
+    std::vector<size_t> ownerOfItem;
+    std::vector<std::optional<std::string>> foldedTitles;
+};
+
+MenuBarAccessModel::SearchIndex& MenuBarAccessModel::searchIndex() const
+{
+    if (!m_searchIndex) {
+        auto index = std::make_shared<SearchIndex>();
+        std::map<std::pair<std::string_view, std::string_view>, size_t> byOwner;
+        for (const auto& item : items()) {
+            const auto& entry = item.entry;
+            const auto [it, added] = byOwner.try_emplace({entry.appName, entry.bundleID}, index->owners.size());
+            if (added)
+                index->owners.push_back({entry.appName, entry.bundleID, std::nullopt});
+            index->ownerOfItem.push_back(it->second);
+        }
+        index->foldedTitles.resize(items().size());
+        m_searchIndex = std::move(index);
+    }
+    return *m_searchIndex;
+}
+
 std::vector<const AccessibleStatusItem*> MenuBarAccessModel::filtered() const
 {
     const auto assignments = assignmentsFor(selectedTier());
     const auto pieces = DrawerSearch::foldedPieces(query());
-    // Items of one application share its name and bundle identifier: fold those and test the
-    // tier once per application, not once per item.
-    struct Owner {
-        bool passesTier;
-        std::optional<DrawerSearch::Candidate> candidate;
-    };
-    std::map<std::pair<std::string_view, std::string_view>, Owner> owners;
+    auto& index = searchIndex();
+    // The tier is tested once per application, not once per item.
+    std::vector<std::optional<bool>> passes(index.owners.size());
     std::vector<const AccessibleStatusItem*> shown;
-    for (const auto& item : items()) {
-        const auto& entry = item.entry;
-        auto [it, added] = owners.try_emplace({entry.appName, entry.bundleID}, Owner{false, std::nullopt});
-        Owner& owner = it->second;
-        if (added) {
-            owner.passesTier = passesTier(entry.bundleID, pointer(assignments));
-            if (owner.passesTier && !pieces.empty())
-                owner.candidate.emplace(entry.appName, entry.bundleID);
-        }
-        if (owner.passesTier && (pieces.empty() || entry.matches(pieces, *owner.candidate)))
-            shown.push_back(&item);
+    const auto& all = items();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const size_t ownerIndex = index.ownerOfItem[i];
+        auto& owner = index.owners[ownerIndex];
+        auto& passesTierOnce = passes[ownerIndex];
+        if (!passesTierOnce)
+            passesTierOnce = passesTier(owner.bundleID, pointer(assignments));
+        if (!*passesTierOnce)
+            continue;
+        if (pieces.empty() || all[i].entry.matches(pieces, owner.prepared(), index.foldedTitles[i]))
+            shown.push_back(&all[i]);
     }
     return shown;
 }
