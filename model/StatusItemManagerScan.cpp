@@ -219,6 +219,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
 
     ScanResult result;
     std::unordered_set<std::string> listed;
+    listed.reserve(apps.size());
     for (const auto& app : apps) {
         if (!app.bundleIdentifier || !app.localizedName || app.localizedName->empty())
             continue;

@@ -226,8 +226,7 @@ void SimulatedStatusBar::autosaveNameChanged(SimulatedStatusItem& item)
 
 std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedItems() const
 {
-    auto ordered = m_items;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    const auto barOrder = [](const auto& a, const auto& b) {
         if (a->owner().systemSide != b->owner().systemSide)
             return a->owner().systemSide;
         if (a->owner().systemSide)
@@ -235,7 +234,11 @@ std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedIte
         if (a->position() != b->position())
             return a->position() < b->position();
         return a->creationSequence() < b->creationSequence();
-    });
+    };
+    auto ordered = m_items;
+    // Every layout pass asks; the items are mostly in order already.
+    if (!std::is_sorted(ordered.begin(), ordered.end(), barOrder))
+        std::stable_sort(ordered.begin(), ordered.end(), barOrder);
     return ordered;
 }
 
