@@ -94,6 +94,28 @@ TEST_F(SimulatedStatusBarTest, LengthReadsBackAtOnceWhileFramesFollowAfterTheLat
     EXPECT_EQ(fold->button()->screenRect()->maxX(), before.maxX());
 }
 
+TEST_F(SimulatedStatusBarTest, WithoutLatencyEveryReadSeesTheChangesBeforeItAndTheTurnsEndShowsTheRest)
+{
+    desktop.load(plainScenario());
+    auto fold = makeOwnItem(env.statusBar(), 16, "tovalin_separator");
+    loop.runUntilIdle();
+    int resizes = 0;
+    auto counting = env.notifications().addObserver(
+        std::string(platform::kWindowDidResize), fold->button()->window(), [&](const auto&) { ++resizes; });
+
+    fold->setLength(200);
+    EXPECT_EQ(fold->button()->window()->frame().width(), 200) << "a read shows the change at once";
+    EXPECT_EQ(fold->button()->bounds().width(), 200);
+    EXPECT_EQ(resizes, 1);
+    // Changes that nothing reads in between are shown together when the turn ends.
+    fold->setLength(300);
+    fold->setLength(250);
+    EXPECT_EQ(resizes, 1);
+    loop.runUntilIdle();
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(frameOf("tovalin_separator").width(), 250);
+}
+
 TEST_F(SimulatedStatusBarTest, VariableItemIsAsWideAsItsContent)
 {
     desktop.load(plainScenario());
