@@ -22,6 +22,8 @@ namespace tovalin {
 namespace {
 
 constexpr int kIconSize = 22;
+constexpr int kIconRadius = 5;
+constexpr int kRowSpacing = 12;
 constexpr int kDividerInset = 42;
 constexpr int kDividerHeight = 1;
 constexpr int kFocusBarWidth = 3;
@@ -42,18 +44,6 @@ QColor primaryAt(double alpha)
 
 } // namespace
 
-QString ItemRuleRowView::styleSheet()
-{
-    using PreferenceText::systemColor;
-    return QStringLiteral(
-               "QLabel#ItemRuleIcon { background: %1; color: white; border-radius: 5px; font-weight: bold; } "
-               "QLabel#ItemRulePinnedBadge { color: %2; background: rgba(255, 149, 0, 51); "
-               "border-radius: 4px; padding: 1px 4px; } "
-               "QPushButton#ItemRuleOutOfPlace { padding: 0px 6px; } ")
-               .arg(systemColor("systemIndigo").name(), systemColor("systemOrange").name())
-        + TierSegments::styleSheet();
-}
-
 ItemRuleRowView::Texts ItemRuleRowView::Texts::current(bool nativeEngineAvailable)
 {
     using PreferenceText::localized;
@@ -71,7 +61,6 @@ ItemRuleRowView::Texts ItemRuleRowView::Texts::current(bool nativeEngineAvailabl
 
 ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     : QWidget(parent)
-    , m_icon(new QLabel(this))
     , m_name(new QLabel(this))
     , m_bundleID(new QLabel(this))
     , m_picker(new TierSegments(this))
@@ -79,9 +68,6 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     setObjectName(QStringLiteral("ItemRuleRowView"));
     using namespace PreferenceText;
 
-    m_icon->setFixedSize(kIconSize, kIconSize);
-    m_icon->setAlignment(Qt::AlignCenter);
-    m_icon->setObjectName(QStringLiteral("ItemRuleIcon"));
     m_name->setFont(textFont(font(), Style::body, QFont::Medium));
     // As wide as the name, so the marks follow it; it gives up width first when the row is narrow.
     m_name->setMinimumWidth(1);
@@ -107,8 +93,9 @@ ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     // The divider under the row is painted in the bottom margin.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4 + kDividerHeight);
-    row->setSpacing(12);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    row->setSpacing(kRowSpacing);
+    // The icon is painted here; a spacer keeps its room (spacers get no spacing of their own).
+    row->addSpacing(kIconSize + kRowSpacing);
     row->addLayout(texts, 1);
     row->addWidget(m_picker, 0, Qt::AlignVCenter);
 }
@@ -127,7 +114,8 @@ void ItemRuleRowView::display(
         setIfChanged(*m_name, name);
         if (m_name->toolTip() != name)
             m_name->setToolTip(name);
-        setIfChanged(*m_icon, name.left(1).toUpper());
+        m_letter = name.left(1).toUpper();
+        update();
         setIfChanged(*m_bundleID, PreferenceText::fromUtf8(item.bundleId()));
         if (accessibleName() != name)
             setAccessibleName(name);
@@ -181,7 +169,10 @@ QLabel* ItemRuleRowView::pinnedBadge()
 {
     if (!m_badge) {
         m_badge = new QLabel(this);
-        m_badge->setObjectName(QStringLiteral("ItemRulePinnedBadge"));
+        // Its own sheet, made only for pinned rows: a sheet on the list would reach every row.
+        m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(255, 149, 0, 51); "
+                                              "border-radius: 4px; padding: 1px 4px; }")
+                                   .arg(PreferenceText::systemColor("systemOrange").name()));
         m_badge->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption, QFont::Bold));
         placeMark(*m_badge);
     }
@@ -193,7 +184,8 @@ QPushButton& ItemRuleRowView::outOfPlaceMark()
     if (m_outOfPlace)
         return *m_outOfPlace;
     m_outOfPlace = new QPushButton(this);
-    m_outOfPlace->setObjectName(QStringLiteral("ItemRuleOutOfPlace"));
+    // Its own sheet, made only for rows that show the button.
+    m_outOfPlace->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 6px; }"));
     m_outOfPlace->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     placeMark(*m_outOfPlace);
     // Made after the row, it would come last in the window's Tab order: Tab reaches it right
@@ -239,10 +231,22 @@ void ItemRuleRowView::paintEvent(QPaintEvent*)
     const QRect rowArea(0, 0, width(), height() - kDividerHeight);
     painter.fillRect(
         QRect(kDividerInset, rowArea.height(), width() - kDividerInset, kDividerHeight), QColor(0, 0, 0, 26));
-    if (!m_focused)
-        return;
-    painter.fillRect(rowArea, primaryAt(0.08));
-    painter.fillRect(QRect(0, 0, kFocusBarWidth, rowArea.height()), primaryAt(1.0));
+    if (m_focused) {
+        painter.fillRect(rowArea, primaryAt(0.08));
+        painter.fillRect(QRect(0, 0, kFocusBarWidth, rowArea.height()), primaryAt(1.0));
+    }
+    // The icon: the name's first letter on a tile, centred in the row's content height.
+    const QRect content = contentsRect().marginsRemoved(layout()->contentsMargins());
+    const QRect tile(content.left(), content.top() + (content.height() - kIconSize) / 2, kIconSize, kIconSize);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PreferenceText::systemColor("systemIndigo"));
+    painter.drawRoundedRect(QRectF(tile), kIconRadius, kIconRadius);
+    QFont letterFont = font();
+    letterFont.setBold(true);
+    painter.setFont(letterFont);
+    painter.setPen(Qt::white);
+    painter.drawText(tile, Qt::AlignCenter, m_letter);
 }
 
 } // namespace tovalin

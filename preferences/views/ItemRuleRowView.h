@@ -32,10 +32,6 @@ public:
 
     explicit ItemRuleRowView(QWidget* parent = nullptr);
 
-    /// The rows' looks, set once on the list that holds them: a sheet on each row's parts would
-    /// be read and matched anew for every row.
-    static QString styleSheet();
-
     /// Shows `entry`; `focused` is the highlighted row.
     void display(const ItemListingRules::Entry& entry, bool focused, bool nativeEngineAvailable, const Texts& texts);
 
@@ -59,7 +55,8 @@ private:
     ItemCategory m_tier = ItemCategory::hidden;
     bool m_focused = false;
     std::optional<bool> m_announcedFocus;
-    QLabel* m_icon;
+    /// The icon's letter.
+    QString m_letter;
     QLabel* m_name;
     QHBoxLayout* m_nameLine;
     QLabel* m_marker = nullptr;

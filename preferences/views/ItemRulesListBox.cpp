@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +27,9 @@ namespace tovalin {
 namespace {
 
 using PreferenceText::localized;
+
+constexpr int kBorder = 1;
+constexpr double kRadius = 8;
 
 QLabel* secondaryText(QWidget* parent, PreferenceText::Style style)
 {
@@ -48,12 +52,7 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     , m_column(new QVBoxLayout(m_content))
 {
     setObjectName(QStringLiteral("ItemRulesListBox"));
-    setStyleSheet(QStringLiteral("QFrame#ItemRulesListBox { background: %1; border: 1px solid rgba(0, 0, 0, 20); "
-                                 "border-radius: 8px; } ")
-                      .arg(PreferenceText::systemColor("controlBackgroundColor").name())
-        + ItemRuleRowView::styleSheet());
     m_content->setObjectName(QStringLiteral("ItemRulesListContent"));
-    m_content->setStyleSheet(QStringLiteral("QWidget#ItemRulesListContent { background: transparent; }"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addStretch(1);
@@ -63,11 +62,14 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(m_content);
+    // The box's background shows through the column (the scroll area fills its widget's).
+    m_content->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
     m_content->installEventFilter(this);
     auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(1, 1, 1, 1);
+    // Inside the painted border, with a pixel to spare.
+    frame->setContentsMargins(kBorder + 1, kBorder + 1, kBorder + 1, kBorder + 1);
     frame->addWidget(m_scroll);
 
     m_emptyNote = secondaryText(m_content, PreferenceText::Style::body);
@@ -247,6 +249,17 @@ void ItemRulesListBox::updateTrailingPadding()
     const int pixels = static_cast<int>(padding);
     if (m_column->contentsMargins().right() != pixels)
         m_column->setContentsMargins(0, 0, pixels, 0);
+}
+
+void ItemRulesListBox::paintEvent(QPaintEvent*)
+{
+    // Painted rather than styled: a style sheet here would reach every widget of every row.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 0, 0, 20), kBorder));
+    painter.setBrush(PreferenceText::systemColor("controlBackgroundColor"));
+    const double inset = kBorder / 2.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius - inset, kRadius - inset);
 }
 
 bool ItemRulesListBox::eventFilter(QObject* watched, QEvent* event)

@@ -71,6 +71,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     ItemRuleRowView* rowFor(const ItemListingRules::Entry& entry);

@@ -6,26 +6,84 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace tovalin {
 
 namespace {
 
-/// The segments in order: the outer two round their outer corners.
-const std::array<QString, 3> kSegmentNames{
-    QStringLiteral("TierSegmentLeading"), QStringLiteral("TierSegmentMiddle"), QStringLiteral("TierSegmentTrailing")};
+constexpr int kRadius = 5;
+constexpr int kPaddingX = 8;
+constexpr int kPaddingY = 1;
+constexpr int kBorder = 1;
 
-QString segmentStyle(int index)
-{
-    const QString radius = index == 0 ? QStringLiteral("border-top-left-radius: 5px; border-bottom-left-radius: 5px;")
-        : index == 2                  ? QStringLiteral("border-top-right-radius: 5px; border-bottom-right-radius: 5px;")
-                                      : QString();
-    const QString& name = kSegmentNames[static_cast<size_t>(index)];
-    return QStringLiteral("QPushButton#%1 { border: 1px solid rgba(0, 0, 0, 40); background: white; padding: 1px 8px; "
-                          "margin-left: -1px; %2 } QPushButton#%1:checked { background: %3; color: white; }")
-        .arg(name, radius, PreferenceText::systemColor("controlAccentColor").name());
-}
+/// One segment, drawn by itself: a style sheet on the list would send every widget of every row
+/// through Qt's style-sheet style, the slowest part of building a long list. Its border starts
+/// one pixel left of it, under its neighbour's, so neighbours share one line; the outer two
+/// round their outer corners.
+class Segment final : public QPushButton {
+public:
+    Segment(int index, QWidget* parent)
+        : QPushButton(parent)
+        , m_index(index)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
+        const QSize size = fontMetrics().size(Qt::TextShowMnemonic, shown);
+        return {size.width() + 2 * (kPaddingX + kBorder) - 1, size.height() + 2 * (kPaddingY + kBorder)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(-kBorder + 0.5, 0.5, -0.5, -0.5);
+        const double leading = m_index == 0 ? kRadius - 0.5 : 0;
+        const double trailing = m_index == 2 ? kRadius - 0.5 : 0;
+        // Clockwise from the top left; a corner of radius 0 is square.
+        QPainterPath outline;
+        const auto corner = [&outline](QPointF at, double radius, double startAngle, QPointF towardsCentre) {
+            if (radius <= 0) {
+                outline.lineTo(at);
+                return;
+            }
+            const QPointF centre = at + towardsCentre * radius;
+            outline.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), startAngle, -90);
+        };
+        outline.moveTo(box.left() + leading, box.top());
+        corner(box.topRight(), trailing, 90, {-1, 1});
+        corner(box.bottomRight(), trailing, 0, {-1, -1});
+        corner(box.bottomLeft(), leading, 270, {1, -1});
+        corner(box.topLeft(), leading, 180, {1, 1});
+        outline.closeSubpath();
+        painter.setPen(QPen(QColor(0, 0, 0, 40), kBorder));
+        painter.setBrush(isChecked() ? PreferenceText::systemColor("controlAccentColor") : QColor(Qt::white));
+        painter.drawPath(outline);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QRect content
+            = rect().adjusted(kBorder + kPaddingX - 1, kBorder + kPaddingY, -kBorder - kPaddingX, -kBorder - kPaddingY);
+        painter.setPen(isChecked() ? QColor(Qt::white) : palette().color(QPalette::ButtonText));
+        painter.drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = content;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+
+private:
+    int m_index;
+};
 
 } // namespace
 
@@ -39,22 +97,16 @@ TierSegments::TierSegments(QWidget* parent)
     row->setSpacing(0);
     m_group->setExclusive(true);
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(this);
+        auto* button = new Segment(i, this);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::caption));
-        button->setObjectName(kSegmentNames[static_cast<size_t>(i)]);
         m_group->addButton(button, i);
         row->addWidget(button);
         m_segments[static_cast<size_t>(i)] = button;
     }
     connect(m_group, &QButtonGroup::idClicked, this, [this](int) { changed(selectedSegment()); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QString TierSegments::styleSheet()
-{
-    return segmentStyle(0) + QLatin1Char(' ') + segmentStyle(1) + QLatin1Char(' ') + segmentStyle(2);
 }
 
 void TierSegments::setActions(std::array<std::function<void()>, 3> actions)

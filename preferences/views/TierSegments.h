@@ -16,14 +16,10 @@ namespace tovalin {
 /// The three-way tier picker at the end of a row: a small segmented control of Pinned, Folded
 /// and Hidden (in the tiers' own order), showing the tier it is given. A click selects the
 /// segment at once and runs that segment's action; the next update shows the tier again, so a
-/// choice that changed nothing snaps back. Its looks come from `styleSheet()`, set once on the
-/// container of many pickers rather than on each.
+/// choice that changed nothing snaps back. Its segments draw themselves.
 class TierSegments final : public QWidget {
 public:
     explicit TierSegments(QWidget* parent = nullptr);
-
-    /// The segments' looks, for a style sheet on an enclosing widget.
-    static QString styleSheet();
 
     struct Texts {
         std::array<QString, 3> titles;
