@@ -5,6 +5,7 @@
 #include "preferences/views/PreferenceText.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -35,13 +36,25 @@ public:
 
     QSize sizeHint() const override
     {
-        const QString shown = text().isEmpty() ? QStringLiteral("XXXX") : text();
-        const QSize size = fontMetrics().size(Qt::TextShowMnemonic, shown);
-        return {size.width() + 2 * (kPaddingX + kBorder) - 1, size.height() + 2 * (kPaddingY + kBorder)};
+        // Measured once per title and font: layouts ask for it many times.
+        if (m_hint.isEmpty() || m_measured != text()) {
+            m_measured = text();
+            const QSize size
+                = fontMetrics().size(Qt::TextShowMnemonic, m_measured.isEmpty() ? QStringLiteral("XXXX") : m_measured);
+            m_hint = {size.width() + 2 * (kPaddingX + kBorder) - 1, size.height() + 2 * (kPaddingY + kBorder)};
+        }
+        return m_hint;
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            m_hint = QSize();
+        QPushButton::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -83,6 +96,8 @@ protected:
 
 private:
     int m_index;
+    mutable QString m_measured;
+    mutable QSize m_hint;
 };
 
 } // namespace
