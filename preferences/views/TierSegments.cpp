@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -36,12 +37,20 @@ public:
 
     QSize sizeHint() const override
     {
-        // Measured once per title and font: layouts ask for it many times.
+        // Layouts ask for it many times, and every row's picker shows the same titles in the same
+        // font: each title is measured once.
         if (m_hint.isEmpty() || m_measured != text()) {
             m_measured = text();
-            const QSize size
-                = fontMetrics().size(Qt::TextShowMnemonic, m_measured.isEmpty() ? QStringLiteral("XXXX") : m_measured);
-            m_hint = {size.width() + 2 * (kPaddingX + kBorder) - 1, size.height() + 2 * (kPaddingY + kBorder)};
+            static QHash<QString, QSize> measured;
+            const QString key = font().key() + QLatin1Char('\n') + m_measured;
+            auto found = measured.constFind(key);
+            if (found == measured.constEnd()) {
+                const QSize size = fontMetrics().size(
+                    Qt::TextShowMnemonic, m_measured.isEmpty() ? QStringLiteral("XXXX") : m_measured);
+                found = measured.insert(
+                    key, {size.width() + 2 * (kPaddingX + kBorder) - 1, size.height() + 2 * (kPaddingY + kBorder)});
+            }
+            m_hint = *found;
         }
         return m_hint;
     }
