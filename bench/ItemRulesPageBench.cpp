@@ -118,10 +118,11 @@ struct Program {
 };
 
 /// One program at a time (one environment is current at a time), made anew when the size or
-/// the engine changes.
+/// the engine changes; its widgets go before the application does.
+std::unique_ptr<Program> current;
+
 Program& program(int count, bool native)
 {
-    static std::unique_ptr<Program> current;
     static std::pair<int, bool> made{0, false};
     if (!current || made != std::pair{count, native}) {
         current.reset();
@@ -227,5 +228,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    return tovalin::bench::runWithGrowthReport(argc, argv);
+    const int result = tovalin::bench::runWithGrowthReport(argc, argv);
+    current.reset();
+    return result;
 }
