@@ -1,6 +1,6 @@
 #include "app/HotkeyManager.h"
-#include "RecordingBarCommands.h"
 #include "platform/Event.h"
+#include "tests/app/RecordingBarCommands.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "RecordingBarCommands.h"
 #include "app/HotkeyDisplay.h"
 #include "app/HotkeyManager.h"
 #include "platform/Event.h"
+#include "tests/app/RecordingBarCommands.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

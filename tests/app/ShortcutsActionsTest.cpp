@@ -1,7 +1,7 @@
 #include "app/ShortcutsActions.h"
-#include "RecordingBarCommands.h"
 #include "app/OnboardingStore.h"
 #include "platform/sim/DesktopConsole.h"
+#include "tests/app/RecordingBarCommands.h"
 #include "tests/support/DesktopFixture.h"
 
 #include <gtest/gtest.h>

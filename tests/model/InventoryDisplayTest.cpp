@@ -1,5 +1,5 @@
-#include "InventoryDesktop.h"
-#include "ModelDesktop.h"
+#include "tests/model/InventoryDesktop.h"
+#include "tests/model/ModelDesktop.h"
 
 #include "model/MenuBarPlacementLedger.h"
 #include "model/StatusBarSeam.h"

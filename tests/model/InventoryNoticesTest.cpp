@@ -1,4 +1,4 @@
-#include "InventoryDesktop.h"
+#include "tests/model/InventoryDesktop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "InventoryDesktop.h"
+#include "tests/model/InventoryDesktop.h"
 
 #include "model/MenuBarPlacementLedger.h"
 #include "model/WorkspaceActivityClock.h"

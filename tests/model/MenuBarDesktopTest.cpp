@@ -1,4 +1,4 @@
-#include "ModelDesktop.h"
+#include "tests/model/ModelDesktop.h"
 
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarGapTracker.h"
