@@ -70,7 +70,7 @@ constexpr const char* kFoldedItems[] = {"CloudDrive", "Clipboard", "18°", "Musi
 
 bool promiseKept(const sim::SimulatedDesktop& desktop, const StatusBarController& bar)
 {
-    if (bar.calibration().repairNoticeKind())
+    if (bar.calibration().noticePanel().kind())
         return true;
     const auto& statusBar = desktop.statusBar();
     return !statusBar.menusGaveWayTo()

@@ -147,13 +147,6 @@ std::optional<CliffRecord> CollapseCalibration::cliffRecordForThisArrangement() 
     return std::nullopt;
 }
 
-std::optional<double> CollapseCalibration::foldTailBase(std::string_view bundleID) const
-{
-    const auto& bases = m_state.memory.foldTailBaseByPair;
-    const auto found = bases.find(MenuBarVisibilityPolicy::CollapseLengthCache::key(collapseScreenKey(), bundleID));
-    return found == bases.end() ? std::nullopt : std::optional(found->second);
-}
-
 void CollapseCalibration::recordCollapseLength(
     double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap)
 {

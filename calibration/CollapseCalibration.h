@@ -65,15 +65,8 @@ public:
     // --- The collapsed length -------------------------------------------------------------------
     /// The fold separator's collapsed length for the front application ("none" without one).
     double collapseLength(std::string_view bundleID) const;
-    std::optional<double> knownGoodMax(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
-    /// The length the application's fold tail on the arrow's screen grew from; absent without a
-    /// tail.
-    std::optional<double> foldTailBase(std::string_view bundleID) const;
-    /// Remembers a length for the application on the arrow's screen and writes the memory.
-    void recordCollapseLength(
-        double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap);
     /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
     void forgetKnownGoodGap();
 
@@ -87,10 +80,6 @@ public:
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
-    /// Whether the front application's menus gave way to an own item: a fold separator or fold
-    /// placeholder shown on the bar reaches left of where they end. Only an end read through
-    /// Accessibility can tell: false for one taken from the divider.
-    bool menusGaveWayToFoldItems(const MenusEnd& menus) const;
 
     // --- Measurements ---------------------------------------------------------------------------
     /// Stores the distance between the separators' right edges when both are short and it moved
@@ -98,24 +87,16 @@ public:
     bool captureDividerDistanceIfShort() { return m_shelfDivider.captureDividerDistanceIfShort(); }
     /// From the fold separator's right edge to the divider's, points.
     std::optional<double> dividerDistance() const { return m_shelfDivider.dividerDistance(); }
-    std::optional<double> shelfHiddenCap() const { return m_shelfDivider.cap(); }
     /// The divider's length while the shelf is expanded, and its checks.
     HiddenDividerCalibration& shelfDivider() { return m_shelfDivider; }
     const HiddenDividerCalibration& shelfDivider() const { return m_shelfDivider; }
-    /// A log fragment describing the always-hidden divider on screen.
-    std::string hiddenDividerSignalText() const { return m_shelfDivider.signalText(); }
     /// An application launched or quit while collapsed: the reference no longer holds.
     void clearCollapseReference();
 
     // --- The cliff search -----------------------------------------------------------------------
     bool cliffProbeInFlight() const { return m_cliffSearch.probeInFlight(); }
     bool cliffSearchGaveUp() const { return m_cliffSearch.gaveUp(); }
-    /// The search itself: its give-ups, fallback and floor.
-    CollapseLengthSearchRunner& cliffSearch() { return m_cliffSearch; }
-    const CollapseLengthSearchRunner& cliffSearch() const { return m_cliffSearch; }
     void abortCliffSearch() { m_cliffSearch.abort(); }
-    /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
-    bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
     /// Why calibration must wait now: "placement", "command", "drag", or absent.
     std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
 
@@ -173,18 +154,6 @@ public:
     void endApply(const ApplyFacts& apply);
 
     // --- Recovery sessions and the quiet rebaseline ---------------------------------------------
-    /// Opens the recovery session for the application on the arrow's screen: `capped` when its
-    /// budget is spent and no step is allowed, else `observing`; the screen's gap baseline goes.
-    void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep);
-    MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase() const
-    {
-        return m_state.collapseRecoveryPhase;
-    }
-    /// Ends the session because the application's menus do not fit: a shorter known-good length,
-    /// else the fold released to the shelf, with the menus notice.
-    void stopCollapseRecovery(const std::string& screen, const std::string& bundleID);
-    /// Ends the session because the separator keeps being ejected, with the ejected notice once.
-    void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
     /// An application launched or quit: its recovery budget and partial menus notices are
     /// forgotten on every screen.
     void clearCollapseBudget(std::string_view lowercasedBundleID);
@@ -192,7 +161,6 @@ public:
     void dismissNotice(std::initializer_list<RepairNoticeKind> kinds);
     /// Opens or restarts the 2 s quiet window after a launch or quit while collapsed.
     void scheduleCollapseRebaseline();
-    void cancelCollapseRebaseline();
     /// Records a positive gap as the arrow screen's known-good gap when it has none.
     void seedPinnedGapIfMissing(double gap);
 
@@ -205,8 +173,6 @@ public:
     /// text, a pinned item) the fold moved without an apply, so it is judged again where it
     /// now stands. One frame read.
     void watchFoldedLayout();
-    /// The verdict on one reading of the fold separator at `length`.
-    MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
     void considerOrderRepair(bool automatic);
@@ -218,21 +184,19 @@ public:
     void repairMenuBarOrder();
     /// True while an own-item order repair runs.
     bool ownOrderRepairInFlight() const { return m_orderRepair.inFlight(); }
-    const OwnOrderRepair& orderRepair() const { return m_orderRepair; }
-    const NativeArrowCheck& nativeArrowCheck() const { return m_nativeArrowCheck; }
     /// The own items stand in order again: the cliff search's give-ups were the wrong order's
     /// doing, so searches may start again.
     void noteOwnOrderRepaired();
     /// Shows a notice under the arrow; the action button, when titled, starts the order repair.
     void presentOrderRepairNotice(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
-    /// The kind of the notice on screen; absent when none.
-    std::optional<RepairNoticeKind> repairNoticeKind() const { return m_notices.kind(); }
     RepairNoticePanel& noticePanel() { return m_notices; }
+    const RepairNoticePanel& noticePanel() const { return m_notices; }
 
 private:
     friend class CollapseLengthSearchRunner;
     friend class HiddenDividerCalibration;
-    /// Tests seed and read the recovery budget through it; nothing else reaches the budget.
+    /// Tests seed and read calibration's state through it: the recovery budget, the search, the
+    /// order repair, the arrow check and the memory's lengths.
     friend class CollapseCalibrationTestSeam;
 
     /// The state of the current run; the memory is the part that outlives it.
@@ -271,6 +235,29 @@ private:
         /// The length of the last layout verified good.
         std::optional<double> cliffVerifiedLength;
     };
+
+    std::optional<double> knownGoodMax(std::string_view bundleID) const;
+    /// Remembers a length for the application on the arrow's screen and writes the memory.
+    void recordCollapseLength(
+        double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap);
+    /// Whether the front application's menus gave way to an own item: a fold separator or fold
+    /// placeholder shown on the bar reaches left of where they end. Only an end read through
+    /// Accessibility can tell: false for one taken from the divider.
+    bool menusGaveWayToFoldItems(const MenusEnd& menus) const;
+    /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
+    bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
+
+    /// Opens the recovery session for the application on the arrow's screen: `capped` when its
+    /// budget is spent and no step is allowed, else `observing`; the screen's gap baseline goes.
+    void beginCollapseRecovery(std::string_view bundleID, bool allowOneStep);
+    /// Ends the session because the application's menus do not fit: a shorter known-good length,
+    /// else the fold released to the shelf, with the menus notice.
+    void stopCollapseRecovery(const std::string& screen, const std::string& bundleID);
+    /// Ends the session because the separator keeps being ejected, with the ejected notice once.
+    void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
+    void cancelCollapseRebaseline();
+    /// The verdict on one reading of the fold separator at `length`.
+    MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
 
     /// A user-driven collapse: every collapse notice may be shown once more.
     void resetCollapseNotices();

@@ -133,7 +133,7 @@ void CollapseCalibration::lengthsSet(const ApplyFacts& apply, double plannedDivi
             m_cliffSearch.considerAfterCollapsedApply(apply.frontmost);
         if (apply.shelf) {
             MenuBarLog::log("shelf hidden distance=" + LogNumber::whole(dividerDistance().value_or(-1)) + " planned="
-                + LogNumber::whole(plannedDivider) + " cap=" + LogNumber::whole(shelfHiddenCap().value_or(-1))
+                + LogNumber::whole(plannedDivider) + " cap=" + LogNumber::whole(m_shelfDivider.cap().value_or(-1))
                 + " applied=" + LogNumber::whole(appliedDivider));
         }
     }

@@ -189,7 +189,7 @@ void CollapseCalibration::stopCollapseRecovery(const std::string& screen, const 
     }
 
     m_host.releaseFoldForAppMenus();
-    const auto shown = repairNoticeKind();
+    const auto shown = m_notices.kind();
     const bool collapseNoticeShown = shown && *shown != RepairNoticeKind::order;
     if (shown != RepairNoticeKind::order) {
         const bool showAll = !shownFor.contains(key) || partial.contains(key);

@@ -12,6 +12,7 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/ProgramRun.h"
 
@@ -70,7 +71,8 @@ TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
         PlainRun firstRun(file);
         auto& first = firstRun.run;
         // A known-good length within the margin of the upper bound (724) confirms the cliff.
-        first.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+        CollapseCalibrationTestSeam::recordCollapseLength(
+            first.bar->calibration(), 700, "com.example.files", true, 40.0);
         first.loop.runUntilIdle();
     }
     PlainRun secondRun(file);
@@ -86,7 +88,8 @@ TEST_F(CalibrationMemoryAcrossRuns, AForgottenGapStaysForgottenInTheNextRun)
     {
         PlainRun firstRun(file);
         auto& first = firstRun.run;
-        first.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+        CollapseCalibrationTestSeam::recordCollapseLength(
+            first.bar->calibration(), 700, "com.example.files", true, 40.0);
         first.loop.runUntilIdle();
         first.bar->calibration().forgetKnownGoodGap();
         first.loop.runUntilIdle();
@@ -104,7 +107,7 @@ TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntou
 {
     PlainRun plain(file);
     auto& run = plain.run;
-    run.bar->calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+    CollapseCalibrationTestSeam::recordCollapseLength(run.bar->calibration(), 700, "com.example.files", true, 40.0);
     run.loop.runUntilIdle();
     const auto stored = fileText();
     ASSERT_NE(stored.find("com.zellaklabs.tovalin.cliff.perApp"), std::string::npos);

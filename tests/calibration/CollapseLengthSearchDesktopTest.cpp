@@ -13,6 +13,7 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/FoldPromise.h"
@@ -87,7 +88,9 @@ TEST(CollapseLengthSearchOnTheDefaultLaptop, AFirstStartSearchesOnceAndTheNextSt
         // The collapse folds at the found length; where the fold does not reach the menus the
         // verification lengthens it by a fold tail, never beyond floor(w / 2) − 16.
         folded = StatusBarControllerTestSeam(*first.bar).separatorStatusItem()->length();
-        EXPECT_EQ(first.bar->calibration().foldTailBase("com.example.files").value_or(folded), settled);
+        EXPECT_EQ(
+            CollapseCalibrationTestSeam::foldTailBase(first.bar->calibration(), "com.example.files").value_or(folded),
+            settled);
         EXPECT_LE(folded, MenuBarVisibilityPolicy::collapseTailCeiling(width));
         EXPECT_EQ(first.count("state", "cliff settled="), 1);
         EXPECT_GT(record->pinnedGap, 0);
@@ -123,7 +126,9 @@ protected:
     /// reach the menus.
     double foldBase() const
     {
-        return bar->calibration().foldTailBase(StatusBarControllerTestSeam(*bar).frontmostBundleID()).value_or(fold());
+        return CollapseCalibrationTestSeam::foldTailBase(
+            bar->calibration(), StatusBarControllerTestSeam(*bar).frontmostBundleID())
+            .value_or(fold());
     }
 
     StatusBarController* bar = nullptr;
@@ -229,7 +234,7 @@ TEST_F(CliffSearchOnTheDesktop, ABaselineInTheArrowsHostIsReadElevenTimesThenGiv
     EXPECT_EQ(count("menubar", "baseline retry=12"), 0);
     EXPECT_EQ(count("menubar", "give-up reason=baseline-shared-host attempts=1 fallback=600"), 1);
     EXPECT_TRUE(bar->calibration().cliffSearchGaveUp());
-    EXPECT_EQ(bar->calibration().cliffSearch().fallback(), 600);
+    EXPECT_EQ(CollapseCalibrationTestSeam::cliffSearch(bar->calibration()).fallback(), 600);
     EXPECT_TRUE(bar->isDeepExpanded().get()) << "the bar stays fully open";
     EXPECT_FALSE(bar->foldingEffective().get());
 }
@@ -284,7 +289,7 @@ TEST_F(CliffSearchOnTheDesktop, AnExpansionAbortsTheSearchWhichTheNextCollapseOw
     loop.advance(0.5);
     bar->expandBar(false, true);
     EXPECT_FALSE(bar->calibration().cliffProbeInFlight());
-    EXPECT_TRUE(bar->calibration().cliffSearch().owed());
+    EXPECT_TRUE(CollapseCalibrationTestSeam::cliffSearch(bar->calibration()).owed());
     EXPECT_EQ(fold(), 16);
     loop.advance(5);
     EXPECT_FALSE(cliff()) << "no step of the aborted search runs";

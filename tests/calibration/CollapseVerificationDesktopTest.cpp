@@ -8,6 +8,7 @@
 #include "platform/sim/SimulatedInput.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
@@ -70,7 +71,8 @@ TEST_F(CollapseVerificationOnTheDesktop, AGoodCollapseIsVerifiedOnceAndRecordedA
     EXPECT_EQ(lines("collapse step-down"), 0);
     EXPECT_EQ(lines("collapse search once"), 0);
     EXPECT_EQ(lines("notice"), 0);
-    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing);
+    EXPECT_EQ(CollapseCalibrationTestSeam::collapseRecoveryPhase(bar->calibration()),
+        MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing);
 }
 
 TEST_F(CollapseVerificationOnTheDesktop, ALaunchAndAQuitInTheQuietWindowJudgeNothing)
@@ -143,7 +145,7 @@ TEST_F(CollapseVerificationOnTheDesktop, OnTheDefaultLaptopEveryFoldedItemGoesOf
         EXPECT_EQ(desktop.statusBar().find(folded)->placement(), sim::ItemPlacement::pushedOff) << folded << barText();
     EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown);
     EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << "the front application's menus stay whole";
-    EXPECT_FALSE(bar->calibration().repairNoticeKind());
+    EXPECT_FALSE(bar->calibration().noticePanel().kind());
     EXPECT_EQ(lines("notice"), 0);
 }
 
@@ -185,7 +187,7 @@ TEST_F(CollapseVerificationOnTheDesktop, LaunchesQuitsAndASystemItemChangingWidt
     for (const char* action : {"collapse step-down", "collapse known-good", "collapse search once", "collapse restore",
              "released for app menus", "notice"})
         EXPECT_EQ(lines(action), 0) << action << barText();
-    EXPECT_FALSE(bar->calibration().repairNoticeKind());
+    EXPECT_FALSE(bar->calibration().noticePanel().kind());
     EXPECT_GT(lines("collapse verify length="), 0) << "the bar was judged, and judged good";
 }
 
@@ -202,7 +204,8 @@ TEST_F(CollapseVerificationOnTheDesktop, AnEjectedFoldRevertsItsTailSearchesOnce
     EXPECT_EQ(lines("collapse tail revert reason=ejected length=740"), 1) << barText();
     EXPECT_EQ(lines("collapse search once length=718"), 1);
     EXPECT_EQ(lines("collapse ejected notice frontmost=com.example.files"), 1);
-    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
+    EXPECT_EQ(CollapseCalibrationTestSeam::collapseRecoveryPhase(bar->calibration()),
+        MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
 
     // Once per application until a user-driven collapse empties the notice marks.
     bar->expandBar(false, true);
@@ -237,11 +240,12 @@ TEST_F(CollapseVerificationOnTheDesktop, EvictedMenusStepDownThenSearchThenRelea
         loop.advance(0.01);
     EXPECT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 1) << barText();
     EXPECT_EQ(lines("collapse menus notice frontmost=com.example.mail shorterA=false"), 1);
-    EXPECT_EQ(bar->calibration().repairNoticeKind(), RepairNoticeKind::collapseAll);
+    EXPECT_EQ(bar->calibration().noticePanel().kind(), RepairNoticeKind::collapseAll);
     EXPECT_EQ(bar->calibration().noticePanel().notice().text,
         LocalizationManager::shared().tr("collapse_menus_made_room_all"));
     EXPECT_FALSE(bar->calibration().noticePanel().notice().actionTitle);
-    EXPECT_EQ(bar->calibration().collapseRecoveryPhase(), MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
+    EXPECT_EQ(CollapseCalibrationTestSeam::collapseRecoveryPhase(bar->calibration()),
+        MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
     loop.advance(10);
     EXPECT_EQ(lines("collapse search once"), 1) << "one search per application";
     EXPECT_EQ(lines("collapse menus notice"), 1);
@@ -289,7 +293,7 @@ TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUse
         loop.advance(0.1);
         EXPECT_EQ(lines("collapse kept expanded frontmost=com.example.mail candidate=21"), c.keptExpanded ? 1 : 0)
             << c.reason << " after " << c.after << barText();
-        EXPECT_EQ(bar->calibration().repairNoticeKind() == RepairNoticeKind::collapseAll, c.notice)
+        EXPECT_EQ(bar->calibration().noticePanel().kind() == RepairNoticeKind::collapseAll, c.notice)
             << c.reason << " after " << c.after;
         EXPECT_EQ(lines("collapse reason="), c.keptExpanded ? 0 : 1);
     }

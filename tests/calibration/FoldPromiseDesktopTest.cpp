@@ -191,7 +191,7 @@ protected:
             loop.advance(0.25);
             // Only the notices of a collapse that could not hide what it should count; the order
             // repair's own notice says nothing of that.
-            const auto kind = bar ? bar->calibration().repairNoticeKind() : std::nullopt;
+            const auto kind = bar ? bar->calibration().noticePanel().kind() : std::nullopt;
             if (kind && *kind != RepairNoticeKind::order)
                 noticeSeen = true;
         }

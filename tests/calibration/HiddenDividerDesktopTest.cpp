@@ -102,9 +102,9 @@ TEST_F(ShelfDividerOnTheDesktop, ARoomyBarAcceptsThePlannedLengthAtOnce)
     ASSERT_EQ(seen.size(), 1u) << menubarLog();
     EXPECT_EQ(seen[0], std::make_pair(static_cast<int>(length), std::string("laidOut")));
     EXPECT_EQ(count("shelf held length=" + std::to_string(static_cast<int>(length))), 1);
-    EXPECT_FALSE(bar->calibration().shelfHiddenCap());
+    EXPECT_FALSE(bar->calibration().shelfDivider().cap());
     const std::string shown = std::to_string(static_cast<int>(length));
-    EXPECT_EQ(bar->calibration().hiddenDividerSignalText(),
+    EXPECT_EQ(bar->calibration().shelfDivider().signalText(),
         "hiddenSignals screenNil=false occlusion=2 buttonW=" + shown + " length=" + shown + " stale=false");
 }
 
@@ -179,13 +179,13 @@ TEST_F(ShelfDividerOnTheDesktop, ACollapseReleasesTheCapOnceTheRoomGrewBeyondThe
     desktop.options().lengthCap = 300;
     loop.advance(15);
     desktop.options().lengthCap.reset();
-    ASSERT_TRUE(bar->calibration().shelfHiddenCap()) << menubarLog();
+    ASSERT_TRUE(bar->calibration().shelfDivider().cap()) << menubarLog();
     const double notesRoom = planned();
 
     bar->collapseBar("explicit");
     loop.advance(2);
     EXPECT_EQ(count("shelf cap cleared"), 0) << "the room is the one the cap was found in" << menubarLog();
-    EXPECT_TRUE(bar->calibration().shelfHiddenCap());
+    EXPECT_TRUE(bar->calibration().shelfDivider().cap());
 
     ASSERT_TRUE(desktop.activate("com.example.files"));
     loop.advance(2);
@@ -196,7 +196,7 @@ TEST_F(ShelfDividerOnTheDesktop, ACollapseReleasesTheCapOnceTheRoomGrewBeyondThe
     bar->collapseBar("explicit");
     loop.advance(2);
     EXPECT_EQ(count("shelf cap cleared room=" + std::to_string(static_cast<int>(planned()))), 1) << menubarLog();
-    EXPECT_FALSE(bar->calibration().shelfHiddenCap());
+    EXPECT_FALSE(bar->calibration().shelfDivider().cap());
     openShelf();
     EXPECT_EQ(divider(), planned()) << "no longer held at the cap";
 }

@@ -7,6 +7,7 @@
 #include "platform/sim/DesktopConsole.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/IdlePlacementGuide.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -55,7 +56,7 @@ protected:
 
     StatusBarController& bar() { return StatusBarController::shared(); }
     CollapseCalibration& calibration() { return bar().calibration(); }
-    const OwnOrderRepair& repair() { return calibration().orderRepair(); }
+    const OwnOrderRepair& repair() { return CollapseCalibrationTestSeam::orderRepair(calibration()); }
     RepairNoticePanel& notices() { return calibration().noticePanel(); }
     std::optional<bool> order() { return StatusBarControllerTestSeam(bar()).readAlwaysVisibleAnchor(); }
 
@@ -356,7 +357,7 @@ TEST_F(OwnOrder, AnArrowOffEveryScreenComesBackAtPositionZeroOncePerLaunch)
 {
     // The own items stand left of the others; a wide item pushes them off the screen.
     auto& bar = startWith({100, 101, 102}, true);
-    const auto& check = calibration().nativeArrowCheck();
+    const auto& check = CollapseCalibrationTestSeam::nativeArrowCheck(calibration());
     EXPECT_FALSE(check.isPending()) << "the arrow is on screen";
     ASSERT_TRUE(desktop.resizeItem("App A", 1500));
     for (int i = 0; i < 10; ++i) {
@@ -388,7 +389,7 @@ TEST_F(OwnOrder, WithTheSeparatorEngineAnApplyNeverSchedulesTheArrowCheck)
     ASSERT_TRUE(desktop.resizeItem("App A", 1500));
     StatusBarControllerTestSeam(bar).applyVisibilityNow();
     desktop.settle();
-    EXPECT_FALSE(calibration().nativeArrowCheck().isPending());
+    EXPECT_FALSE(CollapseCalibrationTestSeam::nativeArrowCheck(calibration()).isPending());
 }
 
 } // namespace

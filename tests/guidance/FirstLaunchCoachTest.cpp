@@ -5,6 +5,7 @@
 #include "guidance/PlacementGuideController.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
@@ -212,13 +213,13 @@ TEST_F(FirstLaunch, TheCoachsDoneRunsTheOwnOrderRepairThatWaitedForIt)
     desktop.advance(2);
     ASSERT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), false) << desktop.menuBarText();
     ASSERT_TRUE(coach().isVisible());
-    EXPECT_TRUE(bar.calibration().orderRepair().pendingAutomaticRepair());
+    EXPECT_TRUE(CollapseCalibrationTestSeam::orderRepair(bar.calibration()).pendingAutomaticRepair());
     EXPECT_EQ(count("own-order repair"), 0) << "not while the coach shows";
 
     while (coach().isVisible())
         coach().next();
     EXPECT_EQ(count("own-order repair"), 1);
-    EXPECT_FALSE(bar.calibration().orderRepair().pendingAutomaticRepair());
+    EXPECT_FALSE(CollapseCalibrationTestSeam::orderRepair(bar.calibration()).pendingAutomaticRepair());
     desktop.advance(1);
     EXPECT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), true) << desktop.menuBarText();
 }

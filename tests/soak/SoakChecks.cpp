@@ -67,7 +67,7 @@ Finding ownOrder(SoakWorld& world)
     if (NativeVisibilityEngine::shared().isAvailable()) {
         // The system hides by allow-list and the separators hide nothing, so their order does not
         // matter; the arrow must stay reachable, which the arrow check sees to once per launch.
-        const auto& check = bar.calibration().nativeArrowCheck();
+        const auto& check = CollapseCalibrationTestSeam::nativeArrowCheck(bar.calibration());
         if (StatusBarControllerTestSeam(bar).statusItemIsOnScreen(*bar.statusItem()) || check.isPending()
             || check.didRebuildThisLaunch())
             return std::nullopt;
@@ -128,7 +128,7 @@ Finding allowListKeepsThePromise(SoakWorld& world)
 {
     if (world.desktop.statusBar().allowListFilter())
         return std::nullopt;
-    if (const auto notice = StatusBarController::shared().calibration().repairNoticeKind();
+    if (const auto notice = StatusBarController::shared().calibration().noticePanel().kind();
         notice && *notice != RepairNoticeKind::order)
         return std::nullopt;
     return "the bar is folded with no allow-list in force: " + world.desktop.menuBarText();

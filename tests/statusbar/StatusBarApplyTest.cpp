@@ -4,6 +4,7 @@
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,9 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
     // On macOS 27 the first collapse searches for the cliff and then folds at what it found (or
     // at the fold tail grown from it where the fold does not reach the menus).
     desktop.advance(3);
-    EXPECT_EQ(bar.calibration().foldTailBase(StatusBarControllerTestSeam(bar).frontmostBundleID()).value_or(fold(bar)),
+    EXPECT_EQ(CollapseCalibrationTestSeam::foldTailBase(
+                  bar.calibration(), StatusBarControllerTestSeam(bar).frontmostBundleID())
+                  .value_or(fold(bar)),
         c.fold);
     const auto distance = bar.calibration().dividerDistance();
     EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
@@ -104,7 +107,7 @@ TEST_F(StatusBarApply, ALengthIsWrittenOnlyWhenItMovesByMoreThanHalfAPoint)
     auto& bar = startRightOfOthers();
     // A known-good length remembered for the front application is what a collapse lays out
     // (and, being known to work, starts no search).
-    bar.calibration().recordCollapseLength(700, "com.example.files", true, std::nullopt);
+    CollapseCalibrationTestSeam::recordCollapseLength(bar.calibration(), 700, "com.example.files", true, std::nullopt);
     for (auto [current, expected] : {std::pair{700.4, 700.4}, std::pair{700.6, 700.0}}) {
         StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(current);
         show(bar, MenuBarPresentation::collapsed);
@@ -198,7 +201,7 @@ TEST_F(StatusBarApply, AQuitWhileCollapsedOpensAQuietWindowThatEndsByForgettingT
 {
     auto& bar = startRightOfOthers();
     show(bar, MenuBarPresentation::collapsed);
-    bar.calibration().recordCollapseLength(700, "com.example.files", true, 40.0);
+    CollapseCalibrationTestSeam::recordCollapseLength(bar.calibration(), 700, "com.example.files", true, 40.0);
     ASSERT_TRUE(defaults.object(CalibrationMemoryStore::cliffGoodGapDefaultsKey));
     log.clear();
 

@@ -170,7 +170,7 @@ TEST_F(StatusBarPresentation, SpentBudgetKeepsTheBarOpenUntilAUserRetryAfterTheC
     EXPECT_EQ(count("collapse kept expanded frontmost=" + StatusBarControllerTestSeam(bar).frontmostBundleID()
                   + " candidate=24"),
         1);
-    EXPECT_EQ(bar.calibration().repairNoticeKind(), RepairNoticeKind::collapseAll);
+    EXPECT_EQ(bar.calibration().noticePanel().kind(), RepairNoticeKind::collapseAll);
     // ...whose own collapse is refused again, without a timer and without a second notice.
     loop.advance(8.1);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));

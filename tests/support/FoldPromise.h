@@ -15,7 +15,7 @@ namespace tovalin::testing {
 /// (menus made room, folding unavailable) is on screen. Empty when that holds, else what broke.
 inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar)
 {
-    if (const auto notice = bar.calibration().repairNoticeKind(); notice && *notice != RepairNoticeKind::order)
+    if (const auto notice = bar.calibration().noticePanel().kind(); notice && *notice != RepairNoticeKind::order)
         return {};
     std::string breach;
     if (desktop.statusBar().menusGaveWayTo())
