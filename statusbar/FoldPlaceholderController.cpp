@@ -181,14 +181,21 @@ void FoldPlaceholderController::noteUnderfold(
 {
     if (!m_item)
         return;
+    // The reading is of where the fold stands now: the fit worked out at the last apply was for
+    // where it stood then.
+    const auto fit = FoldPlaceholderPolicy::fittedCollapsedLength(foldLeadingEdge, menusRight, screenWidth);
+    const bool fitMoved = m_collapsedFit != fit;
+    m_collapsedFit = fit;
     const double length = FoldPlaceholderPolicy::collapsedLength(foldLeadingEdge, menusRight, screenWidth);
-    if (!(std::abs(length - collapsedLength()) > kCollapsedLengthStep))
-        return;
-    m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));
-    MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length)
-        + " edge=" + std::to_string(LogNumber::truncated(foldLeadingEdge))
-        + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));
-    apply(presentation);
+    const bool stored = std::abs(length - collapsedLength()) > kCollapsedLengthStep;
+    if (stored) {
+        m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));
+        MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length)
+            + " edge=" + std::to_string(LogNumber::truncated(foldLeadingEdge))
+            + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));
+    }
+    if (stored || fitMoved)
+        apply(presentation);
 }
 
 std::string FoldPlaceholderController::frameSummary(std::optional<platform::Rect> buttonRect) const

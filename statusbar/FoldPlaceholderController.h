@@ -42,8 +42,9 @@ public:
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
         std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation, bool blocked);
-    /// A collapsed layout left room between the menus and the fold separator: remember a new
-    /// collapsed length when it moved by more than 4 pt.
+    /// A collapsed layout left room between the menus (their real end) and the fold separator:
+    /// fit the placeholder to it, and remember a new collapsed length when it moved by more than
+    /// 4 pt.
     void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);
     /// The placeholder's part of the own-item frame line.
     std::string frameSummary(std::optional<platform::Rect> buttonRect) const;

@@ -59,6 +59,12 @@ double collapsedLength(double foldLeadingEdge, double menusRight, double screenW
     return std::min(screenShare, room);
 }
 
+double fittedCollapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)
+{
+    return std::min(
+        collapsedLength(foldLeadingEdge, menusRight, screenWidth), collapsedLengthCap(foldLeadingEdge, menusRight));
+}
+
 double collapsedLengthCap(double foldLeadingEdge, double menusRight)
 {
     return std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), expandedLength);

@@ -74,6 +74,10 @@ double collapsedLength(double foldLeadingEdge, double menusRight, double screenW
 /// them less the chevron allowance and the safety margin, at least the expanded length.
 double collapsedLengthCap(double foldLeadingEdge, double menusRight);
 
+/// The collapsed length for menus whose real end is known: `collapsedLength`, kept within
+/// `collapsedLengthCap` so that it never reaches over them.
+double fittedCollapsedLength(double foldLeadingEdge, double menusRight, double screenWidth);
+
 /// The placeholder's length: 4 until its place is known; collapsed, the collapsed length when it
 /// stands beside the fold separator; open, 4 beside it and 18 when misplaced.
 double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold);

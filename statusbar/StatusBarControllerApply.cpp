@@ -114,8 +114,7 @@ std::optional<double> StatusBarController::placeholderFit(
     const double leadingEdge = fold->maxX() - foldLength;
     const auto screen = screenForStatusItem();
     const double width = screen ? screen->frame.width() : MenuBarVisibilityPolicy::collapseFallbackScreenWidth;
-    const double length = FoldPlaceholderPolicy::collapsedLength(leadingEdge, menus.x, width);
-    return std::min(length, FoldPlaceholderPolicy::collapsedLengthCap(leadingEdge, menus.x));
+    return FoldPlaceholderPolicy::fittedCollapsedLength(leadingEdge, menus.x, width);
 }
 
 void StatusBarController::refitFoldPlaceholder()

@@ -126,8 +126,6 @@ public:
     void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
     {
         m_bar.m_foldPlaceholder->noteUnderfold(foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
-        // The fit worked out at the last apply was for where the fold stood then.
-        m_bar.refitFoldPlaceholder();
     }
     void releaseFoldForAppMenus() override
     {
