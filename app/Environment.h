@@ -60,7 +60,16 @@ public:
 
     /// The one `T` of this environment, made with `T(Environment&)` on first access; for an
     /// interface, its installed implementation.
-    template <class T> T& shared() { return *sharedPointer<T>(); }
+    template <class T> T& shared()
+    {
+        // The common case, a lookup without taking a reference count: some are read every tick.
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_objects.find(std::type_index(typeid(T))); it != m_objects.end())
+                return *static_cast<T*>(it->second.get());
+        }
+        return *sharedPointer<T>();
+    }
 
     template <class T> std::shared_ptr<T> sharedPointer()
     {

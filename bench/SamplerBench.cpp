@@ -1,4 +1,6 @@
 #include "app/Environment.h"
+#include "app/OnboardingStore.h"
+#include "calibration/CollapseReason.h"
 #include "platform/Event.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
@@ -7,6 +9,7 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/MenuBarSampler.h"
+#include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
 
 #include <benchmark/benchmark.h>
@@ -73,5 +76,35 @@ void samplingTick(benchmark::State& state)
     benchmark::DoNotOptimize(bar.calls);
 }
 BENCHMARK(samplingTick);
+
+/// What the idle program does five times a second: one sampling tick of the real controller with
+/// the bar folded and settled, turned by the run loop (the presentation read with the own items'
+/// order check, and the fold separator's edge watched).
+void foldedSamplingTick(benchmark::State& state)
+{
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), testing::plainScenario());
+    PlatformServices services{&loop, &loop, &defaults, &log, &system};
+    desktop.provideServices(services);
+    Environment env(services);
+    installImplementations(env);
+    desktop.attachNotificationCenter(&env.notifications());
+    OnboardingStore::finish();
+    auto& bar = StatusBarController::shared();
+    bar.finishStartup();
+    bar.collapseBar(CollapseReason::explicitToggle);
+    // Past the collapse's verification and every settling timer, so only the ticks remain.
+    loop.advance(30.0);
+    if (bar.isExpanded().get())
+        state.SkipWithError("the bar did not fold");
+
+    for (auto _ : state)
+        loop.advance(0.2);
+    desktop.attachNotificationCenter(nullptr);
+}
+BENCHMARK(foldedSamplingTick);
 
 } // namespace

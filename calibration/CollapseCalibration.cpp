@@ -40,10 +40,7 @@ CollapseCalibration::CollapseCalibration(Environment& env, CalibrationHost& host
 
 std::vector<platform::Rect> CollapseCalibration::screenFrames() const
 {
-    std::vector<platform::Rect> frames;
-    for (const auto& screen : m_env.screens().screens())
-        frames.push_back(screen.frame);
-    return frames;
+    return m_env.screens().frames();
 }
 
 CalibrationScreens CollapseCalibration::screens() const

@@ -205,10 +205,7 @@ bool FirstLaunchCoach::captureAnchorAndReposition()
         windowFrame = window->frame();
         buttonFrame = button->screenRect();
     }
-    std::vector<platform::Rect> screenFrames;
-    for (const auto& screen : m_env.screens().screens())
-        screenFrames.push_back(screen.frame);
-    m_anchorMidX = Placement::arrowMidX(windowFrame, buttonFrame, screenFrames);
+    m_anchorMidX = Placement::arrowMidX(windowFrame, buttonFrame, m_env.screens().frames());
     m_anchorScreen = window ? window->screen() : std::nullopt;
     if (!m_anchorScreen)
         m_anchorScreen = StatusBarController::shared().screenForStatusItem();

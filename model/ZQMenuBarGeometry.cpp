@@ -27,7 +27,7 @@ ZQMenuBarGeometry ZQMenuBarGeometry::capture(
         return fallback();
     auto screen = window->screen();
     if (!screen) {
-        const auto all = screens.screens();
+        const auto& all = screens.screens();
         if (all.empty())
             return fallback();
         screen = all.front();

@@ -5,7 +5,7 @@ namespace tovalin::platform {
 std::optional<PropertyValue> MemoryUserDefaults::object(std::string_view key) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_values.find(std::string(key));
+    auto it = m_values.find(key);
     if (it == m_values.end())
         return std::nullopt;
     return it->second;

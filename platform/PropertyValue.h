@@ -24,7 +24,7 @@ struct Data {
 class PropertyValue {
 public:
     using Array = std::vector<PropertyValue>;
-    using Dictionary = std::map<std::string, PropertyValue>;
+    using Dictionary = std::map<std::string, PropertyValue, std::less<>>;
     using Storage = std::variant<bool, int64_t, double, std::string, Date, Data, Array, Dictionary>;
 
     PropertyValue()

@@ -45,12 +45,24 @@ class ScreenList {
 public:
     virtual ~ScreenList() = default;
 
-    /// In system order; the first is the primary screen (frame origin 0,0). May be empty.
-    virtual std::vector<Screen> screens() const = 0;
+    /// In system order; the first is the primary screen (frame origin 0,0). May be empty. The list
+    /// stays valid until the screens change.
+    virtual const std::vector<Screen>& screens() const = 0;
     /// The screen with the keyboard focus (AppKit's `main`), absent without screens.
     virtual std::optional<Screen> mainScreen() const = 0;
     /// The system status bar's thickness in points (the menu-bar band the status items fill).
     virtual double statusBarThickness() const = 0;
+
+    /// The screens' frames, in the same order.
+    std::vector<Rect> frames() const
+    {
+        const auto& all = screens();
+        std::vector<Rect> frames;
+        frames.reserve(all.size());
+        for (const auto& s : all)
+            frames.push_back(s.frame);
+        return frames;
+    }
 
     std::optional<Screen> screen(ScreenId id) const
     {

@@ -122,7 +122,7 @@ public:
     virtual const StatusBarWindow* window() const = 0;
 
     /// Bounds converted to window and then to screen coordinates; absent without a window.
-    std::optional<Rect> screenRect() const
+    virtual std::optional<Rect> screenRect() const
     {
         const StatusBarWindow* w = window();
         if (!w)

@@ -59,7 +59,7 @@ void StatusBarController::clampOnScreen(platform::Window& window)
     if (!screen)
         screen = screenForStatusItem();
     if (!screen) {
-        const auto all = m_env.screens().screens();
+        const auto& all = m_env.screens().screens();
         if (all.empty())
             return;
         screen = all.front();
@@ -75,7 +75,7 @@ void StatusBarController::clampOnScreen(platform::Window& window)
 
 std::optional<platform::Screen> StatusBarController::screenForStatusItem() const
 {
-    const auto screens = m_env.screens().screens();
+    const auto& screens = m_env.screens().screens();
     if (const auto* button = statusButton()) {
         if (const auto* window = button->window()) {
             if (auto screen = window->screen())
@@ -98,10 +98,7 @@ platform::StatusBarButton* StatusBarController::statusButton() const
 
 std::vector<platform::Rect> StatusBarController::screenFrames() const
 {
-    std::vector<platform::Rect> frames;
-    for (const auto& screen : m_env.screens().screens())
-        frames.push_back(screen.frame);
-    return frames;
+    return m_env.screens().frames();
 }
 
 std::optional<platform::Rect> StatusBarController::buttonScreenRect(const platform::StatusItem& item) const

@@ -40,7 +40,7 @@ std::string whole(double value)
 
 void DesktopConsole::listScreens()
 {
-    const auto screens = m_desktop.screens().screens();
+    const auto& screens = m_desktop.screens().screens();
     if (screens.empty()) {
         say("no screen connected");
         return;

@@ -289,7 +289,7 @@ platform::AXElementResult SimulatedAccessibility::elementAtPosition(const AXElem
 
 double SimulatedAccessibility::topOfPrimary() const
 {
-    const auto screens = m_desktop.screens().screens();
+    const auto& screens = m_desktop.screens().screens();
     return screens.empty() ? 0.0 : screens.front().frame.maxY();
 }
 

@@ -10,7 +10,7 @@ using platform::Point;
 
 double SimulatedDesktop::primaryTop() const
 {
-    const auto screens = m_screens.screens();
+    const auto& screens = m_screens.screens();
     return screens.empty() ? 0.0 : screens.front().frame.maxY();
 }
 

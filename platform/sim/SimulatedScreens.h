@@ -13,7 +13,7 @@ class SimulatedScreens final : public platform::ScreenList {
 public:
     SimulatedScreens() = default;
 
-    std::vector<platform::Screen> screens() const override { return m_screens; }
+    const std::vector<platform::Screen>& screens() const override { return m_screens; }
     std::optional<platform::Screen> mainScreen() const override;
     double statusBarThickness() const override;
 

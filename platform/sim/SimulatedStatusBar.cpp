@@ -451,7 +451,7 @@ void SimulatedStatusBar::commitWindows()
     // The layout gives one slot per item, in the order it was given them.
     const auto ordered = orderedItems();
     // Only this program's windows are observed; other applications' need no "before".
-    const auto screens = m_screens.screens();
+    const auto& screens = m_screens.screens();
     std::vector<std::pair<Rect, std::optional<platform::ScreenId>>> before(ordered.size());
     for (size_t i = 0; i < ordered.size(); ++i) {
         if (!ordered[i]->owner().ownProcess)
@@ -479,7 +479,7 @@ void SimulatedStatusBar::postWindowChanges(
 {
     if (!m_center)
         return;
-    const auto screens = m_screens.screens();
+    const auto& screens = m_screens.screens();
     for (size_t i = 0; i < ordered.size() && i < before.size(); ++i) {
         auto& item = *ordered[i];
         if (!item.owner().ownProcess)
@@ -512,7 +512,7 @@ void SimulatedStatusBar::commitButtons()
 
 std::optional<platform::Screen> SimulatedStatusBar::screenOf(const Rect& frame) const
 {
-    const auto screens = m_screens.screens();
+    const auto& screens = m_screens.screens();
     const auto* screen = largestShareOf(frame, screens);
     return screen ? std::optional(*screen) : std::nullopt;
 }

@@ -130,6 +130,17 @@ Rect SimulatedStatusBarButton::convertToWindow(const Rect& rectInButton) const
     return rectInButton.offsetBy(host->committedFrame().minX() - m_window.frame().minX(), 0);
 }
 
+std::optional<Rect> SimulatedStatusBarButton::screenRect() const
+{
+    // The three conversions with the window's frame and the button's host read once: the menu-bar
+    // sampler reads the own buttons five times a second.
+    const Rect window = m_window.frame();
+    const auto* host = buttonHost();
+    const double width = host ? host->committedButtonWidth() : m_item.committedButtonWidth();
+    const double minX = host ? host->committedFrame().minX() : window.minX();
+    return Rect(minX, window.minY(), width, window.height());
+}
+
 const SimulatedStatusItem* SimulatedStatusBarButton::buttonHost() const
 {
     const auto* bar = m_item.bar();

@@ -66,6 +66,7 @@ public:
 
     platform::Rect bounds() const override;
     platform::Rect convertToWindow(const platform::Rect& rectInButton) const override;
+    std::optional<platform::Rect> screenRect() const override;
     platform::StatusBarWindow* window() override { return &m_window; }
     const platform::StatusBarWindow* window() const override { return &m_window; }
 

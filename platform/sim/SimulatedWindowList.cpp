@@ -44,7 +44,7 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
 {
     if (m_unavailable)
         return std::nullopt;
-    const auto screens = m_screens.screens();
+    const auto& screens = m_screens.screens();
     const auto items = m_bar.orderedItems();
     std::vector<WindowInfo> all;
     // The status items, then a few windows per screen and the front application's.

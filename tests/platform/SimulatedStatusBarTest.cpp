@@ -136,6 +136,26 @@ TEST_F(SimulatedStatusBarTest, VariableItemIsAsWideAsItsContent)
     EXPECT_FALSE(env.statusBar().systemSymbolImage("chevron.left", ""));
 }
 
+TEST_F(SimulatedStatusBarTest, ScreenRectIsTheBoundsConvertedThroughTheWindowAlsoInASharedHost)
+{
+    desktop.load(plainScenario());
+    auto arrow = makeOwnItem(env.statusBar(), 24, "tovalin_toggle");
+    auto fold = makeOwnItem(env.statusBar(), 16, "tovalin_separator");
+    const auto converted = [](const platform::StatusBarButton& button) {
+        return button.window()->convertToScreen(button.convertToWindow(button.bounds()));
+    };
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "fold button shown in the arrow's host" : "own windows");
+        if (shared)
+            desktop.options().sharedButtonHosts["tovalin_separator"] = "tovalin_toggle";
+        for (const auto& item : {arrow, fold}) {
+            const auto& button = *item->button();
+            EXPECT_EQ(button.screenRect(), converted(button));
+        }
+    }
+    EXPECT_EQ(fold->button()->screenRect()->minX(), arrow->button()->screenRect()->minX());
+}
+
 TEST_F(SimulatedStatusBarTest, CommandDragMovesAnItemAcrossAnotherAndRewritesItsPosition)
 {
     desktop.load(plainScenario());
