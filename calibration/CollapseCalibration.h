@@ -293,6 +293,10 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
+    /// Whether the fold stops short of the front application's menus; tells the placeholder and
+    /// turns the verdict into `underfold` when that earns a search.
+    bool noteUnderfoldIfShort(VerifyRun& run);
+    void forgetStaleMenuLimit(const VerifyRun& run);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);

@@ -151,7 +151,24 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     switch (run.verdict) {
     case Verdict::shifted:
     case Verdict::unknown:
-        return;
+        // Neither reference can judge this layout, but whether the fold reaches the menus needs
+        // none: a fold left short (a pinned item narrowed, the bar moved to a wider screen) shows
+        // folded items between the menus and the fold. A search, or at the bound a fold tail, is
+        // owed then; holding it would take the unjudged layout for a good one.
+        if (!Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
+            || !noteUnderfoldIfShort(run))
+            return;
+        // A tail grows only on a measured length: on an unmeasured one the next apply searches.
+        if (run.verdict != Verdict::underfold) {
+            if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
+                return;
+            const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
+            noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
+                run.sample.leadingEdge, run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front,
+                run.screen);
+            return;
+        }
+        break;
     case Verdict::unread:
     case Verdict::untracked:
         if (attempt <= Policy::collapseVerifyLastRereadAttempt)
@@ -171,29 +188,51 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     case Verdict::ejected:
     case Verdict::underfold:
         break;
-    case Verdict::laidOut: {
-        const auto arrowScreen = m_host.arrowScreenFrame();
-        run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
-        if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
-            == Verdict::underfold) {
-            run.underfoldOrigin = true;
-            MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
-                + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-            // The divider stands at the menus' end only while nothing crosses them: an end taken
-            // from it could lengthen the placeholder over menus that already gave way, again and
-            // again.
-            if (run.menusEndRead)
-                m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
-                    arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
-            if (Policy::underfoldShouldSearch(run.length, run.upperBound,
-                    m_state.memory.menuLimitedKeys.contains(run.key), m_state.budget.didSearch.contains(run.key),
-                    Policy::screenCliffMenuMargin))
-                run.verdict = Verdict::underfold;
-        }
+    case Verdict::laidOut:
+        noteUnderfoldIfShort(run);
         break;
     }
-    }
     decideCollapseRecovery(run);
+}
+
+bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run)
+{
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
+    if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
+        != Verdict::underfold)
+        return false;
+    run.underfoldOrigin = true;
+    MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
+        + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+    // The divider stands at the menus' end only while nothing crosses them: an end taken from it
+    // could lengthen the placeholder over menus that already gave way, again and again.
+    if (run.menusEndRead)
+        m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
+            arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+    if (run.menusEndRead && m_state.memory.menuLimitedKeys.contains(run.key)
+        && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
+        forgetStaleMenuLimit(run);
+    if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys.contains(run.key),
+            m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
+        run.verdict = Verdict::underfold;
+    return true;
+}
+
+void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
+{
+    // A length the menus limit leaves the fold just short of them, where a longer one pushed them
+    // aside. Stopping far shorter, it was measured on a layout that is gone (a pinned item
+    // narrowed): the limit and the session's spent search go, so the underfold earns a search on
+    // this layout, or a fold tail at the bound.
+    MenuBarLog::log("collapse menu limit stale length=" + LogNumber::whole(run.length)
+        + " edge=" + LogNumber::whole(run.sample.leadingEdge) + " menusRight=" + LogNumber::whole(run.menusRight)
+        + " frontmost=" + run.front);
+    m_state.memory.menuLimitedKeys.erase(run.key);
+    CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
+    m_state.budget.didSearch.erase(run.key);
+    m_state.budget.didStep.erase(run.key);
+    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
 }
 
 Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const SeparatorMeasurement& sample, double length)

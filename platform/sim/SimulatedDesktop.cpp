@@ -138,6 +138,10 @@ void SimulatedDesktop::setMenuBarScreen(int index)
     m_scenario.options.statusItemScreen = index;
     m_screens.setStatusItemScreenIndex(index);
     m_bar->setNeedsLayout();
+    // Moving the menu bar makes another display the main one, which the system announces.
+    if (m_center)
+        m_center->post(std::string(platform::kScreenParametersDidChange));
+    changed.emit();
 }
 
 void SimulatedDesktop::advance(double seconds)

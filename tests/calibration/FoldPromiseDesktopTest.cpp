@@ -10,6 +10,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/WindowFixture.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 enum class Screens { laptop, small, external, unplugged };
 enum class Front { shortMenus, menus700, menus900 };
-enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit };
+enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit, pinnedNarrows };
 
 struct Row {
     Screens screens;
@@ -76,6 +77,8 @@ const char* text(Event e)
         return "OrderRepair";
     case Event::launchQuit:
         return "LaunchQuit";
+    case Event::pinnedNarrows:
+        return "PinnedNarrows";
     }
     return "";
 }
@@ -91,6 +94,8 @@ constexpr const char* kShortMenus = "com.example.weixin";
 constexpr const char* kOtherFront = "com.example.files";
 /// A menu-bar application that is installed but not running.
 constexpr const char* kLaunched = "com.example.pomodoro";
+/// The pinned application, whose item starts wide in the row that narrows it while folded.
+constexpr const char* kPinned = "com.example.tunnelvpn";
 /// Virtual seconds after which whatever was started has come to rest.
 constexpr double kSettle = 30;
 
@@ -124,6 +129,9 @@ void shape(sim::Scenario& s, const Row& row)
         if (row.front == Front::menus900 && app.bundleIdentifier == "com.example.mail")
             app.menusWidth = 900;
     }
+    for (auto& app : s.apps)
+        if (row.event == Event::pinnedNarrows && app.bundleIdentifier == kPinned)
+            app.items.front().width = 150;
     switch (row.screens) {
     case Screens::laptop:
         break;
@@ -231,6 +239,11 @@ protected:
             ASSERT_TRUE(desktop.quit(kLaunched));
             rest(kSettle);
             return;
+        case Event::pinnedNarrows:
+            // The fold was measured beside the wide item; narrowed, it leaves the fold short.
+            ASSERT_TRUE(desktop.resizeItem("Tunnel VPN", 22));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -311,12 +324,58 @@ std::vector<Row> allRows()
     std::vector<Row> rows;
     for (auto screens : {Screens::laptop, Screens::small, Screens::external, Screens::unplugged})
         for (auto front : {Front::shortMenus, Front::menus700, Front::menus900})
-            for (auto event :
-                {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair, Event::launchQuit})
+            for (auto event : {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair,
+                     Event::launchQuit, Event::pinnedNarrows})
                 rows.push_back({screens, front, event});
     return rows;
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, FoldPromise, ::testing::ValuesIn(allRows()), rowName);
+
+} // namespace
+
+namespace {
+
+/// The laptop with Mail's long menus in front and a 1920-pt display on its right.
+class FoldAcrossScreens : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        bar = &startOnboardedLaptop(desktop, [](sim::Scenario& s) {
+            s.frontApplication = "com.example.mail";
+            for (auto& app : s.apps)
+                if (app.bundleIdentifier == "com.example.mail")
+                    app.menusWidth = 900;
+            sim::ScreenSetup external;
+            external.name = "External 1920";
+            external.frame = platform::Rect(s.screens.front().frame.maxX(), 0, 1920, 1080);
+            s.screens.push_back(external);
+        });
+        loop.advance(kSettle);
+    }
+
+    /// The promise holds without a notice: moving the bar is no reason to give up folding.
+    std::string breachOrNotice() const
+    {
+        if (bar->calibration().noticePanel().kind())
+            return "a notice shows";
+        return foldPromiseBreach(desktop, *bar);
+    }
+
+    StatusBarController* bar = nullptr;
+};
+
+TEST_F(FoldAcrossScreens, TheBarMovingToTheOtherDisplayWhileFoldedFoldsForThatDisplay)
+{
+    ASSERT_EQ(breachOrNotice(), "") << desktop.menuBarText();
+    // The fold measured on the laptop is too short beside the same menus on the wider display.
+    desktop.setMenuBarScreen(1);
+    loop.advance(kSettle);
+    EXPECT_EQ(breachOrNotice(), "") << desktop.menuBarText();
+    // Back on the laptop the wider display's fold would push the menus aside.
+    desktop.setMenuBarScreen(0);
+    loop.advance(kSettle);
+    EXPECT_EQ(breachOrNotice(), "") << desktop.menuBarText();
+}
 
 } // namespace
