@@ -293,9 +293,9 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
-    /// Whether the fold stops short of the front application's menus; tells the placeholder and
-    /// turns the verdict into `underfold` when that earns a search.
-    bool noteUnderfoldIfShort(VerifyRun& run);
+    /// Whether the fold stops short of the front application's menus; fits the placeholder to it
+    /// and turns the verdict into `underfold` when that earns a search.
+    bool noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder);
     void forgetStaleMenuLimit(const VerifyRun& run);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
@@ -333,6 +333,9 @@ private:
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;
     bool m_foldedWatchPaused = false;
+    /// An unjudged layout already had the placeholder fitted: fitting it again would answer the
+    /// move that fit made, back and forth, where the placeholder stands right of the fold.
+    bool m_placeholderFittedUnjudged = false;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

@@ -148,6 +148,9 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
 
+    const bool unjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
+    if (!unjudged)
+        m_placeholderFittedUnjudged = false;
     switch (run.verdict) {
     case Verdict::shifted:
     case Verdict::unknown:
@@ -155,8 +158,12 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         // none: a fold left short (a pinned item narrowed, the bar moved to a wider screen) shows
         // folded items between the menus and the fold. A search, or at the bound a fold tail, is
         // owed then; holding it would take the unjudged layout for a good one.
-        if (!Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
-            || !noteUnderfoldIfShort(run))
+        // A launch or quit re-lays the bar while the quiet window is open; the apply it brings
+        // fits the placeholder, and the lengths measured before still suit the application's
+        // return.
+        if (m_state.collapseRebaselinePending
+            || !Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
+            || !noteUnderfoldIfShort(run, !m_placeholderFittedUnjudged))
             return;
         // A tail grows only on a measured length: on an unmeasured one the next apply searches.
         if (run.verdict != Verdict::underfold) {
@@ -189,13 +196,13 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     case Verdict::underfold:
         break;
     case Verdict::laidOut:
-        noteUnderfoldIfShort(run);
+        noteUnderfoldIfShort(run, true);
         break;
     }
     decideCollapseRecovery(run);
 }
 
-bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run)
+bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder)
 {
     const auto arrowScreen = m_host.arrowScreenFrame();
     run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
@@ -207,9 +214,11 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run)
         + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
     // The divider stands at the menus' end only while nothing crosses them: an end taken from it
     // could lengthen the placeholder over menus that already gave way, again and again.
-    if (run.menusEndRead)
+    if (run.menusEndRead && fitPlaceholder) {
+        m_placeholderFittedUnjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
         m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
             arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+    }
     if (run.menusEndRead && m_state.memory.menuLimitedKeys.contains(run.key)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
         forgetStaleMenuLimit(run);
