@@ -75,6 +75,9 @@ void BM_ExpandThenCollapse(benchmark::State& state)
     for (auto _ : state) {
         bar.expandBar(false, true);
         bar.collapseBar(CollapseReason::explicitToggle);
+        // A real program turns its run loop between two clicks: what the click queued for now
+        // runs (and is measured) instead of piling up in the queue.
+        loop.runUntilIdle();
     }
     state.SetItemsProcessed(state.iterations());
     state.SetComplexityN(state.range(0));

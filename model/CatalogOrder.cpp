@@ -43,9 +43,19 @@ std::string_view parentOf(std::string_view path)
 
 size_t componentCount(std::string_view path)
 {
-    // "/" itself counts as a component, as the platform's path components do.
+    // "/" itself counts as a component, as the platform's path components do; empty pieces
+    // between slashes do not. Counted in place: the scan asks for every application.
     size_t count = path.starts_with('/') ? 1 : 0;
-    return count + TextCase::splitDroppingEmpty(path, '/').size();
+    bool inPiece = false;
+    for (char c : path) {
+        if (c == '/') {
+            inPiece = false;
+        } else if (!inPiece) {
+            inPiece = true;
+            ++count;
+        }
+    }
+    return count;
 }
 
 bool hasAppExtension(std::string_view path)
@@ -54,7 +64,11 @@ bool hasAppExtension(std::string_view path)
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
         return false;
-    return TextCase::lowercased(name.substr(dot + 1)) == "app";
+    // No character outside ASCII lower-cases to "a" or "p", so a byte-wise test matches the
+    // Unicode one.
+    const std::string_view extension = name.substr(dot + 1);
+    return extension.size() == 3 && TextCase::asciiLower(extension[0]) == 'a'
+        && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p';
 }
 
 } // namespace

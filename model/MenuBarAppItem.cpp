@@ -1,34 +1,29 @@
 #include "model/MenuBarAppItem.h"
 
 #include <array>
-#include <mutex>
 #include <random>
 
 namespace tovalin {
 
 std::string MenuBarAppItem::newID()
 {
-    static std::mutex mutex;
-    static std::mt19937_64 engine{std::random_device{}()};
-    std::array<uint8_t, 16> bytes{};
-    {
-        std::lock_guard lock(mutex);
-        for (size_t i = 0; i < bytes.size(); i += 8) {
-            const uint64_t word = engine();
-            for (size_t j = 0; j < 8; ++j)
-                bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
-        }
-    }
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    // One engine per thread: every scan makes an id per application, without a shared lock.
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    const std::array<uint64_t, 2> words{engine(), engine()};
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(36);
-    for (size_t i = 0; i < bytes.size(); ++i) {
+    // The 36-character form: 8-4-4-4-12 hex digits, the most significant digit of each byte first.
+    std::string text(36, '-');
+    size_t at = 0;
+    for (size_t i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            text.push_back('-');
-        text.push_back(kHex[bytes[i] >> 4]);
-        text.push_back(kHex[bytes[i] & 0x0F]);
+            ++at;
+        auto byte = static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)));
+        if (i == 6)
+            byte = static_cast<uint8_t>((byte & 0x0F) | 0x40); // version 4
+        else if (i == 8)
+            byte = static_cast<uint8_t>((byte & 0x3F) | 0x80); // the standard variant
+        text[at++] = kHex[byte >> 4];
+        text[at++] = kHex[byte & 0x0F];
     }
     return text;
 }

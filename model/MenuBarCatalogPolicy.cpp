@@ -44,7 +44,12 @@ const MenuBarCatalogPolicy::BundleIDSet& MenuBarCatalogPolicy::recommendedRegula
 std::optional<MenuBarCatalogDecision> MenuBarCatalogPolicy::decide(MenuBarActivationKind kind,
     std::string_view bundleID, bool hasSavedTier, bool hasDetectedStatusItem, const BundleIDSet& recommended)
 {
-    const bool isRecommended = recommended.count(TextCase::lowercased(bundleID)) > 0;
+    return decide(kind, recommended.count(TextCase::lowercased(bundleID)) > 0, hasSavedTier, hasDetectedStatusItem);
+}
+
+std::optional<MenuBarCatalogDecision> MenuBarCatalogPolicy::decide(
+    MenuBarActivationKind kind, bool isRecommended, bool hasSavedTier, bool hasDetectedStatusItem)
+{
     switch (kind) {
     case MenuBarActivationKind::accessory:
         return MenuBarCatalogDecision{MenuBarCatalogSection::likely, isRecommended, true};

@@ -23,6 +23,10 @@ const BundleIDSet& recommendedRegularBundleIDs();
 /// identifiers; the bundle identifier is lower-cased before the lookup.
 std::optional<MenuBarCatalogDecision> decide(MenuBarActivationKind kind, std::string_view bundleID, bool hasSavedTier,
     bool hasDetectedStatusItem, const BundleIDSet& recommended);
+/// The same verdict for a caller that already looked the lower-cased identifier up in the
+/// recommended set.
+std::optional<MenuBarCatalogDecision> decide(
+    MenuBarActivationKind kind, bool isRecommended, bool hasSavedTier, bool hasDetectedStatusItem);
 
 /// A saved tier always counts; otherwise a valid catalog decides alone, and without one the
 /// native engine or a menu-bar window attributed to the application does.

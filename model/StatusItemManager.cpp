@@ -57,6 +57,7 @@ StatusItemManager::StatusItemManager(Environment& env)
     m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange(
         [this](const BundleIDSet& bundleIDs) { m_catalogIndex = indexCatalog(bundleIDs); });
     loadStoredLists();
+    followStoredNoticeLists();
     scanRunningApplications();
 
     auto& center = env.workspace().notificationCenter();
@@ -92,6 +93,7 @@ void StatusItemManager::loadStoredLists()
         MenuBarLog::log("inventory noticed list " + seen.problem);
     if (seen.ids)
         m_seenNoticeIDs = std::move(*seen.ids);
+    noticeSetsChanged();
 }
 
 StatusItemManager::BundleIDSet StatusItemManager::loadPins() const

@@ -14,6 +14,7 @@
 #include "platform/Workspace.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -233,16 +234,24 @@ private:
     struct ScanResult {
         Items participating;
         Items other;
+        /// The participating applications' identifiers, lower-cased, in no particular order.
+        std::vector<std::string> participatingLowerIDs;
     };
-    ScanResult buildRecords(const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const;
-    void updateNoticeBookkeeping(const Items& participating);
+    /// Takes the workspace's copies of the applications: their texts move into the records.
+    ScanResult buildRecords(std::vector<platform::RunningApplication> apps, bool nativeAvailable) const;
+    void updateNoticeBookkeeping(const ScanResult& scan);
     /// The scan's plan would keep both lists as they are: every found application is known
     /// already and both lists are lower-case (the plan's own form).
-    bool noticeListsSettledFor(const Items& participating) const;
+    bool noticeListsSettledFor(const std::vector<std::string>& participatingLowerIDs) const;
     void publishScan(Items participating, Items other);
     void storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen);
     /// Both sets as they are, in their own (ascending) order.
     void storeNoticeSets();
+    /// After every change of the known or noticed set.
+    void noticeSetsChanged();
+    bool noticeSetsLowerCase() const;
+    /// Watches both stored lists: any other write means they may no longer hold the sets.
+    void followStoredNoticeLists();
 
     // Catalog
     /// The catalog read through the family rules, as saved tiers that all say "hidden".
@@ -283,6 +292,12 @@ private:
     BundleIDSet m_knownBundleIds;
     BundleIDSet m_seenNoticeIDs;
     bool m_inventorySeeded = false;
+    /// Both sets are lower-case; worked out again after they change.
+    mutable std::optional<bool> m_noticeSetsLowerCase;
+    /// The stored lists are the sets as `storeNoticeSets` last wrote them: the sets have not
+    /// changed since and nothing has written either key. Every expand rescans, and building
+    /// both lists only to find them unchanged is most of the bookkeeping's cost.
+    std::atomic<bool> m_noticeSetsStored{false};
     /// Guards only the loading of the two stored lists at construction.
     std::mutex m_lock;
     platform::WorkSlot m_toastWorkItem;

@@ -24,6 +24,7 @@ void StatusItemManager::markLaunchNoticeSeen(std::string_view bundleID)
         return;
     m_seenNoticeIDs.insert(id);
     m_knownBundleIds.insert(id);
+    noticeSetsChanged();
     // Both lists are rewritten every time; the sets keep them sorted ascending.
     storeNoticeSets();
 }

@@ -67,8 +67,8 @@ constexpr std::array<std::string_view, 3> kOwnBundleIDs = {
 
 constexpr std::string_view kSystemPrefix = "com.apple.";
 
-// Identifiers of background processes that never own a status item of their own, tested in this
-// order. "sparkle" is the update framework other applications ship their updaters with.
+// Identifiers of background processes that never own a status item of their own. "sparkle" is
+// the update framework other applications ship their updaters with.
 constexpr std::array<std::string_view, 11> kBackgroundFragments = {
     "updater",
     "autoupdate",
@@ -96,14 +96,33 @@ bool contains(std::string_view text, std::string_view fragment)
     return text.find(fragment) != std::string_view::npos;
 }
 
+constexpr std::string_view kHelperFragment = "helper";
+
+// The letters a fragment can begin with: one pass over the identifier tries the fragments only
+// where one of them may start, rather than a search per fragment.
+constexpr std::array<bool, 256> kFragmentStarts = [] {
+    std::array<bool, 256> starts{};
+    for (auto fragment : kBackgroundFragments)
+        starts[static_cast<unsigned char>(fragment.front())] = true;
+    starts[static_cast<unsigned char>(kHelperFragment.front())] = true;
+    return starts;
+}();
+
 bool isBackgroundProcess(std::string_view lowerID)
 {
-    for (auto fragment : kBackgroundFragments) {
-        if (contains(lowerID, fragment))
-            return true;
+    bool helper = false;
+    for (size_t at = 0; at < lowerID.size(); ++at) {
+        if (!kFragmentStarts[static_cast<unsigned char>(lowerID[at])])
+            continue;
+        const std::string_view rest = lowerID.substr(at);
+        for (auto fragment : kBackgroundFragments) {
+            if (fragment.front() == rest.front() && rest.starts_with(fragment))
+                return true;
+        }
+        helper = helper || rest.starts_with(kHelperFragment);
     }
     // One vendor's ordinary applications carry "helper" in their name.
-    return contains(lowerID, "helper") && !contains(lowerID, "betterandbetter");
+    return helper && !contains(lowerID, "betterandbetter");
 }
 
 bool isNestedBundle(const std::optional<std::string>& bundlePath)
@@ -191,9 +210,8 @@ MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
 
 void StatusItemManager::scanRunningApplications()
 {
-    const auto apps = m_env.workspace().runningApplications();
-    auto result = buildRecords(apps, NativeVisibilityEngine::shared().isAvailable());
-    updateNoticeBookkeeping(result.participating);
+    auto result = buildRecords(m_env.workspace().runningApplications(), NativeVisibilityEngine::shared().isAvailable());
+    updateNoticeBookkeeping(result);
 
     auto& mainQueue = m_env.mainQueue();
     if (mainQueue.isMainThread()) {
@@ -208,7 +226,7 @@ void StatusItemManager::scanRunningApplications()
 }
 
 StatusItemManager::ScanResult StatusItemManager::buildRecords(
-    const std::vector<platform::RunningApplication>& apps, bool nativeAvailable) const
+    std::vector<platform::RunningApplication> apps, bool nativeAvailable) const
 {
     const SavedTierIndex saved(savedTiers());
     const auto icons = iconsByBundlePath(apps);
@@ -218,9 +236,15 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     const int ownPid = m_env.workspace().currentApplication().processIdentifier;
 
     ScanResult result;
-    std::unordered_set<std::string> listed;
+    // Each identifier is lower-cased once; the listed set views the copies kept here, which
+    // never move (the room is reserved up front).
+    std::vector<std::string> lowerIDs;
+    lowerIDs.reserve(apps.size());
+    std::unordered_set<std::string_view> listed;
     listed.reserve(apps.size());
-    for (const auto& app : apps) {
+    std::vector<bool> participates;
+    participates.reserve(apps.size());
+    for (auto& app : apps) {
         if (!app.bundleIdentifier || !app.localizedName || app.localizedName->empty())
             continue;
         const std::string& bundleID = *app.bundleIdentifier;
@@ -245,10 +269,12 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
         // An agent without a bundle on disk is a bare process, not an application to list.
         if (kind == MenuBarActivationKind::accessory && !app.bundlePath)
             continue;
-        const auto verdict = MenuBarCatalogPolicy::decide(kind, bundleID, savedTier.has_value(), detected, recommended);
+        const auto verdict
+            = MenuBarCatalogPolicy::decide(kind, recommended.count(lowerID) > 0, savedTier.has_value(), detected);
         if (!verdict)
             continue;
-        listed.insert(lowerID);
+        listed.insert(lowerIDs.emplace_back(std::move(lowerID)));
+        participates.push_back(verdict->participates);
 
         std::optional<std::string> icon;
         if (auto host = hostAppBundlePath(app.bundlePath))
@@ -259,12 +285,21 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             icon = iconAt(icons, app.bundlePath.value_or(""));
         // Last: the workspace's own icon for the file, which also knows bundles nothing runs from.
         if (!icon)
-            icon = m_env.workspace().iconForFile(app.bundlePath.value_or(""));
+            icon = m_env.workspace().iconForFile(app.bundlePath ? std::string_view(*app.bundlePath) : "");
 
-        auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), *app.localizedName, bundleID,
-            std::move(icon), app.bundlePath, true, app.processIdentifier, savedTier.value_or(ItemCategory::hidden),
-            pins.count(lowerID) > 0, verdict->section, verdict->recommended, savedTier.has_value());
+        // The scan's own copy of the application: its texts move into the record. (Icons stay,
+        // other applications may still look theirs up.)
+        auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), std::move(*app.localizedName),
+            std::move(*app.bundleIdentifier), std::move(icon), std::move(app.bundlePath), true, app.processIdentifier,
+            savedTier.value_or(ItemCategory::hidden), pins.count(lowerIDs.back()) > 0, verdict->section,
+            verdict->recommended, savedTier.has_value());
         (verdict->participates ? result.participating : result.other).push_back(std::move(item));
+    }
+    listed.clear();
+    result.participatingLowerIDs.reserve(result.participating.size());
+    for (size_t i = 0; i < lowerIDs.size(); ++i) {
+        if (participates[i])
+            result.participatingLowerIDs.push_back(std::move(lowerIDs[i]));
     }
 
     const auto& names = LocalizedStandardCompare::forCurrentLocale();
@@ -273,42 +308,38 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     return result;
 }
 
-bool StatusItemManager::noticeListsSettledFor(const Items& participating) const
+bool StatusItemManager::noticeSetsLowerCase() const
 {
-    if (!m_inventorySeeded)
-        return false;
-    const auto lowerCase = [](const std::string& id) {
-        if (TextCase::isAscii(id))
-            return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-        return TextCase::lowercased(id) == id;
-    };
-    if (!std::all_of(m_knownBundleIds.begin(), m_knownBundleIds.end(), lowerCase)
-        || !std::all_of(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end(), lowerCase))
-        return false;
-    std::string id;
-    return std::all_of(participating.begin(), participating.end(), [&](const MenuBarAppItem::Ptr& item) {
-        const auto& bundleID = item->bundleId();
-        if (TextCase::isAscii(bundleID)) {
-            // One buffer for every identifier rather than a new string each.
-            id.assign(bundleID);
-            std::transform(id.begin(), id.end(), id.begin(), TextCase::asciiLower);
-        } else {
-            id = TextCase::lowercased(bundleID);
-        }
-        return id.empty() || m_knownBundleIds.count(id) > 0;
-    });
+    if (!m_noticeSetsLowerCase) {
+        const auto lowerCase = [](const std::string& id) {
+            if (TextCase::isAscii(id))
+                return std::none_of(id.begin(), id.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+            return TextCase::lowercased(id) == id;
+        };
+        m_noticeSetsLowerCase = std::all_of(m_knownBundleIds.begin(), m_knownBundleIds.end(), lowerCase)
+            && std::all_of(m_seenNoticeIDs.begin(), m_seenNoticeIDs.end(), lowerCase);
+    }
+    return *m_noticeSetsLowerCase;
 }
 
-void StatusItemManager::updateNoticeBookkeeping(const Items& participating)
+bool StatusItemManager::noticeListsSettledFor(const std::vector<std::string>& participatingLowerIDs) const
 {
-    if (noticeListsSettledFor(participating)) {
+    if (!m_inventorySeeded || !noticeSetsLowerCase())
+        return false;
+    return std::all_of(participatingLowerIDs.begin(), participatingLowerIDs.end(),
+        [&](const std::string& id) { return id.empty() || m_knownBundleIds.count(id) > 0; });
+}
+
+void StatusItemManager::updateNoticeBookkeeping(const ScanResult& scan)
+{
+    if (noticeListsSettledFor(scan.participatingLowerIDs)) {
         // What the plan would give: both lists as they are, sorted, written back as before.
         storeNoticeSets();
         return;
     }
     std::vector<std::string> found;
-    found.reserve(participating.size());
-    for (const auto& item : participating)
+    found.reserve(scan.participating.size());
+    for (const auto& item : scan.participating)
         found.push_back(item->bundleId());
     std::optional<std::vector<std::string>> storedKnown;
     if (m_inventorySeeded)
@@ -318,6 +349,7 @@ void StatusItemManager::updateNoticeBookkeeping(const Items& participating)
     m_knownBundleIds = BundleIDSet(plan.known.begin(), plan.known.end());
     m_seenNoticeIDs = BundleIDSet(plan.seen.begin(), plan.seen.end());
     m_inventorySeeded = true;
+    noticeSetsChanged();
     // The plan's own order: found order on the very first scan, sorted afterwards. Its `show`
     // list is not acted on here; notices come from launches.
     storeNoticeLists(plan.known, plan.seen);
@@ -332,6 +364,9 @@ void StatusItemManager::storeNoticeLists(const std::vector<std::string>& known, 
 
 void StatusItemManager::storeNoticeSets()
 {
+    // Written as before when anything may differ; otherwise the write would change nothing.
+    if (m_noticeSetsStored.load())
+        return;
     const auto array = [](const BundleIDSet& ids) {
         platform::PropertyValue::Array values;
         values.reserve(ids.size());
@@ -342,6 +377,20 @@ void StatusItemManager::storeNoticeSets()
     auto& defaults = m_env.defaults();
     defaults.set(knownBundleIdsKey, array(m_knownBundleIds));
     defaults.set(seenNoticeKey, array(m_seenNoticeIDs));
+    m_noticeSetsStored = true;
+}
+
+void StatusItemManager::noticeSetsChanged()
+{
+    m_noticeSetsLowerCase.reset();
+    m_noticeSetsStored = false;
+}
+
+void StatusItemManager::followStoredNoticeLists()
+{
+    auto& defaults = m_env.defaults();
+    for (auto key : {knownBundleIdsKey, seenNoticeKey})
+        m_cancellables.push_back(defaults.observe(key, [this] { m_noticeSetsStored = false; }));
 }
 
 void StatusItemManager::publishScan(Items participating, Items other)

@@ -27,18 +27,46 @@ public:
     {
     }
 
-    int osMajorVersion() const override { return locked().osMajorVersion; }
-    std::vector<std::string> preferredLanguages() const override { return locked().preferredLanguages; }
-    std::optional<std::string> mainBundleIdentifier() const override { return locked().mainBundleIdentifier; }
-    std::string mainBundlePath() const override { return locked().mainBundlePath; }
+private:
+    template <class Read> auto read(Read reader) const
+    {
+        std::lock_guard lock(m_mutex);
+        return reader(m_values);
+    }
+
+public:
+    // Each reader copies only its own value under the lock: some are read on every expand.
+    int osMajorVersion() const override
+    {
+        return read([](const Values& v) { return v.osMajorVersion; });
+    }
+    std::vector<std::string> preferredLanguages() const override
+    {
+        return read([](const Values& v) { return v.preferredLanguages; });
+    }
+    std::optional<std::string> mainBundleIdentifier() const override
+    {
+        return read([](const Values& v) { return v.mainBundleIdentifier; });
+    }
+    std::string mainBundlePath() const override
+    {
+        return read([](const Values& v) { return v.mainBundlePath; });
+    }
     std::optional<platform::PropertyValue> bundleInfo(std::string_view key) const override
     {
-        auto values = locked();
-        auto it = values.bundleInfo.find(key);
-        return it == values.bundleInfo.end() ? std::nullopt : std::optional<platform::PropertyValue>(it->second);
+        return read([&](const Values& v) {
+            auto it = v.bundleInfo.find(key);
+            return it == v.bundleInfo.end() ? std::nullopt : std::optional<platform::PropertyValue>(it->second);
+        });
     }
-    std::vector<std::string> arguments() const override { return locked().arguments; }
-    bool reduceMotion() const override { return locked().reduceMotion; }
+    std::vector<std::string> arguments() const override
+    {
+        return read([](const Values& v) { return v.arguments; });
+    }
+    bool reduceMotion() const override
+    {
+        return read([](const Values& v) { return v.reduceMotion; });
+    }
 
     /// Changes values; the caller posts `kCurrentLocaleDidChange` when languages change.
     template <class Edit> void update(Edit edit)
@@ -48,11 +76,6 @@ public:
     }
 
 private:
-    Values locked() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_values;
-    }
     mutable std::mutex m_mutex;
     Values m_values;
 };

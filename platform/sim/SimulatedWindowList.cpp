@@ -120,15 +120,12 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
         all.push_back(std::move(w));
     }
 
-    std::vector<WindowInfo> result;
-    for (auto& w : all) {
-        if ((options & Options::onScreenOnly) && !w.isOnScreen)
-            continue;
-        if ((options & Options::excludeDesktopElements) && w.layer == kDesktopLayer)
-            continue;
-        result.push_back(std::move(w));
-    }
-    return result;
+    // Filtered in place, keeping the order.
+    std::erase_if(all, [&](const WindowInfo& w) {
+        return ((options & Options::onScreenOnly) && !w.isOnScreen)
+            || ((options & Options::excludeDesktopElements) && w.layer == kDesktopLayer);
+    });
+    return all;
 }
 
 } // namespace tovalin::sim
