@@ -5,18 +5,13 @@
 // then folds at, and whether the menus stopped it); the wall time is what one whole start costs
 // to simulate.
 
-#include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseLengthCache.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedStatusItem.h"
-#include "platform/sim/SimulatedSystemInfo.h"
-#include "platform/sim/VirtualRunLoop.h"
-#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/SimulatedProgram.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <benchmark/benchmark.h>
@@ -89,16 +84,11 @@ bool anyFoldedItemVisible(const sim::SimulatedDesktop& desktop)
 
 SearchFigures runOneStart(double width, double latency)
 {
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), machine(width, latency));
-    PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    desktop.provideServices(services);
-    Environment env(services);
-    installImplementations(env);
-    desktop.attachNotificationCenter(&env.notifications());
+    testing::SimulatedProgram program(machine(width, latency));
+    auto& loop = program.loop;
+    auto& log = program.log;
+    auto& desktop = program.desktop;
+    auto& env = program.env;
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
 
@@ -119,7 +109,6 @@ SearchFigures runOneStart(double width, double latency)
     figures.folded = StatusBarControllerTestSeam(bar).separatorStatusItem()->length();
     figures.menusHit = lineCount(log, "menubar", "menuLimited=true") > 0;
     figures.recorded = bar.calibration().cliffRecordForThisArrangement().has_value();
-    desktop.attachNotificationCenter(nullptr);
     return figures;
 }
 

@@ -7,19 +7,12 @@
 // re-applies and searches), each next to its bound; the wall time is what one whole run costs
 // to simulate.
 
-#include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedStatusItem.h"
-#include "platform/sim/SimulatedSystemInfo.h"
-#include "platform/sim/SimulatedTextMeasurer.h"
-#include "platform/sim/SimulatedWindowSystem.h"
-#include "platform/sim/VirtualRunLoop.h"
-#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/SimulatedProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,22 +103,13 @@ sim::Scenario machine(Path path)
 
 RecoveryFigures runOneCollapse(Path path)
 {
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
     const auto scenario = machine(path);
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), scenario);
     // The notices show in a panel, measured with fixed text metrics.
-    sim::SimulatedWindowSystem windows{desktop.screens(), desktop.workspace()};
-    sim::SimulatedTextMeasurer text;
-    PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    desktop.provideServices(services);
-    services.windowSystem = &windows;
-    services.textMeasurer = &text;
-    Environment env(services);
-    installImplementations(env);
-    desktop.attachNotificationCenter(&env.notifications());
+    testing::SimulatedProgram program(scenario);
+    auto& loop = program.loop;
+    auto& log = program.log;
+    auto& desktop = program.desktop;
+    auto& env = program.env;
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.finishStartup();
@@ -172,7 +156,6 @@ RecoveryFigures runOneCollapse(Path path)
     figures.reapplies = lineCount(log, "collapse step-down") + lineCount(log, "collapse known-good")
         + lineCount(log, "collapse restore menus") + lineCount(log, "collapse tail revert");
     figures.searches = lineCount(log, "search begin");
-    desktop.attachNotificationCenter(nullptr);
     return figures;
 }
 

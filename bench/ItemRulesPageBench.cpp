@@ -3,24 +3,17 @@
 // measured step includes Qt's layout pass (posted events processed); painting is measured on its
 // own.
 
-#include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "app/PreferenceTab.h"
 #include "bench/GrowthReporter.h"
-#include "platform/MemoryUserDefaults.h"
 #include "platform/qt/QtWindowSystem.h"
-#include "platform/sim/MemoryLogSink.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/sim/SimulatedSystemInfo.h"
-#include "platform/sim/SimulatedTextMeasurer.h"
-#include "platform/sim/VirtualRunLoop.h"
 #include "preferences/views/ItemRuleRowView.h"
 #include "preferences/views/ItemRulesListBox.h"
 #include "preferences/views/ItemRulesSettingsView.h"
 #include "preferences/views/PreferencesView.h"
 #include "program/AppViews.h"
-#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/SimulatedProgram.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QApplication>
@@ -66,12 +59,10 @@ sim::Scenario listedApps(int count, bool native)
 }
 
 /// The program on that machine with the preferences window open on the Menu Bar Items page.
-struct Program {
+struct Program : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
     Program(int count, bool native)
-        : desktop{sim::DesktopHost::onVirtualLoop(loop, defaults, system), listedApps(count, native)}
+        : BasicSimulatedProgram(listedApps(count, native))
     {
-        desktop.attachNotificationCenter(&env.notifications());
-        installImplementations(env);
         installAppViews(env);
         OnboardingStore::finish();
         defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
@@ -84,17 +75,8 @@ struct Program {
         if (auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow())
             window->close();
         settle();
-        desktop.attachNotificationCenter(nullptr);
     }
 
-    PlatformServices services()
-    {
-        PlatformServices s{&loop, &loop, &defaults, &log, &system};
-        desktop.provideServices(s);
-        s.windowSystem = &windows;
-        s.textMeasurer = &text;
-        return s;
-    }
     void settle()
     {
         loop.runUntilIdle();
@@ -106,15 +88,6 @@ struct Program {
         auto* root = dynamic_cast<PreferencesView*>(windows.contentOf(*window));
         return *dynamic_cast<ItemRulesSettingsView*>(root->page());
     }
-
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop;
-    qt::QtWindowSystem windows{desktop.screens(), desktop.workspace()};
-    sim::SimulatedTextMeasurer text;
-    Environment env{services()};
 };
 
 /// One program at a time (one environment is current at a time), made anew when the size or

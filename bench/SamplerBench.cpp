@@ -1,16 +1,10 @@
-#include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseReason.h"
 #include "platform/Event.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/sim/MemoryLogSink.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/sim/SimulatedSystemInfo.h"
-#include "platform/sim/VirtualRunLoop.h"
-#include "program/Composition.h"
 #include "statusbar/MenuBarSampler.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/SimulatedProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,15 +48,8 @@ public:
 /// pointer test over the screens, drag state, three own frames and the gap tracker.
 void samplingTick(benchmark::State& state)
 {
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), testing::plainScenario());
-    PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    desktop.provideServices(services);
-    Environment env(services);
-    installImplementations(env);
+    testing::SimulatedProgram program(testing::plainScenario());
+    auto& desktop = program.desktop;
 
     BenchBar bar;
     bar.toggle = testing::makeOwnItem(desktop.statusBar(), 24, "tovalin_toggle");
@@ -70,7 +57,7 @@ void samplingTick(benchmark::State& state)
     bar.divider = testing::makeOwnItem(desktop.statusBar(), 16, "tovalin_always_hidden_separator");
     desktop.settle();
     desktop.movePointer(platform::Point{700, 975});
-    MenuBarSampler sampler(env, bar);
+    MenuBarSampler sampler(program.env, bar);
     for (auto _ : state)
         sampler.tick();
     benchmark::DoNotOptimize(bar.calls);
@@ -82,16 +69,8 @@ BENCHMARK(samplingTick);
 /// order check, and the fold separator's edge watched).
 void foldedSamplingTick(benchmark::State& state)
 {
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), testing::plainScenario());
-    PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    desktop.provideServices(services);
-    Environment env(services);
-    installImplementations(env);
-    desktop.attachNotificationCenter(&env.notifications());
+    testing::SimulatedProgram program(testing::plainScenario());
+    auto& loop = program.loop;
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.finishStartup();
@@ -103,7 +82,6 @@ void foldedSamplingTick(benchmark::State& state)
 
     for (auto _ : state)
         loop.advance(0.2);
-    desktop.attachNotificationCenter(nullptr);
 }
 BENCHMARK(foldedSamplingTick);
 

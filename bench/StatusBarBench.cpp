@@ -1,15 +1,9 @@
-#include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "bench/GrowthReporter.h"
 #include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
-#include "platform/MemoryUserDefaults.h"
-#include "platform/sim/MemoryLogSink.h"
-#include "platform/sim/SimulatedDesktop.h"
-#include "platform/sim/SimulatedSystemInfo.h"
-#include "platform/sim/VirtualRunLoop.h"
-#include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/SimulatedProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,17 +49,9 @@ sim::Scenario trackedApps(int64_t count)
 // applications own a menu-bar window) and folds again, one apply each.
 void BM_ExpandThenCollapse(benchmark::State& state)
 {
-    sim::VirtualRunLoop loop;
-    platform::MemoryUserDefaults defaults;
-    sim::MemoryLogSink log;
-    log.setEnabled(true);
-    sim::SimulatedSystemInfo system;
-    sim::SimulatedDesktop desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), trackedApps(state.range(0)));
-    PlatformServices services{&loop, &loop, &defaults, &log, &system};
-    desktop.provideServices(services);
-    Environment env(services);
-    installImplementations(env);
-    desktop.attachNotificationCenter(&env.notifications());
+    testing::SimulatedProgram program(trackedApps(state.range(0)));
+    program.log.setEnabled(true);
+    auto& loop = program.loop;
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.finishStartup();
@@ -81,7 +67,6 @@ void BM_ExpandThenCollapse(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
     state.SetComplexityN(state.range(0));
-    desktop.attachNotificationCenter(nullptr);
 }
 BENCHMARK(BM_ExpandThenCollapse)->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Environment.h"
+#include "platform/MemoryUserDefaults.h"
+#include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/SimulatedTextMeasurer.h"
+#include "platform/sim/SimulatedWindowSystem.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "program/Composition.h"
+
+#include <utility>
+
+namespace tovalin::testing {
+
+/// The whole program composed on a fresh simulated desktop: virtual run loop and clock, in-memory
+/// defaults (shared by the program and the simulated menu bar, which keeps this program's item
+/// positions there), captured log, a window system of type `Windows` (the simulated one, or the
+/// Qt host for views) and fixed text metrics, with the desktop's notifications delivered to the
+/// program. The fixtures of the tests and the benchmarks build on it.
+template <class Windows = sim::SimulatedWindowSystem> struct BasicSimulatedProgram {
+    explicit BasicSimulatedProgram(sim::Scenario scenario)
+        : desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), std::move(scenario))
+    {
+        desktop.attachNotificationCenter(&env.notifications());
+        installImplementations(env);
+    }
+    ~BasicSimulatedProgram() { desktop.attachNotificationCenter(nullptr); }
+    BasicSimulatedProgram(const BasicSimulatedProgram&) = delete;
+    BasicSimulatedProgram& operator=(const BasicSimulatedProgram&) = delete;
+
+    PlatformServices services()
+    {
+        PlatformServices s{&loop, &loop, &defaults, &log, &system};
+        desktop.provideServices(s);
+        s.windowSystem = &windows;
+        s.textMeasurer = &text;
+        return s;
+    }
+
+    sim::VirtualRunLoop loop;
+    platform::MemoryUserDefaults defaults;
+    sim::MemoryLogSink log;
+    sim::SimulatedSystemInfo system;
+    sim::SimulatedDesktop desktop;
+    Windows windows{desktop.screens(), desktop.workspace()};
+    sim::SimulatedTextMeasurer text;
+    Environment env{services()};
+};
+
+using SimulatedProgram = BasicSimulatedProgram<>;
+
+} // namespace tovalin::testing
