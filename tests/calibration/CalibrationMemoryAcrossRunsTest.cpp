@@ -63,7 +63,7 @@ protected:
     fs::path file;
 };
 
-constexpr std::string_view kLaptop = "1512x982@0,0";
+constexpr std::string_view kSmallLaptopKey = "1512x982@0,0";
 
 TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
 {
@@ -78,7 +78,7 @@ TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
     PlainRun secondRun(file);
     auto& second = secondRun.run;
     auto& calibration = second.bar->calibration();
-    EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{std::string(kLaptop), 700, 40}));
+    EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{std::string(kSmallLaptopKey), 700, 40}));
     EXPECT_EQ(calibration.collapseLength("com.example.files"), 700);
     EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=40"));
 }
@@ -96,7 +96,8 @@ TEST_F(CalibrationMemoryAcrossRuns, AForgottenGapStaysForgottenInTheNextRun)
     }
     PlainRun secondRun(file);
     auto& second = secondRun.run;
-    EXPECT_EQ(second.bar->calibration().cliffRecordForThisArrangement(), (CliffRecord{std::string(kLaptop), 700, -1}))
+    EXPECT_EQ(
+        second.bar->calibration().cliffRecordForThisArrangement(), (CliffRecord{std::string(kSmallLaptopKey), 700, -1}))
         << "the record keeps its length and loses its gap";
     EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1"));
     EXPECT_EQ(fileText().find(std::string(CalibrationMemoryStore::cliffGoodGapDefaultsKey)), std::string::npos)
@@ -123,7 +124,7 @@ TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntou
     EXPECT_EQ(run.bar->calibration().collapseLength("com.example.files"), 700);
     platform::PlistUserDefaults reread(file, [](const std::string&) {});
     EXPECT_EQ(reread.readNumberMap(CalibrationMemoryStore::cliffPerAppDefaultsKey).value,
-        (std::map<std::string, double>{{std::string(kLaptop) + "\tcom.example.files", 700}}));
+        (std::map<std::string, double>{{std::string(kSmallLaptopKey) + "\tcom.example.files", 700}}));
 }
 
 } // namespace

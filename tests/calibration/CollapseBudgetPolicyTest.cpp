@@ -12,7 +12,6 @@ using namespace tovalin;
 using namespace tovalin::MenuBarVisibilityPolicy;
 
 namespace {
-const std::optional<double> none;
 } // namespace
 
 TEST(CollapseReasons, WhichReopenTheRepairOfferAndWhichTheUserDrove)
@@ -69,10 +68,10 @@ TEST(CollapseBudget, LengthAfterBadUpperBound)
         std::optional<double> bad, knownGoodMax, expected;
     };
     const Case cases[] = {
-        {"no bad bound", 120, none, 100, none},
-        {"one step below the bound", 120, 80, none, 64},
-        {"never longer than now", 50, 80, none, 50},
-        {"bound of 40 leaves nothing that hides", 120, 40, none, 24},
+        {"no bad bound", 120, std::nullopt, 100, std::nullopt},
+        {"one step below the bound", 120, 80, std::nullopt, 64},
+        {"never longer than now", 50, 80, std::nullopt, 50},
+        {"bound of 40 leaves nothing that hides", 120, 40, std::nullopt, 24},
         {"known-good maximum caps", 120, 80, 50, 50},
         {"known-good maximum above the candidate", 120, 80, 70, 64},
         {"known-good maximum of 32 does not count", 120, 80, 32, 64},
@@ -83,12 +82,12 @@ TEST(CollapseBudget, LengthAfterBadUpperBound)
 
 TEST(CollapseBudget, NotedBadUpperBoundOnlyFallsAndIgnoresLengthsThatHideNothing)
 {
-    EXPECT_EQ(notedBadUpperBound(none, 80), 80);
+    EXPECT_EQ(notedBadUpperBound(std::nullopt, 80), 80);
     EXPECT_EQ(notedBadUpperBound(100, 80), 80);
     EXPECT_EQ(notedBadUpperBound(60, 80), 60);
-    EXPECT_EQ(notedBadUpperBound(none, 32), none);
+    EXPECT_EQ(notedBadUpperBound(std::nullopt, 32), std::nullopt);
     EXPECT_EQ(notedBadUpperBound(60, 20), 60);
-    EXPECT_EQ(notedBadUpperBound(none, 32.5), 32.5);
+    EXPECT_EQ(notedBadUpperBound(std::nullopt, 32.5), 32.5);
 }
 
 TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
@@ -100,10 +99,10 @@ TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
         bool retry;
     };
     const Case cases[] = {
-        {none, none, 10'000, false},
-        {1000, none, 1600, true},
-        {1000, none, 1599.9, false},
-        {none, 1000, 1600, true},
+        {std::nullopt, std::nullopt, 10'000, false},
+        {1000, std::nullopt, 1600, true},
+        {1000, std::nullopt, 1599.9, false},
+        {std::nullopt, 1000, 1600, true},
         {1000, 1200, 1700, false},
         {1200, 1000, 1800, true},
         {1000, 1200, 1800, true},
@@ -113,7 +112,7 @@ TEST(CollapseBudget, RetryAndNoticeIntervalsCountFromTheLaterTime)
             << c.recordedAt.value_or(-1) << " " << c.lastRetryAt.value_or(-1) << " " << c.now;
 
     const double interval = collapseStayExpandedNoticeInterval;
-    EXPECT_TRUE(shouldRepeatStayExpandedNotice(none, 5, interval));
+    EXPECT_TRUE(shouldRepeatStayExpandedNotice(std::nullopt, 5, interval));
     EXPECT_FALSE(shouldRepeatStayExpandedNotice(100, 159, interval));
     EXPECT_TRUE(shouldRepeatStayExpandedNotice(100, 160, interval));
 }
@@ -144,16 +143,16 @@ TEST(CollapseBudget, DecisionForACollapseAskedForNow)
         std::optional<double> candidate;
     };
     const Case cases[] = {
-        {"nothing spent", CollapseBudgetFacts{}, Step::collapse, none},
+        {"nothing spent", CollapseBudgetFacts{}, Step::collapse, std::nullopt},
         {"a search alone spends nothing", with([](CollapseBudgetFacts& f) { f.badUpperBound.reset(); }), Step::collapse,
-            none},
+            std::nullopt},
         {"the native engine spends no lengths", with([](CollapseBudgetFacts& f) { f.nativeEngine = true; }),
-            Step::collapse, none},
+            Step::collapse, std::nullopt},
         {"spent by a step and a search, no bad bound", with([](CollapseBudgetFacts& f) {
              f.badUpperBound.reset();
              f.didStep = true;
          }),
-            Step::collapse, none},
+            Step::collapse, std::nullopt},
         {"one step below the bound", spent(), Step::stepBelowBadBound, 184},
         {"a known-good maximum below the step", with([](CollapseBudgetFacts& f) { f.knownGoodMax = 150; }),
             Step::stepBelowBadBound, 150},
@@ -189,9 +188,9 @@ TEST(CollapseBudget, DecisionForACollapseAskedForNow)
 TEST(CollapseBudget, KeptExpandedNoticeOnlyWhileOpenNotForTheFrontApplicationAndNotTooOften)
 {
     const double interval = collapseStayExpandedNoticeInterval;
-    EXPECT_TRUE(shouldShowKeptExpandedNotice(true, CollapseReason::explicitToggle, none, 5, interval));
-    EXPECT_FALSE(shouldShowKeptExpandedNotice(false, CollapseReason::explicitToggle, none, 5, interval));
-    EXPECT_FALSE(shouldShowKeptExpandedNotice(true, CollapseReason::frontmost, none, 5, interval));
+    EXPECT_TRUE(shouldShowKeptExpandedNotice(true, CollapseReason::explicitToggle, std::nullopt, 5, interval));
+    EXPECT_FALSE(shouldShowKeptExpandedNotice(false, CollapseReason::explicitToggle, std::nullopt, 5, interval));
+    EXPECT_FALSE(shouldShowKeptExpandedNotice(true, CollapseReason::frontmost, std::nullopt, 5, interval));
     EXPECT_FALSE(shouldShowKeptExpandedNotice(true, CollapseReason::idle, 100, 159, interval));
     EXPECT_TRUE(shouldShowKeptExpandedNotice(true, CollapseReason::idle, 100, 160, interval));
 }

@@ -8,14 +8,14 @@ using namespace tovalin::MenuBarVisibilityPolicy;
 using Cache = CollapseLengthCache;
 
 namespace {
-constexpr std::string_view kLaptop = "1728x1117@0,0";
-constexpr std::string_view kOther = "1920x1080@-1920,0";
+constexpr std::string_view kLaptopKey = "1728x1117@0,0";
+constexpr std::string_view kOtherKey = "1920x1080@-1920,0";
 } // namespace
 
 TEST(CollapseLengthCacheKeys, ApplicationKeysLowerCaseAndSplitOnce)
 {
-    EXPECT_EQ(Cache::key(kLaptop, "com.Example.Editor"), "1728x1117@0,0\tcom.example.editor");
-    EXPECT_EQ(Cache::key(kLaptop, "com.Example.Editor"), Cache::key(kLaptop, "com.example.editor"));
+    EXPECT_EQ(Cache::key(kLaptopKey, "com.Example.Editor"), "1728x1117@0,0\tcom.example.editor");
+    EXPECT_EQ(Cache::key(kLaptopKey, "com.Example.Editor"), Cache::key(kLaptopKey, "com.example.editor"));
 
     struct Case {
         std::string_view key, screen, bundle;
@@ -39,77 +39,77 @@ TEST(CollapseLengthCacheKeys, ApplicationKeysLowerCaseAndSplitOnce)
 TEST(CollapseLengthCache, RecordKeepsOnlyLengthsThatHideAndWidensTheKnownGoodRange)
 {
     Cache cache;
-    cache.record(kLaptop, "com.example.A", 32, true);
-    cache.record(kLaptop, "com.example.A", std::numeric_limits<double>::quiet_NaN(), true);
+    cache.record(kLaptopKey, "com.example.A", 32, true);
+    cache.record(kLaptopKey, "com.example.A", std::numeric_limits<double>::quiet_NaN(), true);
     EXPECT_EQ(cache, Cache{});
 
-    cache.record(kLaptop, "com.example.A", 32.5, false);
-    EXPECT_EQ(cache.length(kLaptop, "COM.EXAMPLE.A"), 32.5);
-    EXPECT_EQ(cache.knownGoodMin(kLaptop), std::nullopt);
+    cache.record(kLaptopKey, "com.example.A", 32.5, false);
+    EXPECT_EQ(cache.length(kLaptopKey, "COM.EXAMPLE.A"), 32.5);
+    EXPECT_EQ(cache.knownGoodMin(kLaptopKey), std::nullopt);
 
-    cache.record(kLaptop, "com.example.A", 120, true);
-    cache.record(kLaptop, "com.example.A", 150, true);
-    EXPECT_EQ(cache.length(kLaptop, "com.example.a"), 150);
-    EXPECT_EQ(cache.knownGoodMin(kLaptop), 120);
-    EXPECT_EQ(cache.knownGoodMax(kLaptop, "com.example.a"), 150);
-    cache.record(kLaptop, "com.example.A", 130, true);
-    EXPECT_EQ(cache.knownGoodMax(kLaptop, "com.example.a"), 150);
+    cache.record(kLaptopKey, "com.example.A", 120, true);
+    cache.record(kLaptopKey, "com.example.A", 150, true);
+    EXPECT_EQ(cache.length(kLaptopKey, "com.example.a"), 150);
+    EXPECT_EQ(cache.knownGoodMin(kLaptopKey), 120);
+    EXPECT_EQ(cache.knownGoodMax(kLaptopKey, "com.example.a"), 150);
+    cache.record(kLaptopKey, "com.example.A", 130, true);
+    EXPECT_EQ(cache.knownGoodMax(kLaptopKey, "com.example.a"), 150);
 
     // A minimum left over from old storage that hides nothing is replaced, not kept.
     Cache old;
-    old.knownGoodMinByScreen[std::string(kLaptop)] = 20;
-    old.knownGoodMaxByApp[Cache::key(kLaptop, "com.example.b")] = 10;
-    old.record(kLaptop, "com.example.B", 200, true);
-    EXPECT_EQ(old.knownGoodMin(kLaptop), 200);
-    EXPECT_EQ(old.knownGoodMax(kLaptop, "com.example.b"), 200);
+    old.knownGoodMinByScreen[std::string(kLaptopKey)] = 20;
+    old.knownGoodMaxByApp[Cache::key(kLaptopKey, "com.example.b")] = 10;
+    old.record(kLaptopKey, "com.example.B", 200, true);
+    EXPECT_EQ(old.knownGoodMin(kLaptopKey), 200);
+    EXPECT_EQ(old.knownGoodMax(kLaptopKey, "com.example.b"), 200);
 }
 
 TEST(CollapseLengthCache, LookupsTreatShortLengthsAsAbsent)
 {
     Cache cache;
-    cache.perApp[Cache::key(kLaptop, "com.example.a")] = 30;
-    cache.knownGoodMinByScreen[std::string(kLaptop)] = 100;
-    cache.knownGoodGapByScreen[std::string(kLaptop)] = 12;
-    EXPECT_EQ(cache.length(kLaptop, "com.example.a"), std::nullopt);
-    EXPECT_EQ(cache.lengthForCollapse(kLaptop, "com.example.a", 32), 100);
-    EXPECT_EQ(cache.lengthForCollapse(kOther, "com.example.a", 32), 32);
-    EXPECT_EQ(cache.knownGoodGap(kLaptop), 12);
+    cache.perApp[Cache::key(kLaptopKey, "com.example.a")] = 30;
+    cache.knownGoodMinByScreen[std::string(kLaptopKey)] = 100;
+    cache.knownGoodGapByScreen[std::string(kLaptopKey)] = 12;
+    EXPECT_EQ(cache.length(kLaptopKey, "com.example.a"), std::nullopt);
+    EXPECT_EQ(cache.lengthForCollapse(kLaptopKey, "com.example.a", 32), 100);
+    EXPECT_EQ(cache.lengthForCollapse(kOtherKey, "com.example.a", 32), 32);
+    EXPECT_EQ(cache.knownGoodGap(kLaptopKey), 12);
 
     cache.discardLengthsThatHideNothing();
     EXPECT_TRUE(cache.perApp.empty());
-    EXPECT_EQ(cache.knownGoodMin(kLaptop), 100);
-    EXPECT_EQ(cache.knownGoodGap(kLaptop), 12);
+    EXPECT_EQ(cache.knownGoodMin(kLaptopKey), 100);
+    EXPECT_EQ(cache.knownGoodGap(kLaptopKey), 12);
 }
 
 TEST(CollapseLengthCache, GapsForgettingAndPruning)
 {
     Cache cache;
-    cache.recordGap(kLaptop, 0);
-    cache.recordGap(kLaptop, -4);
+    cache.recordGap(kLaptopKey, 0);
+    cache.recordGap(kLaptopKey, -4);
     EXPECT_TRUE(cache.knownGoodGapByScreen.empty());
-    cache.recordGap(kLaptop, 9);
-    cache.recordGap(kOther, 11);
+    cache.recordGap(kLaptopKey, 9);
+    cache.recordGap(kOtherKey, 11);
 
-    cache.record(kLaptop, "com.example.a", 200, true);
-    cache.record(kOther, "com.example.a", 300, true);
-    const std::string joined = std::string(kLaptop) + "|" + std::string(kOther);
+    cache.record(kLaptopKey, "com.example.a", 200, true);
+    cache.record(kOtherKey, "com.example.a", 300, true);
+    const std::string joined = std::string(kLaptopKey) + "|" + std::string(kOtherKey);
     cache.perApp[Cache::key(joined, "com.example.a")] = 250;
     cache.knownGoodMinByScreen[joined] = 250;
 
     Cache forgotten = cache;
-    forgotten.forget(kLaptop, "com.example.A");
-    EXPECT_EQ(forgotten.length(kLaptop, "com.example.a"), std::nullopt);
-    EXPECT_EQ(forgotten.knownGoodMax(kLaptop, "com.example.a"), 200);
-    EXPECT_EQ(forgotten.knownGoodMin(kLaptop), 200);
-    forgotten.forgetGap(kLaptop);
-    EXPECT_EQ(forgotten.knownGoodGap(kLaptop), std::nullopt);
+    forgotten.forget(kLaptopKey, "com.example.A");
+    EXPECT_EQ(forgotten.length(kLaptopKey, "com.example.a"), std::nullopt);
+    EXPECT_EQ(forgotten.knownGoodMax(kLaptopKey, "com.example.a"), 200);
+    EXPECT_EQ(forgotten.knownGoodMin(kLaptopKey), 200);
+    forgotten.forgetGap(kLaptopKey);
+    EXPECT_EQ(forgotten.knownGoodGap(kLaptopKey), std::nullopt);
 
-    cache.prune({std::string(kLaptop)});
+    cache.prune({std::string(kLaptopKey)});
     Cache expected;
-    expected.perApp = {{Cache::key(kLaptop, "com.example.a"), 200}};
-    expected.knownGoodMaxByApp = {{Cache::key(kLaptop, "com.example.a"), 200}};
-    expected.knownGoodMinByScreen = {{std::string(kLaptop), 200}};
-    expected.knownGoodGapByScreen = {{std::string(kLaptop), 9}};
+    expected.perApp = {{Cache::key(kLaptopKey, "com.example.a"), 200}};
+    expected.knownGoodMaxByApp = {{Cache::key(kLaptopKey, "com.example.a"), 200}};
+    expected.knownGoodMinByScreen = {{std::string(kLaptopKey), 200}};
+    expected.knownGoodGapByScreen = {{std::string(kLaptopKey), 9}};
     EXPECT_EQ(cache, expected);
 }
 

@@ -11,19 +11,19 @@ using Verdict = SeparatorLayoutVerdict;
 
 namespace {
 
-const std::string kLaptop = "1728x1117@0,0";
-const std::string kOther = "1920x1080@-1920,0";
+const std::string kLaptopScreen = "1728x1117@0,0";
+const std::string kOtherScreen = "1920x1080@-1920,0";
 constexpr std::string_view kApp = "com.example.Editor";
 
 // A 1728 pt arrow screen: upper bound U = 832, tail ceiling T = 848.
 CalibrationScreens laptop()
 {
-    return CalibrationScreens{kLaptop, kLaptop, {kLaptop}, 1728};
+    return CalibrationScreens{kLaptopScreen, kLaptopScreen, {kLaptopScreen}, 1728};
 }
 
 std::string appKey()
 {
-    return Cache::key(kLaptop, kApp);
+    return Cache::key(kLaptopScreen, kApp);
 }
 
 } // namespace
@@ -141,7 +141,7 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"own 700, cliff 790 of this configuration",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 700;
-                m.cliffCache = CliffRecord{kLaptop, 790, 12};
+                m.cliffCache = CliffRecord{kLaptopScreen, 790, 12};
             },
             std::nullopt, std::nullopt, 790},
         {"own 700, menu-limited",
@@ -154,11 +154,11 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"nothing remembered", [](CalibrationMemory&) {}, std::nullopt, std::nullopt, 832},
         {"another configuration's cliff is ignored, the fallback used",
             [](CalibrationMemory& m) {
-                m.cliffCache = CliffRecord{kOther, 790, 12};
+                m.cliffCache = CliffRecord{kOtherScreen, 790, 12};
             },
             std::nullopt, 780, 780},
         {"another application's length is not this one's",
-            [](CalibrationMemory& m) { m.lengths.perApp[Cache::key(kLaptop, "com.example.other")] = 800; },
+            [](CalibrationMemory& m) { m.lengths.perApp[Cache::key(kLaptopScreen, "com.example.other")] = 800; },
             std::nullopt, std::nullopt, 832},
         {"fold tail raises",
             [](CalibrationMemory& m) {
@@ -193,14 +193,14 @@ TEST(CollapseLengthChoice, RecordingConfirmsTheCliffOnlyNearTheUpperBound)
     EXPECT_EQ(memory.recordCollapseLength(32, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::nothing);
     EXPECT_EQ(
         memory.recordCollapseLength(600, kApp, false, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
-    EXPECT_EQ(memory.lengths.length(kLaptop, kApp), 600);
-    EXPECT_FALSE(memory.lengths.knownGoodMin(kLaptop));
-    EXPECT_FALSE(memory.lengths.knownGoodGap(kLaptop));
+    EXPECT_EQ(memory.lengths.length(kLaptopScreen, kApp), 600);
+    EXPECT_FALSE(memory.lengths.knownGoodMin(kLaptopScreen));
+    EXPECT_FALSE(memory.lengths.knownGoodGap(kLaptopScreen));
 
     // A known-good minimum of 700 (below 768) does not confirm the cliff.
     EXPECT_EQ(
         memory.recordCollapseLength(700, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
-    EXPECT_EQ(memory.lengths.knownGoodGap(kLaptop), 12);
+    EXPECT_EQ(memory.lengths.knownGoodGap(kLaptopScreen), 12);
     EXPECT_EQ(memory.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), std::nullopt),
         LengthRecordOutcome::lengthsChanged);
     EXPECT_FALSE(memory.cliffCache);
@@ -208,33 +208,34 @@ TEST(CollapseLengthChoice, RecordingConfirmsTheCliffOnlyNearTheUpperBound)
     // The cliff record of this configuration is never lowered; its gap comes from the caller,
     // else the search, else the record.
     CalibrationMemory confirmed;
-    confirmed.cliffCache = CliffRecord{kLaptop, 820, 9};
+    confirmed.cliffCache = CliffRecord{kLaptopScreen, 820, 9};
     EXPECT_EQ(
         confirmed.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), 11), LengthRecordOutcome::cliffChanged);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, 11}));
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, 11}));
     confirmed.recordCollapseLength(810, kApp, true, std::nullopt, laptop(), std::nullopt);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, 11}));
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, 11}));
     confirmed.recordCollapseLength(830, kApp, true, -1, laptop(), 11);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptop, 820, -1})) << "a gap passed in is taken even when unknown";
+    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, -1}))
+        << "a gap passed in is taken even when unknown";
 
     // Another configuration's record is replaced.
     CalibrationMemory replaced;
-    replaced.cliffCache = CliffRecord{kOther, 900, 5};
+    replaced.cliffCache = CliffRecord{kOtherScreen, 900, 5};
     replaced.recordCollapseLength(790, kApp, true, std::nullopt, laptop(), std::nullopt);
-    EXPECT_EQ(replaced.cliffCache, (CliffRecord{kLaptop, 790, 5}));
+    EXPECT_EQ(replaced.cliffCache, (CliffRecord{kLaptopScreen, 790, 5}));
 
     replaced.forgetCollapseLength("COM.example.editor", laptop());
-    EXPECT_FALSE(replaced.lengths.length(kLaptop, kApp));
-    EXPECT_EQ(replaced.lengths.knownGoodMax(kLaptop, kApp), 790);
+    EXPECT_FALSE(replaced.lengths.length(kLaptopScreen, kApp));
+    EXPECT_EQ(replaced.lengths.knownGoodMax(kLaptopScreen, kApp), 790);
 }
 
 TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
 {
     CalibrationMemory memory;
-    EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptop, 1728), 12);
+    EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728), 12);
     EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
     EXPECT_EQ(memory.foldTailBaseByPair.at(appKey()), 800);
-    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptop, 1728)) << "a tail exists";
+    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptopScreen, 1728)) << "a tail exists";
     EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
 
     EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 810.5));
@@ -242,11 +243,11 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
     EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 812)) << "only the first time";
 
     for (const auto verdict : {Verdict::shifted, Verdict::unread, Verdict::laidOut})
-        EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptop));
-    EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptop));
+        EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptopScreen));
+    EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptopScreen));
     EXPECT_TRUE(memory.foldTailByPair.empty());
     EXPECT_TRUE(memory.foldTailBaseByPair.empty());
     EXPECT_TRUE(memory.foldTailVerified.empty());
     EXPECT_TRUE(memory.foldTailRejected.contains(appKey()));
-    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptop, 1728)) << "rejected grows none";
+    EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728)) << "rejected grows none";
 }

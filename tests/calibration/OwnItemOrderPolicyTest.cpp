@@ -9,7 +9,6 @@ using namespace tovalin::MenuBarVisibilityPolicy;
 using Positions = OwnPreferredPositions;
 
 namespace {
-const std::optional<double> none;
 } // namespace
 
 TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
@@ -19,17 +18,17 @@ TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
         std::optional<Positions> seed;
     };
     const Case cases[] = {
-        {none, none, none, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {1, 2, 3, std::nullopt},
-        {none, none, 100, Positions{98, 99, 100}},
-        {none, 50, none, Positions{49, 50, 51}},
-        {10, none, none, Positions{10, 11, 12}},
-        {none, 50, 40, Positions{39, 50, 40}}, // known values pass through unsorted
-        {none, 5, 9, Positions{4, 5, 9}},
-        {10, none, 10, Positions{10, 11, 10}},
-        {10, none, 20, Positions{10, 15, 20}},
-        {10, 7, none, Positions{10, 7, 11}},
-        {3, 7, none, Positions{3, 7, 8}},
+        {std::nullopt, std::nullopt, 100, Positions{98, 99, 100}},
+        {std::nullopt, 50, std::nullopt, Positions{49, 50, 51}},
+        {10, std::nullopt, std::nullopt, Positions{10, 11, 12}},
+        {std::nullopt, 50, 40, Positions{39, 50, 40}}, // known values pass through unsorted
+        {std::nullopt, 5, 9, Positions{4, 5, 9}},
+        {10, std::nullopt, 10, Positions{10, 11, 10}},
+        {10, std::nullopt, 20, Positions{10, 15, 20}},
+        {10, 7, std::nullopt, Positions{10, 7, 11}},
+        {3, 7, std::nullopt, Positions{3, 7, 8}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(seededPreferredPositions(c.arrow, c.fold, c.hidden), c.seed)
@@ -52,11 +51,11 @@ TEST(OwnItemOrder, RepairRedistributesTheStoredNumbersStrictlyAscending)
         {"all equal", 7, 7, 7, Positions{7, 8, 9}},
         {"a negative one kept when all are known", -1, 5, 2, Positions{-1, 2, 5}},
         {"two equal, the third above", 4, 4, 9, Positions{4, 5, 9}},
-        {"arrow missing", none, 10, 4, Positions{4, 10, 11}},
-        {"only the arrow", 2, none, none, Positions{2, 3, 4}},
-        {"a negative one dropped when one is missing", -3, none, 8, Positions{8, 9, 10}},
-        {"nothing stored", none, none, none, std::nullopt},
-        {"only negatives and a gap", -3, none, -1, std::nullopt},
+        {"arrow missing", std::nullopt, 10, 4, Positions{4, 10, 11}},
+        {"only the arrow", 2, std::nullopt, std::nullopt, Positions{2, 3, 4}},
+        {"a negative one dropped when one is missing", -3, std::nullopt, 8, Positions{8, 9, 10}},
+        {"nothing stored", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"only negatives and a gap", -3, std::nullopt, -1, std::nullopt},
         // Corrupt defaults: a stored value that is no finite number must not reach a written position.
         {"not a number counts as missing", nan, 5, 2, Positions{2, 5, 6}},
         {"infinity counts as missing", 1, inf, 3, Positions{1, 3, 4}},
@@ -72,7 +71,7 @@ TEST(OwnItemOrder, RepairRedistributesTheStoredNumbersStrictlyAscending)
     EXPECT_LT(repaired->fold, repaired->hidden);
 
     // The screen edges do not change the slots.
-    const std::optional<double> preferred[] = {none, 10, 4};
+    const std::optional<double> preferred[] = {std::nullopt, 10, 4};
     const double screenX[] = {1000, 980, 964};
     const double offScreen[] = {0, 0, 0};
     EXPECT_EQ(positiveRepairSlots(preferred, screenX), (std::vector<double>{4, 10, 11}));
@@ -96,7 +95,7 @@ TEST(OwnItemOrder, ARepairMovesOnlyAnArrowDraggedOutOfPlaceSoTheTiersStay)
         {"separators out of order", 1, 9, 3, Positions{1, 3, 9}},
         {"arrow right of the separators already", 1, 3, 9, Positions{1, 3, 9}},
         {"a fold separator at 0", 5, 0, 9, Positions{0, 5, 9}},
-        {"a missing number", none, 10, 4, Positions{4, 10, 11}},
+        {"a missing number", std::nullopt, 10, 4, Positions{4, 10, 11}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(tierKeepingRepairPositions(c.arrow, c.fold, c.hidden, 1000, 980, 964), c.repaired) << c.name;

@@ -11,7 +11,7 @@
 
 using namespace tovalin;
 using namespace tovalin::testing;
-using Policy = platform::ActivationPolicy;
+using Activation = platform::ActivationPolicy;
 
 namespace {
 
@@ -29,27 +29,29 @@ std::vector<FilterCase> filterCases()
         {inventoryApp("COM.EXAMPLE.STATS", "Stats Again"), nullptr}, // the first instance wins
         {inventoryApp("com.zellaklabs.tovalin", "Tovalin Classic"), nullptr},
         {inventoryApp("com.zellaklabs.ZQ-Vusk", "Vusk"), nullptr},
-        {inventoryApp("com.apple.Safari", "Safari", Policy::regular), nullptr},
+        {inventoryApp("com.apple.Safari", "Safari", Activation::regular), nullptr},
         {inventoryApp("com.example.SyncHelper", "Sync Helper"), nullptr},
         {inventoryApp("com.example.mailhelpers", "Mail Helpers"), nullptr}, // inside a longer word
         {inventoryApp("com.betterandbetter.Helper", "Better Helper"), "items"},
         {inventoryApp("org.sparkle-project.Installer", "Installer"), nullptr},
         {inventoryApp("com.example.cloud.daemon", "Cloud Daemon"), nullptr},
         {inventoryApp("com.example.widgets.appex", "Widgets"), nullptr},
-        {inventoryApp("com.example.xpc", "XPC", Policy::accessory, "/Applications/Big.app/Contents/XPCServices/X.xpc"),
+        {inventoryApp(
+             "com.example.xpc", "XPC", Activation::accessory, "/Applications/Big.app/Contents/XPCServices/X.xpc"),
             nullptr},
-        {inventoryApp("com.example.plugin", "Plug", Policy::accessory, "/Library/Big.app/Contents/PlugIns/P.app"),
+        {inventoryApp("com.example.plugin", "Plug", Activation::accessory, "/Library/Big.app/Contents/PlugIns/P.app"),
             nullptr},
         {inventoryApp(
-             "com.example.nested", "Nested", Policy::accessory, "/Applications/Big.app/Contents/Helpers/N.app"),
+             "com.example.nested", "Nested", Activation::accessory, "/Applications/Big.app/Contents/Helpers/N.app"),
             nullptr},
         // The path test keeps case: a lower-case "helpers" folder is not the helpers folder.
-        {inventoryApp("com.example.lower", "Lower", Policy::accessory, "/Applications/Big.app/Contents/helpers/L.app"),
+        {inventoryApp(
+             "com.example.lower", "Lower", Activation::accessory, "/Applications/Big.app/Contents/helpers/L.app"),
             "items"},
-        {inventoryApp("dev.zed.Zed", "Zed", Policy::regular), nullptr}, // only with the native engine
-        {inventoryApp("com.example.background", "Background", Policy::prohibited), nullptr},
-        {inventoryApp("com.example.editor", "Editor", Policy::regular), "other"},
-        {inventoryApp("eu.exelban.stats", "Exelban Stats", Policy::regular), "items"}, // recommended
+        {inventoryApp("dev.zed.Zed", "Zed", Activation::regular), nullptr}, // only with the native engine
+        {inventoryApp("com.example.background", "Background", Activation::prohibited), nullptr},
+        {inventoryApp("com.example.editor", "Editor", Activation::regular), "other"},
+        {inventoryApp("eu.exelban.stats", "Exelban Stats", Activation::regular), "items"}, // recommended
     };
 }
 
@@ -97,8 +99,8 @@ TEST_F(InventoryScan, RecordsCarryTierPinRecommendationAndCatalogSection)
         inventoryApp("com.example.item9", "Item 9"),
         inventoryApp("com.example.alpha", "alpha"),
         inventoryApp("com.example.pinned", "Zulu"),
-        inventoryApp("eu.exelban.stats", "Stats", Policy::regular),
-        inventoryApp("com.example.saved", "Saved Regular", Policy::regular),
+        inventoryApp("eu.exelban.stats", "Stats", Activation::regular),
+        inventoryApp("com.example.saved", "Saved Regular", Activation::regular),
         inventoryApp("com.example.badtier", "Bad Tier"),
     });
     scenario.apps[0].icon = "ten";
@@ -137,12 +139,12 @@ TEST_F(InventoryScan, RecordsCarryTierPinRecommendationAndCatalogSection)
 
 TEST_F(InventoryScan, HelperInsideAnotherApplicationShowsItsHostsIcon)
 {
-    auto host = inventoryApp("com.example.suite", "Suite", Policy::regular);
+    auto host = inventoryApp("com.example.suite", "Suite", Activation::regular);
     host.icon = "suite-icon";
-    auto agent = inventoryApp("com.example.suite.menu", "Suite Menu", Policy::accessory,
+    auto agent = inventoryApp("com.example.suite.menu", "Suite Menu", Activation::accessory,
         "/Applications/Suite.app/Contents/Library/LoginItems/Suite Menu.app");
     agent.icon = "agent-icon";
-    auto alone = inventoryApp("com.example.alone", "Alone", Policy::accessory,
+    auto alone = inventoryApp("com.example.alone", "Alone", Activation::accessory,
         "/Applications/Gone.app/Contents/Library/LoginItems/Alone.app");
     alone.icon = "alone-icon";
     // No icon of its own: the workspace's icon for its bundle file stands in.
@@ -180,7 +182,7 @@ TEST_F(InventoryScan, FirstScanSeedsTheKnownListInCatalogOrderAndLaterScansSortI
     auto late = inventoryApp("com.example.Late", "Aardvark");
     late.running = false;
     desktop.load(inventoryScenario({inventoryApp("com.example.zeta", "Zeta"), inventoryApp("com.example.beta", "Beta"),
-        inventoryApp("com.example.editor", "Editor", Policy::regular), late}));
+        inventoryApp("com.example.editor", "Editor", Activation::regular), late}));
     EXPECT_FALSE(defaults.has(StatusItemManager::knownBundleIdsKey));
 
     EXPECT_TRUE(inventory().inventorySeeded());
@@ -241,7 +243,7 @@ TEST_F(InventoryScan, LaunchAndQuitRescanAndTellClockLedgerAndNoticeCentre)
 {
     auto center = std::make_shared<RecordingLaunchCenter>();
     env.install<NewAppLaunchSeam>(center);
-    auto later = inventoryApp("com.example.later", "Later", Policy::regular);
+    auto later = inventoryApp("com.example.later", "Later", Activation::regular);
     later.running = false;
     desktop.load(inventoryScenario(
         {inventoryApp("com.example.stays", "Stays"), inventoryApp("com.example.agent", "Agent"), later}));
@@ -305,8 +307,8 @@ TEST_F(InventoryScan, ScanFromAnotherThreadPublishesOnTheMainQueue)
 
 TEST_F(InventoryScan, AccessibilityCatalogMovesDetectedApplicationsIntoTheList)
 {
-    desktop.load(inventoryScenario({inventoryApp("com.example.Editor", "Editor", Policy::regular),
-        inventoryApp("com.example.mail", "Mail", Policy::regular)}));
+    desktop.load(inventoryScenario({inventoryApp("com.example.Editor", "Editor", Activation::regular),
+        inventoryApp("com.example.mail", "Mail", Activation::regular)}));
     auto& manager = inventory();
     EXPECT_EQ(others().size(), 2u);
     EXPECT_FALSE(manager.hasAccessibleMenuBarItem("com.example.Editor"));

@@ -9,7 +9,7 @@
 
 using namespace tovalin;
 using namespace tovalin::testing;
-using Policy = platform::ActivationPolicy;
+using Activation = platform::ActivationPolicy;
 
 namespace {
 
@@ -18,7 +18,7 @@ std::vector<sim::AppSetup> tierApps()
     return {
         inventoryApp("com.example.Stats", "Stats"),
         inventoryApp("com.example.weather", "Weather"),
-        inventoryApp("com.example.editor", "Editor", Policy::regular),
+        inventoryApp("com.example.editor", "Editor", Activation::regular),
         inventoryApp("com.zellaklabs.zq-glimwort", "Glimwort"),
     };
 }

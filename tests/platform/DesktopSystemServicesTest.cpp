@@ -13,8 +13,8 @@ using namespace tovalin::testing;
 
 namespace {
 
-constexpr EventHotKeyID kToggleID{fourCharCode("TVHK"), 2};
-constexpr std::uint32_t kOptionShiftCommand = cmdKey | optionKey | shiftKey;
+constexpr EventHotKeyID kToggleHotKeyID{fourCharCode("TVHK"), 2};
+constexpr std::uint32_t kOptionShiftCommandKeys = cmdKey | optionKey | shiftKey;
 
 class DesktopSystemServicesTest : public DesktopFixture {
 protected:
@@ -62,12 +62,12 @@ TEST_F(DesktopSystemServicesTest, RegisteredChordReachesTheHandlerAndNoMonitor)
             return noErr;
         });
     ASSERT_TRUE(handler.ref);
-    auto hotKey = env.hotKeys().registerEventHotKey(11, kOptionShiftCommand, kToggleID, 0);
+    auto hotKey = env.hotKeys().registerEventHotKey(11, kOptionShiftCommandKeys, kToggleHotKeyID, 0);
     ASSERT_TRUE(hotKey.ref);
 
     desktop.pressKeyChord("cmd+opt+shift+b");
     loop.runUntilIdle();
-    EXPECT_EQ(fired, (std::vector<std::optional<EventHotKeyID>>{kToggleID}));
+    EXPECT_EQ(fired, (std::vector<std::optional<EventHotKeyID>>{kToggleHotKeyID}));
     EXPECT_EQ(localKeys + globalKeys, 0);
 
     // Unregistered, the chord goes to the front application like any key.
@@ -81,11 +81,12 @@ TEST_F(DesktopSystemServicesTest, RegisteredChordReachesTheHandlerAndNoMonitor)
 TEST_F(DesktopSystemServicesTest, ScenarioChordHeldByAnotherApplicationIsRefusedAndTakenByIt)
 {
     auto scenario = plainScenario();
-    scenario.hotKeys.heldChords = {{11, kOptionShiftCommand, "com.example.snapper", false}};
+    scenario.hotKeys.heldChords = {{11, kOptionShiftCommandKeys, "com.example.snapper", false}};
     desktop.load(scenario);
     watchKeys();
 
-    EXPECT_EQ(env.hotKeys().registerEventHotKey(11, kOptionShiftCommand, kToggleID, 0).status, eventHotKeyExistsErr);
+    EXPECT_EQ(env.hotKeys().registerEventHotKey(11, kOptionShiftCommandKeys, kToggleHotKeyID, 0).status,
+        eventHotKeyExistsErr);
     desktop.pressKeyChord("⌥⇧⌘B");
     loop.runUntilIdle();
     EXPECT_EQ(desktop.hotKeys().pressesTakenByOthers(), (std::vector<std::string>{"com.example.snapper"}));

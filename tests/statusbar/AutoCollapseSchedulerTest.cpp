@@ -18,9 +18,9 @@ using platform::PropertyValue;
 using platform::Rect;
 
 /// The bar as the scheduler sees it; a collapse folds it the way the controller's does.
-class FakeBar final : public AutoCollapseScheduler::Host {
+class FakeSchedulerHost final : public AutoCollapseScheduler::Host {
 public:
-    FakeBar(Environment& env, platform::Input& input)
+    FakeSchedulerHost(Environment& env, platform::Input& input)
         : m_env(env)
     {
         // Clicks in other applications, as the controller's outside monitor records them.
@@ -89,7 +89,7 @@ protected:
     static constexpr Point kAway{700, 400};
     static constexpr Point kInMenuBar{700, 975};
 
-    FakeBar bar{env, desktop.input()};
+    FakeSchedulerHost bar{env, desktop.input()};
     AutoCollapseScheduler scheduler{env, bar};
 
     double m_start = loop.uptime();

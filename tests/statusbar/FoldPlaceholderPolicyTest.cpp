@@ -7,7 +7,6 @@ using namespace tovalin::FoldPlaceholderPolicy;
 using P = MenuBarPresentation;
 
 namespace {
-const std::optional<double> none;
 const std::optional<bool> unknown;
 } // namespace
 
@@ -29,9 +28,9 @@ TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
         {1200, 1300, 1200.5},
         {1200, 1201, 1200.25},
         {1200, 1100, 1200.5},
-        {1200, none, 1200.5},
+        {1200, std::nullopt, 1200.5},
         {1200, 1200, 1200.5},
-        {none, 1300, none},
+        {std::nullopt, 1300, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(preferredPosition(c.fold, c.hidden), c.seed)
@@ -95,9 +94,9 @@ TEST(FoldPlaceholderPolicy, PlacementFirstMatchWins)
         {"left of the divider", 1080, 1084, 1196, 1100, Placement::leftOfHidden()},
         {"ends on the divider's edge", 1096, 1100, 1196, 1100, Placement::leftOfHidden()},
         {"divider right of the fold separator", 1080, 1084, 1196, 1250, Placement::gap(112)},
-        {"no divider frame", 1080, 1084, 1196, none, Placement::gap(112)},
-        {"no placeholder frame", none, none, 1196, 1100, Placement::unread()},
-        {"no fold frame", 1184, 1188, none, 1100, Placement::unread()},
+        {"no divider frame", 1080, 1084, 1196, std::nullopt, Placement::gap(112)},
+        {"no placeholder frame", std::nullopt, std::nullopt, 1196, 1100, Placement::unread()},
+        {"no fold frame", 1184, 1188, std::nullopt, 1100, Placement::unread()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(placement(c.minX, c.maxX, c.foldMinX, c.hiddenMaxX, adjacencyTolerance), c.expected) << c.name;

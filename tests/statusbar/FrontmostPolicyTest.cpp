@@ -6,12 +6,11 @@ using namespace tovalin::MenuBarVisibilityPolicy;
 using Action = FrontmostCommitAction;
 
 namespace {
-const std::optional<std::string_view> none;
 } // namespace
 
 TEST(FrontmostActivation, IgnoredWhenItLeavesTheMenuBarOwnerUnchanged)
 {
-    EXPECT_TRUE(frontmostOwnsMenuBar("com.example.Editor", none));
+    EXPECT_TRUE(frontmostOwnsMenuBar("com.example.Editor", std::nullopt));
     EXPECT_TRUE(frontmostOwnsMenuBar("com.example.Editor", ""));
     EXPECT_TRUE(frontmostOwnsMenuBar("com.example.Editor", "COM.EXAMPLE.editor"));
     EXPECT_FALSE(frontmostOwnsMenuBar("com.example.Panel", "com.example.Editor"));
@@ -44,11 +43,11 @@ TEST(FrontmostCommit, ActionByReleaseAndPresentation)
     const Case cases[] = {
         {"menus made room for another application", "com.example.A", true, true, Action::collapse},
         {"also while open", "com.example.A", false, false, Action::collapse},
-        {"collapsed at the right length", none, true, true, Action::hold},
-        {"collapsed at the wrong length", none, true, false, Action::apply},
+        {"collapsed at the right length", std::nullopt, true, true, Action::hold},
+        {"collapsed at the wrong length", std::nullopt, true, false, Action::apply},
         {"released for this application, ignoring case", "COM.example.b", true, false, Action::apply},
         {"open, released for this application", "com.example.B", false, true, Action::released},
-        {"open", none, false, true, Action::expanded},
+        {"open", std::nullopt, false, true, Action::expanded},
     };
     for (const auto& c : cases)
         EXPECT_EQ(frontmostCommitAction(c.releasedFor, "com.example.B", c.collapsed, c.lengthMatches), c.expected)

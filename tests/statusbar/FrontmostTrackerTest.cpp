@@ -12,7 +12,7 @@ namespace tovalin {
 namespace {
 
 /// The bar and calibration as the tracker sees them; commits are recorded.
-class FakeBar final : public FrontmostTracker::Host {
+class FakeFrontmostHost final : public FrontmostTracker::Host {
 public:
     MenuBarPresentation currentPresentation() const override { return presentation; }
     bool cliffProbeInFlight() const override { return probe; }
@@ -87,7 +87,7 @@ protected:
         return lines;
     }
 
-    FakeBar bar;
+    FakeFrontmostHost bar;
     FrontmostTracker tracker{env, bar};
 };
 
@@ -205,7 +205,7 @@ TEST_F(FrontmostTracking, TheCommitFitsTheBarToTheNewApplication)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeBar fake;
+        FakeFrontmostHost fake;
         fake.released = c.released;
         fake.presentation = c.presentation;
         fake.fold = c.fold;
@@ -242,7 +242,7 @@ TEST_F(FrontmostTracking, ALaunchOrQuitClearsThatApplicationsBudgetAndRebaseline
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
-        FakeBar fake;
+        FakeFrontmostHost fake;
         fake.native = c.native;
         fake.presentation = c.presentation;
         FrontmostTracker fresh(env, fake);
