@@ -16,14 +16,30 @@ platform::Point clampedOrigin(double x, double y, double width, double height, d
     return platform::Point{clampedX, clampedY};
 }
 
-bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<platform::Rect>& screenFrames)
+namespace {
+
+template <class List, class FrameOf>
+bool liesOnConnectedScreen(const platform::Rect& rect, const List& list, FrameOf frameOf)
 {
     if (!(rect.width() > 0.0))
         return false;
-    if (screenFrames.empty())
+    if (list.empty())
         return true;
-    return std::any_of(
-        screenFrames.begin(), screenFrames.end(), [&](const platform::Rect& frame) { return rect.intersects(frame); });
+    return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return rect.intersects(frameOf(entry)); });
+}
+
+} // namespace
+
+bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<platform::Rect>& screenFrames)
+{
+    return liesOnConnectedScreen(
+        rect, screenFrames, [](const platform::Rect& frame) -> const auto& { return frame; });
+}
+
+bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<platform::Screen>& screens)
+{
+    return liesOnConnectedScreen(
+        rect, screens, [](const platform::Screen& screen) -> const auto& { return screen.frame; });
 }
 
 } // namespace tovalin::MenuBarVisibilityPolicy

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/Screens.h"
 
 #include <vector>
 
@@ -18,6 +19,9 @@ platform::Point clampedOrigin(double x, double y, double width, double height, d
 /// Whether a button rectangle is somewhere on a connected screen: never with no width, always
 /// when no screen is known (nothing to hold it against), else when it overlaps a frame.
 bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<platform::Rect>& screenFrames);
+/// The same rule held against the screen list itself, which needs no list of frames made first:
+/// the sampling tick asks it for every own button.
+bool rectLiesOnConnectedScreen(const platform::Rect& rect, const std::vector<platform::Screen>& screens);
 
 } // namespace MenuBarVisibilityPolicy
 

@@ -5,7 +5,6 @@
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
-#include "statusbar/MenuBarVisibilityPolicyScreens.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
 
 namespace tovalin {
@@ -14,23 +13,13 @@ std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() c
 {
     if (!m_statusItem || !m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem)
         return std::nullopt;
-    // `buttonScreenRect` with the screens read once for the three: the sampler reads the anchors
-    // on every tick.
-    const auto frames = screenFrames();
-    const auto onScreen = [&frames](const platform::StatusItem& item) -> std::optional<platform::Rect> {
-        const auto* button = item.button();
-        auto rect = button ? button->screenRect() : std::nullopt;
-        if (!rect || !MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(*rect, frames))
-            return std::nullopt;
-        return rect;
-    };
-    const auto toggle = onScreen(*m_statusItem);
+    const auto toggle = buttonScreenRect(*m_statusItem);
     if (!toggle)
         return std::nullopt;
-    const auto normal = onScreen(*m_separatorStatusItem);
+    const auto normal = buttonScreenRect(*m_separatorStatusItem);
     if (!normal)
         return std::nullopt;
-    const auto hidden = onScreen(*m_alwaysHiddenSeparatorStatusItem);
+    const auto hidden = buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem);
     if (!hidden)
         return std::nullopt;
     return PlacementAnchors::fromRects(*toggle, *normal, *hidden);

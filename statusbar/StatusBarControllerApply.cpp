@@ -66,9 +66,12 @@ std::string StatusBarController::frontmostBundleID() const
 
 MenuBarPresentation StatusBarController::currentPresentation() const
 {
-    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, OnboardingStore::isFinished(),
-        nativeEngineAvailable(), readAlwaysVisibleAnchor(), m_manualPlacement, m_isExpanded.get(),
-        m_isDeepExpanded.get());
+    // The engine is asked only when the order reads wrong: with any other reading nothing is
+    // withheld whatever it answers, and the sampler takes the presentation five times a second.
+    const auto order = readAlwaysVisibleAnchor();
+    const bool native = order == false && nativeEngineAvailable();
+    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, OnboardingStore::isFinished(), native,
+        order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
 }
 
 void StatusBarController::scheduleApply()

@@ -107,7 +107,7 @@ std::optional<platform::Rect> StatusBarController::buttonScreenRect(const platfo
     if (!button)
         return std::nullopt;
     auto rect = button->screenRect();
-    if (!rect || !MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(*rect, screenFrames()))
+    if (!rect || !MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(*rect, m_env.screens().screens()))
         return std::nullopt;
     return rect;
 }

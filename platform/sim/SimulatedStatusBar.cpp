@@ -422,12 +422,8 @@ void SimulatedStatusBar::setNeedsLayout()
         m_turnEndPass.replace(m_mainQueue.asyncAfter(0.0, [this] { showPendingLayout(); }));
 }
 
-void SimulatedStatusBar::showPendingLayout() const
+void SimulatedStatusBar::runPendingPasses() const
 {
-    // A pass already running shows every change made before it; what its observers change
-    // waits for the next read or the turn's end.
-    if (m_committing || (!m_windowsPending && !m_buttonsPending))
-        return;
     // Showing what is already due changes nothing a reader could have seen before.
     auto& bar = const_cast<SimulatedStatusBar&>(*this);
     if (bar.m_windowsPending)
@@ -525,9 +521,6 @@ double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) 
 const SimulatedStatusItem* SimulatedStatusBar::host(
     const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const
 {
-    // Every frame read comes here: without such faults, no copy of the item's name is made.
-    if (hosts.empty())
-        return nullptr;
     const auto named = hosts.find(item.autosaveName());
     if (named == hosts.end())
         return nullptr;
@@ -536,16 +529,6 @@ const SimulatedStatusItem* SimulatedStatusBar::host(
             return other.get();
     }
     return nullptr;
-}
-
-const SimulatedStatusItem* SimulatedStatusBar::windowHost(const SimulatedStatusItem& item) const
-{
-    return host(m_options.sharedWindowHosts, item);
-}
-
-const SimulatedStatusItem* SimulatedStatusBar::buttonHost(const SimulatedStatusItem& item) const
-{
-    return host(m_options.sharedButtonHosts, item);
 }
 
 double SimulatedStatusBar::lengthShortfall(const SimulatedStatusItem& item) const

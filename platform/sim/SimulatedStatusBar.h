@@ -87,7 +87,13 @@ public:
     void setNeedsLayout();
     /// Runs the pass that changes without latency asked for, if one is waiting. Every read of
     /// laid-out state calls it first.
-    void showPendingLayout() const;
+    void showPendingLayout() const
+    {
+        // A pass already running shows every change made before it; what its observers change
+        // waits for the next read or the turn's end.
+        if (!m_committing && (m_windowsPending || m_buttonsPending))
+            runPendingPasses();
+    }
     /// Shows the current layout at once, windows and buttons (cancels pending passes).
     void layoutNow();
     /// One title of an application's menu bar and where it stands when nothing crosses the menus.
@@ -122,8 +128,14 @@ public:
     /// The frame faults of the scenario options, for one item: the item whose window frame or
     /// button rectangle it reports in place of its own (null: its own), and how many points
     /// short of its length it is laid out.
-    const SimulatedStatusItem* windowHost(const SimulatedStatusItem& item) const;
-    const SimulatedStatusItem* buttonHost(const SimulatedStatusItem& item) const;
+    const SimulatedStatusItem* windowHost(const SimulatedStatusItem& item) const
+    {
+        return m_options.sharedWindowHosts.empty() ? nullptr : host(m_options.sharedWindowHosts, item);
+    }
+    const SimulatedStatusItem* buttonHost(const SimulatedStatusItem& item) const
+    {
+        return m_options.sharedButtonHosts.empty() ? nullptr : host(m_options.sharedButtonHosts, item);
+    }
     double lengthShortfall(const SimulatedStatusItem& item) const;
 
     /// Sends a click to one of this program's items from code (`performClick`).
@@ -145,6 +157,7 @@ private:
     double nextNewPosition() const;
     bool isFilteredOut(const SimulatedStatusItem& item) const;
     LayoutInput layoutInputFor(const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered) const;
+    void runPendingPasses() const;
     void commitWindows();
     void commitButtons();
     /// Tells observers of this program's item windows what the last commit changed.

@@ -69,6 +69,12 @@ TEST(RectLiesOnConnectedScreenTest, NeedsWidthAndAnOverlapWithSomeScreen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(c.rect, c.screens), c.expected);
+        std::vector<platform::Screen> screens;
+        for (const auto& frame : c.screens) {
+            screens.emplace_back();
+            screens.back().frame = frame;
+        }
+        EXPECT_EQ(MenuBarVisibilityPolicy::rectLiesOnConnectedScreen(c.rect, screens), c.expected) << "screen list";
     }
 }
 
