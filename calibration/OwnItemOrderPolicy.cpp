@@ -117,8 +117,8 @@ std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparato
 {
     if (toggleMaxX == 0 || foldSeparatorMaxX == 0 || hiddenSeparatorMaxX == 0)
         return std::nullopt;
-    const double limit = std::max(4 * expandedLength, kRestingWidthFloor);
-    if (foldSeparatorWidth > limit || hiddenSeparatorWidth > limit)
+    if (separatorIsLengthened(foldSeparatorWidth, expandedLength)
+        || separatorIsLengthened(hiddenSeparatorWidth, expandedLength))
         return std::nullopt;
     if (std::abs(foldSeparatorMaxX - toggleMaxX) < kEdgeTolerance
         && std::abs(hiddenSeparatorMaxX - toggleMaxX) < kEdgeTolerance)
@@ -131,6 +131,11 @@ std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, doubl
 {
     return menuBarOrderIsCorrect(anchors.toggleMaxX, anchors.normalMaxX, anchors.hiddenMaxX, anchors.normalWidth,
         anchors.hiddenWidth, expandedLength);
+}
+
+bool separatorIsLengthened(double width, double expandedLength)
+{
+    return width > std::max(4 * expandedLength, kRestingWidthFloor);
 }
 
 bool collapseAttemptReopensRepair(std::string_view reason)

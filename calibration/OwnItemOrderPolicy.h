@@ -67,6 +67,9 @@ std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparato
     double foldSeparatorWidth, double hiddenSeparatorWidth, double expandedLength);
 /// The same rule on measured anchors.
 std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength);
+/// Whether a separator this wide is lengthened to hide items (wider than max(64, 4 ×
+/// expandedLength)), so the order reads as absent whatever the other items say.
+bool separatorIsLengthened(double width, double expandedLength);
 
 /// Whether a collapse refused for the order may offer the own-order repair again: every reason
 /// but "guide-cancel", "guide-finished", "startup", "cliff-retry", "onboarding" and

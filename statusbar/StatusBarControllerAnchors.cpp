@@ -28,7 +28,12 @@ std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() c
 std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
 {
     // A probe stretches the fold separator on purpose; its frame says nothing about the order.
-    if (m_calibration->cliffProbeInFlight())
+    if (m_calibration->cliffProbeInFlight() || !m_separatorStatusItem)
+        return std::nullopt;
+    // A lengthened fold separator leaves the order unreadable whatever the other two items say,
+    // so it is read first and alone: the sampler asks five times a second while folded.
+    const auto fold = buttonScreenRect(*m_separatorStatusItem);
+    if (!fold || MenuBarVisibilityPolicy::separatorIsLengthened(fold->width(), expandedSeparatorLength))
         return std::nullopt;
     const auto anchors = currentPlacementAnchors();
     if (!anchors)

@@ -162,6 +162,19 @@ TEST_F(StatusBarApply, AnOwnOrderThatReadsWrongStopsFolding)
     EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::deepExpanded);
 }
 
+TEST_F(StatusBarApply, ALengthenedFoldSeparatorLeavesEvenAWrongOrderUnread)
+{
+    auto& bar = startRightOfOthers();
+    testing::breakOwnOrderPastItsRepairs(bar, desktop);
+    auto& fold = *StatusBarControllerTestSeam(bar).separatorStatusItem();
+    for (const auto& [length, reading] : {std::pair{65.0, std::optional<bool>()},
+             std::pair{600.0, std::optional<bool>()}, std::pair{64.0, std::optional<bool>(false)}}) {
+        fold.setLength(length);
+        EXPECT_EQ(StatusBarControllerTestSeam(bar).readAlwaysVisibleAnchor(), reading)
+            << "fold length " << length << " " << ownBar();
+    }
+}
+
 TEST_F(StatusBarApply, TheFrameLogFollowsTheLastApplyOnly)
 {
     auto& bar = startRightOfOthers();
