@@ -71,6 +71,17 @@ bool hasAppExtension(std::string_view path)
         && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p';
 }
 
+bool mentionsAppExtension(std::string_view path)
+{
+    for (size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.', dot + 1)) {
+        const std::string_view extension = path.substr(dot + 1, 3);
+        if (extension.size() == 3 && TextCase::asciiLower(extension[0]) == 'a'
+            && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<std::string> hostAppBundlePath(const std::optional<std::string>& bundlePath)
@@ -78,6 +89,10 @@ std::optional<std::string> hostAppBundlePath(const std::optional<std::string>& b
     if (!bundlePath)
         return std::nullopt;
     std::string_view current = parentOf(*bundlePath);
+    // An enclosing application's name ends in ".app", so without one anywhere above the bundle
+    // nothing encloses it: the usual case, asked for every application on every scan.
+    if (!mentionsAppExtension(current))
+        return std::nullopt;
     for (;;) {
         if (current == "/" || componentCount(current) < 2)
             return std::nullopt;

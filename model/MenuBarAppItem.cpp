@@ -1,30 +1,40 @@
 #include "model/MenuBarAppItem.h"
 
 #include <array>
+#include <cstring>
 #include <random>
 
 namespace tovalin {
+
+namespace {
+
+// Each byte's two upper-case hex digits, most significant first.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (size_t byte = 0; byte < pairs.size(); ++byte)
+        pairs[byte] = {hex[byte >> 4], hex[byte & 0x0F]};
+    return pairs;
+}();
+
+// Where each of the 16 bytes goes in the 36-character form: 8-4-4-4-12 hex digits.
+constexpr std::array<size_t, 16> kByteOffsets = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+
+} // namespace
 
 std::string MenuBarAppItem::newID()
 {
     // One engine per thread: every scan makes an id per application, without a shared lock.
     thread_local std::mt19937_64 engine{std::random_device{}()};
     const std::array<uint64_t, 2> words{engine(), engine()};
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // The 36-character form: 8-4-4-4-12 hex digits, the most significant digit of each byte first.
+    std::array<uint8_t, 16> bytes{};
+    for (size_t i = 0; i < 16; ++i)
+        bytes[i] = static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)));
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // the standard variant
     std::string text(36, '-');
-    size_t at = 0;
-    for (size_t i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            ++at;
-        auto byte = static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)));
-        if (i == 6)
-            byte = static_cast<uint8_t>((byte & 0x0F) | 0x40); // version 4
-        else if (i == 8)
-            byte = static_cast<uint8_t>((byte & 0x3F) | 0x80); // the standard variant
-        text[at++] = kHex[byte >> 4];
-        text[at++] = kHex[byte & 0x0F];
-    }
+    for (size_t i = 0; i < 16; ++i)
+        std::memcpy(text.data() + kByteOffsets[i], kHexPairs[bytes[i]].data(), 2);
     return text;
 }
 

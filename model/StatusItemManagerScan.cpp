@@ -11,6 +11,7 @@
 #include "model/TextCase.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -97,14 +98,15 @@ bool contains(std::string_view text, std::string_view fragment)
 }
 
 constexpr std::string_view kHelperFragment = "helper";
+constexpr unsigned kHelperBit = 1u << kBackgroundFragments.size();
 
-// The letters a fragment can begin with: one pass over the identifier tries the fragments only
-// where one of them may start, rather than a search per fragment.
-constexpr std::array<bool, 256> kFragmentStarts = [] {
-    std::array<bool, 256> starts{};
-    for (auto fragment : kBackgroundFragments)
-        starts[static_cast<unsigned char>(fragment.front())] = true;
-    starts[static_cast<unsigned char>(kHelperFragment.front())] = true;
+// Per letter, the fragments that begin with it (the helper fragment as the last bit): one pass
+// over the identifier tries at each letter only the fragments that can start there.
+constexpr std::array<unsigned, 256> kFragmentsStartingWith = [] {
+    std::array<unsigned, 256> starts{};
+    for (size_t i = 0; i < kBackgroundFragments.size(); ++i)
+        starts[static_cast<unsigned char>(kBackgroundFragments[i].front())] |= 1u << i;
+    starts[static_cast<unsigned char>(kHelperFragment.front())] |= kHelperBit;
     return starts;
 }();
 
@@ -112,14 +114,18 @@ bool isBackgroundProcess(std::string_view lowerID)
 {
     bool helper = false;
     for (size_t at = 0; at < lowerID.size(); ++at) {
-        if (!kFragmentStarts[static_cast<unsigned char>(lowerID[at])])
+        unsigned candidates = kFragmentsStartingWith[static_cast<unsigned char>(lowerID[at])];
+        if (!candidates)
             continue;
         const std::string_view rest = lowerID.substr(at);
-        for (auto fragment : kBackgroundFragments) {
-            if (fragment.front() == rest.front() && rest.starts_with(fragment))
+        if (candidates & kHelperBit) {
+            helper = helper || rest.starts_with(kHelperFragment);
+            candidates &= ~kHelperBit;
+        }
+        for (; candidates; candidates &= candidates - 1) {
+            if (rest.starts_with(kBackgroundFragments[static_cast<size_t>(std::countr_zero(candidates))]))
                 return true;
         }
-        helper = helper || rest.starts_with(kHelperFragment);
     }
     // One vendor's ordinary applications carry "helper" in their name.
     return helper && !contains(lowerID, "betterandbetter");
@@ -129,14 +135,23 @@ bool isNestedBundle(const std::optional<std::string>& bundlePath)
 {
     if (!bundlePath)
         return false;
-    return std::any_of(kNestedBundleFragments.begin(), kNestedBundleFragments.end(),
-        [&](std::string_view fragment) { return contains(*bundlePath, fragment); });
+    // Every fragment begins with a slash: only the places after one are tried.
+    const std::string_view path = *bundlePath;
+    for (size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+        const std::string_view rest = path.substr(slash);
+        if (std::any_of(kNestedBundleFragments.begin(), kNestedBundleFragments.end(),
+                [&](std::string_view fragment) { return rest.starts_with(fragment); }))
+            return true;
+    }
+    return false;
 }
 
 bool isNativeOnly(std::string_view lowerID)
 {
-    const auto& ids = StatusItemManager::nativeOnlyBundleIDs;
-    return std::find(ids.begin(), ids.end(), lowerID) != ids.end();
+    // Asked for every application on every scan without the native engine.
+    static const std::unordered_set<std::string_view> ids(
+        StatusItemManager::nativeOnlyBundleIDs.begin(), StatusItemManager::nativeOnlyBundleIDs.end());
+    return ids.count(lowerID) > 0;
 }
 
 // The icons of running applications by their bundle, built once per scan: the workspace's own
@@ -160,29 +175,73 @@ std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::str
     return std::nullopt;
 }
 
+// The identifiers listed so far in one scan, found by hash in a table sized once for every
+// application: a set of their own would allocate for each.
+class ListedIDs {
+public:
+    explicit ListedIDs(size_t most)
+        : m_slots(std::bit_ceil(std::max<size_t>(2 * most, 8)))
+    {
+    }
+
+    /// `hash` is the identifier's `std::hash`.
+    bool contains(std::string_view id, size_t hash) const { return m_slots[slotFor(id, hash)].used; }
+    /// The text `id` views must stay in place while the table lives.
+    void add(std::string_view id, size_t hash) { m_slots[slotFor(id, hash)] = {hash, id, true}; }
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        std::string_view id;
+        bool used = false;
+    };
+
+    size_t slotFor(std::string_view id, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at].used && !(m_slots[at].hash == hash && m_slots[at].id == id))
+            at = (at + 1) & mask;
+        return at;
+    }
+
+    std::vector<Slot> m_slots;
+};
+
 // `catalogOrder`, with each name's collation key made once rather than at every comparison: the
-// bar rescans on every expand.
+// bar rescans on every expand. Positions are sorted, not the records with their keys, and equal
+// ones keep their order.
 void sortInCatalogOrder(StatusItemManager::Items& items, const LocalizedStandardCompare& names)
 {
-    struct Keyed {
+    struct Rank {
         bool pinned;
         bool recommended;
-        std::string name;
-        MenuBarAppItem::Ptr item;
+        std::string key;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(items.size());
-    for (auto& item : items)
-        keyed.push_back({item->isPinned(), item->isRecommended(), names.sortKey(item->name()), std::move(item)});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.pinned != b.pinned)
-            return a.pinned;
-        if (a.recommended != b.recommended)
-            return a.recommended;
-        return a.name < b.name;
+    std::vector<Rank> ranks;
+    ranks.reserve(items.size());
+    std::vector<uint32_t> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& item = *items[i];
+        ranks.push_back({item.isPinned(), item.isRecommended(), names.sortKey(item.name())});
+        order[i] = static_cast<uint32_t>(i);
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const Rank& x = ranks[a];
+        const Rank& y = ranks[b];
+        if (x.pinned != y.pinned)
+            return x.pinned;
+        if (x.recommended != y.recommended)
+            return x.recommended;
+        if (const int byKey = x.key.compare(y.key); byKey != 0)
+            return byKey < 0;
+        return a < b;
     });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        items[i] = std::move(keyed[i].item);
+    StatusItemManager::Items sorted;
+    sorted.reserve(items.size());
+    for (const uint32_t i : order)
+        sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
 }
 
 } // namespace
@@ -240,8 +299,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     // never move (the room is reserved up front).
     std::vector<std::string> lowerIDs;
     lowerIDs.reserve(apps.size());
-    std::unordered_set<std::string_view> listed;
-    listed.reserve(apps.size());
+    ListedIDs listed(apps.size());
     std::vector<bool> participates;
     participates.reserve(apps.size());
     for (auto& app : apps) {
@@ -249,7 +307,8 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             continue;
         const std::string& bundleID = *app.bundleIdentifier;
         std::string lowerID = TextCase::lowercased(bundleID);
-        if (listed.count(lowerID))
+        const size_t lowerHash = std::hash<std::string_view>{}(lowerID);
+        if (listed.contains(lowerID, lowerHash))
             continue;
         if (app.processIdentifier == ownPid || (ownBundleID && bundleID == *ownBundleID))
             continue;
@@ -273,7 +332,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             = MenuBarCatalogPolicy::decide(kind, recommended.count(lowerID) > 0, savedTier.has_value(), detected);
         if (!verdict)
             continue;
-        listed.insert(lowerIDs.emplace_back(std::move(lowerID)));
+        listed.add(lowerIDs.emplace_back(std::move(lowerID)), lowerHash);
         participates.push_back(verdict->participates);
 
         std::optional<std::string> icon;
@@ -295,7 +354,6 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             verdict->recommended, savedTier.has_value());
         (verdict->participates ? result.participating : result.other).push_back(std::move(item));
     }
-    listed.clear();
     result.participatingLowerIDs.reserve(result.participating.size());
     for (size_t i = 0; i < lowerIDs.size(); ++i) {
         if (participates[i])

@@ -48,12 +48,14 @@ char TextCase::asciiLower(char c)
 
 std::string TextCase::lowercased(std::string_view text)
 {
-    if (isAscii(text)) {
-        std::string out(text);
-        std::transform(out.begin(), out.end(), out.begin(), asciiLower);
+    // One pass for the usual ASCII text; the first other byte hands it all to the Unicode rules.
+    std::string out(text.size(), '\0');
+    size_t i = 0;
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+        out[i] = asciiLower(text[i]);
+    if (i == text.size())
         return out;
-    }
-    std::string out;
+    out.clear();
     unicode(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
     return out;
 }

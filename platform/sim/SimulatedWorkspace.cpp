@@ -15,6 +15,7 @@ SimulatedWorkspace::SimulatedWorkspace(platform::MainQueue& mainQueue)
 void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
 {
     m_apps.clear();
+    m_appByBundlePath.clear();
     m_activationOrder.clear();
     m_front.reset();
     m_menuBarOwner.reset();
@@ -36,6 +37,8 @@ void SimulatedWorkspace::load(const Scenario& scenario, RunningApplication own)
         app.running = setup.running;
         if (app.running)
             app.info.processIdentifier = m_nextPid++;
+        if (app.info.bundlePath)
+            m_appByBundlePath.emplace(*app.info.bundlePath, m_apps.size());
         m_apps.push_back(std::move(app));
     }
     if (scenario.frontApplication) {
@@ -268,10 +271,8 @@ std::optional<std::string> SimulatedWorkspace::iconForFile(std::string_view path
     auto iconOf = [](const platform::RunningApplication& app) {
         return app.icon ? *app.icon : std::string(platform::kGenericApplicationIcon);
     };
-    for (const auto& app : m_apps) {
-        if (app.info.bundlePath && *app.info.bundlePath == path)
-            return iconOf(app.info);
-    }
+    if (auto it = m_appByBundlePath.find(path); it != m_appByBundlePath.end())
+        return iconOf(m_apps[it->second].info);
     if (m_own.bundlePath && *m_own.bundlePath == path)
         return iconOf(m_own);
     return std::nullopt;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tovalin::sim {
@@ -88,8 +90,16 @@ private:
     void makeFront(int pid, bool post);
     std::optional<platform::RunningApplication> infoFor(std::optional<int> pid) const;
 
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const noexcept { return std::hash<std::string_view>{}(path); }
+    };
+
     platform::NotificationCenter m_center;
     std::vector<App> m_apps;
+    /// Bundle path → the first application installed there. Paths and icons are fixed by `load`;
+    /// the inventory asks for an icon per application on every scan.
+    std::unordered_map<std::string, size_t, PathHash, std::equal_to<>> m_appByBundlePath;
     platform::RunningApplication m_own;
     std::optional<int> m_front;
     std::optional<int> m_menuBarOwner;

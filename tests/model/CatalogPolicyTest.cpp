@@ -114,6 +114,9 @@ TEST(HostAppBundle, NearestEnclosingApplication)
         {"/Applications/Outer.app/Contents/Inner.APP/Contents/Deep/Helper.app/",
             "/Applications/Outer.app/Contents/Inner.APP"},
         {"Helper.app", std::nullopt},
+        // ".app" that ends no folder name above the bundle encloses nothing.
+        {"/Volumes/Tools.apps/Kit.application/Helper.app", std::nullopt},
+        {"/Applications/Host.App/Contents/MacOS/agent", "/Applications/Host.App"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hostAppBundlePath(c.path), c.host) << c.path.value_or("(none)");

@@ -99,3 +99,32 @@ TEST_F(SimulatedWorkspaceTest, ScreenChangesPostTheScreenParametersNotification)
     EXPECT_TRUE(env.screens().screens().empty());
     EXPECT_FALSE(env.screens().mainScreen());
 }
+
+TEST_F(SimulatedWorkspaceTest, IconForFileKnowsInstalledBundlesAndFollowsAReload)
+{
+    auto scenario = plainScenario();
+    sim::AppSetup painted;
+    painted.bundleIdentifier = "com.example.painted";
+    painted.name = "Painted";
+    painted.icon = "PaintedIcon";
+    painted.running = false;
+    sim::AppSetup sameFolder = painted;
+    sameFolder.bundleIdentifier = "com.example.copy";
+    sameFolder.bundlePath = "/Applications/Painted.app";
+    sameFolder.icon = "CopyIcon";
+    sim::AppSetup plain;
+    plain.bundleIdentifier = "com.example.plain";
+    plain.name = "Plain";
+    scenario.apps.insert(scenario.apps.end(), {painted, sameFolder, plain});
+    desktop.load(scenario);
+
+    const auto& workspace = env.workspace();
+    // Not running, and the first application installed at the path answers.
+    EXPECT_EQ(workspace.iconForFile("/Applications/Painted.app"), "PaintedIcon");
+    EXPECT_EQ(workspace.iconForFile("/Applications/Plain.app"), std::string(platform::kGenericApplicationIcon));
+    EXPECT_EQ(workspace.iconForFile("/Applications/Nowhere.app"), std::nullopt);
+    EXPECT_EQ(workspace.iconForFile(""), std::nullopt);
+
+    desktop.load(plainScenario());
+    EXPECT_EQ(workspace.iconForFile("/Applications/Painted.app"), std::nullopt) << "a reload forgets the old bundles";
+}
