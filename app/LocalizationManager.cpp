@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace tovalin {
 
@@ -46,8 +45,10 @@ AppLanguage storedLanguage(const platform::UserDefaults& defaults)
 /// not tag parsing, and later entries are never consulted.
 std::string_view codeForPreferredLanguage(std::string entry)
 {
-    std::transform(
-        entry.begin(), entry.end(), entry.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Every text tested below is ASCII without an "i", so ASCII lower case answers as the
+    // locale's would, without asking the locale for each letter of every lookup.
+    std::transform(entry.begin(), entry.end(), entry.begin(),
+        [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     const std::string_view text = entry;
     for (std::string_view prefix : {"zh-hant", "zh-tw", "zh-hk", "zh-mo"}) {
         if (text.starts_with(prefix))

@@ -4,6 +4,7 @@
 #include "model/TextCase.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -13,8 +14,20 @@ namespace ScreenKeys {
 
 std::string screenKey(const platform::Rect& frame)
 {
-    auto whole = [](double value) { return std::to_string(LogNumber::truncated(value)); };
-    return whole(frame.width()) + "x" + whole(frame.height()) + "@" + whole(frame.minX()) + "," + whole(frame.minY());
+    // Written into one buffer: every apply asks for the keys of every screen.
+    std::array<char, 4 * 21 + 3> text{};
+    char* at = text.data();
+    char* const end = text.data() + text.size();
+    auto whole = [&](double value, std::optional<char> separator) {
+        at = std::to_chars(at, end, LogNumber::truncated(value)).ptr;
+        if (separator)
+            *at++ = *separator;
+    };
+    whole(frame.width(), 'x');
+    whole(frame.height(), '@');
+    whole(frame.minX(), ',');
+    whole(frame.minY(), std::nullopt);
+    return std::string(text.data(), at);
 }
 
 std::string screenConfigKey(const std::vector<platform::Rect>& frames)

@@ -66,9 +66,10 @@ inline constexpr std::array<std::string_view, 6> systemOwners = {
     "zqtovalin",
 };
 
-/// The windows overlapping the screen's horizontal extent; all of them when a bound is absent.
-std::vector<ForeignMenuBarWindow> windowsOnStatusItemScreen(const std::vector<ForeignMenuBarWindow>& windows,
-    std::optional<double> screenMinX, std::optional<double> screenMaxX);
+/// The windows overlapping the screen's horizontal extent, in their order; all of them when a
+/// bound is absent. Filters the list it is given in place.
+std::vector<ForeignMenuBarWindow> windowsOnStatusItemScreen(
+    std::vector<ForeignMenuBarWindow> windows, std::optional<double> screenMinX, std::optional<double> screenMaxX);
 /// The owner is the application: by its name (2 characters or more), by its whole bundle
 /// identifier, or by the identifier's last piece (2 characters or more); ignoring case and
 /// surrounding white space.

@@ -17,15 +17,13 @@ bool isCandidate(const ForeignMenuBarWindow& window, std::string_view appName, s
 } // namespace
 
 std::vector<ForeignMenuBarWindow> PlacementPolicy::windowsOnStatusItemScreen(
-    const std::vector<ForeignMenuBarWindow>& windows, std::optional<double> screenMinX,
-    std::optional<double> screenMaxX)
+    std::vector<ForeignMenuBarWindow> windows, std::optional<double> screenMinX, std::optional<double> screenMaxX)
 {
     if (!screenMinX || !screenMaxX)
         return windows;
-    std::vector<ForeignMenuBarWindow> kept;
-    std::copy_if(windows.begin(), windows.end(), std::back_inserter(kept),
-        [&](const ForeignMenuBarWindow& w) { return w.maxX > *screenMinX && w.minX < *screenMaxX; });
-    return kept;
+    std::erase_if(
+        windows, [&](const ForeignMenuBarWindow& w) { return !(w.maxX > *screenMinX && w.minX < *screenMaxX); });
+    return windows;
 }
 
 bool PlacementPolicy::ownerMatches(std::string_view ownerName, std::string_view appName, std::string_view bundleID)

@@ -294,6 +294,9 @@ private:
     bool m_inventorySeeded = false;
     /// Both sets are lower-case; worked out again after they change.
     mutable std::optional<bool> m_noticeSetsLowerCase;
+    /// The last participating identifiers found all known, in the scan's order; forgotten when
+    /// either set changes. Every expand rescans the same applications.
+    mutable std::optional<std::vector<std::string>> m_settledLowerIDs;
     /// The stored lists are the sets as `storeNoticeSets` last wrote them: the sets have not
     /// changed since and nothing has written either key. Every expand rescans, and building
     /// both lists only to find them unchanged is most of the bookkeeping's cost.

@@ -384,8 +384,13 @@ bool StatusItemManager::noticeListsSettledFor(const std::vector<std::string>& pa
 {
     if (!m_inventorySeeded || !noticeSetsLowerCase())
         return false;
-    return std::all_of(participatingLowerIDs.begin(), participatingLowerIDs.end(),
+    if (m_settledLowerIDs == participatingLowerIDs)
+        return true;
+    const bool settled = std::all_of(participatingLowerIDs.begin(), participatingLowerIDs.end(),
         [&](const std::string& id) { return id.empty() || m_knownBundleIds.count(id) > 0; });
+    if (settled)
+        m_settledLowerIDs = participatingLowerIDs;
+    return settled;
 }
 
 void StatusItemManager::updateNoticeBookkeeping(const ScanResult& scan)
@@ -441,6 +446,7 @@ void StatusItemManager::storeNoticeSets()
 void StatusItemManager::noticeSetsChanged()
 {
     m_noticeSetsLowerCase.reset();
+    m_settledLowerIDs.reset();
     m_noticeSetsStored = false;
 }
 

@@ -18,7 +18,7 @@ std::vector<ForeignMenuBarWindow> windowsOnScreen(const std::optional<platform::
     auto windows = MenuBarWindowProbe::snapshot();
     if (!frame)
         return windows;
-    return PlacementPolicy::windowsOnStatusItemScreen(windows, frame->minX(), frame->maxX());
+    return PlacementPolicy::windowsOnStatusItemScreen(std::move(windows), frame->minX(), frame->maxX());
 }
 
 } // namespace

@@ -235,11 +235,15 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         });
     }
 
-    if (plan.alwaysHiddenSeparatorTitle == MenuBarVisibilityPolicy::hiddenSeparatorSymbol)
+    // Styling the divider labels both separators already; labelling them again would only
+    // look the texts up once more.
+    if (dividerButton && plan.alwaysHiddenSeparatorTitle == MenuBarVisibilityPolicy::hiddenSeparatorSymbol) {
         styleHiddenSeparator(dividerButton, false);
-    else if (dividerButton)
-        dividerButton->setAlphaValue(1);
-    labelSeparators();
+    } else {
+        if (dividerButton)
+            dividerButton->setAlphaValue(1);
+        labelSeparators();
+    }
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
     publishFoldingEffective();

@@ -51,14 +51,18 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
     all.reserve(items.size() + 3 * screens.size() + 2);
 
     for (const auto& item : items) {
+        const auto placement = item->placement();
+        const bool onScreen = placement == ItemPlacement::shown || placement == ItemPlacement::behindNotch;
+        // Items pushed off the bar are left out here rather than made only to be dropped below.
+        if (!onScreen && (options & Options::onScreenOnly))
+            continue;
         WindowInfo w;
         w.ownerName = item->owner().windowOwnerName;
         w.ownerProcessIdentifier = item->owner().processIdentifier;
         w.windowNumber = item->windowNumber();
         w.layer = Layers::statusItem;
         w.bounds = toWindowListBounds(item->committedFrame(), screens);
-        const auto placement = item->placement();
-        w.isOnScreen = placement == ItemPlacement::shown || placement == ItemPlacement::behindNotch;
+        w.isOnScreen = onScreen;
         all.push_back(std::move(w));
     }
 
