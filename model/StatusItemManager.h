@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CatalogSort.h"
 #include "model/ItemCategory.h"
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarAttribution.h"
@@ -292,6 +293,9 @@ private:
     BundleIDSet m_knownBundleIds;
     BundleIDSet m_seenNoticeIDs;
     bool m_inventorySeeded = false;
+    /// The scan's two lists are sorted by these, which keep the order they found last.
+    mutable CatalogSort m_participatingSort;
+    mutable CatalogSort m_otherSort;
     /// Both sets are lower-case; worked out again after they change.
     mutable std::optional<bool> m_noticeSetsLowerCase;
     /// The last participating identifiers found all known, in the scan's order; forgotten when

@@ -208,42 +208,6 @@ private:
     std::vector<Slot> m_slots;
 };
 
-// `catalogOrder`, with each name's collation key made once rather than at every comparison: the
-// bar rescans on every expand. Positions are sorted, not the records with their keys, and equal
-// ones keep their order.
-void sortInCatalogOrder(StatusItemManager::Items& items, const LocalizedStandardCompare& names)
-{
-    struct Rank {
-        bool pinned;
-        bool recommended;
-        std::string key;
-    };
-    std::vector<Rank> ranks;
-    ranks.reserve(items.size());
-    std::vector<uint32_t> order(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto& item = *items[i];
-        ranks.push_back({item.isPinned(), item.isRecommended(), names.sortKey(item.name())});
-        order[i] = static_cast<uint32_t>(i);
-    }
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const Rank& x = ranks[a];
-        const Rank& y = ranks[b];
-        if (x.pinned != y.pinned)
-            return x.pinned;
-        if (x.recommended != y.recommended)
-            return x.recommended;
-        if (const int byKey = x.key.compare(y.key); byKey != 0)
-            return byKey < 0;
-        return a < b;
-    });
-    StatusItemManager::Items sorted;
-    sorted.reserve(items.size());
-    for (const uint32_t i : order)
-        sorted.push_back(std::move(items[i]));
-    items = std::move(sorted);
-}
-
 } // namespace
 
 MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
@@ -361,8 +325,8 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     }
 
     const auto& names = LocalizedStandardCompare::forCurrentLocale();
-    sortInCatalogOrder(result.participating, names);
-    sortInCatalogOrder(result.other, names);
+    m_participatingSort.sort(result.participating, names);
+    m_otherSort.sort(result.other, names);
     return result;
 }
 

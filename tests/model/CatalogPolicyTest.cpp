@@ -1,4 +1,5 @@
 #include "model/CatalogOrder.h"
+#include "model/CatalogSort.h"
 #include "model/LocalizedStandardCompare.h"
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarCatalogPolicy.h"
@@ -120,4 +121,33 @@ TEST(HostAppBundle, NearestEnclosingApplication)
     };
     for (const auto& c : cases)
         EXPECT_EQ(hostAppBundlePath(c.path), c.host) << c.path.value_or("(none)");
+}
+
+// One sorter over a run of scans: each sort gives what `catalogOrder` gives, whether the list
+// repeats the last one or differs from it only in a flag, a name or the order it came in.
+TEST(CatalogSort, EachSortFollowsItsOwnListAcrossScans)
+{
+    using Flags = std::pair<bool, bool>; // pinned, recommended
+    const std::vector<std::vector<std::pair<std::string, Flags>>> scans = {
+        {{"beta", {false, false}}, {"Alpha", {false, false}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"beta", {false, false}}, {"Alpha", {false, false}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"beta", {true, false}}, {"Alpha", {false, false}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"beta", {true, false}}, {"Alpha", {false, true}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"stats", {false, false}}, {"Stats", {false, false}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"Stats", {false, false}}, {"stats", {false, false}}, {"Tool 10", {false, false}}, {"Tool 9", {false, false}}},
+        {{"Tool 9", {false, false}}, {"Alpha", {false, false}}},
+    };
+    LocalizedStandardCompare names("en-US");
+    CatalogSort sort;
+    for (const auto& scan : scans) {
+        std::vector<MenuBarAppItem::Ptr> items;
+        for (const auto& [name, flags] : scan)
+            items.push_back(named(name, flags.first, flags.second));
+        const auto expected = sortedNames(items);
+        sort.sort(items, names);
+        std::vector<std::string> got;
+        for (const auto& item : items)
+            got.push_back(item->name());
+        EXPECT_EQ(got, expected) << "scan starting with " << scan.front().first;
+    }
 }
