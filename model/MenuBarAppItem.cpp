@@ -26,15 +26,15 @@ std::string MenuBarAppItem::newID()
 {
     // One engine per thread: every scan makes an id per application, without a shared lock.
     thread_local std::mt19937_64 engine{std::random_device{}()};
-    const std::array<uint64_t, 2> words{engine(), engine()};
-    std::array<uint8_t, 16> bytes{};
-    for (size_t i = 0; i < 16; ++i)
-        bytes[i] = static_cast<uint8_t>(words[i / 8] >> (8 * (i % 8)));
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80); // the standard variant
+    // The version (4) in the high half of byte 6, the standard variant in the top bits of byte 8.
+    const uint64_t low = (engine() & ~(uint64_t{0xF0} << 48)) | (uint64_t{0x40} << 48);
+    const uint64_t high = (engine() & ~uint64_t{0xC0}) | uint64_t{0x80};
     std::string text(36, '-');
-    for (size_t i = 0; i < 16; ++i)
-        std::memcpy(text.data() + kByteOffsets[i], kHexPairs[bytes[i]].data(), 2);
+    char* const out = text.data();
+    for (size_t i = 0; i < 8; ++i) {
+        std::memcpy(out + kByteOffsets[i], kHexPairs[(low >> (8 * i)) & 0xFF].data(), 2);
+        std::memcpy(out + kByteOffsets[i + 8], kHexPairs[(high >> (8 * i)) & 0xFF].data(), 2);
+    }
     return text;
 }
 

@@ -48,12 +48,14 @@ char TextCase::asciiLower(char c)
 
 std::string TextCase::lowercased(std::string_view text)
 {
-    // One pass for the usual ASCII text; the first other byte hands it all to the Unicode rules.
-    std::string out(text.size(), '\0');
-    size_t i = 0;
-    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
-        out[i] = asciiLower(text[i]);
-    if (i == text.size())
+    // One pass for the usual ASCII text; any other byte hands the whole text to the Unicode rules.
+    std::string out(text);
+    unsigned char bits = 0;
+    for (char& c : out) {
+        bits |= static_cast<unsigned char>(c);
+        c = asciiLower(c);
+    }
+    if (bits < 0x80)
         return out;
     out.clear();
     unicode(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
