@@ -49,6 +49,7 @@ std::vector<ForeignMenuBarWindow> MenuBarWindowProbe::menuBarWindows(
         [](const platform::Screen& s) { return s.frame.origin.x == 0 && s.frame.origin.y == 0; });
     const platform::Screen& referenceScreen = reference != screens.end() ? *reference : screens.front();
     const double referenceHeight = referenceScreen.frame.height();
+    windows.reserve(entries->size());
 
     for (const auto& entry : *entries) {
         if (!entry.bounds)

@@ -56,14 +56,13 @@ std::optional<std::vector<WindowInfo>> SimulatedWindowList::copyWindowInfo(uint3
         // Items pushed off the bar are left out here rather than made only to be dropped below.
         if (!onScreen && (options & Options::onScreenOnly))
             continue;
-        WindowInfo w;
+        auto& w = all.emplace_back();
         w.ownerName = item->owner().windowOwnerName;
         w.ownerProcessIdentifier = item->owner().processIdentifier;
         w.windowNumber = item->windowNumber();
         w.layer = Layers::statusItem;
         w.bounds = toWindowListBounds(item->committedFrame(), screens);
         w.isOnScreen = onScreen;
-        all.push_back(std::move(w));
     }
 
     uint32_t number = kSystemWindowBase;
