@@ -205,12 +205,15 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
     auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
+    // Styling a separator labels both; the labels only need to be set once per apply.
+    bool labelled = false;
     if (!holdNormal) {
         // The glyph's style sets every property the blank look would, so the blank look would
         // only cost the bar two layout passes.
-        if (plan.normalSeparatorTitle == MenuBarVisibilityPolicy::foldSeparatorGlyph)
+        if (plan.normalSeparatorTitle == MenuBarVisibilityPolicy::foldSeparatorGlyph) {
             styleFoldSeparator(foldButton, false);
-        else
+            labelled = foldButton != nullptr;
+        } else
             showSeparatorButton(foldButton, plan.normalSeparatorTitle);
     }
     showSeparatorButton(dividerButton, "");
@@ -235,14 +238,13 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         });
     }
 
-    // Styling the divider labels both separators already; labelling them again would only
-    // look the texts up once more.
     if (dividerButton && plan.alwaysHiddenSeparatorTitle == MenuBarVisibilityPolicy::hiddenSeparatorSymbol) {
         styleHiddenSeparator(dividerButton, false);
     } else {
         if (dividerButton)
             dividerButton->setAlphaValue(1);
-        labelSeparators();
+        if (!labelled)
+            labelSeparators();
     }
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
