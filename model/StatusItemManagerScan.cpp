@@ -91,6 +91,9 @@ constexpr std::array<std::string_view, 4> kNestedBundleFragments = {
     "/Frameworks/",
     "/Contents/Helpers/",
 };
+static_assert(std::all_of(kNestedBundleFragments.begin(), kNestedBundleFragments.end(),
+                  [](std::string_view fragment) { return fragment.starts_with('/'); }),
+    "the nested-bundle test tries the fragments only where a slash stands");
 
 bool contains(std::string_view text, std::string_view fragment)
 {
@@ -98,6 +101,7 @@ bool contains(std::string_view text, std::string_view fragment)
 }
 
 constexpr std::string_view kHelperFragment = "helper";
+static_assert(kBackgroundFragments.size() < 32, "each fragment and the helper one take a bit of an unsigned");
 constexpr unsigned kHelperBit = 1u << kBackgroundFragments.size();
 
 // Per letter, the fragments that begin with it (the helper fragment as the last bit): one pass
