@@ -58,8 +58,9 @@ public:
     /// A verification was skipped for another front application: front-application tracking
     /// schedules a new one when that application settles.
     virtual void noteCollapseVerifySkipped() = 0;
-    /// The fold separator stops short of the menus: the fold placeholder may take the gap.
-    virtual void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) = 0;
+    /// The fold separator stops short of the menus: the fold placeholder may take the gap. True
+    /// when its length changed.
+    virtual bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) = 0;
     /// Opens the collapsed bar to the shelf because the front application's menus need the room;
     /// nothing when the bar is not collapsed.
     virtual void releaseFoldForAppMenus() = 0;

@@ -244,6 +244,13 @@ private:
     /// placeholder shown on the bar reaches left of where they end. Only an end read through
     /// Accessibility can tell: false for one taken from the divider.
     bool menusGaveWayToFoldItems(const MenusEnd& menus) const;
+    /// Whether the placeholder may be fitted to `menus`: always for an end read through
+    /// Accessibility; for one taken from the divider only while the divider is pushed off and the
+    /// own items that fill the fold stand clear of the overflow chevron's room beyond it.
+    bool menusEndFitsPlaceholder(const MenusEnd& menus) const;
+    /// Whether the menus, their end taken from the divider, gave way to the placeholder: it is the
+    /// leftmost own item shown and stands in the room the overflow chevron keeps beside them.
+    bool placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const;
     /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
     bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
 
@@ -290,6 +297,8 @@ private:
         bool menusGaveWay = false;
         /// `menusRight` was read from the front application's menu bar, not from the divider.
         bool menusEndRead = false;
+        /// `menusRight` is sure enough to fit the placeholder to (`menusEndFitsPlaceholder`).
+        bool menusEndFitsPlaceholder = false;
         double menusRight = 0;
         double upperBound = 0;
     };
@@ -297,6 +306,9 @@ private:
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder);
     void forgetStaleMenuLimit(const VerifyRun& run);
+    /// Menus whose end cannot be read gave way to the placeholder: it drops to its least length
+    /// and the layout is checked again.
+    void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);
@@ -323,6 +335,10 @@ private:
 
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
+    /// The divider's button is there but cannot be seen: it was pushed off with the folded items.
+    bool dividerPushedOff() const;
+    /// The divider's button can be seen: it stands right of the menus' end.
+    bool dividerInView() const;
 
     Environment& m_env;
     CalibrationHost& m_host;

@@ -9,6 +9,7 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/FrontMenusReading.h"
+#include "platform/StatusBarButton.h"
 
 #include <algorithm>
 
@@ -20,6 +21,9 @@ namespace {
 
 /// A shown item may touch the menus' end by this much before it counts as standing over them.
 constexpr double kMenusOverlapTolerance = 1;
+/// The room the bar keeps free at the menus' end for the overflow chevron while items are pushed
+/// off: the chevron and the spacing after it.
+constexpr double kOverflowChevronRoom = 44;
 
 } // namespace
 
@@ -63,6 +67,41 @@ bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
         return false;
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < menus.x - kMenusOverlapTolerance;
+}
+
+bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const
+{
+    if (menus.fromAccessibility)
+        return false;
+    // Items pushed off, the divider among them, gather behind the overflow chevron at the end the
+    // menus show, and the chevron keeps its room free right of it. A placeholder standing in that
+    // room stands where the menus were: they gave way to it and the chevron went.
+    const auto left = shownFoldItemsLeftEdge();
+    return left && *left < foldLeadingEdge - Policy::foldCoverSlack && dividerPushedOff()
+        && *left - menus.x < kOverflowChevronRoom - kMenusOverlapTolerance;
+}
+
+bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const
+{
+    if (menus.fromAccessibility)
+        return true;
+    // The divider stands at the menus' end only while it is pushed off and nothing crosses them:
+    // an end taken from it otherwise could lengthen the placeholder over menus that already gave
+    // way, again and again.
+    const auto left = shownFoldItemsLeftEdge();
+    return left && dividerPushedOff() && *left - menus.x >= kOverflowChevronRoom - kMenusOverlapTolerance;
+}
+
+bool CollapseCalibration::dividerPushedOff() const
+{
+    const auto divider = m_host.dividerSignals();
+    return divider.hasButton && (divider.occlusion & platform::kWindowOcclusionVisible) == 0;
+}
+
+bool CollapseCalibration::dividerInView() const
+{
+    const auto divider = m_host.dividerSignals();
+    return divider.hasButton && (divider.occlusion & platform::kWindowOcclusionVisible) != 0;
 }
 
 } // namespace tovalin

@@ -65,7 +65,9 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
             + " shortRef=" + boolText(m_state.collapseReferenceWasShort));
         const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
         const double baseLength = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
-        if (run.underfoldOrigin)
+        // A tail grows only on a measured length: on an unmeasured one the next apply searches.
+        const bool measured = m_state.memory.lengths.length(run.screen, run.front) || cliffRecordForThisArrangement();
+        if (run.underfoldOrigin && measured)
             noteCollapseFoldTail(
                 baseLength, run.sample.leadingEdge, run.menusRight, menuLimited, run.front, run.screen);
         if (run.verdict == Verdict::laidOut)

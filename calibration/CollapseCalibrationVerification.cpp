@@ -108,6 +108,11 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;
+    run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
+    if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
+        shrinkPlaceholderOverUnreadMenus(run);
+        return;
+    }
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
@@ -212,12 +217,18 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlacehold
     run.underfoldOrigin = true;
     MenuBarLog::log("collapse underfold edge=" + LogNumber::whole(run.sample.leadingEdge)
         + " menusRight=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    // The divider stands at the menus' end only while nothing crosses them: an end taken from it
-    // could lengthen the placeholder over menus that already gave way, again and again.
-    if (run.menusEndRead && fitPlaceholder) {
+    // With the menus' end unread and the divider still in view, the menus end somewhere left of
+    // the divider: the placeholder grows to it, which pushes the divider further. Read from the
+    // divider, an end is only as good as the layout it was read from (the first item pushed off
+    // keeps its frame), so each fit that moves the placeholder is checked again, until the
+    // divider is pushed off beside the menus and tells their end.
+    const bool reachDivider = !run.menusEndFitsPlaceholder && !run.menusEndRead && dividerInView();
+    if ((run.menusEndFitsPlaceholder || reachDivider) && fitPlaceholder) {
         m_placeholderFittedUnjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
-        m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
+        const bool changed = m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
             arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+        if (!run.menusEndRead && changed)
+            scheduleCollapsedCliffVerify();
     }
     if (run.menusEndRead && m_state.memory.menuLimitedKeys.contains(run.key)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
@@ -226,6 +237,20 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlacehold
             m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
+}
+
+void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
+{
+    // Only the menus' own end can size the placeholder beside them; without it the length kept was
+    // fitted to other menus. Menus that may reach the fold leave it its least length; once they are
+    // whole again, the divider pushed off beside them tells where they end and the next check fits
+    // the placeholder to that.
+    MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
+        + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    m_host.noteUnderfold(run.sample.leadingEdge, run.sample.leadingEdge,
+        arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+    scheduleCollapsedCliffVerify();
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)

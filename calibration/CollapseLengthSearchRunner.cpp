@@ -260,9 +260,11 @@ void CollapseLengthSearchRunner::finish(double length)
         previous = memory.cliffCache->length;
     if (const auto cliff = Policy::screenCliffAfterSearch(previous, length, search.hitMenus, search.hitEjection)) {
         memory.cliffCache = CliffRecord{key, *cliff, gap};
-        m_calibration.seedPinnedGapIfMissing(gap);
         CalibrationMemoryStore::persistCliffCache(memory, defaults);
     }
+    // The gap beside the pinned items was measured whatever limited the search: a search the
+    // menus alone stopped leaves no record, and without a gap no later collapse could be judged.
+    m_calibration.seedPinnedGapIfMissing(gap);
     const bool menusAlone = Policy::cliffSearchEndedOnMenusAlone(search, previous);
     if (menusAlone)
         m_menusOnlyKeys.insert(settledApplicationKey());

@@ -176,11 +176,11 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
     return true;
 }
 
-void FoldPlaceholderController::noteUnderfold(
+bool FoldPlaceholderController::noteUnderfold(
     double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation)
 {
     if (!m_item)
-        return;
+        return false;
     // The reading is of where the fold stands now: the fit worked out at the last apply was for
     // where it stood then.
     const auto fit = FoldPlaceholderPolicy::fittedCollapsedLength(foldLeadingEdge, menusRight, screenWidth);
@@ -196,6 +196,7 @@ void FoldPlaceholderController::noteUnderfold(
     }
     if (stored || fitMoved)
         apply(presentation);
+    return stored || fitMoved;
 }
 
 std::string FoldPlaceholderController::frameSummary(std::optional<platform::Rect> buttonRect) const

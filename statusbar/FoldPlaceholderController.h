@@ -44,8 +44,8 @@ public:
         std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation, bool blocked);
     /// A collapsed layout left room between the menus (their real end) and the fold separator:
     /// fit the placeholder to it, and remember a new collapsed length when it moved by more than
-    /// 4 pt.
-    void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);
+    /// 4 pt. True when the placeholder's length changed.
+    bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);
     /// The placeholder's part of the own-item frame line.
     std::string frameSummary(std::optional<platform::Rect> buttonRect) const;
 

@@ -123,9 +123,10 @@ public:
         return m_bar.m_frontmostTracker->collapseFrontmostID();
     }
     void noteCollapseVerifySkipped() override { m_bar.m_frontmostTracker->noteCollapseVerifySkipped(); }
-    void noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
+    bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
     {
-        m_bar.m_foldPlaceholder->noteUnderfold(foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
+        return m_bar.m_foldPlaceholder->noteUnderfold(
+            foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
     }
     void releaseFoldForAppMenus() override
     {

@@ -28,7 +28,7 @@ namespace {
 
 enum class Screens { laptop, small, external, unplugged };
 enum class Front { shortMenus, menus700, menus900 };
-enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit, pinnedNarrows };
+enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit, pinnedNarrows, hungFront };
 
 struct Row {
     Screens screens;
@@ -79,6 +79,8 @@ const char* text(Event e)
         return "LaunchQuit";
     case Event::pinnedNarrows:
         return "PinnedNarrows";
+    case Event::hungFront:
+        return "HungFront";
     }
     return "";
 }
@@ -96,6 +98,8 @@ constexpr const char* kOtherFront = "com.example.files";
 constexpr const char* kLaunched = "com.example.pomodoro";
 /// The pinned application, whose item starts wide in the row that narrows it while folded.
 constexpr const char* kPinned = "com.example.tunnelvpn";
+/// An application that answers no Accessibility message, its long menus unreadable.
+constexpr const char* kHung = "com.example.chat";
 /// Virtual seconds after which whatever was started has come to rest.
 constexpr double kSettle = 30;
 
@@ -129,9 +133,14 @@ void shape(sim::Scenario& s, const Row& row)
         if (row.front == Front::menus900 && app.bundleIdentifier == "com.example.mail")
             app.menusWidth = 900;
     }
-    for (auto& app : s.apps)
+    for (auto& app : s.apps) {
         if (row.event == Event::pinnedNarrows && app.bundleIdentifier == kPinned)
             app.items.front().width = 150;
+        if (row.event == Event::hungFront && app.bundleIdentifier == kHung) {
+            app.menusWidth = 900;
+            app.accessibility.hung = true;
+        }
+    }
     switch (row.screens) {
     case Screens::laptop:
         break;
@@ -244,6 +253,12 @@ protected:
             ASSERT_TRUE(desktop.resizeItem("Tunnel VPN", 22));
             rest(kSettle);
             return;
+        case Event::hungFront:
+            // Where the menus end cannot be read: the placeholder fitted beside the last ones must
+            // not push these aside.
+            ASSERT_TRUE(desktop.activate(kHung));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -325,7 +340,7 @@ std::vector<Row> allRows()
     for (auto screens : {Screens::laptop, Screens::small, Screens::external, Screens::unplugged})
         for (auto front : {Front::shortMenus, Front::menus700, Front::menus900})
             for (auto event : {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair,
-                     Event::launchQuit, Event::pinnedNarrows})
+                     Event::launchQuit, Event::pinnedNarrows, Event::hungFront})
                 rows.push_back({screens, front, event});
     return rows;
 }
