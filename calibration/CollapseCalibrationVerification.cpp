@@ -230,7 +230,7 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlacehold
         if (!run.menusEndRead && changed)
             scheduleCollapsedCliffVerify();
     }
-    if (run.menusEndRead && m_state.memory.menuLimitedKeys.contains(run.key)
+    if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
         forgetStaleMenuLimit(run);
     if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys.contains(run.key),

@@ -26,7 +26,7 @@ using namespace tovalin::testing;
 
 namespace {
 
-enum class Screens { laptop, small, external, unplugged };
+enum class Screens { laptop, small, external, unplugged, externalUntrusted };
 enum class Front { shortMenus, menus700, menus900 };
 enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit, pinnedNarrows, hungFront };
 
@@ -47,6 +47,8 @@ const char* text(Screens s)
         return "External2560";
     case Screens::unplugged:
         return "Unplugged";
+    case Screens::externalUntrusted:
+        return "External2560Untrusted";
     }
     return "";
 }
@@ -156,6 +158,13 @@ void shape(sim::Scenario& s, const Row& row)
     case Screens::unplugged:
         s.screens.push_back(externalScreen(s.screens.front()));
         s.options.statusItemScreen = 1;
+        break;
+    case Screens::externalUntrusted:
+        // Without Accessibility no application's menus can be read: the divider pushed off beside
+        // them is all that tells where they end.
+        s.screens.push_back(externalScreen(s.screens.front()));
+        s.options.statusItemScreen = 1;
+        s.options.accessibilityTrusted = false;
         break;
     }
 }
@@ -337,7 +346,8 @@ TEST_P(FoldPromise, HoldsOrANoticeSaysWhy)
 std::vector<Row> allRows()
 {
     std::vector<Row> rows;
-    for (auto screens : {Screens::laptop, Screens::small, Screens::external, Screens::unplugged})
+    for (auto screens :
+        {Screens::laptop, Screens::small, Screens::external, Screens::unplugged, Screens::externalUntrusted})
         for (auto front : {Front::shortMenus, Front::menus700, Front::menus900})
             for (auto event : {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair,
                      Event::launchQuit, Event::pinnedNarrows, Event::hungFront})
