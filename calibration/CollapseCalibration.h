@@ -306,6 +306,9 @@ private:
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder);
     void forgetStaleMenuLimit(const VerifyRun& run);
+    /// Whether the run's length was measured for its screen and application, or a cliff record of
+    /// this arrangement stands behind it: a fold tail grows only on such a length.
+    bool lengthIsMeasured(const VerifyRun& run) const;
     /// Menus whose end cannot be read gave way to the placeholder: it drops to its least length
     /// and the layout is checked again.
     void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);

@@ -21,9 +21,6 @@ namespace {
 
 /// A shown item may touch the menus' end by this much before it counts as standing over them.
 constexpr double kMenusOverlapTolerance = 1;
-/// The room the bar keeps free at the menus' end for the overflow chevron while items are pushed
-/// off: the chevron and the spacing after it.
-constexpr double kOverflowChevronRoom = 44;
 
 } // namespace
 
@@ -78,7 +75,7 @@ bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus
     // room stands where the menus were: they gave way to it and the chevron went.
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < foldLeadingEdge - Policy::foldCoverSlack && dividerPushedOff()
-        && *left - menus.x < kOverflowChevronRoom - kMenusOverlapTolerance;
+        && *left - menus.x < Policy::overflowChevronRoom - kMenusOverlapTolerance;
 }
 
 bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const
@@ -89,7 +86,7 @@ bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const
     // an end taken from it otherwise could lengthen the placeholder over menus that already gave
     // way, again and again.
     const auto left = shownFoldItemsLeftEdge();
-    return left && dividerPushedOff() && *left - menus.x >= kOverflowChevronRoom - kMenusOverlapTolerance;
+    return left && dividerPushedOff() && *left - menus.x >= Policy::overflowChevronRoom - kMenusOverlapTolerance;
 }
 
 bool CollapseCalibration::dividerPushedOff() const

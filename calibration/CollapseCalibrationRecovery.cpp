@@ -66,8 +66,7 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
         const double baseLength = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
         // A tail grows only on a measured length: on an unmeasured one the next apply searches.
-        const bool measured = m_state.memory.lengths.length(run.screen, run.front) || cliffRecordForThisArrangement();
-        if (run.underfoldOrigin && measured)
+        if (run.underfoldOrigin && lengthIsMeasured(run))
             noteCollapseFoldTail(
                 baseLength, run.sample.leadingEdge, run.menusRight, menuLimited, run.front, run.screen);
         if (run.verdict == Verdict::laidOut)

@@ -172,7 +172,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             return;
         // A tail grows only on a measured length: on an unmeasured one the next apply searches.
         if (run.verdict != Verdict::underfold) {
-            if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
+            if (!lengthIsMeasured(run))
                 return;
             const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
             noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
@@ -248,9 +248,14 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
     const auto arrowScreen = m_host.arrowScreenFrame();
-    m_host.noteUnderfold(run.sample.leadingEdge, run.sample.leadingEdge,
-        arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
-    scheduleCollapsedCliffVerify();
+    if (m_host.noteUnderfold(run.sample.leadingEdge, run.sample.leadingEdge,
+            arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth))
+        scheduleCollapsedCliffVerify();
+}
+
+bool CollapseCalibration::lengthIsMeasured(const VerifyRun& run) const
+{
+    return m_state.memory.lengths.length(run.screen, run.front) || cliffRecordForThisArrangement();
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)

@@ -9,6 +9,9 @@ namespace tovalin::MenuBarVisibilityPolicy {
 /// How far the fold separator's leading edge may stay right of the menus' right end and still
 /// cover the fold zone, points.
 inline constexpr double foldCoverSlack = 8;
+/// The room the menu bar keeps free at the menus' end for its overflow chevron while items are
+/// pushed off: the chevron and the spacing after it, points.
+inline constexpr double overflowChevronRoom = 44;
 /// How far a fold tail may exceed the tail ceiling, points.
 inline constexpr double foldTailTolerance = 0.5;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SystemVersionGates.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
 #include "statusbar/MenuBarPresentation.h"
 
 #include <optional>
@@ -22,7 +23,7 @@ inline constexpr double defaultCollapsedLength = 64;
 inline constexpr double minCollapsedLength = 16;
 inline constexpr double safetyMargin = 8;
 /// Room kept for the menu bar's overflow chevron.
-inline constexpr double chevronAllowance = 44;
+inline constexpr double chevronAllowance = MenuBarVisibilityPolicy::overflowChevronRoom;
 inline constexpr double adjacencyTolerance = 10;
 /// Wide enough to grab while it stands in the wrong place.
 inline constexpr double misplacedExpandedLength = 18;

@@ -11,9 +11,6 @@
 using namespace tovalin;
 using namespace tovalin::MenuBarVisibilityPolicy;
 
-namespace {
-} // namespace
-
 TEST(CollapseReasons, WhichReopenTheRepairOfferAndWhichTheUserDrove)
 {
     struct Case {

@@ -7,9 +7,6 @@
 
 using namespace tovalin::MenuBarVisibilityPolicy;
 
-namespace {
-} // namespace
-
 TEST(HiddenDividerRules, DistanceOnlyBetweenTwoShortSeparators)
 {
     EXPECT_EQ(shortDividerDistance(1400, 1200, 16, 16, 40), 200);

@@ -8,9 +8,6 @@ using namespace tovalin;
 using namespace tovalin::MenuBarVisibilityPolicy;
 using Positions = OwnPreferredPositions;
 
-namespace {
-} // namespace
-
 TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
 {
     struct Case {

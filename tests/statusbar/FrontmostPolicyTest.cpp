@@ -5,9 +5,6 @@
 using namespace tovalin::MenuBarVisibilityPolicy;
 using Action = FrontmostCommitAction;
 
-namespace {
-} // namespace
-
 TEST(FrontmostActivation, IgnoredWhenItLeavesTheMenuBarOwnerUnchanged)
 {
     EXPECT_TRUE(frontmostOwnsMenuBar("com.example.Editor", std::nullopt));
