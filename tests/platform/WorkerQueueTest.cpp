@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,10 +35,17 @@ TEST(WorkerQueue, RunsTasksInSubmissionOrderAndSkipsCancelledOnes)
     sim::VirtualRunLoop loop;
     platform::WorkerQueue queue("test.serial", &loop);
     Recorder recorder;
-    queue.async([&] { recorder.add("one"); });
+    // The first task holds the worker until the second is cancelled: otherwise the worker may
+    // start the second before the cancel lands.
+    std::promise<void> gate;
+    queue.async([&, opened = gate.get_future().share()] {
+        opened.wait();
+        recorder.add("one");
+    });
     auto skipped = queue.async([&] { recorder.add("skipped"); });
     skipped.cancel();
     queue.async([&] { recorder.add("three"); });
+    gate.set_value();
     loop.runUntilIdle();
     EXPECT_EQ(recorder.get(), (std::vector<std::string>{"one", "three"}));
 }
