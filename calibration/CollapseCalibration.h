@@ -304,11 +304,15 @@ private:
     };
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
-    bool noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder);
+    bool noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder);
     void forgetStaleMenuLimit(const VerifyRun& run);
-    /// Whether the run's length was measured for its screen and application, or a cliff record of
-    /// this arrangement stands behind it: a fold tail grows only on such a length.
-    bool lengthIsMeasured(const VerifyRun& run) const;
+    /// Grows the fold tail from the run's layout when its length was measured for its screen and
+    /// application, or a cliff record of this arrangement stands behind it: on an unmeasured
+    /// length the next apply searches instead.
+    void growFoldTailIfMeasured(const VerifyRun& run);
+    /// Fits the fold placeholder to a fold whose leading edge stands right of `menusRight`; true
+    /// when its length changed.
+    bool fitPlaceholder(double foldLeadingEdge, double menusRight);
     /// Menus whose end cannot be read gave way to the placeholder: it drops to its least length
     /// and the layout is checked again.
     void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);

@@ -63,12 +63,8 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         MenuBarLog::log("collapse hold length=" + LogNumber::whole(run.length)
             + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
             + " shortRef=" + boolText(m_state.collapseReferenceWasShort));
-        const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-        const double baseLength = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
-        // A tail grows only on a measured length: on an unmeasured one the next apply searches.
-        if (run.underfoldOrigin && lengthIsMeasured(run))
-            noteCollapseFoldTail(
-                baseLength, run.sample.leadingEdge, run.menusRight, menuLimited, run.front, run.screen);
+        if (run.underfoldOrigin)
+            growFoldTailIfMeasured(run);
         if (run.verdict == Verdict::laidOut)
             rememberVerifiedCollapseFoldTail(run.key, run.length, run.front);
         return;

@@ -170,14 +170,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             || !Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
             || !noteUnderfoldIfShort(run, !m_placeholderFittedUnjudged))
             return;
-        // A tail grows only on a measured length: on an unmeasured one the next apply searches.
         if (run.verdict != Verdict::underfold) {
-            if (!lengthIsMeasured(run))
-                return;
-            const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-            noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
-                run.sample.leadingEdge, run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front,
-                run.screen);
+            growFoldTailIfMeasured(run);
             return;
         }
         break;
@@ -207,9 +201,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     decideCollapseRecovery(run);
 }
 
-bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlaceholder)
+bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder)
 {
-    const auto arrowScreen = m_host.arrowScreenFrame();
     run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
     if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
         != Verdict::underfold)
@@ -223,11 +216,9 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool fitPlacehold
     // keeps its frame), so each fit that moves the placeholder is checked again, until the
     // divider is pushed off beside the menus and tells their end.
     const bool reachDivider = !run.menusEndFitsPlaceholder && !run.menusEndRead && dividerInView();
-    if ((run.menusEndFitsPlaceholder || reachDivider) && fitPlaceholder) {
+    if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder) {
         m_placeholderFittedUnjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
-        const bool changed = m_host.noteUnderfold(run.sample.leadingEdge, run.menusRight,
-            arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
-        if (!run.menusEndRead && changed)
+        if (fitPlaceholder(run.sample.leadingEdge, run.menusRight) && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
     if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
@@ -247,15 +238,25 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     // the placeholder to that.
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    const auto arrowScreen = m_host.arrowScreenFrame();
-    if (m_host.noteUnderfold(run.sample.leadingEdge, run.sample.leadingEdge,
-            arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth))
+    if (fitPlaceholder(run.sample.leadingEdge, run.sample.leadingEdge))
         scheduleCollapsedCliffVerify();
 }
 
-bool CollapseCalibration::lengthIsMeasured(const VerifyRun& run) const
+bool CollapseCalibration::fitPlaceholder(double foldLeadingEdge, double menusRight)
 {
-    return m_state.memory.lengths.length(run.screen, run.front) || cliffRecordForThisArrangement();
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    return m_host.noteUnderfold(
+        foldLeadingEdge, menusRight, arrowScreen ? arrowScreen->width() : Policy::collapseFallbackScreenWidth);
+}
+
+void CollapseCalibration::growFoldTailIfMeasured(const VerifyRun& run)
+{
+    if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
+        return;
+    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
+    noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
+        run.sample.leadingEdge, run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front,
+        run.screen);
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)

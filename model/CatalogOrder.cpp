@@ -58,25 +58,26 @@ size_t componentCount(std::string_view path)
     return count;
 }
 
+// No character outside ASCII lower-cases to "a" or "p", so a byte-wise test matches the Unicode one.
+bool isAppExtension(std::string_view extension)
+{
+    return extension.size() == 3 && TextCase::asciiLower(extension[0]) == 'a'
+        && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p';
+}
+
 bool hasAppExtension(std::string_view path)
 {
     const std::string_view name = path.substr(path.rfind('/') + 1);
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
         return false;
-    // No character outside ASCII lower-cases to "a" or "p", so a byte-wise test matches the
-    // Unicode one.
-    const std::string_view extension = name.substr(dot + 1);
-    return extension.size() == 3 && TextCase::asciiLower(extension[0]) == 'a'
-        && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p';
+    return isAppExtension(name.substr(dot + 1));
 }
 
 bool mentionsAppExtension(std::string_view path)
 {
     for (size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.', dot + 1)) {
-        const std::string_view extension = path.substr(dot + 1, 3);
-        if (extension.size() == 3 && TextCase::asciiLower(extension[0]) == 'a'
-            && TextCase::asciiLower(extension[1]) == 'p' && TextCase::asciiLower(extension[2]) == 'p')
+        if (isAppExtension(path.substr(dot + 1, 3)))
             return true;
     }
     return false;
