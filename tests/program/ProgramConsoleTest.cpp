@@ -108,7 +108,9 @@ class HeadlessProgram {
 public:
     /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
     /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
-    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {})
+    /// `arguments` follow the program's path on its command line.
+    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {},
+        std::vector<std::string> arguments = {})
     {
         ::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2], err[2];
@@ -133,8 +135,11 @@ public:
         for (auto& v : variables)
             envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string program = TOVALIN_PROGRAM_PATH;
-        char* argv[] = {program.data(), nullptr};
+        arguments.insert(arguments.begin(), TOVALIN_PROGRAM_PATH);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -143,7 +148,7 @@ public:
             ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
                 ::close(fd);
-            ::execve(argv[0], argv, envp.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(in[0]);
@@ -478,6 +483,23 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
 
     program.send("quit");
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
+// Qt's own switches are not the program's: they reach no part of Qt, and the program's own
+// switch among them still works.
+TEST_F(ProgramConsole, QtsOwnSwitchesAreIgnoredAndThePreferencesSwitchAmongThemStillOpensTheWindow)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home, false, {}, {"-platform", "nowhere", "-reverse", "-style", "none", "-p"});
+    ASSERT_TRUE(program.readUntil([&] { return program.out.find(AppDelegate::kStartBanner) != std::string::npos; }))
+        << program.err;
+    program.send("wait 0.5");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("\"Tovalin Pro · ") != std::string::npos; }))
+        << program.err;
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
 // Every way out restores the bar: the items the program folded come back and its own leave with
