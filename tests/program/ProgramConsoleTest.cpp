@@ -485,6 +485,43 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
 }
 
+// The guide's coach takes the keys while the program stays in the background: Escape cancels the
+// free arrangement, Return finishes it, and either folds the bar.
+TEST_F(ProgramConsole, EscapeAndReturnOnTheGuideCoachCancelAndFinishTheArrangement)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); })) << program.err;
+
+    const struct {
+        const char* key;
+        const char* reason;
+    } rows[] = {{"escape", "collapse reason=guide-cancel"}, {"return", "collapse reason=guide-finished"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto from = program.err.size();
+        program.send("right-click tovalin_toggle");
+        ASSERT_TRUE(program.readUntil([&] {
+            return lastBarAfter(program.err.substr(from), "").find("[menu:") != std::string::npos;
+        })) << program.err;
+        program.send("choose \"Arrange Menu Bar…\"");
+        program.send("wait 0.5");
+        program.send("windows");
+        const std::string done = "[Cancel] [Done]";
+        ASSERT_TRUE(program.readUntil([&] { return program.err.find(done, from) != std::string::npos; }))
+            << program.err;
+        const auto listed = program.err.rfind('\n', program.err.find(done, from)) + 1;
+        EXPECT_NE(program.err.substr(listed, program.err.find(done, from) - listed).find("(key):"), std::string::npos)
+            << program.err.substr(listed);
+        program.send(std::string("key ") + row.key);
+        program.send("bar");
+        ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err.substr(from), row.reason)); }))
+            << program.err.substr(from);
+    }
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
 // Qt's own switches are not the program's: they reach no part of Qt, and the program's own
 // switch among them still works.
 TEST_F(ProgramConsole, QtsOwnSwitchesAreIgnoredAndThePreferencesSwitchAmongThemStillOpensTheWindow)
