@@ -10,12 +10,11 @@
 #include "iconshelf/MenuBarAccessModel.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "model/StatusItemManager.h"
-#include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SystemLooks.h"
 #include "platform/qt/WidgetView.h"
 #include "statusbar/StatusBarController.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,6 +56,7 @@ constexpr int kCellHeight = 40;
 constexpr int kStripHeight = 40;
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
+constexpr int kSmallControlPixels = 11;
 
 QString qs(std::string_view text)
 {
@@ -136,23 +136,13 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     permissionRow->addWidget(m_permissionNote, 1);
     permissionRow->addWidget(m_permissionButton);
 
-    // The tier picker: one checkable segment per tier, in the picker's order.
-    m_picker = new QWidget(this);
-    m_tiers = new QButtonGroup(m_picker);
-    m_tiers->setExclusive(true);
-    auto* segments = new QHBoxLayout(m_picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    for (size_t i = 0; i < MenuBarAccessTiers::allCases.size(); ++i) {
-        auto* segment = new QPushButton(m_picker);
-        segment->setCheckable(true);
-        segment->setFont(pointSized(font(), 11));
-        segment->setFocusPolicy(Qt::NoFocus);
-        m_tiers->addButton(segment, static_cast<int>(i));
-        segments->addWidget(segment, 1);
-    }
-    connect(m_tiers, &QButtonGroup::idClicked, this,
-        [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); });
+    // The tier picker: one segment per tier, in the picker's order.
+    m_picker = new qt::SegmentedControl(
+        [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); }, this);
+    // The small control size the model measures the labels in, so they fit the width it gives.
+    QFont smallControl = font();
+    smallControl.setPixelSize(kSmallControlPixels);
+    m_picker->setFont(smallControl);
 
     m_searchField = new QLineEdit(this);
     m_searchField->setFixedWidth(kSearchFieldWidth);
@@ -360,13 +350,14 @@ void MenuBarAccessView::renderPicker()
 {
     m_picker->setFixedWidth(static_cast<int>(m_model.tierPickerWidth()));
     m_picker->setAccessibleName(localized("iconbar.title"));
-    for (size_t i = 0; i < MenuBarAccessTiers::allCases.size(); ++i) {
-        const auto tier = MenuBarAccessTiers::allCases[i];
-        auto* segment = m_tiers->button(static_cast<int>(i));
-        display(*segment, localized(labelKey(tier)));
-        segment->setChecked(tier == m_model.selectedTier());
-        qt::AccessibleSelection::set(*segment, tier == m_model.selectedTier());
+    std::vector<QString> titles;
+    int selected = -1;
+    for (const auto tier : MenuBarAccessTiers::allCases) {
+        if (tier == m_model.selectedTier())
+            selected = static_cast<int>(titles.size());
+        titles.push_back(localized(labelKey(tier)));
     }
+    m_picker->display(titles, selected);
 }
 
 void MenuBarAccessView::renderStrip()

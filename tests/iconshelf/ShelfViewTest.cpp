@@ -100,7 +100,6 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
     EXPECT_EQ(cells(), model().filtered().size());
     EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
-    EXPECT_TRUE(button("All")->isChecked());
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("All")));
     EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*button("Pinned")));
 }
@@ -238,7 +237,8 @@ TEST_F(ShelfView, Screenshots)
 {
     system.update([](auto& values) { values.reduceMotion = true; });
     open();
-    for (const auto& [language, code] : {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}}) {
+    for (const auto& [language, code] :
+        {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}, std::pair{AppLanguage::ja, "ja"}}) {
         LocalizationManager::shared().setCurrentLanguage(language);
         settle(0.1);
         for (const auto tier : MenuBarAccessTiers::allCases) {
