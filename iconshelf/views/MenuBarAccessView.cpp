@@ -11,6 +11,7 @@
 #include "iconshelf/SystemStatusPresentation.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/SegmentedControl.h"
+#include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 #include "platform/qt/WidgetView.h"
 #include "statusbar/StatusBarController.h"
@@ -44,6 +45,8 @@ struct ShelfCellLook {
         badge,
         appIcon,
     } kind;
+    /// The system symbol's name, for a symbol.
+    std::string symbol;
     /// The symbol's glyph, the badge's text, or the application's initial.
     QString face;
     bool selected = false;
@@ -57,6 +60,8 @@ constexpr int kStripHeight = 40;
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
 constexpr int kSmallControlPixels = 11;
+constexpr int kSymbolSize = 18;
+constexpr int kLockSize = 18;
 
 QString qs(std::string_view text)
 {
@@ -95,6 +100,7 @@ ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::st
         if (const auto symbol
             = SystemStatusPresentation::symbol(entry.bundleID, entry.title, entry.accessibilityIdentifier)) {
             look.kind = ShelfCellLook::Kind::symbol;
+            look.symbol = *symbol;
             look.face = qt::SystemLooks::symbolGlyph(*symbol);
         } else {
             look.kind = ShelfCellLook::Kind::badge;
@@ -123,8 +129,14 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // The permission request.
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
-    m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
-    m_lockSymbol->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
+    const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
+    if (const auto lock = qt::SymbolImages::image("lock.shield", kLockSize, devicePixelRatioF(), secondary);
+        !lock.isNull()) {
+        m_lockSymbol->setPixmap(lock);
+    } else {
+        m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
+        m_lockSymbol->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
+    }
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
     m_permissionNote->setFont(pointSized(font(), 12));
@@ -409,6 +421,13 @@ QWidget* MenuBarAccessView::makeCell(const ShelfCellLook& look)
                         .arg(look.selected ? QStringLiteral("background: rgba(0, 122, 255, 51);") : QString());
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:
+        if (const auto image = qt::SymbolImages::image(look.symbol, kSymbolSize, devicePixelRatioF(),
+                qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black)));
+            !image.isNull()) {
+            cell->setText(QString());
+            cell->setIcon(image);
+            cell->setIconSize(QSize(kSymbolSize, kSymbolSize));
+        }
         cell->setFont(pointSized(font(), 15, QFont::Medium));
         break;
     case ShelfCellLook::Kind::badge:
