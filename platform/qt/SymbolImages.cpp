@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QtGlobal>
@@ -121,20 +121,21 @@ bool paint(const Source& source, QImage& pixels)
         source.draw(painter);
         return true;
     }
-    static QHash<QString, bool> reported;
     const QString file = themeFile(source.themeIcon);
-    QSvgRenderer renderer(file);
-    if (file.isEmpty() || !renderer.isValid()) {
-        const QString icon = QLatin1String(source.themeIcon);
-        if (!reported.contains(icon)) {
-            reported.insert(icon, true);
-            qWarning("Tovalin: the icon theme's %s cannot be read (%s); showing a text mark instead", source.themeIcon,
-                file.isEmpty() ? "not installed" : qUtf8Printable(file));
+    if (!file.isEmpty()) {
+        QSvgRenderer renderer(file);
+        if (renderer.isValid()) {
+            renderer.render(&painter, QRectF(pixels.rect()));
+            return true;
         }
-        return false;
     }
-    renderer.render(&painter, QRectF(pixels.rect()));
-    return true;
+    static QSet<QString> reported;
+    if (const QString icon = QLatin1String(source.themeIcon); !reported.contains(icon)) {
+        reported.insert(icon);
+        qWarning("Tovalin: the icon theme's %s cannot be read (%s); showing a text mark instead", source.themeIcon,
+            file.isEmpty() ? "not installed" : qUtf8Printable(file));
+    }
+    return false;
 }
 
 } // namespace
