@@ -121,6 +121,7 @@ void PlacementGuideController::presentCoach()
     m_panel->setContentMaxSize(m_coachSize);
     m_panel->setContentSize(m_coachSize);
     m_panel->orderFrontRegardless();
+    m_panel->makeKey();
     reposition();
 }
 
@@ -129,6 +130,9 @@ void PlacementGuideController::buildPanel()
     m_panel = m_env.windowSystem().makePanel(
         platform::Rect(platform::Point{0, 0}, m_coachSize), platform::WindowStyleMask::nonactivatingPanel);
     m_panel->setIdentifier("PlacementCoach");
+    // Key without activating the program, so Return and Escape reach the coach's buttons.
+    m_panel->setCanBecomeKey(true);
+    m_panel->setCanBecomeMain(false);
     // Floating first: it sets its own level, which the status-bar level then replaces.
     m_panel->setFloatingPanel(true);
     m_panel->setLevel(platform::WindowLevel::statusBar);

@@ -122,7 +122,12 @@ int main(int argc, char** argv)
     if (!hasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qtStandardHandler = qInstallMessageHandler(filterQtMessages);
-    QApplication app(argc, argv);
+    // Qt would act on switches of its own (-platform, -reverse, …); the program reads only its
+    // own, below, so Qt is given the program's name alone.
+    static char fallbackName[] = "tovalin";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QApplication app(qtArgc, qtArgv);
     app.setQuitOnLastWindowClosed(false);
 
     platform::StandardStreamsLogSink log;

@@ -10,12 +10,12 @@
 #include "iconshelf/MenuBarAccessModel.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "model/StatusItemManager.h"
-#include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/SegmentedControl.h"
+#include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 #include "platform/qt/WidgetView.h"
 #include "statusbar/StatusBarController.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,6 +45,8 @@ struct ShelfCellLook {
         badge,
         appIcon,
     } kind;
+    /// The system symbol's name, for a symbol.
+    std::string symbol;
     /// The symbol's glyph, the badge's text, or the application's initial.
     QString face;
     bool selected = false;
@@ -57,6 +59,9 @@ constexpr int kCellHeight = 40;
 constexpr int kStripHeight = 40;
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
+constexpr int kSmallControlPixels = 11;
+constexpr int kSymbolSize = 18;
+constexpr int kLockSize = 18;
 
 QString qs(std::string_view text)
 {
@@ -95,6 +100,7 @@ ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::st
         if (const auto symbol
             = SystemStatusPresentation::symbol(entry.bundleID, entry.title, entry.accessibilityIdentifier)) {
             look.kind = ShelfCellLook::Kind::symbol;
+            look.symbol = *symbol;
             look.face = qt::SystemLooks::symbolGlyph(*symbol);
         } else {
             look.kind = ShelfCellLook::Kind::badge;
@@ -123,8 +129,14 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // The permission request.
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
-    m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
-    m_lockSymbol->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
+    const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
+    if (const auto lock = qt::SymbolImages::image("lock.shield", kLockSize, devicePixelRatioF(), secondary);
+        !lock.isNull()) {
+        m_lockSymbol->setPixmap(lock);
+    } else {
+        m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
+        m_lockSymbol->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
+    }
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
     m_permissionNote->setFont(pointSized(font(), 12));
@@ -136,23 +148,13 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     permissionRow->addWidget(m_permissionNote, 1);
     permissionRow->addWidget(m_permissionButton);
 
-    // The tier picker: one checkable segment per tier, in the picker's order.
-    m_picker = new QWidget(this);
-    m_tiers = new QButtonGroup(m_picker);
-    m_tiers->setExclusive(true);
-    auto* segments = new QHBoxLayout(m_picker);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    for (size_t i = 0; i < MenuBarAccessTiers::allCases.size(); ++i) {
-        auto* segment = new QPushButton(m_picker);
-        segment->setCheckable(true);
-        segment->setFont(pointSized(font(), 11));
-        segment->setFocusPolicy(Qt::NoFocus);
-        m_tiers->addButton(segment, static_cast<int>(i));
-        segments->addWidget(segment, 1);
-    }
-    connect(m_tiers, &QButtonGroup::idClicked, this,
-        [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); });
+    // The tier picker: one segment per tier, in the picker's order.
+    m_picker = new qt::SegmentedControl(
+        [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); }, this);
+    // The small control size the model measures the labels in, so they fit the width it gives.
+    QFont smallControl = font();
+    smallControl.setPixelSize(kSmallControlPixels);
+    m_picker->setFont(smallControl);
 
     m_searchField = new QLineEdit(this);
     m_searchField->setFixedWidth(kSearchFieldWidth);
@@ -360,13 +362,14 @@ void MenuBarAccessView::renderPicker()
 {
     m_picker->setFixedWidth(static_cast<int>(m_model.tierPickerWidth()));
     m_picker->setAccessibleName(localized("iconbar.title"));
-    for (size_t i = 0; i < MenuBarAccessTiers::allCases.size(); ++i) {
-        const auto tier = MenuBarAccessTiers::allCases[i];
-        auto* segment = m_tiers->button(static_cast<int>(i));
-        display(*segment, localized(labelKey(tier)));
-        segment->setChecked(tier == m_model.selectedTier());
-        qt::AccessibleSelection::set(*segment, tier == m_model.selectedTier());
+    std::vector<QString> titles;
+    int selected = -1;
+    for (const auto tier : MenuBarAccessTiers::allCases) {
+        if (tier == m_model.selectedTier())
+            selected = static_cast<int>(titles.size());
+        titles.push_back(localized(labelKey(tier)));
     }
+    m_picker->display(titles, selected);
 }
 
 void MenuBarAccessView::renderStrip()
@@ -418,6 +421,13 @@ QWidget* MenuBarAccessView::makeCell(const ShelfCellLook& look)
                         .arg(look.selected ? QStringLiteral("background: rgba(0, 122, 255, 51);") : QString());
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:
+        if (const auto image = qt::SymbolImages::image(look.symbol, kSymbolSize, devicePixelRatioF(),
+                qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black)));
+            !image.isNull()) {
+            cell->setText(QString());
+            cell->setIcon(image);
+            cell->setIconSize(QSize(kSymbolSize, kSymbolSize));
+        }
         cell->setFont(pointSized(font(), 15, QFont::Medium));
         break;
     case ShelfCellLook::Kind::badge:

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -19,6 +18,10 @@ class QScrollArea;
 class QToolButton;
 
 namespace tovalin {
+
+namespace qt {
+class SegmentedControl;
+}
 
 class Environment;
 class MenuBarAccessController;
@@ -67,8 +70,7 @@ private:
     QLabel* m_lockSymbol;
     QLabel* m_permissionNote;
     QPushButton* m_permissionButton;
-    QWidget* m_picker;
-    QButtonGroup* m_tiers;
+    qt::SegmentedControl* m_picker;
     QLineEdit* m_searchField;
     QPushButton* m_magnifier;
     QProgressBar* m_progress;

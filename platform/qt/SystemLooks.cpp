@@ -57,7 +57,8 @@ QString symbolGlyph(std::string_view name)
 
 std::optional<QColor> color(std::string_view name)
 {
-    static const std::array<std::pair<std::string_view, QColor>, 16> colors{{
+    static const std::array<std::pair<std::string_view, QColor>, 17> colors{{
+        {"labelColor", QColor(0, 0, 0, 217)},
         {"systemBlue", QColor(0, 122, 255)},
         {"controlAccentColor", QColor(0, 122, 255)},
         {"systemOrange", QColor(255, 149, 0)},

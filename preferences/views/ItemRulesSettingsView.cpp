@@ -9,10 +9,10 @@
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/ItemListPresentation.h"
 #include "preferences/ItemListingRules.h"
-#include "preferences/views/ContentSizedTierFilter.h"
 #include "preferences/views/ItemRulesListBox.h"
 #include "preferences/views/ItemSearchField.h"
 #include "preferences/views/PreferencePageHeader.h"
@@ -124,7 +124,8 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
 
     m_listPart = new QWidget;
     m_listPart->installEventFilter(this);
-    m_filter = new ContentSizedTierFilter([this](int index) { setSelectedFilter(index); });
+    m_filter = new qt::SegmentedControl([this](int index) { setSelectedFilter(index); });
+    m_filter->setFont(PreferenceText::textFont(m_filter->font(), PreferenceText::Style::caption));
     m_search = new ItemSearchField(env, [this](const QString& text) { setSearchText(text); });
     m_refresh = new QPushButton;
     auto* filterRow = new TierFilterRowBox(kFilterRowSpacing);
@@ -347,7 +348,7 @@ ItemRulesListBox* ItemRulesSettingsView::listBox() const
     return m_listShown ? m_list : nullptr;
 }
 
-ContentSizedTierFilter* ItemRulesSettingsView::tierFilter() const
+qt::SegmentedControl* ItemRulesSettingsView::tierFilter() const
 {
     return m_listShown ? m_filter : nullptr;
 }

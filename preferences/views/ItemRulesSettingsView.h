@@ -14,7 +14,10 @@ class QPushButton;
 
 namespace tovalin {
 
-class ContentSizedTierFilter;
+namespace qt {
+class SegmentedControl;
+}
+
 class Environment;
 class ItemRulesListBox;
 class ItemSearchField;
@@ -52,7 +55,7 @@ public:
     PreferencePageHeader& header() const { return *m_header; }
     /// Null while the Zones panel shows.
     ItemRulesListBox* listBox() const;
-    ContentSizedTierFilter* tierFilter() const;
+    qt::SegmentedControl* tierFilter() const;
     ItemSearchField* searchField() const;
     /// Null while the list shows.
     ZonesArrangementPage* zonesPage() const { return m_zones; }
@@ -90,7 +93,7 @@ private:
     QLabel* m_foldingText;
     QPushButton* m_repairOrder;
     QWidget* m_listPart;
-    ContentSizedTierFilter* m_filter;
+    qt::SegmentedControl* m_filter;
     ItemSearchField* m_search;
     QPushButton* m_refresh;
     ItemRulesListBox* m_list;

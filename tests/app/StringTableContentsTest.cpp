@@ -190,6 +190,44 @@ TEST_F(StringTableContents, GivenEnglishTextsAreVerbatim)
     }
 }
 
+// An application's name stands in curly quotes in every language, never in a language's own
+// marks. The tier toasts' English quotes stay as they are given.
+TEST_F(StringTableContents, AnApplicationsNameStandsInCurlyQuotesInEveryLanguage)
+{
+    const struct {
+        std::string_view key;
+        bool givenEnglish;
+    } rows[] = {
+        {"new_app_maybe_hidden", false},
+        {"new_app_folded_notice", false},
+        {"discovery_banner_msg", false},
+        {"discovery_banner_msg_physical", false},
+        {"placement_guide_visible_title", false},
+        {"placement_guide_folded_title", false},
+        {"placement_guide_folded_body", false},
+        {"placement_guide_hidden_title", false},
+        {"placement_relaunch_notice", false},
+        {"toast_visible_needs_slot", false},
+        {"toast_item_category_set", true},
+        {"toast_item_pinned", true},
+        {"toast_item_unpinned", true},
+    };
+    for (const auto& row : rows) {
+        for (auto code : kCodes) {
+            if (row.givenEnglish && code == "en")
+                continue;
+            const auto text = table().find(row.key, code);
+            ASSERT_TRUE(text) << row.key << " in " << code;
+            // The name is the first placeholder.
+            const auto quoted = text->find("“%@”");
+            ASSERT_NE(quoted, std::string_view::npos) << row.key << " in " << code << ": " << *text;
+            EXPECT_EQ(text->find("%@"), quoted + std::string_view("“").size()) << row.key << " in " << code;
+            for (std::string_view mark : {"「%@」", "„%@“", "«\u00a0%@\u00a0»", "« %@ »"})
+                EXPECT_EQ(text->find(mark), std::string_view::npos) << row.key << " in " << code << ": " << *text;
+        }
+    }
+}
+
 TEST_F(StringTableContents, SharedTextsStaySharedInEveryLanguage)
 {
     for (auto code : kCodes) {

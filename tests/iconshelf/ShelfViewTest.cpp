@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,6 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
     EXPECT_EQ(cells(), model().filtered().size());
     EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
-    EXPECT_TRUE(button("All")->isChecked());
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("All")));
     EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*button("Pinned")));
 }
@@ -160,10 +160,39 @@ TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstL
     EXPECT_FALSE(model().keyboardSelectionID());
 }
 
+// Each system item shows the picture of what it does, so Battery, Wi-Fi, Control Center and the
+// Clock tell apart at a glance.
+TEST_F(ShelfView, EachSystemItemShowsThePictureOfItsOwnSymbol)
+{
+    open();
+    std::vector<std::pair<std::string, QImage>> seen;
+    for (const std::string name : {"Battery", "Wi-Fi", "Control Center", "Clock"}) {
+        SCOPED_TRACE(name);
+        model().setQuery(name);
+        settle(0.1);
+        QToolButton* cell = nullptr;
+        for (auto* candidate : view().findChildren<QToolButton*>())
+            if (!candidate->objectName().isEmpty() && candidate->isVisibleTo(&view())
+                && candidate->accessibleName().startsWith(QString::fromStdString(name)))
+                cell = candidate;
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->text(), QString()) << "a text mark instead of a picture";
+        ASSERT_FALSE(cell->icon().isNull());
+        const QImage picture = cell->icon().pixmap(cell->iconSize()).toImage();
+        for (const auto& [other, otherPicture] : seen)
+            EXPECT_NE(picture, otherPicture) << "looks like " << other;
+        seen.emplace_back(name, picture);
+    }
+}
+
 TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 {
     open(false);
     EXPECT_TRUE(shows("Allow Accessibility to find menu bar items and open their menus."));
+    bool lock = false;
+    for (auto* label : view().findChildren<QLabel*>())
+        lock = lock || (label->isVisibleTo(&view()) && !label->pixmap().isNull());
+    EXPECT_TRUE(lock) << "the lock's picture before the note";
     EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize"}));
     EXPECT_EQ(view().height(), 100);
     click("Allow Accessibility…");
@@ -238,7 +267,8 @@ TEST_F(ShelfView, Screenshots)
 {
     system.update([](auto& values) { values.reduceMotion = true; });
     open();
-    for (const auto& [language, code] : {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}}) {
+    for (const auto& [language, code] :
+        {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}, std::pair{AppLanguage::ja, "ja"}}) {
         LocalizationManager::shared().setCurrentLanguage(language);
         settle(0.1);
         for (const auto tier : MenuBarAccessTiers::allCases) {

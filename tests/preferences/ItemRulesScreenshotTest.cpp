@@ -1,7 +1,7 @@
 #include "app/LocalizationManager.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "platform/qt/Screenshot.h"
-#include "preferences/views/ContentSizedTierFilter.h"
+#include "platform/qt/SegmentedControl.h"
 #include "preferences/views/ItemSearchField.h"
 #include "tests/preferences/ItemRulesFixture.h"
 

@@ -108,7 +108,9 @@ class HeadlessProgram {
 public:
     /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
     /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
-    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {})
+    /// `arguments` follow the program's path on its command line.
+    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {},
+        std::vector<std::string> arguments = {})
     {
         ::signal(SIGPIPE, SIG_IGN);
         int in[2], out[2], err[2];
@@ -133,8 +135,11 @@ public:
         for (auto& v : variables)
             envp.push_back(v.data());
         envp.push_back(nullptr);
-        std::string program = TOVALIN_PROGRAM_PATH;
-        char* argv[] = {program.data(), nullptr};
+        arguments.insert(arguments.begin(), TOVALIN_PROGRAM_PATH);
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -143,7 +148,7 @@ public:
             ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
                 ::close(fd);
-            ::execve(argv[0], argv, envp.data());
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(in[0]);
@@ -478,6 +483,60 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
 
     program.send("quit");
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
+// The guide's coach takes the keys while the program stays in the background: Escape cancels the
+// free arrangement, Return finishes it, and either folds the bar.
+TEST_F(ProgramConsole, EscapeAndReturnOnTheGuideCoachCancelAndFinishTheArrangement)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); })) << program.err;
+
+    const struct {
+        const char* key;
+        const char* reason;
+    } rows[] = {{"escape", "collapse reason=guide-cancel"}, {"return", "collapse reason=guide-finished"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto from = program.err.size();
+        program.send("right-click tovalin_toggle");
+        ASSERT_TRUE(program.readUntil([&] {
+            return lastBarAfter(program.err.substr(from), "").find("[menu:") != std::string::npos;
+        })) << program.err;
+        program.send("choose \"Arrange Menu Bar…\"");
+        program.send("wait 0.5");
+        program.send("windows");
+        const std::string done = "[Cancel] [Done]";
+        ASSERT_TRUE(program.readUntil([&] { return program.err.find(done, from) != std::string::npos; }))
+            << program.err;
+        const auto listed = program.err.rfind('\n', program.err.find(done, from)) + 1;
+        EXPECT_NE(program.err.substr(listed, program.err.find(done, from) - listed).find("(key):"), std::string::npos)
+            << program.err.substr(listed);
+        program.send(std::string("key ") + row.key);
+        program.send("bar");
+        ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err.substr(from), row.reason)); }))
+            << program.err.substr(from);
+    }
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+}
+
+// Qt's own switches are not the program's: they reach no part of Qt, and the program's own
+// switch among them still works.
+TEST_F(ProgramConsole, QtsOwnSwitchesAreIgnoredAndThePreferencesSwitchAmongThemStillOpensTheWindow)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home, false, {}, {"-platform", "nowhere", "-reverse", "-style", "none", "-p"});
+    ASSERT_TRUE(program.readUntil([&] { return program.out.find(AppDelegate::kStartBanner) != std::string::npos; }))
+        << program.err;
+    program.send("wait 0.5");
+    program.send("windows");
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find("\"Tovalin Pro · ") != std::string::npos; }))
+        << program.err;
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
 // Every way out restores the bar: the items the program folded come back and its own leave with

@@ -21,10 +21,23 @@
 namespace tovalin {
 namespace {
 
-/// The guide on the plain machine with the Qt host: the coach panel shows the real view.
+/// The guide on the plain machine with the Qt host: the coach panel shows the real view, and
+/// keys go where the desktop sends them, to the key window.
 class PlacementCoach : public testing::BasicGuideFixture<qt::QtWindowSystem> {
 protected:
-    PlacementCoach() { installAppViews(env); }
+    PlacementCoach()
+    {
+        installAppViews(env);
+        desktop.attachWindowSystem(&windows.simulated());
+    }
+    ~PlacementCoach() override { desktop.attachWindowSystem(nullptr); }
+
+    /// A key pressed on the desktop, as a person presses it.
+    void press(std::string_view key)
+    {
+        ASSERT_TRUE(desktop.pressKeyChord(key)) << key;
+        loop.runUntilIdle();
+    }
 
     PlacementCoachView* view()
     {
@@ -49,6 +62,8 @@ protected:
 
     static QString shot(const QString& name) { return QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name; }
 
+    qt::QtPanelDriver panels{desktop, windows};
+
     void saveCoach(const QString& name)
     {
         QWidget* frame = windows.frameOf(*guide().panel());
@@ -71,13 +86,18 @@ TEST_F(PlacementCoach, CancelAndConfirmEndTheSessionFromTheirButtonsAndKeys)
     auto* cancel = button("placement_cancel");
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->accessibleDescription().toStdString(), LocalizationManager::shared().tr("placement_cancel_hint"));
-    QTest::keyClick(view(), Qt::Key_Escape);
+    // The panel takes the keys without making the program active.
+    EXPECT_TRUE(guide().panel()->isKeyWindow());
+    const auto front = desktop.workspace().frontmostApplication();
+    press("escape");
     EXPECT_FALSE(session());
     EXPECT_EQ(count("collapse reason=guide-cancel"), 1);
+    EXPECT_FALSE(guide().panel()->isKeyWindow());
+    EXPECT_EQ(desktop.workspace().frontmostApplication(), front);
 
     guide().startSlotTour();
     ASSERT_TRUE(button("coach_done"));
-    QTest::keyClick(view(), Qt::Key_Return);
+    press("return");
     EXPECT_FALSE(session());
     EXPECT_EQ(count("collapse reason=guide-finished"), 1);
 }
@@ -89,7 +109,7 @@ TEST_F(PlacementCoach, TheAnchorSessionOffersTheRepairsInsteadOfConfirming)
     ASSERT_TRUE(view());
     EXPECT_FALSE(button("placement_confirm"));
     ASSERT_TRUE(button("order_repair_auto"));
-    QTest::keyClick(view(), Qt::Key_Return);
+    press("return");
     EXPECT_TRUE(guide().isShowingAnchorRepair()) << "the automatic repair keeps the session";
     EXPECT_EQ(count("own-order repair"), 1);
     // Its follow-up reads the order right and ends the session; the bar stays fully open.
@@ -109,7 +129,6 @@ TEST_F(PlacementCoach, TheConsoleListsTheCoachAndPressesItsButtons)
 {
     start(25, false, true, {2, 1, 3});
     std::string said;
-    qt::QtPanelDriver panels{desktop, windows};
     sim::DesktopConsole console{desktop, [&](std::string_view line) { said += std::string(line) + "\n"; }, [] {}};
     console.setPanelDriver(&panels);
     const auto& strings = LocalizationManager::shared();

@@ -8,20 +8,21 @@
 #include <set>
 #include <vector>
 
-namespace tovalin {
+namespace tovalin::qt {
 
-/// A compact segmented control whose segments are as wide as their own titles (the platform's
-/// makes them equal). Squeezed, a segment truncates its title with an ellipsis, down to nothing;
-/// a warning triangle after a title never shrinks. A click on a segment selects it, also when
-/// it is selected already.
-class ContentSizedTierFilter final : public QWidget {
+/// The platform's segmented control: the segments sit apart on one rounded track, the selected one
+/// raised on a white key. Each segment asks for the width of its own title; given more room the
+/// segments share it and centre their titles. Squeezed, a segment truncates its title with an
+/// ellipsis, down to nothing; a warning triangle after a title never shrinks. A click on a
+/// segment selects it, also when it is selected already. The titles take the control's font.
+class SegmentedControl final : public QWidget {
 public:
-    explicit ContentSizedTierFilter(std::function<void(int)> select, QWidget* parent = nullptr);
+    explicit SegmentedControl(std::function<void(int)> select, QWidget* parent = nullptr);
 
     /// One segment per title; the segments in `warningTabs` carry the triangle, spoken as
     /// `warningLabel`. A selection outside the titles selects none.
-    void display(const std::vector<QString>& titles, int selection, const std::set<int>& warningTabs,
-        const QString& warningLabel);
+    void display(const std::vector<QString>& titles, int selection, const std::set<int>& warningTabs = {},
+        const QString& warningLabel = {});
 
     class Segment;
     int count() const { return static_cast<int>(m_segments.size()); }
@@ -36,7 +37,7 @@ private:
 };
 
 /// One segment: its title, the triangle when warned, the selected background.
-class ContentSizedTierFilter::Segment final : public QAbstractButton {
+class SegmentedControl::Segment final : public QAbstractButton {
 public:
     explicit Segment(QWidget* parent);
 
@@ -61,4 +62,4 @@ private:
     bool m_warned = false;
 };
 
-} // namespace tovalin
+} // namespace tovalin::qt

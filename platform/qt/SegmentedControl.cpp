@@ -1,17 +1,17 @@
-#include "preferences/views/ContentSizedTierFilter.h"
+#include "platform/qt/SegmentedControl.h"
 
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
-#include "preferences/views/PreferenceText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
-namespace tovalin {
+namespace tovalin::qt {
 
 namespace {
 
@@ -21,23 +21,28 @@ constexpr int kMarkGap = 4;
 
 QString warningGlyph()
 {
-    return qt::SystemLooks::symbolGlyph("exclamationmark.triangle.fill");
+    return SystemLooks::symbolGlyph("exclamationmark.triangle.fill");
+}
+
+QColor systemColor(std::string_view name)
+{
+    return SystemLooks::color(name).value_or(QColor(Qt::black));
 }
 
 } // namespace
 
-ContentSizedTierFilter::ContentSizedTierFilter(std::function<void(int)> select, QWidget* parent)
+SegmentedControl::SegmentedControl(std::function<void(int)> select, QWidget* parent)
     : QWidget(parent)
     , m_select(std::move(select))
 {
-    setObjectName(QStringLiteral("ContentSizedTierFilter"));
+    setObjectName(QStringLiteral("SegmentedControl"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ContentSizedTierFilter::display(
+void SegmentedControl::display(
     const std::vector<QString>& titles, int selection, const std::set<int>& warningTabs, const QString& warningLabel)
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
@@ -58,29 +63,28 @@ void ContentSizedTierFilter::display(
     }
 }
 
-void ContentSizedTierFilter::paintEvent(QPaintEvent*)
+void SegmentedControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(QRectF(rect()), 8, 8);
-    QColor fill = PreferenceText::systemColor("quaternaryLabelColor");
+    QColor fill = systemColor("quaternaryLabelColor");
     fill.setAlphaF(fill.alphaF() * 0.45f);
     painter.fillPath(track, fill);
 }
 
-ContentSizedTierFilter::Segment::Segment(QWidget* parent)
+SegmentedControl::Segment::Segment(QWidget* parent)
     : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ContentSizedTierFilter::Segment::display(
-    const QString& title, bool selected, bool warned, const QString& warningLabel)
+void SegmentedControl::Segment::display(const QString& title, bool selected, bool warned, const QString& warningLabel)
 {
     const QString name = warned ? title + QStringLiteral(", ") + warningLabel : title;
-    qt::AccessibleSelection::set(*this, selected);
+    AccessibleSelection::set(*this, selected);
     if (m_title == title && m_selected == selected && m_warned == warned && accessibleName() == name)
         return;
     m_title = title;
@@ -88,62 +92,66 @@ void ContentSizedTierFilter::Segment::display(
     m_warned = warned;
     setText(title);
     setAccessibleName(name);
-    setFont(titleFont());
     updateGeometry();
     update();
 }
 
-QFont ContentSizedTierFilter::Segment::titleFont() const
+QFont SegmentedControl::Segment::titleFont() const
 {
-    return PreferenceText::textFont(
-        font(), PreferenceText::Style::caption, m_selected ? QFont::DemiBold : QFont::Normal);
+    QFont title = font();
+    title.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
+    return title;
 }
 
-int ContentSizedTierFilter::Segment::warningWidth() const
+int SegmentedControl::Segment::warningWidth() const
 {
-    return m_warned ? fontMetrics().horizontalAdvance(warningGlyph()) + kMarkGap : 0;
+    return m_warned ? QFontMetrics(titleFont()).horizontalAdvance(warningGlyph()) + kMarkGap : 0;
 }
 
-QString ContentSizedTierFilter::Segment::shownTitle() const
+QString SegmentedControl::Segment::shownTitle() const
 {
     const int room = width() - 2 * kHorizontalInset - warningWidth();
-    return fontMetrics().elidedText(m_title, Qt::ElideRight, std::max(0, room));
+    return QFontMetrics(titleFont()).elidedText(m_title, Qt::ElideRight, std::max(0, room));
 }
 
-QSize ContentSizedTierFilter::Segment::sizeHint() const
+QSize SegmentedControl::Segment::sizeHint() const
 {
     // Whole pixels round the title's width down; one more keeps an unsqueezed title whole.
-    const QFontMetricsF metrics(font());
+    const QFontMetricsF metrics(titleFont());
     const int title = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_title))) + 1;
-    return {title + warningWidth() + 2 * kHorizontalInset, fontMetrics().height() + 2 * kVerticalInset};
+    return {title + warningWidth() + 2 * kHorizontalInset, QFontMetrics(titleFont()).height() + 2 * kVerticalInset};
 }
 
-QSize ContentSizedTierFilter::Segment::minimumSizeHint() const
+QSize SegmentedControl::Segment::minimumSizeHint() const
 {
     return {0, sizeHint().height()};
 }
 
-void ContentSizedTierFilter::Segment::paintEvent(QPaintEvent*)
+void SegmentedControl::Segment::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_selected) {
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(background, PreferenceText::systemColor("controlBackgroundColor"));
+        painter.fillPath(background, systemColor("controlBackgroundColor"));
     }
-    painter.setFont(font());
+    painter.setFont(titleFont());
     const QRect inner = rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset);
+    const QString shown = shownTitle();
     const int mark = warningWidth();
+    // Title and mark together, centred in the room the segment was given.
+    const int used = painter.fontMetrics().horizontalAdvance(shown) + mark;
+    const int left = inner.left() + std::max(0, (inner.width() - used) / 2);
     painter.setPen(QColor(Qt::black));
-    painter.drawText(inner.adjusted(0, 0, -mark, 0), Qt::AlignLeft | Qt::AlignVCenter, shownTitle());
+    painter.drawText(QRect(left, inner.top(), std::min(used, inner.width()) - mark, inner.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (m_warned) {
         // The mark keeps its size; only the title gives way.
-        painter.setPen(PreferenceText::systemColor("systemOrange"));
-        const int titleWidth = fontMetrics().horizontalAdvance(shownTitle());
-        const int x = std::min(inner.left() + titleWidth + kMarkGap, inner.right() - mark + kMarkGap);
+        painter.setPen(systemColor("systemOrange"));
+        const int x = std::min(left + used - mark + kMarkGap, inner.right() - mark + kMarkGap);
         painter.drawText(QRect(x, inner.top(), mark, inner.height()), Qt::AlignLeft | Qt::AlignVCenter, warningGlyph());
     }
 }
 
-} // namespace tovalin
+} // namespace tovalin::qt
