@@ -1,4 +1,5 @@
 #include "app/LocalizationManager.h"
+#include "app/TextFormat.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "platform/qt/Screenshot.h"
 #include "preferences/PreferencesWindow.h"
@@ -34,6 +35,11 @@ protected:
             QSize(static_cast<int>(PreferencesWindow::contentSize.width),
                 static_cast<int>(PreferencesWindow::contentSize.height)));
         EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{});
+        // The filter's segments draw their titles themselves, shortened when squeezed.
+        if (auto* filter = page().tierFilter()) {
+            for (int i = 0; i < filter->count(); ++i)
+                EXPECT_EQ(filter->segment(i).shownTitle(), filter->segment(i).text()) << i;
+        }
         QWidget* frame = windows.frameOf(*window());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
@@ -76,11 +82,18 @@ TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         settle();
+        // Listed: 11; Folded 8, Pinned 1, Hidden 2, whatever the filter.
+        const std::string titles[]
+            = {formatText(tr("filter_all"), {int64_t{11}}), formatText(tr("filter_autohide"), {int64_t{8}}),
+                formatText(tr("filter_visible"), {int64_t{1}}), formatText(tr("filter_hidden"), {int64_t{2}})};
         for (int filter = 0; filter < 4; ++filter) {
             page().tierFilter()->segment(filter).click();
             save(QStringLiteral("items-filter%1-%2.png").arg(filter).arg(QLatin1String(language.code)));
-            for (int other = 0; other < 4; ++other)
-                EXPECT_EQ(page().tierFilter()->segment(other).isSelected(), other == filter) << filter;
+            for (int other = 0; other < 4; ++other) {
+                const auto& segment = page().tierFilter()->segment(other);
+                EXPECT_EQ(segment.isSelected(), other == filter) << filter;
+                EXPECT_EQ(segment.text().toStdString(), titles[other]) << filter;
+            }
             EXPECT_EQ(rowNames(), rowsByFilter[filter]) << filter;
         }
         page().tierFilter()->segment(0).click();
