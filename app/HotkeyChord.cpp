@@ -4,22 +4,6 @@
 
 namespace tovalin {
 
-std::string_view rawValue(HotkeySlot slot)
-{
-    switch (slot) {
-    case HotkeySlot::deep:
-        return "deep";
-    }
-    return "deep";
-}
-
-std::optional<HotkeySlot> hotkeySlotFromRaw(std::string_view raw)
-{
-    if (raw == "deep")
-        return HotkeySlot::deep;
-    return std::nullopt;
-}
-
 platform::PropertyValue HotkeyChord::storedForm() const
 {
     return platform::PropertyValue(platform::PropertyValue::Dictionary{

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace tovalin {
 
@@ -14,9 +13,6 @@ namespace tovalin {
 enum class HotkeySlot {
     deep,
 };
-
-std::string_view rawValue(HotkeySlot slot);
-std::optional<HotkeySlot> hotkeySlotFromRaw(std::string_view raw);
 
 /// The four modifier bits a hot key uses: shift, control, option, command.
 inline constexpr std::uint64_t kHotkeyModifierMask = platform::ModifierFlags::shift | platform::ModifierFlags::control

@@ -11,8 +11,6 @@
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
 
-#include <algorithm>
-
 namespace tovalin {
 
 namespace {
@@ -237,21 +235,13 @@ bool PlacementGuideController::isShowingAnchorRepair() const
     return session && session->kind.isAnchor();
 }
 
-std::vector<platform::Rect> PlacementGuideController::visibleChromeFrames() const
-{
-    std::vector<platform::Rect> frames;
-    for (const auto* window : {&m_panel, &m_ring}) {
-        if (*window && (*window)->isVisible())
-            frames.push_back((*window)->frame());
-    }
-    return frames;
-}
-
 bool PlacementGuideController::containsMouse(platform::Point point) const
 {
-    const auto frames = visibleChromeFrames();
-    return std::any_of(
-        frames.begin(), frames.end(), [&](const platform::Rect& frame) { return frame.contains(point); });
+    for (const auto* window : {&m_panel, &m_ring}) {
+        if (*window && (*window)->isVisible() && (*window)->frame().contains(point))
+            return true;
+    }
+    return false;
 }
 
 // --- The coach's buttons ----------------------------------------------------------------------

@@ -78,9 +78,8 @@ public:
     uint64_t sessionSerial() const { return m_sessionSerial; }
     /// The application of an open app session.
     std::optional<std::string> appSessionBundleID() const override;
-    std::vector<platform::Rect> visibleChromeFrames() const override;
     /// Whether `point` lies over the visible coach panel or ring.
-    bool containsMouse(platform::Point point) const;
+    bool containsMouse(platform::Point point) const override;
 
     // --- The coach's buttons ------------------------------------------------------------------
     std::string_view confirmTitleKey() const;

@@ -1,30 +1,11 @@
 #include "model/BundleChildIndex.h"
 
+#include "model/MenuBarVisibilityPolicy.h"
 #include "model/TextCase.h"
 
 #include <algorithm>
 
 namespace tovalin {
-
-namespace {
-
-// Whether `key` sorts before `parent` followed by `separator`, without building that string.
-bool sortsBeforeChildPrefix(std::string_view key, std::string_view parent, char separator)
-{
-    const size_t common = std::min(key.size(), parent.size());
-    if (const int order = key.substr(0, common).compare(parent.substr(0, common)))
-        return order < 0;
-    if (key.size() <= parent.size())
-        return true;
-    return static_cast<unsigned char>(key[parent.size()]) < static_cast<unsigned char>(separator);
-}
-
-bool isChildKey(std::string_view key, std::string_view parent, char separator)
-{
-    return key.size() > parent.size() && key.starts_with(parent) && key[parent.size()] == separator;
-}
-
-} // namespace
 
 BundleChildIndex::BundleChildIndex(const std::vector<std::string_view>& identifiers)
 {
@@ -59,10 +40,12 @@ std::string_view BundleChildIndex::keyOf(const Entry& entry) const
 std::vector<size_t> BundleChildIndex::childrenOf(std::string_view lowerParent) const
 {
     std::vector<size_t> found;
-    for (char separator : {'.', '-'}) {
-        auto it = std::partition_point(m_sorted.begin(), m_sorted.end(),
-            [&](const Entry& entry) { return sortsBeforeChildPrefix(keyOf(entry), lowerParent, separator); });
-        for (; it != m_sorted.end() && isChildKey(keyOf(*it), lowerParent, separator); ++it)
+    // A child's lower-cased form begins with its parent's, so the candidates are one run of the
+    // sorted keys; the family rule decides which of them are children.
+    auto it = std::partition_point(
+        m_sorted.begin(), m_sorted.end(), [&](const Entry& entry) { return keyOf(entry) < lowerParent; });
+    for (; it != m_sorted.end() && keyOf(*it).starts_with(lowerParent); ++it) {
+        if (MenuBarVisibilityPolicy::isChildBundle(keyOf(*it), lowerParent))
             found.push_back(it->position);
     }
     std::sort(found.begin(), found.end());

@@ -8,8 +8,8 @@
 namespace tovalin {
 
 /// Bundle identifiers sorted by their lower-cased form, so that the identifiers below one
-/// parent (its lower-cased form followed by "." or "-" begins theirs) are two range searches
-/// away instead of a pass over all of them.
+/// parent (`MenuBarVisibilityPolicy::isChildBundle`) are one range search away instead of a pass
+/// over all of them.
 class BundleChildIndex {
 public:
     BundleChildIndex() = default;

@@ -1,5 +1,6 @@
 #include "model/MenuBarCatalogPolicy.h"
 
+#include "app/DistributionPolicy.h"
 #include "model/TextCase.h"
 
 namespace tovalin {
@@ -72,7 +73,7 @@ bool MenuBarCatalogPolicy::includesRule(
         return true;
     if (catalogReady)
         return detected;
-    return nativeAvailable || attributed;
+    return DistributionPolicy::includesCandidate(nativeAvailable, attributed);
 }
 
 bool MenuBarCatalogPolicy::showsItemsEmptyState(int64_t primaryCount, int64_t otherCount, bool canRevealOthers)

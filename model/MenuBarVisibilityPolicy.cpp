@@ -22,14 +22,6 @@ std::string joined(const std::vector<std::string_view>& pieces, size_t count)
     return out;
 }
 
-bool startsWithChildPrefix(std::string_view lowerChild, std::string_view lowerParent)
-{
-    if (lowerChild.size() <= lowerParent.size() || !lowerChild.starts_with(lowerParent))
-        return false;
-    const char next = lowerChild[lowerParent.size()];
-    return next == '.' || next == '-';
-}
-
 // The number of non-empty dot-separated pieces.
 size_t pieceCount(std::string_view text)
 {
@@ -87,9 +79,11 @@ bool MenuBarVisibilityPolicy::isChildBundle(std::string_view child, std::string_
 {
     const std::string lowerChild = TextCase::lowercased(child);
     const std::string lowerParent = TextCase::lowercased(parent);
-    if (lowerChild == lowerParent)
+    // Longer than the parent, so never the parent itself.
+    if (lowerChild.size() <= lowerParent.size() || !lowerChild.starts_with(lowerParent))
         return false;
-    return startsWithChildPrefix(lowerChild, lowerParent);
+    const char next = lowerChild[lowerParent.size()];
+    return next == '.' || next == '-';
 }
 
 std::optional<std::string> MenuBarVisibilityPolicy::lookupRaw(std::string_view bundleID, const SavedTiers& saved)

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovalin {
 
@@ -53,10 +52,10 @@ public:
     /// The own order reads right again: an anchor session closes; other sessions stay.
     virtual void noteOwnOrderRepaired() = 0;
 
-    /// The frames of the coach panel and the ring that are on screen now, in global screen
-    /// coordinates: a pointer over one of them is the user reading the guide, so the bar does
-    /// not fold under it.
-    virtual std::vector<platform::Rect> visibleChromeFrames() const = 0;
+    /// Whether `point` (global screen coordinates) lies over the coach panel or the ring while it
+    /// is on screen: a pointer there is the user reading the guide, so the bar does not fold
+    /// under it.
+    virtual bool containsMouse(platform::Point point) const = 0;
 };
 
 } // namespace tovalin

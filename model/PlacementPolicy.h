@@ -41,8 +41,6 @@ bool isOutOfPlace(std::string_view category, Tier confirmedCategory, bool relaun
 bool clickAssignsTier(bool nativeEngineAvailable, std::string_view category);
 bool shouldGuide(bool nativeEngine, std::string_view newCategory, Tier currentCategory);
 bool reselectIsNoOp(std::string_view newCategory, std::string_view currentCategory);
-std::string categoryAfterGuideCancel(Tier stagedCategory, std::string_view pendingCategory);
-bool savedFlagAfterGuideCancel(std::optional<bool> stagedHadSavedTier, bool pendingHadSavedTier);
 
 // Ledger transitions (PlacementPolicyLedger.cpp). Identifiers are lower-cased first; an absent
 // or empty one leaves the snapshot unchanged.

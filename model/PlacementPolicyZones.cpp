@@ -104,14 +104,4 @@ bool PlacementPolicy::reselectIsNoOp(std::string_view newCategory, std::string_v
     return newCategory == currentCategory;
 }
 
-std::string PlacementPolicy::categoryAfterGuideCancel(Tier stagedCategory, std::string_view pendingCategory)
-{
-    return std::string(stagedCategory ? *stagedCategory : pendingCategory);
-}
-
-bool PlacementPolicy::savedFlagAfterGuideCancel(std::optional<bool> stagedHadSavedTier, bool pendingHadSavedTier)
-{
-    return stagedHadSavedTier.value_or(pendingHadSavedTier);
-}
-
 } // namespace tovalin

@@ -4,7 +4,6 @@
 #include "model/ItemCategory.h"
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarAttribution.h"
-#include "model/MenuBarSectionCounts.h"
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/SavedTierIndex.h"
 #include "platform/Geometry.h"
@@ -189,13 +188,11 @@ public:
     };
     const std::optional<StagedTierChange>& stagedTierChange() const { return m_stagedTierChange; }
 
-    // --- Displayed tier, counts, toasts (StatusItemManagerDisplay.cpp) ---------------------------
+    // --- Displayed tier, listing, toasts (StatusItemManagerDisplay.cpp) --------------------------
 
     /// The tier the lists show: the chosen one with the native engine; otherwise derived from
     /// the saved tier, the confirmed seat and the observed zone.
     ItemCategory displayedTier(const MenuBarAppItem& item) const;
-    /// Per displayed tier, over `items`; recomputed on every read.
-    MenuBarSectionCounts sectionCounts() const;
     /// Whether the item belongs in the preferences window's list of menu-bar rules.
     bool includesMenuBarRule(const MenuBarAppItem& item) const;
     bool showsZonesPage() const;

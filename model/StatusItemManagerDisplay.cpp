@@ -33,15 +33,6 @@ ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item) const
     return ItemCategory::hidden;
 }
 
-MenuBarSectionCounts StatusItemManager::sectionCounts() const
-{
-    std::vector<std::string> tiers;
-    tiers.reserve(m_items->size());
-    for (const auto& item : m_items.get())
-        tiers.emplace_back(rawValue(displayedTier(*item)));
-    return MenuBarSectionCounts(tiers);
-}
-
 bool StatusItemManager::includesMenuBarRule(const MenuBarAppItem& item) const
 {
     return MenuBarCatalogPolicy::includesRule(item.hasSavedTier(), m_accessibleMenuBarCatalogReady.get(),

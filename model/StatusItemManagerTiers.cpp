@@ -9,6 +9,7 @@
 #include "model/LocalizedStandardCompare.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
+#include "model/PlacementPolicy.h"
 #include "model/StatusBarSeam.h"
 #include "model/TextCase.h"
 #include "model/UsageBookkeepingSeam.h"
@@ -34,7 +35,7 @@ void StatusItemManager::setCategory(std::string_view bundleID, ItemCategory cate
         return;
     // Without the native engine the always-visible tier is a place left of the arrow that only a
     // drag reaches; say so instead of staging anything.
-    if (!NativeVisibilityEngine::shared().isAvailable() && category == ItemCategory::alwaysVisible) {
+    if (!PlacementPolicy::clickAssignsTier(NativeVisibilityEngine::shared().isAvailable(), rawValue(category))) {
         showToast(LocalizationManager::shared().tr("store_row_drag_hint"));
         return;
     }
@@ -63,10 +64,11 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
         withItem.push_back(item);
         publish(m_items, std::move(withItem));
     }
-    if (displayedTier(*item) == category)
+    const std::string_view shown = rawValue(displayedTier(*item));
+    if (PlacementPolicy::reselectIsNoOp(rawValue(category), shown))
         return;
 
-    if (!NativeVisibilityEngine::shared().isAvailable()) {
+    if (PlacementPolicy::shouldGuide(NativeVisibilityEngine::shared().isAvailable(), rawValue(category), shown)) {
         if (stageTierForGuide(item->bundleId(), item->name(), category))
             postNotification(NotificationNames::itemCategoryDidChange);
         return;

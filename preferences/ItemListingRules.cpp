@@ -1,5 +1,6 @@
 #include "preferences/ItemListingRules.h"
 
+#include "app/DistributionPolicy.h"
 #include "model/MenuBarCatalogPolicy.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
@@ -31,7 +32,7 @@ Inputs Inputs::fromInventory()
     const auto& attributed = inventory.attributedBundleIDs();
     for (const auto& item : inventory.otherRunningItems()) {
         const std::string lowered = TextCase::lowercased(item->bundleId());
-        if (inputs.nativeEngineAvailable || attributed.count(lowered) > 0)
+        if (DistributionPolicy::includesCandidate(inputs.nativeEngineAvailable, attributed.count(lowered) > 0))
             inputs.revealableOtherRunning.push_back(entryOf(item, lowered));
     }
     return inputs;

@@ -1,6 +1,7 @@
 #include "preferences/TierChoice.h"
 
 #include "model/NativeVisibilityEngine.h"
+#include "model/PlacementPolicy.h"
 #include "model/StatusItemManager.h"
 
 namespace tovalin::TierChoice {
@@ -8,13 +9,13 @@ namespace tovalin::TierChoice {
 void choose(const MenuBarAppItem& item, ItemCategory category)
 {
     auto& inventory = StatusItemManager::shared();
-    if (category != ItemCategory::alwaysVisible) {
-        inventory.setCategory(item.bundleId(), category);
+    const std::string_view chosen = rawValue(category);
+    // Pinned is settled here, before anything is staged; the inventory settles the other two
+    // when it applies them.
+    if (category == ItemCategory::alwaysVisible
+        && PlacementPolicy::reselectIsNoOp(chosen, rawValue(inventory.displayedTier(item))))
         return;
-    }
-    if (inventory.displayedTier(item) == ItemCategory::alwaysVisible)
-        return;
-    if (NativeVisibilityEngine::shared().isAvailable()) {
+    if (PlacementPolicy::clickAssignsTier(NativeVisibilityEngine::shared().isAvailable(), chosen)) {
         inventory.setCategory(item.bundleId(), category);
         return;
     }

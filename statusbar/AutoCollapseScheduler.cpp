@@ -5,8 +5,6 @@
 #include "app/LogNumber.h"
 #include "platform/Event.h"
 
-#include <algorithm>
-
 namespace tovalin {
 
 namespace Policy = MenuBarVisibilityPolicy;
@@ -150,9 +148,7 @@ Policy::AutoCollapseAction AutoCollapseScheduler::currentAutoCollapseAction()
     // The event system's state first; AppKit's flags can lag a key that was just pressed.
     const bool commandHeld = (input.combinedSessionFlags() & platform::ModifierFlags::command) != 0
         || (input.modifierFlags() & platform::ModifierFlags::command) != 0;
-    const auto chromeFrames = m_host.visibleGuideChromeFrames();
-    const bool chrome = std::any_of(
-        chromeFrames.begin(), chromeFrames.end(), [&](const platform::Rect& frame) { return frame.contains(pointer); });
+    const bool chrome = m_host.guideContainsMouse(pointer);
     const bool mouseDown = input.pressedMouseButtons() != 0;
 
     return Policy::autoCollapseAction(deepOrPlacement, commandHeld, inBar, chrome, /*pointerOnToggle=*/false,

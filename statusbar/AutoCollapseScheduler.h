@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tovalin {
 
@@ -34,8 +33,8 @@ public:
         virtual bool isMouseInMenuBar(platform::Point point) const = 0;
         /// The last left mouse-down in another application (clock seconds), if any.
         virtual std::optional<double> lastOutsideMouseDown() const = 0;
-        /// Frames of the placement guide's panels that are visible now (its panel and its ring).
-        virtual std::vector<platform::Rect> visibleGuideChromeFrames() const = 0;
+        /// The point lies over the placement guide's panel or ring while it is on screen.
+        virtual bool guideContainsMouse(platform::Point point) const = 0;
         virtual void collapseBar(std::string_view reason) = 0;
     };
 

@@ -39,9 +39,9 @@ public:
     bool menuTracking() const override { return m_bar.m_menuTrackingCount > 0; }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     std::optional<double> lastOutsideMouseDown() const override { return m_bar.m_lastOutsideMouseDown; }
-    std::vector<platform::Rect> visibleGuideChromeFrames() const override
+    bool guideContainsMouse(platform::Point point) const override
     {
-        return PlacementGuideSeam::shared().visibleChromeFrames();
+        return PlacementGuideSeam::shared().containsMouse(point);
     }
 
     // --- Front application ------------------------------------------------------------------

@@ -44,14 +44,6 @@ TEST(HotkeyDisplay, GlyphsInPlatformOrderThenTheKey)
     EXPECT_FALSE(HotkeyDisplay::letter(18)) << "digits have no letter";
 }
 
-TEST(HotkeySlot, OnlyDeepHasARawValue)
-{
-    EXPECT_EQ(rawValue(HotkeySlot::deep), "deep");
-    EXPECT_EQ(hotkeySlotFromRaw("deep"), HotkeySlot::deep);
-    EXPECT_FALSE(hotkeySlotFromRaw("Deep"));
-    EXPECT_FALSE(hotkeySlotFromRaw("shelf"));
-}
-
 /// Recording through the key monitors of the default desktop, the program's windows in front.
 class HotkeyRecordingTest : public tovalin::testing::DesktopFixture {
 protected:

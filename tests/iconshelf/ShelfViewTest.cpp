@@ -1,6 +1,7 @@
 // The Icon Shelf's view driven as a person would, offscreen: the real widgets in the panel the
 // controller opens under the arrow of the default notched laptop. Screenshots of it for people
-// to look at are written into the build tree; nothing compares them.
+// to look at are written into the build tree; nothing compares them, but each is checked for
+// what it shows.
 
 #include "app/LocalizationManager.h"
 #include "iconshelf/views/MenuBarAccessView.h"
@@ -8,6 +9,7 @@
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
+#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -80,9 +82,11 @@ protected:
                 ++shown;
         return shown;
     }
+    /// Saves a picture of the panel, which must show every text whole.
     void save(const QString& name)
     {
         settle(0.1);
+        EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
@@ -271,22 +275,40 @@ TEST_F(ShelfView, Screenshots)
         {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}, std::pair{AppLanguage::ja, "ja"}}) {
         LocalizationManager::shared().setCurrentLanguage(language);
         settle(0.1);
+        auto& strings = LocalizationManager::shared();
         for (const auto tier : MenuBarAccessTiers::allCases) {
             shelf().show(tier);
             settle();
             save(QStringLiteral("shelf-%1-%2.png").arg(QLatin1String(rawValue(tier).data())).arg(QLatin1String(code)));
+            SCOPED_TRACE(std::string(rawValue(tier)) + "-" + code);
+            EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
+            for (const auto other : MenuBarAccessTiers::allCases) {
+                auto* segment = button(strings.tr(labelKey(other)));
+                ASSERT_TRUE(segment) << rawValue(other);
+                EXPECT_EQ(segment->isChecked(), other == tier) << rawValue(other);
+            }
+            EXPECT_EQ(cells(), model().filtered().size());
+            EXPECT_TRUE(button(strings.tr("iconbar.organize")));
         }
         shelf().show(MenuBarAccessTier::all);
         model().showSearch();
         settle(0.1);
         QTest::keyClicks(searchField(), QStringLiteral("wx"));
         save(QStringLiteral("shelf-search-%1.png").arg(QLatin1String(code)));
+        EXPECT_EQ(searchField()->text(), QStringLiteral("wx"));
+        EXPECT_EQ(cells(), 1u);
+        EXPECT_TRUE(button("微信 微信"));
         model().setErrorKey("iconbar.action_failed");
         save(QStringLiteral("shelf-error-%1.png").arg(QLatin1String(code)));
+        EXPECT_EQ(view().height(), 64 + 28);
+        EXPECT_TRUE(shows(strings.tr("iconbar.action_failed")));
         model().setErrorKey(std::nullopt);
         desktop.accessibility().setTrusted(false);
         settle(1.1);
         save(QStringLiteral("shelf-permission-%1.png").arg(QLatin1String(code)));
+        EXPECT_EQ(view().height(), 100);
+        EXPECT_TRUE(shows(strings.tr("iconbar.permission_note")));
+        EXPECT_TRUE(button(strings.tr("iconbar.permission")));
         desktop.accessibility().setTrusted(true);
         shelf().close();
         settle();

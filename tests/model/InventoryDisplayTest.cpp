@@ -2,6 +2,7 @@
 #include "tests/model/ModelDesktop.h"
 
 #include "model/MenuBarPlacementLedger.h"
+#include "model/MenuBarSectionCounts.h"
 #include "model/StatusBarSeam.h"
 
 #include <gtest/gtest.h>
@@ -88,11 +89,9 @@ TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)
     EXPECT_EQ(shown("com.example.weather"), ItemCategory::alwaysHidden); // a saved hidden tier wins
     EXPECT_EQ(shown("com.example.backup"), ItemCategory::alwaysHidden); // observed there
     EXPECT_EQ(shown("com.example.quiet"), ItemCategory::hidden); // nothing known
-    EXPECT_EQ(inventory().sectionCounts(), MenuBarSectionCounts(4, 1, 1, 2));
     EXPECT_EQ(inventory().menuBarAssignments(),
         (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"}, {"com.example.quiet", "hidden"},
             {"com.example.stats", "always_visible"}, {"com.example.weather", "always_hidden"}}));
-    EXPECT_FALSE(log.contains("menubar", "section counts unknown"));
 }
 
 TEST_F(InventoryDisplay, DisplayedTierIsTheChosenOneWithTheEngine)

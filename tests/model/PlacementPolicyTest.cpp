@@ -136,7 +136,7 @@ TEST(PlacementTiers, OutOfPlace)
         EXPECT_EQ(Policy::isOutOfPlace(c.category, c.confirmed, c.relaunched, c.observed), c.outOfPlace) << c.name;
 }
 
-TEST(PlacementTiers, TierChoiceAndGuideCancel)
+TEST(PlacementTiers, TierChoice)
 {
     EXPECT_TRUE(Policy::clickAssignsTier(true, "always_visible"));
     EXPECT_FALSE(Policy::clickAssignsTier(false, "always_visible"));
@@ -149,9 +149,4 @@ TEST(PlacementTiers, TierChoiceAndGuideCancel)
 
     EXPECT_TRUE(Policy::reselectIsNoOp("hidden", "hidden"));
     EXPECT_FALSE(Policy::reselectIsNoOp("hidden", "always_hidden"));
-
-    EXPECT_EQ(Policy::categoryAfterGuideCancel("always_hidden", "hidden"), "always_hidden");
-    EXPECT_EQ(Policy::categoryAfterGuideCancel({}, "hidden"), "hidden");
-    EXPECT_FALSE(Policy::savedFlagAfterGuideCancel(false, true));
-    EXPECT_TRUE(Policy::savedFlagAfterGuideCancel({}, true));
 }

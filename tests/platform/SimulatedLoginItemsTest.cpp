@@ -31,13 +31,11 @@ TEST(SimulatedLoginItems, RegisterAndUnregisterMoveTheStatusAsConfigured)
     EXPECT_FALSE(items.unregisterMainApp());
     EXPECT_EQ(items.status(), LoginItemStatus::notRegistered);
 
-    // A system that wants approval first, then the user approves in the settings.
+    // A system that wants approval first, where the user is sent to the settings.
     items.setStatusAfterRegister(LoginItemStatus::requiresApproval);
     EXPECT_FALSE(items.registerMainApp());
     EXPECT_EQ(items.status(), LoginItemStatus::requiresApproval);
     items.openSystemSettingsLoginItems();
-    items.setStatus(LoginItemStatus::enabled);
-    EXPECT_EQ(items.status(), LoginItemStatus::enabled);
 
     EXPECT_EQ(items.registerCalls(), 2);
     EXPECT_EQ(items.unregisterCalls(), 1);

@@ -1,11 +1,16 @@
 #include "app/LocalizationManager.h"
+#include "app/TextFormat.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/SegmentedControl.h"
+#include "preferences/PreferencesWindow.h"
 #include "preferences/views/ItemSearchField.h"
+#include "preferences/views/ZonesArrangementPage.h"
 #include "tests/preferences/ItemRulesFixture.h"
+#include "tests/qt/CutOffTexts.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -15,7 +20,9 @@ namespace tovalin {
 namespace {
 
 /// Pictures of the Menu Bar Items page for people to look at, in English and Japanese, written
-/// into the build tree; nothing compares them.
+/// into the build tree. Nothing compares them; each picture is checked for what it shows: the
+/// window at its size with every text whole, and what each test names (the chosen filter and
+/// its rows, the banners, the marks, the Zones panel).
 class ItemRulesScreenshots : public testing::ItemRulesFixture {
 protected:
     void save(const QString& name)
@@ -23,12 +30,32 @@ protected:
         // A wrapped text that grows asks for a second layout pass.
         settle();
         settle();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(root().size(),
+            QSize(static_cast<int>(PreferencesWindow::contentSize.width),
+                static_cast<int>(PreferencesWindow::contentSize.height)));
+        EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{});
+        // The filter's segments draw their titles themselves, shortened when squeezed.
+        if (auto* filter = page().tierFilter()) {
+            for (int i = 0; i < filter->count(); ++i)
+                EXPECT_EQ(filter->segment(i).shownTitle(), filter->segment(i).text()) << i;
+        }
         QWidget* frame = windows.frameOf(*window());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, path, &error)) << error.toStdString();
         EXPECT_FALSE(QImage(path).isNull());
+    }
+
+    static std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
+    /// Whether a shown label under `widget` reads `text`.
+    static bool shows(const QWidget& widget, const std::string& text)
+    {
+        for (const auto* label : widget.findChildren<QLabel*>())
+            if (label->isVisibleTo(&widget) && label->text().toStdString() == text)
+                return true;
+        return false;
     }
 
     static constexpr struct {
@@ -45,16 +72,35 @@ TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
     inventory().setCategory("com.example.B", ItemCategory::alwaysHidden);
     inventory().setCategory("com.example.app3", ItemCategory::alwaysHidden);
     settle();
+    // Filters All, Folded, Pinned and Hidden.
+    const std::vector<std::string> rowsByFilter[] = {
+        {"App 1", "App 2", "App 3", "App 4", "App 5", "App 6", "App 7", "App 8", "App A", "App B", "App C"},
+        {"App 1", "App 2", "App 4", "App 5", "App 6", "App 7", "App 8", "App C"},
+        {"App A"},
+        {"App 3", "App B"},
+    };
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         settle();
+        // Listed: 11; Folded 8, Pinned 1, Hidden 2, whatever the filter.
+        const std::string titles[]
+            = {formatText(tr("filter_all"), {int64_t{11}}), formatText(tr("filter_autohide"), {int64_t{8}}),
+                formatText(tr("filter_visible"), {int64_t{1}}), formatText(tr("filter_hidden"), {int64_t{2}})};
         for (int filter = 0; filter < 4; ++filter) {
             page().tierFilter()->segment(filter).click();
             save(QStringLiteral("items-filter%1-%2.png").arg(filter).arg(QLatin1String(language.code)));
+            for (int other = 0; other < 4; ++other) {
+                const auto& segment = page().tierFilter()->segment(other);
+                EXPECT_EQ(segment.isSelected(), other == filter) << filter;
+                EXPECT_EQ(segment.text().toStdString(), titles[other]) << filter;
+            }
+            EXPECT_EQ(rowNames(), rowsByFilter[filter]) << filter;
         }
         page().tierFilter()->segment(0).click();
         QTest::keyClicks(&page().searchField()->field(), QStringLiteral("app 1"));
         save(QStringLiteral("items-search-%1.png").arg(QLatin1String(language.code)));
+        EXPECT_EQ(page().searchField()->field().text(), QStringLiteral("app 1"));
+        EXPECT_EQ(rowNames(), std::vector<std::string>{"App 1"});
         page().setSearchText(QString());
     }
 }
@@ -76,6 +122,10 @@ TEST_F(ItemRulesScreenshots, TheBanners)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         save(QStringLiteral("items-banners-%1.png").arg(QLatin1String(language.code)));
+        ASSERT_TRUE(page().unplacedBanner());
+        EXPECT_TRUE(page().unplacedBanner()->isVisibleTo(&root()));
+        ASSERT_TRUE(row("App A"));
+        EXPECT_TRUE(row("App A")->outOfPlaceButton()) << "the Folded choice over a pinned seat";
     }
 }
 
@@ -94,6 +144,14 @@ TEST_F(ItemRulesScreenshots, ARowsMarks)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         save(QStringLiteral("items-row-marks-%1.png").arg(QLatin1String(language.code)));
+        auto* a = row("App A");
+        auto* b = row("App B");
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(a->focused());
+        EXPECT_TRUE(a->focusMarker()->isVisibleTo(a));
+        EXPECT_TRUE(a->outOfPlaceButton());
+        EXPECT_TRUE(shows(*b, tr("item_pinned")));
+        EXPECT_EQ(a->picker().selectedSegment(), 1) << "Folded";
     }
 }
 
@@ -106,6 +164,10 @@ TEST_F(ItemRulesScreenshots, TheFoldingBanner)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         save(QStringLiteral("items-folding-banner-%1.png").arg(QLatin1String(language.code)));
+        ASSERT_TRUE(page().foldingBanner());
+        EXPECT_TRUE(page().foldingBanner()->isVisibleTo(&root()));
+        EXPECT_TRUE(page().tierFilter()->segment(1).isWarned());
+        EXPECT_TRUE(page().tierFilter()->segment(3).isWarned());
     }
 }
 
@@ -118,6 +180,9 @@ TEST_F(ItemRulesScreenshots, TheZonesPanel)
     for (const auto& language : languages) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
         save(QStringLiteral("items-zones-%1.png").arg(QLatin1String(language.code)));
+        ASSERT_TRUE(page().zonesPage());
+        EXPECT_TRUE(page().zonesPage()->isVisibleTo(&root()));
+        EXPECT_FALSE(page().listBox()) << "the Zones panel takes the list's place";
     }
 }
 

@@ -39,7 +39,10 @@ public:
         return MenuBarVisibilityPolicy::isMouseInMenuBar(point, m_env.screens().screens());
     }
     std::optional<double> lastOutsideMouseDown() const override { return outsideClick; }
-    std::vector<Rect> visibleGuideChromeFrames() const override { return chrome; }
+    bool guideContainsMouse(Point point) const override
+    {
+        return std::any_of(chrome.begin(), chrome.end(), [&](const Rect& frame) { return frame.contains(point); });
+    }
     void collapseBar(std::string_view reason) override
     {
         collapses.emplace_back(reason);

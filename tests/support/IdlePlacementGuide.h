@@ -17,7 +17,7 @@ public:
     void startAnchorRepair(bool, bool) override { }
     bool isShowingAnchorRepair() const override { return false; }
     void noteOwnOrderRepaired() override { }
-    std::vector<platform::Rect> visibleChromeFrames() const override { return {}; }
+    bool containsMouse(platform::Point) const override { return false; }
 };
 
 } // namespace tovalin::testing
