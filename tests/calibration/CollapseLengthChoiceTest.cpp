@@ -50,7 +50,8 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         {"nothing", none, false, none, 832},
     };
     for (const auto& c : preferred)
-        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, 832, 64), c.expected) << c.name;
+        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, std::nullopt, 832, 64), c.expected)
+            << c.name;
 
     struct Tail {
         const char* name;
@@ -108,9 +109,8 @@ TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
 
 TEST(CollapseLengthChoice, RulesOverRememberedLengths)
 {
-    EXPECT_EQ(safeCollapseLength(200, 199.5, 32), 32);
-    EXPECT_EQ(safeCollapseLength(200, 150, 32), 150);
-    EXPECT_EQ(safeCollapseLength(200, 30, 32), 32);
+    EXPECT_EQ(usableKnownGoodMin(199.5, 200), std::nullopt);
+    EXPECT_EQ(usableKnownGoodMin(30, 200), std::nullopt);
     EXPECT_EQ(usableKnownGoodMin(150, 200), 150);
     EXPECT_EQ(usableKnownGoodMin(std::nullopt, 200), std::nullopt);
     EXPECT_TRUE(keepsShortMenuCliff(768, 832, 64));
@@ -120,10 +120,6 @@ TEST(CollapseLengthChoice, RulesOverRememberedLengths)
     EXPECT_EQ(recoveryKnownGood(700, 790, false, 832, 64), 790);
     EXPECT_EQ(recoveryKnownGood(700, 700, false, 832, 64), std::nullopt);
     EXPECT_EQ(recoveryKnownGood(800, 790, true, 832, 64), std::nullopt);
-    EXPECT_TRUE(shouldInvalidateCachedLength(false, false, true));
-    EXPECT_TRUE(shouldInvalidateCachedLength(true, true, false));
-    EXPECT_FALSE(shouldInvalidateCachedLength(true, true, true));
-    EXPECT_FALSE(shouldInvalidateCachedLength(true, false, false));
 }
 
 TEST(CollapseLengthChoice, LengthForTheFrontApplication)
