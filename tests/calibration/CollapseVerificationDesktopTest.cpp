@@ -364,9 +364,13 @@ TEST_F(CollapseVerificationOnTheDesktop, APlaceholderDraggedBetweenTheFoldAndThe
     // Dragged while folded onto the fold separator, the placeholder lands right of it, where any
     // length it takes pushes the fold separator off its place beside the arrow.
     ASSERT_TRUE(desktop.commandDrag("tovalin_separator", "tovalin_fold_placeholder")) << desktop.menuBarText();
+    // The pointer leaves the bar and the bar folds itself again.
+    loop.advance(1);
+    desktop.movePointer(platform::Point(500, 500));
     forgetLines();
     loop.advance(600);
     EXPECT_LE(lines("search begin"), 1) << barText();
     EXPECT_LE(lines("verdict=ejected frontmost="), 1) << barText();
     EXPECT_LT(log.lines("menubar").size(), 60u) << "a quiet bar is quiet";
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar).find("gave way"), std::string::npos) << barText();
 }
