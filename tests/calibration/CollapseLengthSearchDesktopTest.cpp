@@ -462,3 +462,37 @@ TEST_F(CliffSearchOnTheDesktop, UnpluggingTheBarsScreenMeasuresTheLaptopWithoutP
     loop.advance(20);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
 }
+
+TEST_F(CliffSearchOnTheDesktop, ASearchOfItsOwnSettlesForTheFrontApplicationNotAnEarlierRecoverysTrigger)
+{
+    // Mail's menus stop the search; an earlier recovery left Files as its trigger.
+    start([](sim::Scenario& s) { s.frontApplication = "com.example.mail"; });
+    CollapseCalibrationTestSeam::leaveRecoveryTrigger(bar->calibration(), "com.example.files");
+    loop.advance(60);
+    EXPECT_EQ(searches(), 1) << "Mail's own apply would search again for ever";
+    EXPECT_EQ(count("menubar", "collapse app length=") - count("menubar", "kept for menus"), 1);
+    EXPECT_EQ(count("menubar", "frontmost=com.example.mail menuLimited=true"), 1);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+TEST_F(CliffSearchOnTheDesktop, SearchesForOneApplicationOnOneArrangementAreBoundedUntilSomethingChanges)
+{
+    start();
+    loop.advance(5);
+    ASSERT_EQ(searches(), 1);
+    auto& calibration = bar->calibration();
+    for (int more = 0; more < 2; ++more) {
+        EXPECT_TRUE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+        loop.advance(5);
+    }
+    EXPECT_FALSE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration)) << "the same bar, measured again";
+    EXPECT_FALSE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+    EXPECT_EQ(count("menubar", "cliff search refused reason=unchanged searches=3"), 1) << "said once";
+
+    // An application launching is a change: the bar may measure differently now.
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(5);
+    EXPECT_TRUE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+    loop.advance(5);
+    EXPECT_EQ(searches(), 4);
+}
