@@ -319,7 +319,7 @@ void CollapseLengthSearchRunner::finish(double length)
     if (trigger) {
         memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
-    } else if (menusAlone && !trigger) {
+    } else if (menusAlone) {
         // No cliff is recorded and no second search comes for this application in this run: the
         // length the menus allowed is its length from now on, or the collapse would fold at the
         // upper bound and cut its menus.

@@ -37,6 +37,8 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         bool menuLimited;
         std::optional<double> cliff;
         double expected;
+        /// A length a search measured with every longer probe ejected.
+        std::optional<double> ejection = std::nullopt;
     };
     const Preferred preferred[] = {
         {"own length near U", 800, false, none, 800},
@@ -48,10 +50,15 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         {"cliff far below U", none, false, 700, 832},
         {"cliff above U", none, false, 900, 832},
         {"nothing", none, false, none, 832},
+        {"ejection cliff far below U", none, false, none, 599, 599},
+        {"own length under the ejection cliff", 583, false, none, 583, 599},
+        {"own length near U beyond the ejection cliff", 800, false, none, 599, 599},
+        {"cliff near U beyond the ejection cliff", none, false, 790, 599, 599},
+        {"ejection cliff above U", none, false, none, 832, 900},
+        {"ejection cliff that hides nothing", none, false, none, 832, 30},
     };
     for (const auto& c : preferred)
-        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, std::nullopt, 832, 64), c.expected)
-            << c.name;
+        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, c.ejection, 832, 64), c.expected) << c.name;
 
     struct Tail {
         const char* name;
@@ -168,6 +175,16 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
                 m.foldTailByPair[appKey()] = 849;
             },
             std::nullopt, std::nullopt, 800},
+        {"the ejection cliff measured here",
+            [](CalibrationMemory& m) {
+                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kLaptopScreen, 599};
+            },
+            std::nullopt, std::nullopt, 599},
+        {"an ejection cliff measured with the arrow on another screen",
+            [](CalibrationMemory& m) {
+                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kOtherScreen, 599};
+            },
+            std::nullopt, std::nullopt, 832},
         {"rejected pair keeps no tail",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
