@@ -1,14 +1,15 @@
 // A collapse's way to its stable state on the virtual clock, on the default laptop once the
 // start-up search has settled: a good collapse (held), Mail's menus in the fold's room (a step
-// down, a search, held), a fold the system ejects (a search, then the notice), the front
-// application switched to one with short menus and back while folded, and the external screen
-// that held the bar unplugged while folded. The counters are the figures (virtual seconds from
-// the collapse, the switch back or the unplug to the hold or the notice, verification runs,
-// re-applies and searches), each next to its bound; the wall time is what one whole run costs
-// to simulate.
+// down, a search, held), a fold the system ejects (a search, then held at what it measured), the
+// front application switched to one with short menus and back while folded, the external screen
+// that held the bar unplugged while folded, and a screen added while the start-up search probes.
+// The counters are the figures (virtual seconds from the collapse, the switch back, the unplug or
+// the added screen to the hold or the notice, verification runs, re-applies and searches), each
+// next to its bound; the wall time is what one whole run costs to simulate.
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "platform/sim/ScreenArrangement.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedStatusItem.h"
 #include "statusbar/StatusBarController.h"
@@ -23,7 +24,7 @@ using namespace tovalin;
 
 namespace {
 
-enum class Path { good, menus, ejected, frontSwitch, unplug };
+enum class Path { good, menus, ejected, frontSwitch, unplug, screenAdded };
 
 /// What a path may take at most: a verification 0.4 s after each apply and one recovery step per
 /// verification (a step down, one search of 0.2 s per reading and at most 24 probes, then the
@@ -37,9 +38,10 @@ struct Bounds {
 constexpr Bounds kBounds[] = {
     {1, 1, 0, 0}, // good: the first verification holds
     {8, 4, 2, 1}, // menus: a step down, a search, held or told
-    {8, 4, 2, 1}, // ejected: a search, then the notice
+    {8, 4, 2, 1}, // ejected: a search, then held at the length it measured
     {4, 3, 1, 0}, // front switch: held again for the application it folded for
     {10, 4, 2, 1}, // unplug: the laptop's own search, then held
+    {10, 4, 2, 1}, // screen added: the laptop's search ends, the new arrangement's runs, then held
 };
 
 /// Virtual seconds between two looks at the log.
@@ -113,16 +115,18 @@ RecoveryFigures runOneCollapse(Path path)
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.finishStartup();
-    loop.advance(10);
+    // A screen is added while the start-up search probes; every other path starts once it settled.
+    loop.advance(path == Path::screenAdded ? 0.5 : 10);
 
     // Open, so that the change of front application spends nothing before the measured collapse.
-    if (path != Path::frontSwitch && path != Path::unplug) {
+    if (path != Path::frontSwitch && path != Path::unplug && path != Path::screenAdded) {
         bar.expandBar(false, true);
         loop.advance(1);
     }
     switch (path) {
     case Path::good:
     case Path::unplug:
+    case Path::screenAdded:
         break;
     case Path::menus:
         desktop.activate("com.example.mail");
@@ -144,6 +148,8 @@ RecoveryFigures runOneCollapse(Path path)
         desktop.activate("com.example.files");
     else if (path == Path::unplug)
         desktop.setScreens({scenario.screens.front()});
+    else if (path == Path::screenAdded)
+        desktop.setScreens(sim::ScreenArrangement::added(scenario.screens, 2560, 1440, sim::ScreenSide::right));
     else
         bar.collapseBar("explicit");
     while (!stable(log) && env.clock().now() - start < kGiveUpAfter)
@@ -159,7 +165,7 @@ RecoveryFigures runOneCollapse(Path path)
     return figures;
 }
 
-/// Argument: the path (0 good, 1 menus, 2 ejected, 3 front switch, 4 unplug).
+/// Argument: the path (0 good, 1 menus, 2 ejected, 3 front switch, 4 unplug, 5 screen added).
 void BM_CollapseToStableState(benchmark::State& state)
 {
     const auto path = static_cast<Path>(state.range(0));
@@ -181,6 +187,6 @@ void BM_CollapseToStableState(benchmark::State& state)
         && figures.reapplies <= bound.reapplies && figures.searches <= bound.searches;
     state.counters["within_bounds"] = within ? 1 : 0;
 }
-BENCHMARK(BM_CollapseToStableState)->DenseRange(0, 4)->ArgNames({"path"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollapseToStableState)->DenseRange(0, 5)->ArgNames({"path"})->Unit(benchmark::kMillisecond);
 
 } // namespace

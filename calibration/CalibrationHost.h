@@ -61,6 +61,9 @@ public:
     /// The fold separator stops short of the menus: the fold placeholder may take the gap. True
     /// when its length changed.
     virtual bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) = 0;
+    /// Whether the fold placeholder stands between the fold separator and the arrow (a drag put it
+    /// there): lengthened there, it pushes the fold separator itself away from the arrow.
+    virtual bool placeholderStandsRightOfFold() const = 0;
     /// Opens the collapsed bar to the shelf because the front application's menus need the room;
     /// nothing when the bar is not collapsed.
     virtual void releaseFoldForAppMenus() = 0;

@@ -1,6 +1,7 @@
 #include "calibration/CalibrationMemory.h"
 
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/RememberedLengthRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,8 @@ double CalibrationMemory::collapseLength(std::string_view bundleID, const Calibr
         = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
     const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
     const bool menuLimited = menuLimitedKeys.contains(key);
-    const double preferred = Policy::preferredCollapseLength(
-        lengths.length(screens.collapseKey, bundleID), menuLimited, screenCliff, upper, Policy::screenCliffMenuMargin);
+    const double preferred = Policy::preferredCollapseLength(lengths.length(screens.collapseKey, bundleID), menuLimited,
+        screenCliff, ejectionCliffHere(screens), upper, Policy::screenCliffMenuMargin);
     const auto tail = foldTailByPair.find(key);
     return Policy::rememberedFoldTail(preferred,
         tail == foldTailByPair.end() ? std::nullopt : std::optional(tail->second), foldTailRejected.contains(key),
@@ -62,7 +63,7 @@ LengthRecordOutcome CalibrationMemory::recordCollapseLength(double length, std::
 
     double cliff = lengths.knownGoodMin(screen).value_or(length);
     const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
-    if (!(Policy::collapseLengthHidesIcons(cliff) && cliff >= upper - Policy::screenCliffMenuMargin))
+    if (!Policy::keepsShortMenuCliff(cliff, upper, Policy::screenCliffMenuMargin))
         return LengthRecordOutcome::lengthsChanged;
     if (cliffCache && cliffCache->screenKey == screens.configKey)
         cliff = std::max(cliff, cliffCache->length);
@@ -130,6 +131,20 @@ bool CalibrationMemory::revertCollapseFoldTailIfRejected(
     return true;
 }
 
+std::optional<double> CalibrationMemory::ejectionCliffHere(const CalibrationScreens& screens) const
+{
+    if (ejectionCliff && ejectionCliff->configKey == screens.configKey
+        && ejectionCliff->collapseKey == screens.collapseKey)
+        return ejectionCliff->length;
+    return std::nullopt;
+}
+
+double CalibrationMemory::collapseUpperBound(const CalibrationScreens& screens) const
+{
+    return Policy::measuredUpperBound(
+        Policy::collapseSearchUpperBound(screens.arrowScreenWidth), ejectionCliffHere(screens));
+}
+
 bool CalibrationMemory::pruneLengths(const CalibrationScreens& screens)
 {
     if (screens.connected.empty())
@@ -137,6 +152,8 @@ bool CalibrationMemory::pruneLengths(const CalibrationScreens& screens)
     lengths.prune(screens.connected);
     if (cliffCache && cliffCache->screenKey != screens.configKey)
         cliffCache.reset();
+    if (ejectionCliff && ejectionCliff->configKey != screens.configKey)
+        ejectionCliff.reset();
     return true;
 }
 

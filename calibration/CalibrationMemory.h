@@ -40,6 +40,18 @@ struct CalibrationMemory {
 
     /// The calibrated cliff; used only while its key equals the current configuration's.
     std::optional<CliffRecord> cliffCache;
+    /// The length a search of this run settled at while every longer probe it read ejected the
+    /// separator, with the configuration and the arrow's screen it measured on. The collapsed
+    /// length never goes beyond it there, however far below the upper bound it lies. Kept for
+    /// this run only: a launch measures it anew.
+    struct EjectionCliff {
+        std::string configKey;
+        std::string collapseKey;
+        double length = 0;
+
+        bool operator==(const EjectionCliff&) const = default;
+    };
+    std::optional<EjectionCliff> ejectionCliff;
     MenuBarVisibilityPolicy::CollapseLengthCache lengths;
     /// Applications whose own menus limit the fold length on a screen.
     std::set<std::string> menuLimitedKeys;
@@ -52,8 +64,8 @@ struct CalibrationMemory {
 
     /// The fold length for the application in front ("none" without one): a trial length when
     /// one is being laid out; else the remembered length, the screen's cliff (this
-    /// configuration's record, else the search's fallback) or the upper bound, raised to a fold
-    /// tail.
+    /// configuration's record, else the search's fallback) or the upper bound, no longer than the
+    /// ejection cliff measured here, raised to a fold tail.
     double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
         std::optional<double> probeLength, std::optional<double> cliffFallback) const;
 
@@ -77,7 +89,13 @@ struct CalibrationMemory {
     bool revertCollapseFoldTailIfRejected(
         MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen);
 
-    /// Keeps the lengths of connected screens only, and the cliff record only while it is this
+    /// The ejection cliff when it was measured on these screens with the arrow where it is now.
+    std::optional<double> ejectionCliffHere(const CalibrationScreens& screens) const;
+    /// The longest fold worth trying here: the upper bound of the arrow's screen, or the ejection
+    /// cliff measured here when that is shorter.
+    double collapseUpperBound(const CalibrationScreens& screens) const;
+
+    /// Keeps the lengths of connected screens only, and the cliff records only while they are this
     /// configuration's. While no screen is connected (displays reconnecting) nothing is dropped:
     /// false then, and the caller writes nothing.
     bool pruneLengths(const CalibrationScreens& screens);

@@ -1,5 +1,6 @@
 #include "calibration/CalibrationRestorePolicy.h"
 
+#include "calibration/RememberedLengthRules.h"
 #include "calibration/ScreenKeys.h"
 
 #include <cmath>
@@ -39,9 +40,8 @@ CollapseLengthCache::LengthMap restoredKnownGoodMins(const CollapseLengthCache::
     CollapseLengthCache::LengthMap kept;
     for (const auto& [key, minimum] : stored) {
         const auto width = screenWidth(key);
-        const bool fits = !width
-            || (collapseLengthHidesIcons(minimum)
-                && minimum >= collapseSearchUpperBound(*width) - screenCliffMenuMargin);
+        const bool fits
+            = !width || keepsShortMenuCliff(minimum, collapseSearchUpperBound(*width), screenCliffMenuMargin);
         if (fits)
             kept.emplace(key, minimum);
     }
@@ -54,9 +54,8 @@ std::optional<CliffRecord> restoredCliffRecord(const std::optional<std::string>&
 {
     if (!storedScreenKey || *storedScreenKey != screenConfigKey)
         return std::nullopt;
-    if (!storedLength || !std::isfinite(*storedLength) || !collapseLengthHidesIcons(*storedLength))
-        return std::nullopt;
-    if (*storedLength < collapseSearchUpperBound(arrowScreenWidth) - screenCliffMenuMargin)
+    if (!storedLength || !std::isfinite(*storedLength)
+        || !keepsShortMenuCliff(*storedLength, collapseSearchUpperBound(arrowScreenWidth), screenCliffMenuMargin))
         return std::nullopt;
     const double gap = storedGap && std::isfinite(*storedGap) ? *storedGap : -1;
     return CliffRecord{*storedScreenKey, *storedLength, gap};

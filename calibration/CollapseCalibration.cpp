@@ -69,6 +69,15 @@ void CollapseCalibration::restoreCliffCache()
     pruneCollapseLengthsToConnectedScreens();
 }
 
+void CollapseCalibration::screensChanged()
+{
+    pruneCollapseLengthsToConnectedScreens();
+    m_cliffSearch.noteScreensChanged();
+    // Displays reconnecting leave no screen for a moment: the fit waits for them, as the memory does.
+    if (!screenFrames().empty())
+        holdPlaceholderAtLeastLength();
+}
+
 void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
 {
     const auto now = screens();
@@ -228,6 +237,8 @@ bool CollapseCalibration::collapseReferenceIsStale() const
 
 void CollapseCalibration::resetCollapseNotices()
 {
+    // A collapse of the user's own is a change a new search may measure differently.
+    m_cliffSearch.noteBarChanged();
     m_state.collapseMenusNoticeKeys.clear();
     m_state.collapseMenusNoticeIsPartial.clear();
     m_state.collapseEjectedNoticeKeys.clear();
@@ -236,6 +247,7 @@ void CollapseCalibration::resetCollapseNotices()
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)
 {
     m_state.budget.forgetApplication(lowercasedBundleID);
+    m_cliffSearch.noteBarChanged();
     std::erase_if(m_state.collapseMenusNoticeIsPartial,
         [&](const std::string& key) { return Policy::CollapseLengthCache::bundlePart(key) == lowercasedBundleID; });
 }

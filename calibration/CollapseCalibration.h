@@ -54,6 +54,11 @@ public:
     /// Drops what belongs to screens no longer connected, writes the memory and resets the state
     /// of the current collapse. While no screen is connected nothing is dropped or written.
     void pruneCollapseLengthsToConnectedScreens();
+    /// The screen parameters changed: the prune, and what was measured for the old arrangement
+    /// stops there. A running search ends without a result and is owed for the new
+    /// arrangement; the placeholder, fitted beside the fold on the old screen, drops to its least
+    /// length until the fold is measured again.
+    void screensChanged();
     /// The screens changed, the machine woke or the space changed: the order repair may be
     /// offered automatically again.
     void allowAutomaticOrderRepairOffer() { m_orderRepair.allowAutomaticOffer(); }
@@ -316,6 +321,8 @@ private:
     /// Menus whose end cannot be read gave way to the placeholder: it drops to its least length
     /// and the layout is checked again.
     void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);
+    /// The placeholder takes its least length; true when its length changed.
+    bool holdPlaceholderAtLeastLength();
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);

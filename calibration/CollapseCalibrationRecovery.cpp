@@ -47,7 +47,7 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
 {
     const bool menuLimited = m_state.memory.menuLimitedKeys.contains(run.key);
     if (run.upperBound == 0)
-        run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
+        run.upperBound = m_state.memory.collapseUpperBound(screens());
     const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths.knownGoodMax(run.screen, run.front),
         m_state.memory.lengths.knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
     auto& budget = m_state.budget;

@@ -113,6 +113,15 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         shrinkPlaceholderOverUnreadMenus(run);
         return;
     }
+    if (m_host.placeholderStandsRightOfFold() && holdPlaceholderAtLeastLength()) {
+        // A drag put the placeholder between the fold separator and the arrow: its length there
+        // moves the fold separator away from the arrow, which reads as an ejection. Only its
+        // least length is judged.
+        MenuBarLog::log("collapse placeholder right of fold edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+            + " frontmost=" + run.front);
+        scheduleCollapsedCliffVerify();
+        return;
+    }
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
@@ -203,7 +212,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
 
 bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder)
 {
-    run.upperBound = Policy::collapseSearchUpperBound(screens().arrowScreenWidth);
+    run.upperBound = m_state.memory.collapseUpperBound(screens());
     if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
         != Verdict::underfold)
         return false;
@@ -216,7 +225,8 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceh
     // keeps its frame), so each fit that moves the placeholder is checked again, until the
     // divider is pushed off beside the menus and tells their end.
     const bool reachDivider = !run.menusEndFitsPlaceholder && !run.menusEndRead && dividerInView();
-    if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder) {
+    // A placeholder between the fold separator and the arrow would push the fold separator itself.
+    if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
         m_placeholderFittedUnjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
         if (fitPlaceholder(run.sample.leadingEdge, run.menusRight) && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
@@ -238,8 +248,15 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     // the placeholder to that.
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    if (fitPlaceholder(run.sample.leadingEdge, run.sample.leadingEdge))
+    if (holdPlaceholderAtLeastLength())
         scheduleCollapsedCliffVerify();
+}
+
+bool CollapseCalibration::holdPlaceholderAtLeastLength()
+{
+    // Menus ending where the fold begins leave the placeholder no room beside them.
+    const double anywhere = 0;
+    return fitPlaceholder(anywhere, anywhere);
 }
 
 bool CollapseCalibration::fitPlaceholder(double foldLeadingEdge, double menusRight)

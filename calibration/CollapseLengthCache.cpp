@@ -122,16 +122,6 @@ std::optional<double> CollapseLengthCache::knownGoodGap(std::string_view screen)
     return it->second;
 }
 
-double CollapseLengthCache::lengthForCollapse(
-    std::string_view screen, std::string_view bundleID, double lowerBound) const
-{
-    if (const auto own = length(screen, bundleID))
-        return *own;
-    if (const auto screenMin = knownGoodMin(screen))
-        return *screenMin;
-    return lowerBound;
-}
-
 void CollapseLengthCache::record(std::string_view screen, std::string_view bundleID, double length, bool knownGood)
 {
     if (!collapseLengthHidesIcons(length))

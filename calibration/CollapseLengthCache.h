@@ -54,8 +54,6 @@ struct CollapseLengthCache {
     std::optional<double> knownGoodMax(std::string_view screen, std::string_view bundleID) const;
     /// The gap whatever its value.
     std::optional<double> knownGoodGap(std::string_view screen) const;
-    /// The application's length, else the screen's known-good minimum, else `lowerBound`.
-    double lengthForCollapse(std::string_view screen, std::string_view bundleID, double lowerBound) const;
 
     /// Remembers a length that hides something (NaN and 32 pt or less change nothing); a
     /// known-good one also lowers the screen's minimum and raises the application's maximum.

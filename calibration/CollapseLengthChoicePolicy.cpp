@@ -1,6 +1,7 @@
 #include "calibration/CollapseLengthChoicePolicy.h"
 
 #include "calibration/CollapseLengthCache.h"
+#include "calibration/RememberedLengthRules.h"
 
 #include <algorithm>
 
@@ -14,14 +15,24 @@ constexpr double kLeastExtra = 1;
 
 } // namespace
 
-double preferredCollapseLength(
-    std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff, double upperBound, double margin)
+double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff)
 {
-    if (perApp && collapseLengthHidesIcons(*perApp) && (menuLimited || *perApp >= upperBound - margin))
-        return std::min(upperBound, *perApp);
-    if (screenCliff && collapseLengthHidesIcons(*screenCliff) && *screenCliff >= upperBound - margin)
-        return std::min(upperBound, *screenCliff);
-    return upperBound;
+    return ejectionCliff && collapseLengthHidesIcons(*ejectionCliff) ? std::min(upperBound, *ejectionCliff)
+                                                                     : upperBound;
+}
+
+double preferredCollapseLength(std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff,
+    std::optional<double> ejectionCliff, double upperBound, double margin)
+{
+    const double ceiling = measuredUpperBound(upperBound, ejectionCliff);
+    // Under a measured ejection cliff, the application's own length was learnt on this layout.
+    const bool measured = ceiling < upperBound;
+    if (perApp && collapseLengthHidesIcons(*perApp)
+        && (menuLimited || keepsShortMenuCliff(*perApp, upperBound, margin) || (measured && *perApp <= ceiling)))
+        return std::min(ceiling, *perApp);
+    if (screenCliff && keepsShortMenuCliff(*screenCliff, upperBound, margin))
+        return std::min(ceiling, *screenCliff);
+    return ceiling;
 }
 
 double rememberedFoldTail(double preferred, std::optional<double> tail, bool rejected, bool menuLimited, double ceiling)

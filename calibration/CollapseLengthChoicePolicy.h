@@ -15,11 +15,15 @@ inline constexpr double overflowChevronRoom = 44;
 /// How far a fold tail may exceed the tail ceiling, points.
 inline constexpr double foldTailTolerance = 0.5;
 
-/// The remembered length of the application when it is menu-limited or lies within `margin` of
-/// the upper bound; else the screen's cliff under the same margin; else the upper bound. Never
-/// above the upper bound.
+/// The upper bound, or the ejection cliff when that hides something and is shorter.
+double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff);
+/// The remembered length of the application when it is menu-limited, lies within `margin` of the
+/// upper bound or at most at the ejection cliff; else the screen's cliff under the same margin;
+/// else the upper bound. Never above the upper bound, nor above an ejection cliff: a length a
+/// search of this arrangement measured with every longer probe ejected, however far below the
+/// bound (a cap on item lengths well under half the screen).
 double preferredCollapseLength(std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff,
-    double upperBound, double margin);
+    std::optional<double> ejectionCliff, double upperBound, double margin);
 /// `preferred`, raised to a fold tail that hides something and fits under the ceiling (plus the
 /// tolerance), unless the pair is rejected or menu-limited.
 double rememberedFoldTail(

@@ -22,6 +22,10 @@ inline constexpr int cliffProbeLimit = 24;
 inline constexpr int cliffMaxGiveUps = 3;
 /// Retry campaigns in one run of the program.
 inline constexpr int cliffMaxCampaigns = 4;
+/// Searches for one front application on one screen arrangement while nothing changes (no
+/// screens, launches or quits, nor a collapse of the user's): more would only measure the same
+/// bar again.
+inline constexpr int cliffMaxSearchesUnchanged = 3;
 
 /// The cliff search's interval: `low` is the longest length known to keep the fold separator in
 /// place, `high` the shortest known to be too long (or the upper bound); never below `low`.

@@ -71,8 +71,11 @@ bool CollapseLengthSearchRunner::begin(bool force)
         return true;
     }
 
+    if (!withinUnchangedBound())
+        return false;
     m_lastDeferral.reset();
     m_owed = false;
+    m_owedReason = "expand-abort";
     m_forced = false;
     const auto arrowScreen = m_host.arrowScreenFrame();
     const double width = arrowScreen ? arrowScreen->width() : m_calibration.widestScreenWidth();
@@ -117,6 +120,7 @@ void CollapseLengthSearchRunner::readBaseline(int generation)
     if (reading->toggleAnchor)
         m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
     m_unreadRetries = 0;
+    m_collapseKeyPending = m_calibration.collapseScreenKey();
     tightenCeiling(reading->arrowFacingEdge);
     MenuBarLog::log("baseline ok " + sampleText(*reading));
     m_host.logOwnItemFrames("baseline");
@@ -235,10 +239,31 @@ void CollapseLengthSearchRunner::retryProbe(int generation, double probe, std::s
     giveUp("probe-" + std::string(reason), Policy::collapseUnmeasuredLength(m_calibration.widestScreenWidth()));
 }
 
-std::string CollapseLengthSearchRunner::settledApplicationKey() const
+bool CollapseLengthSearchRunner::withinUnchangedBound()
+{
+    const auto key
+        = Policy::CollapseLengthCache::key(m_calibration.screenConfigKey(), m_calibration.frontmostBundleID());
+    if (key != m_unchangedKey) {
+        m_unchangedKey = key;
+        m_unchangedSearches = 0;
+    }
+    if (m_unchangedSearches < Policy::cliffMaxSearchesUnchanged) {
+        ++m_unchangedSearches;
+        return true;
+    }
+    if (m_unchangedSearches == Policy::cliffMaxSearchesUnchanged) {
+        ++m_unchangedSearches;
+        MenuBarLog::log(
+            "cliff search refused reason=unchanged searches=" + std::to_string(Policy::cliffMaxSearchesUnchanged)
+            + " screen=" + m_calibration.screenConfigKey() + " frontmost=" + m_calibration.frontmostBundleID());
+    }
+    return false;
+}
+
+std::string CollapseLengthSearchRunner::settledApplicationKey(bool corrective) const
 {
     const auto& trigger = m_calibration.m_state.collapseRecoveryTrigger;
-    if (trigger)
+    if (corrective && trigger)
         return Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
     return Policy::CollapseLengthCache::key(m_calibration.collapseScreenKey(), m_calibration.frontmostBundleID());
 }
@@ -262,19 +287,23 @@ void CollapseLengthSearchRunner::finish(double length)
         memory.cliffCache = CliffRecord{key, *cliff, gap};
         CalibrationMemoryStore::persistCliffCache(memory, defaults);
     }
+    noteEjectionCliff(search, key, length);
     // The gap beside the pinned items was measured whatever limited the search: a search the
     // menus alone stopped leaves no record, and without a gap no later collapse could be judged.
     m_calibration.seedPinnedGapIfMissing(gap);
+    const bool corrective = state.collapseRecoverySearch;
+    state.collapseRecoverySearch = false;
     const bool menusAlone = Policy::cliffSearchEndedOnMenusAlone(search, previous);
     if (menusAlone)
-        m_menusOnlyKeys.insert(settledApplicationKey());
+        m_menusOnlyKeys.insert(settledApplicationKey(corrective));
 
     m_fallback.reset();
     m_gaveUp = false;
-    const bool corrective = state.collapseRecoverySearch;
-    state.collapseRecoverySearch = false;
     const bool menuLimited = search.hitMenus && !search.hitEjection;
-    const auto& trigger = state.collapseRecoveryTrigger;
+    // The trigger names the application whose recovery started a search; a search of its own
+    // (a later collapse, another front application) is not that application's.
+    const auto trigger = corrective ? state.collapseRecoveryTrigger : std::nullopt;
+    state.collapseRecoveryTrigger.reset();
     if (trigger) {
         const auto appKey = Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
         if (menuLimited)
@@ -287,14 +316,14 @@ void CollapseLengthSearchRunner::finish(double length)
         + " frontmost=" + (trigger ? trigger->bundleID : m_calibration.frontmostBundleID())
         + " menuLimited=" + std::string(boolText(menuLimited)));
     abort();
-    if (corrective && trigger) {
+    if (trigger) {
         memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
-    } else if (menusAlone && !trigger) {
+    } else if (menusAlone) {
         // No cliff is recorded and no second search comes for this application in this run: the
         // length the menus allowed is its length from now on, or the collapse would fold at the
         // upper bound and cut its menus.
-        const auto appKey = settledApplicationKey();
+        const auto appKey = settledApplicationKey(false);
         memory.lengths.perApp[appKey] = length;
         memory.menuLimitedKeys.insert(appKey);
         CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
@@ -309,9 +338,24 @@ void CollapseLengthSearchRunner::finish(double length)
     runFollowUps();
 }
 
+void CollapseLengthSearchRunner::noteEjectionCliff(
+    const Policy::CollapseLengthSearch& search, const std::string& configKey, double length)
+{
+    auto& cliff = m_calibration.m_state.memory.ejectionCliff;
+    if (search.hitEjection) {
+        cliff = CalibrationMemory::EjectionCliff{configKey, m_collapseKeyPending, length};
+        return;
+    }
+    // Laid out all the way to where it stopped: whatever ejected here before does not now. A
+    // search the menus stopped says nothing of ejection.
+    if (!search.hitMenus && cliff && cliff->configKey == configKey && cliff->collapseKey == m_collapseKeyPending)
+        cliff.reset();
+}
+
 void CollapseLengthSearchRunner::giveUp(std::string_view reason, double applyLength)
 {
     m_calibration.m_state.collapseRecoverySearch = false;
+    m_calibration.m_state.collapseRecoveryTrigger.reset();
     ++m_giveUps;
     m_gaveUp = true;
     m_fallback = applyLength;
@@ -365,18 +409,34 @@ void CollapseLengthSearchRunner::scheduleRetryIfNeeded()
             return;
         m_giveUps = 0;
         m_gaveUp = false;
+        noteBarChanged();
         m_host.collapseBar("cliff-retry");
     }));
 }
 
-void CollapseLengthSearchRunner::noteExpandedApply()
+void CollapseLengthSearchRunner::interruptOwing(std::string reason)
 {
     const bool running = m_probeInFlight || m_search;
     if (running
         && Policy::cliffSearchOwedAfterInterruption(
-            m_calibration.m_state.memory.cliffCache.has_value(), m_giveUps, Policy::cliffMaxGiveUps))
+            m_calibration.m_state.memory.cliffCache.has_value(), m_giveUps, Policy::cliffMaxGiveUps)) {
         m_owed = true;
+        m_owedReason = std::move(reason);
+    }
     abort();
+}
+
+void CollapseLengthSearchRunner::noteExpandedApply()
+{
+    interruptOwing("expand-abort");
+}
+
+void CollapseLengthSearchRunner::noteScreensChanged()
+{
+    if (m_probeInFlight)
+        MenuBarLog::log("cliff search ended reason=screens screen=" + m_calibration.screenConfigKey());
+    interruptOwing("screens");
+    noteBarChanged();
 }
 
 void CollapseLengthSearchRunner::considerAfterCollapsedApply(std::string_view frontmost)
@@ -394,7 +454,7 @@ void CollapseLengthSearchRunner::considerAfterCollapsedApply(std::string_view fr
     if (!Policy::startsCliffSearchAfterCollapsedApply(facts))
         return;
     if (m_owed)
-        MenuBarLog::log("cliff search restart reason=expand-abort frontmost=" + std::string(frontmost));
+        MenuBarLog::log("cliff search restart reason=" + m_owedReason + " frontmost=" + std::string(frontmost));
     begin(false);
 }
 

@@ -40,6 +40,12 @@ public:
     /// An expanded apply: a running search stops and is owed while no record exists and few
     /// give-ups are counted.
     void noteExpandedApply();
+    /// The screens changed: a running search stops without a result (its readings mix two
+    /// arrangements) and one is owed for the new arrangement, as after an expansion.
+    void noteScreensChanged();
+    /// Something changed that a new search may measure differently (an application launched or
+    /// quit, the user collapsed): the bound on searches while nothing changes starts again.
+    void noteBarChanged() { m_unchangedSearches = 0; }
     /// A collapsed apply on the calibrated sizing: starts the search when nothing is known yet
     /// (never for an application whose search ended on its menus alone in this run).
     void considerAfterCollapsedApply(std::string_view frontmost);
@@ -72,13 +78,23 @@ private:
     void retryProbe(int generation, double probe, std::string_view reason);
     void finish(double length);
     void giveUp(std::string_view reason, double applyLength);
+    /// A search that met ejection bounds the collapsed length on its screens; one that laid out
+    /// up to its end lifts an earlier bound there.
+    void noteEjectionCliff(
+        const MenuBarVisibilityPolicy::CollapseLengthSearch& search, const std::string& configKey, double length);
     /// What waited for the search's end: a parked rebaseline and a front-application change.
     void runFollowUps();
     void scheduleRetryIfNeeded();
     /// Runs `step` after the layout delay while the generation is current.
     void afterLayout(int generation, void (CollapseLengthSearchRunner::*step)(int));
-    /// The application key the search settled for: the recovery's trigger, else the front application.
-    std::string settledApplicationKey() const;
+    /// The application key the search settled for: the recovery's trigger for the search the
+    /// recovery started, else the front application.
+    std::string settledApplicationKey(bool corrective) const;
+    /// Whether one more search may start for the front application on these screens: counts the
+    /// searches since the last change and refuses beyond the bound, with one log line.
+    bool withinUnchangedBound();
+    /// A running search stops and is owed, where the next collapsed apply logs `reason`.
+    void interruptOwing(std::string reason);
 
     Environment& m_env;
     CalibrationHost& m_host;
@@ -94,11 +110,19 @@ private:
     std::optional<double> m_baselineToggle;
     std::optional<double> m_pinnedGap;
     std::optional<std::string> m_screenKeyPending;
+    /// The arrow's screen at the baseline: an ejection cliff holds for that screen only.
+    std::string m_collapseKeyPending;
     int m_unreadRetries = 0;
     int m_probeCount = 0;
     int m_giveUps = 0;
     int m_campaigns = 0;
     bool m_owed = false;
+    /// Why the owed search was interrupted, for the restart's log line.
+    std::string m_owedReason = "expand-abort";
+    /// Searches started for `m_unchangedKey` (screen arrangement and front application) since
+    /// the last change.
+    int m_unchangedSearches = 0;
+    std::string m_unchangedKey;
     bool m_gaveUp = false;
     bool m_forced = false;
     std::optional<double> m_fallback;

@@ -28,7 +28,7 @@ SeparatorLayoutVerdict collapseGapVerdict(double knownGoodGap, double observedGa
         return SeparatorLayoutVerdict::menusEvicted;
     if (change >= std::max(kEjectionShare * requestedLength, kEjectionFloor))
         return SeparatorLayoutVerdict::ejected;
-    if (std::abs(change) <= pinTolerance)
+    if (!cliffGapIsEjected(knownGoodGap, observedGap, pinTolerance))
         return SeparatorLayoutVerdict::laidOut;
     if (change > menuEvictionLeftMax)
         return SeparatorLayoutVerdict::ejected;

@@ -1,5 +1,7 @@
 #include "calibration/HiddenDividerRules.h"
 
+#include "model/MenuBarGapPolicy.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,7 @@ namespace tovalin::MenuBarVisibilityPolicy {
 std::optional<double> shortDividerDistance(
     double foldMaxX, double hiddenMaxX, double foldWidth, double hiddenWidth, double shortLimit)
 {
-    auto isShort = [shortLimit](double width) { return width > 0 && width <= shortLimit; };
-    if (!isShort(foldWidth) || !isShort(hiddenWidth))
+    if (!MenuBarGapPolicy::measurable(foldWidth, hiddenWidth, shortLimit))
         return std::nullopt;
     const double distance = foldMaxX - hiddenMaxX;
     if (!(distance > 0))

@@ -11,15 +11,10 @@ constexpr double kDistinctBelow = 1;
 
 bool nearUpperBound(std::optional<double> length, double upperBound, double margin)
 {
-    return length && collapseLengthHidesIcons(*length) && *length >= upperBound - margin;
+    return length && keepsShortMenuCliff(*length, upperBound, margin);
 }
 
 } // namespace
-
-double safeCollapseLength(double rejected, std::optional<double> knownGoodMin, double lowerBound)
-{
-    return usableKnownGoodMin(knownGoodMin, rejected).value_or(lowerBound);
-}
 
 std::optional<double> usableKnownGoodMin(std::optional<double> knownGoodMin, double current)
 {
@@ -43,11 +38,6 @@ std::optional<double> recoveryKnownGood(
     if (nearUpperBound(screenMin, upperBound, margin))
         return screenMin;
     return std::nullopt;
-}
-
-bool shouldInvalidateCachedLength(bool screenMatches, bool provenEjected, bool dragInProgress)
-{
-    return !screenMatches || (provenEjected && !dragInProgress);
 }
 
 } // namespace tovalin::MenuBarVisibilityPolicy

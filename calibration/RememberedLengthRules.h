@@ -7,9 +7,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 /// Rules over remembered lengths that decide which one may be used; points. Margins are
 /// `screenCliffMenuMargin` at every caller.
 
-/// The known-good minimum when it hides something and lies more than 1 pt below `rejected`;
-/// otherwise `lowerBound`.
-double safeCollapseLength(double rejected, std::optional<double> knownGoodMin, double lowerBound);
 /// The known-good minimum when it hides something and lies more than 1 pt below `current`.
 std::optional<double> usableKnownGoodMin(std::optional<double> knownGoodMin, double current);
 /// A length within `margin` of the upper bound that hides something.
@@ -18,7 +15,5 @@ bool keepsShortMenuCliff(double length, double upperBound, double margin);
 /// minimum, each only when it hides something and lies within `margin` of the upper bound.
 std::optional<double> recoveryKnownGood(
     std::optional<double> perApp, std::optional<double> screenMin, bool menuLimited, double upperBound, double margin);
-/// On another screen, or once an ejection is proven while no drag is under way.
-bool shouldInvalidateCachedLength(bool screenMatches, bool provenEjected, bool dragInProgress);
 
 } // namespace tovalin::MenuBarVisibilityPolicy

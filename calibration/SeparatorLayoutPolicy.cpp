@@ -85,10 +85,12 @@ SeparatorLayoutVerdict classifySeparatorLayout(const SeparatorLayoutReading& r)
             if (std::abs(edgeMove) >= kEjectionShare * r.requestedLength)
                 return SeparatorLayoutVerdict::ejected;
         }
-        const double relative = std::abs(edgeMove - toggleMove);
-        if (std::abs(edgeMove) > r.pinTolerance && relative <= r.pinTolerance)
+        // The gap between the separator and the arrow: kept, the whole group moved together.
+        const bool gapBroke = cliffGapIsEjected(*r.baselineToggleAnchor - r.baselineArrowFacingEdge,
+            *r.probedToggleAnchor - r.probedArrowFacingEdge, r.pinTolerance);
+        if (std::abs(edgeMove) > r.pinTolerance && !gapBroke)
             return SeparatorLayoutVerdict::shifted;
-        if (relative > r.pinTolerance)
+        if (gapBroke)
             return SeparatorLayoutVerdict::ejected;
     } else if (std::abs(edgeMove) > r.pinTolerance) {
         return SeparatorLayoutVerdict::ejected;

@@ -176,6 +176,14 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
     return true;
 }
 
+bool FoldPlaceholderController::storedRightOfFold() const
+{
+    // A smaller position stands further right.
+    const auto own = stored(FoldPlaceholderPolicy::autosaveName);
+    const auto fold = stored(m_foldAutosaveName);
+    return m_item && own && fold && *own < *fold;
+}
+
 bool FoldPlaceholderController::noteUnderfold(
     double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation)
 {

@@ -54,6 +54,10 @@ public:
     /// Set while the native engine hides everything itself; the item is hidden meanwhile.
     void setSuppressed(bool suppressed) { m_isSuppressed = suppressed; }
     std::optional<bool> placedBesideFold() const { return m_placedBesideFold; }
+    /// Whether the stored positions put the placeholder right of the fold separator, between it
+    /// and the arrow (a drag left it there). Read from the positions, which an ejected or pushed
+    /// fold separator does not change.
+    bool storedRightOfFold() const;
 
 private:
     Environment& m_env;

@@ -196,7 +196,7 @@ void StatusBarController::subscribe()
 void StatusBarController::handleScreenParametersChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
-    m_calibration->pruneCollapseLengthsToConnectedScreens();
+    m_calibration->screensChanged();
     if (nativeEngineAvailable())
         NativeVisibilityEngine::shared().expand();
     scheduleApply();

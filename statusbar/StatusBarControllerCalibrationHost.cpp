@@ -128,6 +128,7 @@ public:
         return m_bar.m_foldPlaceholder->noteUnderfold(
             foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
     }
+    bool placeholderStandsRightOfFold() const override { return m_bar.m_foldPlaceholder->storedRightOfFold(); }
     void releaseFoldForAppMenus() override
     {
         if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)

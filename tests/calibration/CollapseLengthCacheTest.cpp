@@ -71,8 +71,7 @@ TEST(CollapseLengthCache, LookupsTreatShortLengthsAsAbsent)
     cache.knownGoodMinByScreen[std::string(kLaptopKey)] = 100;
     cache.knownGoodGapByScreen[std::string(kLaptopKey)] = 12;
     EXPECT_EQ(cache.length(kLaptopKey, "com.example.a"), std::nullopt);
-    EXPECT_EQ(cache.lengthForCollapse(kLaptopKey, "com.example.a", 32), 100);
-    EXPECT_EQ(cache.lengthForCollapse(kOtherKey, "com.example.a", 32), 32);
+    EXPECT_EQ(cache.knownGoodMin(kLaptopKey), 100);
     EXPECT_EQ(cache.knownGoodGap(kLaptopKey), 12);
 
     cache.discardLengthsThatHideNothing();

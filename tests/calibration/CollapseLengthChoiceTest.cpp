@@ -37,6 +37,8 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         bool menuLimited;
         std::optional<double> cliff;
         double expected;
+        /// A length a search measured with every longer probe ejected.
+        std::optional<double> ejection = std::nullopt;
     };
     const Preferred preferred[] = {
         {"own length near U", 800, false, none, 800},
@@ -48,9 +50,15 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         {"cliff far below U", none, false, 700, 832},
         {"cliff above U", none, false, 900, 832},
         {"nothing", none, false, none, 832},
+        {"ejection cliff far below U", none, false, none, 599, 599},
+        {"own length under the ejection cliff", 583, false, none, 583, 599},
+        {"own length near U beyond the ejection cliff", 800, false, none, 599, 599},
+        {"cliff near U beyond the ejection cliff", none, false, 790, 599, 599},
+        {"ejection cliff above U", none, false, none, 832, 900},
+        {"ejection cliff that hides nothing", none, false, none, 832, 30},
     };
     for (const auto& c : preferred)
-        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, 832, 64), c.expected) << c.name;
+        EXPECT_EQ(preferredCollapseLength(c.perApp, c.menuLimited, c.cliff, c.ejection, 832, 64), c.expected) << c.name;
 
     struct Tail {
         const char* name;
@@ -108,9 +116,8 @@ TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
 
 TEST(CollapseLengthChoice, RulesOverRememberedLengths)
 {
-    EXPECT_EQ(safeCollapseLength(200, 199.5, 32), 32);
-    EXPECT_EQ(safeCollapseLength(200, 150, 32), 150);
-    EXPECT_EQ(safeCollapseLength(200, 30, 32), 32);
+    EXPECT_EQ(usableKnownGoodMin(199.5, 200), std::nullopt);
+    EXPECT_EQ(usableKnownGoodMin(30, 200), std::nullopt);
     EXPECT_EQ(usableKnownGoodMin(150, 200), 150);
     EXPECT_EQ(usableKnownGoodMin(std::nullopt, 200), std::nullopt);
     EXPECT_TRUE(keepsShortMenuCliff(768, 832, 64));
@@ -120,10 +127,6 @@ TEST(CollapseLengthChoice, RulesOverRememberedLengths)
     EXPECT_EQ(recoveryKnownGood(700, 790, false, 832, 64), 790);
     EXPECT_EQ(recoveryKnownGood(700, 700, false, 832, 64), std::nullopt);
     EXPECT_EQ(recoveryKnownGood(800, 790, true, 832, 64), std::nullopt);
-    EXPECT_TRUE(shouldInvalidateCachedLength(false, false, true));
-    EXPECT_TRUE(shouldInvalidateCachedLength(true, true, false));
-    EXPECT_FALSE(shouldInvalidateCachedLength(true, true, true));
-    EXPECT_FALSE(shouldInvalidateCachedLength(true, false, false));
 }
 
 TEST(CollapseLengthChoice, LengthForTheFrontApplication)
@@ -172,6 +175,16 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
                 m.foldTailByPair[appKey()] = 849;
             },
             std::nullopt, std::nullopt, 800},
+        {"the ejection cliff measured here",
+            [](CalibrationMemory& m) {
+                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kLaptopScreen, 599};
+            },
+            std::nullopt, std::nullopt, 599},
+        {"an ejection cliff measured with the arrow on another screen",
+            [](CalibrationMemory& m) {
+                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kOtherScreen, 599};
+            },
+            std::nullopt, std::nullopt, 832},
         {"rejected pair keeps no tail",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;

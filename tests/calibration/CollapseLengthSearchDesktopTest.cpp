@@ -8,6 +8,7 @@
 #include "platform/Event.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
+#include "platform/sim/ScreenArrangement.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
@@ -401,4 +402,97 @@ TEST_F(CliffSearchOnTheDesktop, AnApplyDuringAProbeLeavesTheFoldSeparatorAloneAn
     loop.advance(0.3);
     EXPECT_EQ(count("menubar", "frames apply"), frameLogs) << "no frame log, hence no check, while probing";
     EXPECT_EQ(count("state", "cliff probe=378.0 verdict=laidOut"), 1) << "the probe is read as set";
+}
+
+TEST_F(CliffSearchOnTheDesktop, ACapFarBelowTheBoundFoldsAtTheLengthTheSearchMeasured)
+{
+    // An item longer than 600 pt is ejected: the cliff lies 125 pt below the laptop's bound 724,
+    // further than the margin within which a remembered length is trusted.
+    start([](sim::Scenario& s) { s.options.lengthCap = 600; });
+    loop.advance(30);
+    EXPECT_EQ(count("menubar", "settled length=599"), 1) << "measured once";
+    EXPECT_EQ(fold(), 599);
+    EXPECT_EQ(count("menubar", "verdict=ejected frontmost="), 0) << "never folded beyond what the search measured";
+    EXPECT_EQ(count("menubar", "collapse ejected notice"), 0);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+TEST_F(CliffSearchOnTheDesktop, AScreenAddedDuringTheSearchEndsItAndTheNewArrangementIsSearched)
+{
+    start();
+    loop.advance(0.5);
+    ASSERT_TRUE(bar->calibration().cliffProbeInFlight());
+    const auto laptopKey = bar->calibration().screenConfigKey();
+    // The bar moves to the new display, which the remaining probes would read.
+    desktop.setScreens(sim::ScreenArrangement::added(desktop.scenario().screens, 2560, 1440, sim::ScreenSide::right));
+    const auto newKey = bar->calibration().screenConfigKey();
+    ASSERT_NE(newKey, laptopKey);
+    loop.advance(10);
+
+    EXPECT_EQ(count("menubar", "cliff search ended reason=screens"), 1);
+    EXPECT_EQ(count("menubar", "settled length="), 1) << "the laptop's search settles nothing";
+    EXPECT_EQ(count("menubar", "search begin low=32 high=724 readBack=16 screen=" + newKey), 1);
+    EXPECT_EQ(count("menubar", "cliff search restart reason=screens"), 1);
+    EXPECT_TRUE(cliff());
+    EXPECT_EQ(defaults.readString("com.zellaklabs.tovalin.cliff.screen").optional(), newKey)
+        << "nothing recorded under the laptop's key";
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+TEST_F(CliffSearchOnTheDesktop, UnpluggingTheBarsScreenMeasuresTheLaptopWithoutPushingTheMenusAside)
+{
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 2560, 1440, sim::ScreenSide::right);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+    log.clear();
+
+    desktop.setScreens(sim::ScreenArrangement::removed(desktop.scenario().screens, 1));
+    // Every layout of the search on the laptop is looked at, as a person would see it.
+    std::string gaveWay;
+    for (int tick = 0; tick < 100 && gaveWay.empty(); ++tick) {
+        loop.advance(0.05);
+        if (desktop.statusBar().menusGaveWayTo())
+            gaveWay = desktop.menuBarText();
+    }
+    EXPECT_EQ(gaveWay, "") << "the placeholder fitted on the wide screen stays beside the laptop's probes";
+    EXPECT_EQ(count("menubar", "search begin low=32 high=724"), 1);
+    loop.advance(20);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+TEST_F(CliffSearchOnTheDesktop, ASearchOfItsOwnSettlesForTheFrontApplicationNotAnEarlierRecoverysTrigger)
+{
+    // Mail's menus stop the search; an earlier recovery left Files as its trigger.
+    start([](sim::Scenario& s) { s.frontApplication = "com.example.mail"; });
+    CollapseCalibrationTestSeam::leaveRecoveryTrigger(bar->calibration(), "com.example.files");
+    loop.advance(60);
+    EXPECT_EQ(searches(), 1) << "Mail's own apply would search again for ever";
+    EXPECT_EQ(count("menubar", "collapse app length=") - count("menubar", "kept for menus"), 1);
+    EXPECT_EQ(count("menubar", "frontmost=com.example.mail menuLimited=true"), 1);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+TEST_F(CliffSearchOnTheDesktop, SearchesForOneApplicationOnOneArrangementAreBoundedUntilSomethingChanges)
+{
+    start();
+    loop.advance(5);
+    ASSERT_EQ(searches(), 1);
+    auto& calibration = bar->calibration();
+    for (int more = 0; more < 2; ++more) {
+        EXPECT_TRUE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+        loop.advance(5);
+    }
+    EXPECT_FALSE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration)) << "the same bar, measured again";
+    EXPECT_FALSE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+    EXPECT_EQ(count("menubar", "cliff search refused reason=unchanged searches=3"), 1) << "said once";
+
+    // An application launching is a change: the bar may measure differently now.
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(5);
+    EXPECT_TRUE(CollapseCalibrationTestSeam::beginForcedCliffSearch(calibration));
+    loop.advance(5);
+    EXPECT_EQ(searches(), 4);
 }

@@ -4,12 +4,14 @@
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "platform/Event.h"
+#include "platform/sim/ScreenArrangement.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedInput.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
@@ -196,14 +198,30 @@ TEST_F(CollapseVerificationOnTheDesktop, AnEjectedFoldRevertsItsTailSearchesOnce
     start();
     loop.advance(10);
     ASSERT_GT(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), 718) << "a fold tail is in force";
-    // The system now ejects anything longer than 600 pt, far below the bound 724 the length choice
-    // trusts a cliff within 64 pt of: no length the program may use holds.
+    // The system now ejects anything longer than 600 pt, far below the bound 724: the search that
+    // finds it measures the length to fold at.
     desktop.options().lengthCap = 600;
     forgetLines();
     collapseByHand();
     EXPECT_EQ(lines("collapse tail revert reason=ejected length=740"), 1) << barText();
     EXPECT_EQ(lines("collapse search once length=718"), 1);
-    EXPECT_EQ(lines("collapse ejected notice frontmost=com.example.files"), 1);
+    EXPECT_EQ(lines("collapse ejected notice"), 0);
+    EXPECT_EQ(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), 599) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // The cap drops again just as the next search settles: nothing the program has measured
+    // holds, and with the search spent it says so.
+    desktop.options().lengthCap = 500;
+    forgetLines();
+    bar->expandBar(false, true);
+    loop.advance(1);
+    bar->collapseBar("explicit");
+    for (int tick = 0; tick < 200 && lines("settled length=") == 0; ++tick)
+        loop.advance(0.05);
+    ASSERT_EQ(lines("settled length=496"), 1) << barText();
+    desktop.options().lengthCap = 300;
+    loop.advance(10);
+    EXPECT_EQ(lines("collapse ejected notice frontmost=com.example.files"), 1) << barText();
     EXPECT_EQ(CollapseCalibrationTestSeam::collapseRecoveryPhase(bar->calibration()),
         MenuBarVisibilityPolicy::CollapseRecoveryPhase::capped);
 
@@ -332,4 +350,27 @@ TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApp
              "released for app menus", "notice"})
         EXPECT_EQ(lines(action), 0) << action << barText();
     EXPECT_EQ(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), length);
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, APlaceholderDraggedBetweenTheFoldAndTheArrowIsNotGrownIntoTheFold)
+{
+    // A wide display above the laptop holds the bar: the fold stops at the bar's cap far right of
+    // the menus, and the placeholder covers the rest.
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(15);
+    // Dragged while folded onto the fold separator, the placeholder lands right of it, where any
+    // length it takes pushes the fold separator off its place beside the arrow.
+    ASSERT_TRUE(desktop.commandDrag("tovalin_separator", "tovalin_fold_placeholder")) << desktop.menuBarText();
+    // The pointer leaves the bar and the bar folds itself again.
+    loop.advance(1);
+    desktop.movePointer(platform::Point(500, 500));
+    forgetLines();
+    loop.advance(600);
+    EXPECT_LE(lines("search begin"), 1) << barText();
+    EXPECT_LE(lines("verdict=ejected frontmost="), 1) << barText();
+    EXPECT_LT(log.lines("menubar").size(), 60u) << "a quiet bar is quiet";
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar).find("gave way"), std::string::npos) << barText();
 }

@@ -26,9 +26,19 @@ using namespace tovalin::testing;
 
 namespace {
 
-enum class Screens { laptop, small, external, unplugged, externalUntrusted };
+enum class Screens { laptop, small, external, unplugged, externalUntrusted, cappedBelowBound };
 enum class Front { shortMenus, menus700, menus900 };
-enum class Event { firstStart, coachCollapse, frontSwitch, orderRepair, launchQuit, pinnedNarrows, hungFront };
+enum class Event {
+    firstStart,
+    coachCollapse,
+    frontSwitch,
+    orderRepair,
+    launchQuit,
+    pinnedNarrows,
+    hungFront,
+    screenAddedMidSearch,
+    unpluggedMidSearch,
+};
 
 struct Row {
     Screens screens;
@@ -49,6 +59,8 @@ const char* text(Screens s)
         return "Unplugged";
     case Screens::externalUntrusted:
         return "External2560Untrusted";
+    case Screens::cappedBelowBound:
+        return "LaptopCapped600";
     }
     return "";
 }
@@ -83,6 +95,10 @@ const char* text(Event e)
         return "PinnedNarrows";
     case Event::hungFront:
         return "HungFront";
+    case Event::screenAddedMidSearch:
+        return "ScreenAddedMidSearch";
+    case Event::unpluggedMidSearch:
+        return "UnpluggedMidSearch";
     }
     return "";
 }
@@ -159,6 +175,10 @@ void shape(sim::Scenario& s, const Row& row)
         s.screens.push_back(externalScreen(s.screens.front()));
         s.options.statusItemScreen = 1;
         break;
+    case Screens::cappedBelowBound:
+        // The bar ejects an item longer than 600 pt, far below the laptop's bound of 724.
+        s.options.lengthCap = 600;
+        break;
     case Screens::externalUntrusted:
         // Without Accessibility no application's menus can be read: the divider pushed off beside
         // them is all that tells where they end.
@@ -194,6 +214,14 @@ protected:
         } else {
             bar = &startOnboardedLaptop(desktop, [&](sim::Scenario& s) { s = scenario; });
         }
+        // The start-up search probes for half a second when the screens change under it.
+        if (row.event == Event::screenAddedMidSearch) {
+            rest(0.5);
+            desktop.setScreens({laptop, externalScreen(laptop)});
+        } else if (row.event == Event::unpluggedMidSearch) {
+            rest(0.5);
+            desktop.setScreens({laptop});
+        }
         rest(kSettle);
         if (row.screens == Screens::unplugged) {
             desktop.setScreens({laptop});
@@ -228,6 +256,8 @@ protected:
         switch (event) {
         case Event::firstStart:
         case Event::coachCollapse:
+        case Event::screenAddedMidSearch:
+        case Event::unpluggedMidSearch:
             return;
         case Event::frontSwitch: {
             const char* away = front == Front::shortMenus ? kOtherFront : kShortMenus;
@@ -352,6 +382,10 @@ std::vector<Row> allRows()
             for (auto event : {Event::firstStart, Event::coachCollapse, Event::frontSwitch, Event::orderRepair,
                      Event::launchQuit, Event::pinnedNarrows, Event::hungFront})
                 rows.push_back({screens, front, event});
+    // A per-item cap below the bound, and screens changing while the start-up search probes.
+    rows.push_back({Screens::cappedBelowBound, Front::shortMenus, Event::firstStart});
+    rows.push_back({Screens::laptop, Front::shortMenus, Event::screenAddedMidSearch});
+    rows.push_back({Screens::external, Front::shortMenus, Event::unpluggedMidSearch});
     return rows;
 }
 

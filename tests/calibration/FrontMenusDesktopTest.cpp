@@ -107,7 +107,8 @@ TEST_F(FrontMenusOnTheDesktop, UnpluggingTheScreenThatHeldTheBarSettlesWithoutLe
     desktop.setScreens(sim::ScreenArrangement::removed(desktop.scenario().screens, 1));
     loop.advance(30);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-    EXPECT_LE(lines("placeholder collapsed length="), 2) << barText();
+    // Held at its least length while the laptop is measured, then fitted beside the fold twice.
+    EXPECT_LE(lines("placeholder collapsed length="), 3) << barText();
     // Nothing moves any more once it settled.
     log.clear();
     loop.advance(30);

@@ -35,8 +35,10 @@ TEST(GapSample, NeedsPositiveSeparatorsAndMeasurableGaps)
     EXPECT_EQ(Gap::sample(longFold, 40), (MenuBarGapSample{24, 0, 1500}));
 
     EXPECT_TRUE(Gap::measurable(16, 40, 40));
+    EXPECT_TRUE(Gap::measurable(40, 16, 40));
     EXPECT_FALSE(Gap::measurable(0, 16, 40));
     EXPECT_FALSE(Gap::measurable(16, 40.5, 40));
+    EXPECT_FALSE(Gap::measurable(40.5, 16, 40));
 }
 
 TEST(GapCrossing, PairedShrinkAndGrowth)

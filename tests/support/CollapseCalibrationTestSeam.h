@@ -54,6 +54,14 @@ public:
     {
         return calibration.m_cliffSearch;
     }
+    /// Starts a search as the recovery does (ignoring a cliff record); false when refused.
+    static bool beginForcedCliffSearch(CollapseCalibration& calibration) { return calibration.beginCliffSearch(true); }
+    /// Leaves the trigger an earlier recovery's search would have left for an application.
+    static void leaveRecoveryTrigger(CollapseCalibration& calibration, std::string_view bundleID)
+    {
+        calibration.m_state.collapseRecoveryTrigger
+            = CollapseCalibration::State::RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
+    }
     static const OwnOrderRepair& orderRepair(const CollapseCalibration& calibration)
     {
         return calibration.m_orderRepair;
