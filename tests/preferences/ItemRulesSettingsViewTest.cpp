@@ -405,7 +405,7 @@ TEST_F(ItemRulesPage, WhileFoldingIsNotInEffectTheBannerAndTheFilterWarningsShow
     EXPECT_EQ(fix->text().toStdString(), tr("order_repair_action"));
 }
 
-TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew)
+TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshShowsTheNewRecordsInEveryRow)
 {
     defaults.set("com.zellaklabs.tovalin.pins", PropertyValue(PropertyValue::Array{PropertyValue("com.example.b")}));
     openPage();
@@ -413,7 +413,9 @@ TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew
     EXPECT_TRUE(row("App B")->pinnedBadge()->isVisibleTo(row("App B")));
     EXPECT_EQ(row("App B")->pinnedBadge()->text().toStdString(), tr("item_pinned"));
 
-    const auto before = list().shownRows();
+    std::vector<MenuBarAppItem::Ptr> before;
+    for (auto* shown : list().shownRows())
+        before.push_back(shown->item());
     auto* refresh = page().findChild<QPushButton*>();
     for (auto* button : page().findChildren<QPushButton*>())
         if (button->accessibleName().toStdString() == tr("refresh_action"))
@@ -423,7 +425,7 @@ TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew
     const auto after = list().shownRows();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_NE(after[i], before[i]) << "a scan makes new records, and so new rows";
+        EXPECT_NE(after[i]->item(), before[i]) << "a scan makes new records, and every row shows the new one";
 }
 
 TEST_F(ItemRulesPage, HeaderAndNotesFollowTheEngine)
