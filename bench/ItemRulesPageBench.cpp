@@ -6,7 +6,6 @@
 #include "app/PreferenceTab.h"
 #include "bench/GrowthReporter.h"
 #include "bench/ViewsProgram.h"
-#include "iconshelf/MenuBarAccessController.h"
 #include "preferences/views/ItemRuleRowView.h"
 #include "preferences/views/ItemRulesListBox.h"
 #include "preferences/views/ItemRulesSettingsView.h"
@@ -101,7 +100,6 @@ void BM_ItemsPageOpen(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     auto& p = program(count, true);
-    auto& model = MenuBarAccessController::shared().model();
     QWidget* frame = p.windows.frameOf(*StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
     bench::MainThreadStops stops(p.loop);
     std::vector<double> build;
@@ -111,28 +109,13 @@ void BM_ItemsPageOpen(benchmark::State& state)
         p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::general)));
         p.settle();
         stops.reset(true);
-        stops.startsCounting = {};
         stops.time([&] {
             p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
         });
         stops.time([] { QCoreApplication::processEvents(); });
         stops.time([&] { benchmark::DoNotOptimize(frame->grab()); });
         build.push_back(stops.total);
-        stops.counting = false;
-        stops.total = 0;
-        stops.startsCounting = [&model, wasLoading = model.isLoading()]() mutable {
-            const bool landed = wasLoading && !model.isLoading();
-            wasLoading = model.isLoading();
-            return landed;
-        };
-        while (model.isLoading()) {
-            p.loop.runUntilIdle();
-            if (model.isLoading())
-                p.loop.advance(0.001);
-        }
-        p.loop.runUntilIdle();
-        stops.time([] { QCoreApplication::processEvents(); });
-        stops.time([&] { benchmark::DoNotOptimize(frame->grab()); });
+        p.landScan(stops, *frame);
         landing.push_back(stops.total);
         longest.push_back(stops.longest);
     }

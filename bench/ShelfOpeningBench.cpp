@@ -40,27 +40,14 @@ void BM_ShelfOpen(benchmark::State& state)
         shelf.close();
         p.settle();
         stops.reset(false);
-        stops.startsCounting = {};
         stops.time([&] { shelf.show(std::nullopt); });
-        stops.startsCounting = [&model, wasLoading = model.isLoading()]() mutable {
-            const bool landed = wasLoading && !model.isLoading();
-            wasLoading = model.isLoading();
-            return landed;
-        };
-        stops.time([] { QCoreApplication::processEvents(); });
-        while (model.isLoading()) {
-            p.loop.runUntilIdle();
-            if (model.isLoading())
-                p.loop.advance(0.001);
-        }
-        p.loop.runUntilIdle();
         stops.time([] { QCoreApplication::processEvents(); });
         QWidget* frame = shelf.panel() ? p.windows.frameOf(*shelf.panel()) : nullptr;
         if (!frame) {
             state.SkipWithError("the shelf did not open");
             return;
         }
-        stops.time([&] { benchmark::DoNotOptimize(frame->grab()); });
+        p.landScan(stops, *frame);
         published.push_back(stops.total);
         longest.push_back(stops.longest);
     }

@@ -5,12 +5,16 @@
 // the Menu Bar Items page run on.
 
 #include "app/OnboardingStore.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "program/AppViews.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/SimulatedProgram.h"
 
 #include <QCoreApplication>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
@@ -48,31 +52,6 @@ inline sim::Scenario listedApps(int count, bool native)
     return s;
 }
 
-/// The program on that machine, onboarded and started.
-struct ViewsProgram : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
-    ViewsProgram(int count, bool native)
-        : BasicSimulatedProgram(listedApps(count, native))
-    {
-        installAppViews(env);
-        OnboardingStore::finish();
-        StatusBarController::shared().finishStartup();
-        settle();
-    }
-    virtual ~ViewsProgram() { loop.setItemTimer({}); }
-
-    void settle()
-    {
-        loop.runUntilIdle();
-        QCoreApplication::processEvents();
-    }
-};
-
-/// One program at a time (one environment is current at a time), made anew when the size or the
-/// engine changes; `Program` is a `ViewsProgram` that may open windows of its own. Its widgets go
-/// before the application does: `releasePrograms` at the end of main.
-template <class Program> Program& programFor(int count, bool native);
-void releasePrograms();
-
 /// Stretches of main-thread work, in this thread's CPU milliseconds (wall time on a shared machine
 /// mostly measures the other processes): every main-queue item of the program, and each step a
 /// benchmark hands to `time` (Qt's layout pass, painting). The longest is the longest the program
@@ -97,6 +76,7 @@ public:
 
     void reset(bool countFromStart)
     {
+        startsCounting = {};
         counting = countFromStart;
         longest = 0;
         total = 0;
@@ -134,6 +114,53 @@ inline double median(std::vector<double> samples)
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
+
+/// The program on that machine, onboarded and started.
+struct ViewsProgram : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
+    ViewsProgram(int count, bool native)
+        : BasicSimulatedProgram(listedApps(count, native))
+    {
+        installAppViews(env);
+        OnboardingStore::finish();
+        StatusBarController::shared().finishStartup();
+        settle();
+    }
+    virtual ~ViewsProgram() { loop.setItemTimer({}); }
+
+    void settle()
+    {
+        loop.runUntilIdle();
+        QCoreApplication::processEvents();
+    }
+
+    /// Lets the Icon Shelf's scan in flight land, then Qt lay out and paint `frame`; `stops`
+    /// times every stretch and counts from the scan's merge on.
+    void landScan(MainThreadStops& stops, QWidget& frame)
+    {
+        auto& model = MenuBarAccessController::shared().model();
+        stops.counting = false;
+        stops.total = 0;
+        stops.startsCounting = [&model, wasLoading = model.isLoading()]() mutable {
+            const bool landed = wasLoading && !model.isLoading();
+            wasLoading = model.isLoading();
+            return landed;
+        };
+        while (model.isLoading()) {
+            loop.runUntilIdle();
+            if (model.isLoading())
+                loop.advance(0.001);
+        }
+        loop.runUntilIdle();
+        stops.time([] { QCoreApplication::processEvents(); });
+        stops.time([&] { benchmark::DoNotOptimize(frame.grab()); });
+    }
+};
+
+/// One program at a time (one environment is current at a time), made anew when the size or the
+/// engine changes; `Program` is a `ViewsProgram` that may open windows of its own. Its widgets go
+/// before the application does: `releasePrograms` at the end of main.
+template <class Program> Program& programFor(int count, bool native);
+void releasePrograms();
 
 namespace detail {
 inline std::unique_ptr<ViewsProgram>& current()

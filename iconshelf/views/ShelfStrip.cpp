@@ -171,17 +171,4 @@ void ShelfStrip::bind(QToolButton& cell, size_t index)
     cell.show();
 }
 
-std::vector<QToolButton*> ShelfStrip::cells() const
-{
-    std::vector<std::pair<size_t, QToolButton*>> bound;
-    for (size_t slot = 0; slot < m_pool.size(); ++slot)
-        if (m_bound[slot])
-            bound.emplace_back(*m_bound[slot], m_pool[slot]);
-    std::sort(bound.begin(), bound.end());
-    std::vector<QToolButton*> cells;
-    for (const auto& [index, cell] : bound)
-        cells.push_back(cell);
-    return cells;
-}
-
 } // namespace tovalin

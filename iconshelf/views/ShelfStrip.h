@@ -44,9 +44,6 @@ public:
     /// to the middle.
     void display(size_t count, LookAt lookAt, std::optional<size_t> selected);
 
-    /// The cells made for the items near the visible part, in item order.
-    std::vector<QToolButton*> cells() const;
-
     static constexpr int cellWidth = 38;
     static constexpr int cellHeight = 40;
     static constexpr int spacing = 6;
