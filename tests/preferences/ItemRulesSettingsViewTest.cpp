@@ -267,7 +267,7 @@ TEST_F(ItemRulesPage, AListOfHundredsMakesRowsOnlyNearWhatItShowsAndEachActsForI
 
     // Scrolled to the end: the last row is made and drawn where it stands, the first one is let
     // go, and the last row's picker sets its own application's tier.
-    const auto firstRecord = made.front()->item();
+    const std::string firstName = made.front()->item()->name();
     scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
     settle();
     auto* bottom = list().shownRows().back();
@@ -278,7 +278,7 @@ TEST_F(ItemRulesPage, AListOfHundredsMakesRowsOnlyNearWhatItShowsAndEachActsForI
         hit = hit->parentWidget();
     EXPECT_EQ(hit, bottom) << "something else is drawn where the last row stands";
     for (auto* row : list().shownRows())
-        EXPECT_NE(row->item(), firstRecord);
+        EXPECT_NE(row->item()->name(), firstName);
     const auto record = bottom->item();
     EXPECT_EQ(bottom->accessibleName().toStdString(), record->name());
     bottom->picker().segment(static_cast<int>(ItemCategory::alwaysHidden))->click();
