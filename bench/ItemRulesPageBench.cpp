@@ -1,7 +1,7 @@
 // The Menu Bar Items page with 100, 300 and 1,000 listed applications, its real widgets on Qt's
 // offscreen platform: building the page, one rendering, and one keystroke in its search. Each
 // measured step includes Qt's layout pass (posted events processed); painting is measured on its
-// own.
+// own. Opening the page in the window, and taking its scan's list, with 500 to 2,000.
 
 #include "app/PreferenceTab.h"
 #include "bench/GrowthReporter.h"
