@@ -1,5 +1,6 @@
 #include "bench/GrowthReporter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -51,8 +52,44 @@ void GrowthReporter::ReportRuns(const std::vector<Run>& runs)
     }
 }
 
+std::vector<GrowthReporter::Point> GrowthReporter::medianPerSize(const std::vector<Point>& runs)
+{
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    std::vector<Point> points;
+    for (const auto& run : runs) {
+        if (std::any_of(points.begin(), points.end(), [&](const Point& p) { return p.size == run.size; }))
+            continue;
+        std::vector<const Point*> good;
+        for (const auto& other : runs)
+            if (other.size == run.size && !other.failed)
+                good.push_back(&other);
+        Point point{run.size, 0, {}, good.empty()};
+        if (!good.empty()) {
+            std::vector<double> seconds;
+            for (const auto* g : good)
+                seconds.push_back(g->seconds);
+            point.seconds = median(seconds);
+            for (const auto& [name, value] : good.front()->counters) {
+                std::vector<double> values;
+                for (const auto* g : good)
+                    if (auto it = g->counters.find(name); it != g->counters.end())
+                        values.push_back(it->second);
+                point.counters[name] = median(values);
+            }
+        }
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
 void GrowthReporter::Finalize()
 {
+    for (const auto& [name, runs] : m_families)
+        m_medians[name] = medianPerSize(runs);
     printGrowth();
     printGoals();
     ConsoleReporter::Finalize();
@@ -60,7 +97,7 @@ void GrowthReporter::Finalize()
 
 void GrowthReporter::printGrowth() const
 {
-    for (const auto& [name, all] : m_families) {
+    for (const auto& [name, all] : m_medians) {
         std::vector<Point> points;
         for (const auto& point : all)
             if (!point.failed)
@@ -84,8 +121,8 @@ void GrowthReporter::printGrowth() const
 void GrowthReporter::printGoals() const
 {
     for (const auto& goal : goals()) {
-        const auto family = m_families.find(goal.benchmark);
-        if (family == m_families.end())
+        const auto family = m_medians.find(goal.benchmark);
+        if (family == m_medians.end())
             continue;
         // The figure of each size run: the CPU time in the goal's unit, or the counter.
         std::vector<std::pair<double, double>> figures;

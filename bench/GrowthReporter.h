@@ -46,9 +46,14 @@ private:
         std::map<std::string, double> counters;
         bool failed;
     };
+    /// One point per size, in the order the sizes ran: with repetitions, the median of each
+    /// figure over the repetitions that did not fail.
+    static std::vector<Point> medianPerSize(const std::vector<Point>& runs);
     void printGrowth() const;
     void printGoals() const;
+    /// Every run of each benchmark; Finalize reduces them to `m_medians`.
     std::map<std::string, std::vector<Point>> m_families;
+    std::map<std::string, std::vector<Point>> m_medians;
 };
 
 /// Runs the benchmarks named on the command line with the growth report.

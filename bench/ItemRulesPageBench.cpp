@@ -1,27 +1,23 @@
 // The Menu Bar Items page with 100, 300 and 1,000 listed applications, its real widgets on Qt's
 // offscreen platform: building the page, one rendering, and one keystroke in its search. Each
 // measured step includes Qt's layout pass (posted events processed); painting is measured on its
-// own.
+// own. Opening the page in the window, and taking its scan's list, with 500 to 2,000.
 
-#include "app/OnboardingStore.h"
 #include "app/PreferenceTab.h"
 #include "bench/GrowthReporter.h"
-#include "platform/qt/QtWindowSystem.h"
+#include "bench/ViewsProgram.h"
 #include "preferences/views/ItemRuleRowView.h"
 #include "preferences/views/ItemRulesListBox.h"
 #include "preferences/views/ItemRulesSettingsView.h"
 #include "preferences/views/PreferencesView.h"
-#include "program/AppViews.h"
 #include "statusbar/StatusBarController.h"
-#include "tests/support/SimulatedProgram.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
+#include <vector>
 
 using namespace tovalin;
 
@@ -31,57 +27,29 @@ namespace {
 // glance; both growing no faster than linearly.
 [[maybe_unused]] const bool kKeystrokeGoal = bench::addGoal({"BM_ItemsPageKeystroke", 300, "", 8, "ms", 1.2});
 [[maybe_unused]] const bool kBuildGoal = bench::addGoal({"BM_ItemsPageBuild", 300, "", 50, "ms", 1.2});
+// With 2,000 applications the page opens, and takes its scan's list, without holding the main
+// thread for longer than 50 ms at a time, and its cost grows at most linearly.
+[[maybe_unused]] const bool kOpenGoal = bench::addGoal({"BM_ItemsPageOpen", 2000, "build_ms", 50, "ms", 1.1});
+[[maybe_unused]] const bool kLandingGoal = bench::addGoal({"BM_ItemsPageOpen", 2000, "landing_ms", 50, "ms", 1.1});
+[[maybe_unused]] const bool kOpenStopGoal
+    = bench::addGoal({"BM_ItemsPageOpen", 2000, "longest_stop_ms", 50, "ms", std::nullopt});
 
-// `count` accessory applications with a status item each on a system that leaves the menu bar's
-// items to the program, so the page lists every one; with the system's allow-list (native) or
-// the separators.
-sim::Scenario listedApps(int count, bool native)
-{
-    sim::Scenario s;
-    s.name = std::to_string(count) + " listed applications";
-    s.osMajorVersion = 25;
-    s.options.layoutLatency = 0;
-    s.options.buttonLatency = 0;
-    s.menuBarFramework.present = native;
-    for (int i = 0; i < count; ++i) {
-        sim::AppSetup app;
-        app.bundleIdentifier = "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i);
-        app.name = "Application " + std::to_string(i);
-        app.activationPolicy = platform::ActivationPolicy::accessory;
-        app.activatesOnLaunch = false;
-        sim::ItemSetup item;
-        item.width = 22;
-        item.position = 10.0 * (i + 1);
-        app.items = {item};
-        s.apps.push_back(app);
-    }
-    return s;
-}
-
-/// The program on that machine with the preferences window open on the Menu Bar Items page.
-struct Program : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
+/// The program with the preferences window open on the Menu Bar Items page.
+struct Program : bench::ViewsProgram {
     Program(int count, bool native)
-        : BasicSimulatedProgram(listedApps(count, native))
+        : ViewsProgram(count, native)
     {
-        installAppViews(env);
-        OnboardingStore::finish();
         defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
-        StatusBarController::shared().finishStartup();
         StatusBarController::shared().openPreferences();
         settle();
     }
-    ~Program()
+    ~Program() override
     {
         if (auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow())
             window->close();
         settle();
     }
 
-    void settle()
-    {
-        loop.runUntilIdle();
-        QCoreApplication::processEvents();
-    }
     ItemRulesSettingsView& page()
     {
         auto window = StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow();
@@ -90,25 +58,15 @@ struct Program : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
     }
 };
 
-/// One program at a time (one environment is current at a time), made anew when the size or
-/// the engine changes; its widgets go before the application does.
-std::unique_ptr<Program> current;
-
 Program& program(int count, bool native)
 {
-    static std::pair<int, bool> made{0, false};
-    if (!current || made != std::pair{count, native}) {
-        current.reset();
-        current = std::make_unique<Program>(count, native);
-        made = {count, native};
-    }
-    return *current;
+    return bench::programFor<Program>(count, native);
 }
 
 /// The rows listed; a run that lists fewer than its applications measures nothing it names.
 bool checkListed(benchmark::State& state, ItemRulesSettingsView& page, int count)
 {
-    const auto rows = page.listBox() ? page.listBox()->shownRows().size() : 0;
+    const auto rows = page.listBox() ? page.listBox()->listedRowCount() : 0;
     state.counters["rows"] = static_cast<double>(rows);
     if (rows < static_cast<size_t>(count)) {
         state.SkipWithError("fewer rows than applications listed");
@@ -117,7 +75,7 @@ bool checkListed(benchmark::State& state, ItemRulesSettingsView& page, int count
     return true;
 }
 
-// Making the page: every row built.
+// Making the page: every row it shows built.
 void BM_ItemsPageBuild(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -130,6 +88,41 @@ void BM_ItemsPageBuild(benchmark::State& state)
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(page.listBox());
     }
+    state.SetComplexityN(count);
+}
+
+// Pressing the page's tab in the open window, as a person does: the page made and drawn
+// (`build_ms`), then the Icon Shelf scan it starts landing and the page drawn again
+// (`landing_ms`); `longest_stop_ms` is the longest stretch of main-thread work in either, each
+// item of the main queue and Qt's layout and painting timed on their own. Medians over the
+// iterations, in this thread's CPU milliseconds.
+void BM_ItemsPageOpen(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    auto& p = program(count, true);
+    QWidget* frame = p.windows.frameOf(*StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
+    bench::MainThreadStops stops(p.loop);
+    std::vector<double> build;
+    std::vector<double> landing;
+    std::vector<double> longest;
+    for (auto _ : state) {
+        p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::general)));
+        p.settle();
+        stops.reset(true);
+        stops.time([&] {
+            p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
+        });
+        stops.time([] { QCoreApplication::processEvents(); });
+        stops.time([&] { benchmark::DoNotOptimize(frame->grab()); });
+        build.push_back(stops.total);
+        p.landScan(stops, *frame);
+        landing.push_back(stops.total);
+        longest.push_back(stops.longest);
+    }
+    checkListed(state, p.page(), count);
+    state.counters["build_ms"] = bench::median(build);
+    state.counters["landing_ms"] = bench::median(landing);
+    state.counters["longest_stop_ms"] = bench::median(longest);
     state.SetComplexityN(count);
 }
 
@@ -190,18 +183,16 @@ void BM_ItemsPagePaint(benchmark::State& state)
 
 // In this order, so each size and engine starts its program once.
 BENCHMARK(BM_ItemsPageBuild)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsPageOpen)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsPageRender)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsPageKeystroke)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsPagePaint)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsPageRenderSeparators)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const int result = tovalin::bench::runWithGrowthReport(argc, argv);
-    current.reset();
-    return result;
-}

@@ -9,6 +9,7 @@
 #include "iconshelf/MenuBarAccessEntry.h"
 #include "iconshelf/MenuBarAccessModel.h"
 #include "iconshelf/SystemStatusPresentation.h"
+#include "iconshelf/views/ShelfStrip.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolImages.h"
@@ -26,8 +27,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,32 +34,11 @@
 
 namespace tovalin {
 
-/// How one cell of the strip looks: what it shows and what it is called.
-struct ShelfCellLook {
-    std::string id;
-    /// The item's name and title: its help text and accessible name.
-    QString name;
-    enum class Kind {
-        symbol,
-        badge,
-        appIcon,
-    } kind;
-    /// The system symbol's name, for a symbol.
-    std::string symbol;
-    /// The symbol's glyph, the badge's text, or the application's initial.
-    QString face;
-    bool selected = false;
-};
-
 namespace {
 
-constexpr int kCellWidth = 38;
-constexpr int kCellHeight = 40;
-constexpr int kStripHeight = 40;
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
 constexpr int kSmallControlPixels = 11;
-constexpr int kSymbolSize = 18;
 constexpr int kLockSize = 18;
 
 QString qs(std::string_view text)
@@ -173,20 +151,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);
 
-    m_strip = new QScrollArea(this);
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setFixedHeight(kStripHeight);
-    m_strip->setMinimumWidth(40);
-    m_strip->setWidgetResizable(true);
-    m_strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    m_stripContent = new QWidget;
-    m_cells = new QHBoxLayout(m_stripContent);
-    m_cells->setContentsMargins(2, 0, 2, 0);
-    m_cells->setSpacing(6);
-    m_cells->addStretch(1);
-    m_strip->setWidget(m_stripContent);
+    m_strip = new ShelfStrip([this](size_t index) { m_controller.activate(m_stripItems.at(index)); }, this);
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
@@ -337,7 +302,7 @@ void MenuBarAccessView::render()
     m_centeredRecovery->setVisible(trusted && !busy && filtered.empty() && offersRecovery);
     m_emptyText->setVisible(trusted && !busy && filtered.empty() && !offersRecovery);
     display(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
-    renderStrip();
+    renderStrip(filtered);
     renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu);
     m_trailingRecovery->setVisible(trusted && !filtered.empty() && offersRecovery);
     renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu);
@@ -372,76 +337,30 @@ void MenuBarAccessView::renderPicker()
     m_picker->display(titles, selected);
 }
 
-void MenuBarAccessView::renderStrip()
+void MenuBarAccessView::renderStrip(const std::vector<const AccessibleStatusItem*>& filtered)
 {
-    const auto filtered = m_model.filtered();
-    std::vector<std::string> unknownSystemIDs;
+    m_unknownSystemIDs.clear();
     for (const auto& item : m_model.items()) {
         const auto& entry = item.entry;
         if (isAppleBundleID(entry.bundleID)
             && !SystemStatusPresentation::symbol(entry.bundleID, entry.title, entry.accessibilityIdentifier))
-            unknownSystemIDs.push_back(entry.id);
+            m_unknownSystemIDs.push_back(entry.id);
     }
-    // The cells are made anew for every rendering: there are only as many as fit the menu bar.
-    while (m_cells->count() > 1) {
-        auto* item = m_cells->takeAt(0);
-        delete item->widget();
-        delete item;
-    }
-    m_cellIDs.clear();
-    QWidget* selected = nullptr;
+    // Kept as copies: the strip asks for a cell's look when it scrolls into view, and a click
+    // hands its item to the controller, both after the model may have moved on.
+    m_stripItems.clear();
+    m_stripItems.reserve(filtered.size());
+    std::optional<size_t> selected;
+    const auto& selection = m_model.keyboardSelectionID();
     for (const auto* item : filtered) {
-        const auto look = lookOf(*item, unknownSystemIDs, m_model.keyboardSelectionID());
-        auto* cell = makeCell(look);
-        m_cells->insertWidget(m_cells->count() - 1, cell);
-        m_cellIDs.push_back(look.id);
-        const AccessibleStatusItem chosen = *item;
-        connect(static_cast<QToolButton*>(cell), &QToolButton::clicked, this,
-            [this, chosen] { m_controller.activate(chosen); });
-        if (look.selected)
-            selected = cell;
+        if (selection == item->entry.id)
+            selected = m_stripItems.size();
+        m_stripItems.push_back(*item);
     }
-    if (selected) {
-        m_stripContent->adjustSize();
-        m_strip->ensureWidgetVisible(selected, m_strip->viewport()->width() / 2, 0);
-    }
-}
-
-QWidget* MenuBarAccessView::makeCell(const ShelfCellLook& look)
-{
-    auto* cell = new QToolButton(m_stripContent);
-    cell->setFixedSize(kCellWidth, kCellHeight);
-    cell->setAutoRaise(true);
-    cell->setFocusPolicy(Qt::NoFocus);
-    cell->setObjectName(QString::fromStdString(look.id));
-    cell->setToolTip(look.name);
-    cell->setAccessibleName(look.name);
-    cell->setText(look.face);
-    QString style = QStringLiteral("QToolButton { border: none; border-radius: 6px; %1 }")
-                        .arg(look.selected ? QStringLiteral("background: rgba(0, 122, 255, 51);") : QString());
-    switch (look.kind) {
-    case ShelfCellLook::Kind::symbol:
-        if (const auto image = qt::SymbolImages::image(look.symbol, kSymbolSize, devicePixelRatioF(),
-                qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black)));
-            !image.isNull()) {
-            cell->setText(QString());
-            cell->setIcon(image);
-            cell->setIconSize(QSize(kSymbolSize, kSymbolSize));
-        }
-        cell->setFont(pointSized(font(), 15, QFont::Medium));
-        break;
-    case ShelfCellLook::Kind::badge:
-        cell->setFont(pointSized(font(), 9, QFont::DemiBold));
-        style += QStringLiteral("QToolButton { background: rgba(0, 0, 0, 20); margin: 8px 1px; border-radius: 5px; }");
-        break;
-    case ShelfCellLook::Kind::appIcon:
-        cell->setFont(pointSized(font(), 12, QFont::Bold));
-        style += QStringLiteral("QToolButton { color: white; background: rgb(88, 86, 214); margin: 9px 8px; "
-                                "border-radius: 5px; }");
-        break;
-    }
-    cell->setStyleSheet(style);
-    return cell;
+    m_strip->display(
+        m_stripItems.size(),
+        [this](size_t index) { return lookOf(m_stripItems[index], m_unknownSystemIDs, m_model.keyboardSelectionID()); },
+        selected);
 }
 
 void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)

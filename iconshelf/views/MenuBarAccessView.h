@@ -1,5 +1,6 @@
 #pragma once
 
+#include "iconshelf/AccessibleStatusItem.h"
 #include "iconshelf/MenuBarAccessTier.h"
 #include "platform/Signal.h"
 
@@ -14,7 +15,6 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 
 namespace tovalin {
@@ -26,6 +26,7 @@ class SegmentedControl;
 class Environment;
 class MenuBarAccessController;
 class MenuBarAccessModel;
+class ShelfStrip;
 class ViewMakers;
 
 /// The Icon Shelf's content: one row of the tier picker, the search control and the strip of
@@ -54,10 +55,9 @@ private:
     void renderSoon();
     void render();
     void renderPicker();
-    void renderStrip();
+    void renderStrip(const std::vector<const AccessibleStatusItem*>& filtered);
     void renderRecoveryMenu(QToolButton& button, QMenu& menu);
     void focusSearchLater();
-    QWidget* makeCell(const struct ShelfCellLook& look);
 
     Environment& m_env;
     MenuBarAccessController& m_controller;
@@ -74,10 +74,10 @@ private:
     QLineEdit* m_searchField;
     QPushButton* m_magnifier;
     QProgressBar* m_progress;
-    QScrollArea* m_strip;
-    QWidget* m_stripContent;
-    QHBoxLayout* m_cells;
-    std::vector<std::string> m_cellIDs;
+    ShelfStrip* m_strip;
+    /// What the strip shows, in its order, and the system items without a symbol of their own.
+    std::vector<AccessibleStatusItem> m_stripItems;
+    std::vector<std::string> m_unknownSystemIDs;
     QToolButton* m_centeredRecovery;
     QMenu* m_centeredRecoveryMenu;
     QLabel* m_emptyText;

@@ -171,26 +171,10 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
         result.error = AXError::apiDisabled;
         return result;
     }
-    Answer answer;
-    double timeout = 0;
-    m_mainQueue.sync([&] {
-        answer = reach(element);
-        timeout = element.messagingTimeout().value_or(m_desktop.scenario().options.accessibilityDefaultTimeout);
-    });
-    if (answer.error != AXError::success) {
-        result.error = answer.error;
-        return result;
-    }
     // Where the desktop is gone by the time the answer would come, there is nothing to read.
     std::weak_ptr<bool> alive = m_alive;
-    if (answer.hung || answer.latency > timeout) {
-        m_clock.sleep(timeout);
-        result.error = AXError::cannotComplete;
-        return result;
-    }
-    if (answer.latency > 0)
-        m_clock.sleep(answer.latency);
-    m_mainQueue.sync([&] {
+    // On the main queue: the application's answer as the desktop stands now.
+    const auto answerNow = [&] {
         if (!alive.lock()) {
             result.error = AXError::cannotComplete;
             return;
@@ -214,7 +198,33 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
         } else {
             result = read(element, *n);
         }
+    };
+    Answer answer;
+    double timeout = 0;
+    bool answered = false;
+    // One trip to the main queue for an application that answers at once (a scan sends thousands
+    // of messages); a second one after the latency for one that takes its time.
+    m_mainQueue.sync([&] {
+        answer = reach(element);
+        timeout = element.messagingTimeout().value_or(m_desktop.scenario().options.accessibilityDefaultTimeout);
+        if (answer.error == AXError::success && !answer.hung && answer.latency <= 0) {
+            answerNow();
+            answered = true;
+        }
     });
+    if (answered)
+        return result;
+    if (answer.error != AXError::success) {
+        result.error = answer.error;
+        return result;
+    }
+    if (answer.hung || answer.latency > timeout) {
+        m_clock.sleep(timeout);
+        result.error = AXError::cannotComplete;
+        return result;
+    }
+    m_clock.sleep(answer.latency);
+    m_mainQueue.sync(answerNow);
     return result;
 }
 

@@ -1,10 +1,22 @@
 #include "platform/sim/VirtualRunLoop.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <utility>
 
 namespace tovalin::sim {
+
+namespace {
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
 
 using platform::RunLoopModes;
 using platform::WorkItem;
@@ -204,6 +216,12 @@ size_t VirtualRunLoop::pendingCount() const
     return m_items.size();
 }
 
+void VirtualRunLoop::setItemTimer(std::function<void(double cpuSeconds)> timer)
+{
+    std::lock_guard lock(m_mutex);
+    m_itemTimer = std::move(timer);
+}
+
 double VirtualRunLoop::takeLongestTurn()
 {
     std::lock_guard lock(m_mutex);
@@ -232,10 +250,14 @@ bool VirtualRunLoop::runOneDue(std::unique_lock<std::mutex>& lock)
         Entry entry = std::move(it->second);
         m_items.erase(it);
         const double started = m_uptime;
+        const auto timer = m_itemTimer;
         lock.unlock();
+        const double cpuStart = timer ? threadCpuSeconds() : 0.0;
         if (entry.item.claimToRun())
             entry.work();
         entry = Entry{};
+        if (timer)
+            timer(threadCpuSeconds() - cpuStart);
         lock.lock();
         m_longestTurn = std::max(m_longestTurn, m_uptime - started);
         return true;

@@ -68,6 +68,9 @@ public:
     /// The most virtual time one main-queue item has taken since the last call (a main thread
     /// blocked in place, a menu tracked inside it), and starts over.
     double takeLongestTurn();
+    /// Told, on the main thread, the CPU time each main-queue item took (benchmarks time the
+    /// program's stretches of main-thread work with it); none by default.
+    void setItemTimer(std::function<void(double cpuSeconds)> timer);
 
 private:
     struct Key {
@@ -102,6 +105,7 @@ private:
     int m_activeWorkers = 0;
     bool m_tracking = false;
     double m_longestTurn = 0.0;
+    std::function<void(double)> m_itemTimer;
     std::map<Key, Entry> m_items;
     std::map<Key, Sleeper*> m_sleepers;
     /// Workers waiting in `sync`, released by the destructor if their work never ran.

@@ -16,8 +16,8 @@ namespace tovalin {
 
 /// One application of the Menu Bar Items list: its icon, its name with the focus marker, the
 /// pinned badge and the out-of-place button (which opens the placement guide for it), its
-/// bundle identifier, and the tier picker; under it a divider inset to the text. The list
-/// keeps a row for as long as its record lives and shows it again with each rendering.
+/// bundle identifier, and the tier picker; under it a divider inset to the text. The list binds
+/// a row to another application when it scrolls out of view, so `display` may change the record.
 class ItemRuleRowView final : public QWidget {
 public:
     /// The texts every row shares, looked up once per rendering.

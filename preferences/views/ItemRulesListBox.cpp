@@ -6,6 +6,7 @@
 #include "platform/qt/SystemLooks.h"
 #include "preferences/ItemListPresentation.h"
 #include "preferences/views/ItemRuleRowView.h"
+#include "preferences/views/ItemRuleRows.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     , m_scroll(new QScrollArea(this))
     , m_content(new QWidget)
     , m_column(new QVBoxLayout(m_content))
+    , m_listed(new ItemRuleRows(m_content))
+    , m_others(new ItemRuleRows(m_content))
 {
     setObjectName(QStringLiteral("ItemRulesListBox"));
     m_content->setObjectName(QStringLiteral("ItemRulesListContent"));
@@ -98,9 +101,11 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     empty->addWidget(m_emptyText);
     empty->addWidget(m_clearSearch, 0, Qt::AlignHCenter);
 
-    for (QWidget* widget :
-        {static_cast<QWidget*>(m_emptyNote), m_revealSlot, static_cast<QWidget*>(m_otherCaption), m_emptyState})
+    for (QWidget* widget : {static_cast<QWidget*>(m_emptyNote), m_revealSlot, static_cast<QWidget*>(m_otherCaption),
+             m_emptyState, static_cast<QWidget*>(m_listed), static_cast<QWidget*>(m_others)})
         widget->hide();
+    // Rows are made as they scroll into view.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { bindVisibleRows(); });
 
     connect(m_reveal, &QPushButton::clicked, this, [this] { m_actions.toggleOtherRunning(); });
     connect(m_clearSearch, &QPushButton::clicked, this, [this] { m_actions.clearSearch(); });
@@ -127,6 +132,9 @@ void ItemRulesListBox::display(const Content& content)
         PreferenceText::display(*m_clearSearch, localized("search_clear"));
         m_clearSearch->setVisible(listing.hasSearch);
         sequence.push_back(m_emptyState);
+        m_listedIdentities.clear();
+        m_listed->display({}, std::nullopt, native, texts);
+        m_others->display({}, std::nullopt, native, texts);
     } else {
         const auto& localization = LocalizationManager::shared();
         const std::string revealTitle = content.showOtherRunning
@@ -139,73 +147,45 @@ void ItemRulesListBox::display(const Content& content)
             sequence.push_back(m_emptyNote);
             sequence.push_back(m_revealSlot);
         }
-        m_rowsByIdentity.clear();
+        std::vector<ItemListingRules::Entry> listed;
+        listed.reserve(listing.filteredItems.size());
+        std::optional<size_t> focused;
+        m_listedIdentities.clear();
         for (const auto* entry : listing.filteredItems) {
-            const std::string identity = TextCase::lowercased(entry->item->bundleId());
-            auto* row = rowFor(*entry);
-            row->display(*entry, content.highlightedBundleID == identity, native, texts);
-            m_rowsByIdentity.emplace(identity, row);
-            sequence.push_back(row);
+            std::string identity = TextCase::lowercased(entry->item->bundleId());
+            if (content.highlightedBundleID == identity)
+                focused = listed.size();
+            m_listedIdentities.emplace(std::move(identity), listed.size());
+            listed.push_back(*entry);
         }
+        m_listed->display(std::move(listed), focused, native, texts);
+        if (m_listed->count() > 0)
+            sequence.push_back(m_listed);
         if (listing.canRevealOthers && !listing.filteredItems.empty())
             sequence.push_back(m_revealSlot);
-        if (!listing.visibleOtherRunning.empty()) {
+        std::vector<ItemListingRules::Entry> others;
+        others.reserve(listing.visibleOtherRunning.size());
+        for (const auto* entry : listing.visibleOtherRunning)
+            others.push_back(*entry);
+        m_others->display(std::move(others), std::nullopt, native, texts);
+        if (m_others->count() > 0) {
             PreferenceText::display(*m_otherCaption, localized("catalog_other_running_note"));
             sequence.push_back(m_otherCaption);
-            for (const auto* entry : listing.visibleOtherRunning) {
-                auto* row = rowFor(*entry);
-                row->display(*entry, false, native, texts);
-                sequence.push_back(row);
-            }
+            sequence.push_back(m_others);
         }
     }
 
-    // Rows of records that are gone (a scan makes new ones) go with them.
-    std::unordered_set<std::string> alive;
-    for (const auto& entry : content.inputs.items)
-        alive.insert(entry.item->id());
-    for (const auto& entry : content.inputs.revealableOtherRunning)
-        alive.insert(entry.item->id());
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (alive.count(it->first)) {
-            ++it;
-            continue;
-        }
-        std::erase(m_sequence, it->second);
-        std::erase(m_structure, it->second);
-        m_column->removeWidget(it->second);
-        delete it->second;
-        it = m_rows.erase(it);
-    }
-
-    // Every row made so far stays in the column in the inventory's order; a rendering shows and
-    // hides them, and the column is rebuilt only when that order changes.
+    // The column's order: the reveal button stands over the rows only while no row is listed.
     const bool revealOnTop = listing.filteredItems.empty() && listing.canRevealOthers;
     std::vector<QWidget*> structure{m_emptyState, m_emptyNote};
     if (revealOnTop)
         structure.push_back(m_revealSlot);
-    auto addRows = [&](const std::vector<ItemListingRules::Entry>& entries) {
-        for (const auto& entry : entries) {
-            if (auto it = m_rows.find(entry.item->id()); it != m_rows.end())
-                structure.push_back(it->second);
-        }
-    };
-    addRows(content.inputs.items);
+    structure.push_back(m_listed);
     if (!revealOnTop)
         structure.push_back(m_revealSlot);
     structure.push_back(m_otherCaption);
-    addRows(content.inputs.revealableOtherRunning);
+    structure.push_back(m_others);
     arrange(structure, sequence);
-}
-
-ItemRuleRowView* ItemRulesListBox::rowFor(const ItemListingRules::Entry& entry)
-{
-    auto& row = m_rows[entry.item->id()];
-    if (!row) {
-        row = new ItemRuleRowView(m_content);
-        row->hide();
-    }
-    return row;
 }
 
 void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std::vector<QWidget*>& shown)
@@ -238,6 +218,14 @@ void ItemRulesListBox::arrange(const std::vector<QWidget*>& structure, const std
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(m_scroll, &request);
     m_column->activate();
+    bindVisibleRows();
+}
+
+void ItemRulesListBox::bindVisibleRows()
+{
+    const QRect seen(0, m_scroll->verticalScrollBar()->value(), m_content->width(), m_scroll->viewport()->height());
+    for (auto* run : {m_listed, m_others})
+        run->bindWithin(run->isVisibleTo(m_content) ? seen.translated(0, -run->y()) : QRect());
 }
 
 void ItemRulesListBox::updateTrailingPadding()
@@ -264,19 +252,23 @@ void ItemRulesListBox::paintEvent(QPaintEvent*)
 
 bool ItemRulesListBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && (watched == m_scroll->viewport() || watched == m_content))
+    if (event->type() == QEvent::Resize && (watched == m_scroll->viewport() || watched == m_content)) {
         updateTrailingPadding();
+        bindVisibleRows();
+    }
     return QFrame::eventFilter(watched, event);
 }
 
 void ItemRulesListBox::scrollToRow(const std::string& identity)
 {
-    auto* row = rowWithIdentity(identity);
-    if (!row)
+    const auto listed = m_listedIdentities.find(identity);
+    if (listed == m_listedIdentities.end() || !shownInList(m_listed))
         return;
     m_content->adjustSize();
     auto* bar = m_scroll->verticalScrollBar();
-    const int middle = row->y() + row->height() / 2 - m_scroll->viewport()->height() / 2;
+    const size_t index = listed->second;
+    const int middle = m_listed->y() + m_listed->offsetOf(index) + m_listed->heightOf(index) / 2
+        - m_scroll->viewport()->height() / 2;
     bar->setValue(std::clamp(middle, bar->minimum(), bar->maximum()));
 }
 
@@ -288,17 +280,28 @@ void ItemRulesListBox::scrollToTop()
 std::vector<ItemRuleRowView*> ItemRulesListBox::shownRows() const
 {
     std::vector<ItemRuleRowView*> rows;
-    for (QWidget* widget : m_sequence) {
-        if (auto* row = dynamic_cast<ItemRuleRowView*>(widget))
-            rows.push_back(row);
+    for (const auto* run : {m_listed, m_others}) {
+        if (!shownInList(run))
+            continue;
+        const auto made = run->rows();
+        rows.insert(rows.end(), made.begin(), made.end());
     }
     return rows;
 }
 
+size_t ItemRulesListBox::listedRowCount() const
+{
+    size_t count = 0;
+    for (const auto* run : {m_listed, m_others})
+        if (shownInList(run))
+            count += run->count();
+    return count;
+}
+
 ItemRuleRowView* ItemRulesListBox::rowWithIdentity(const std::string& identity) const
 {
-    auto it = m_rowsByIdentity.find(identity);
-    return it != m_rowsByIdentity.end() && shownInList(it->second) ? it->second : nullptr;
+    const auto it = m_listedIdentities.find(identity);
+    return it != m_listedIdentities.end() && shownInList(m_listed) ? m_listed->rowAt(it->second) : nullptr;
 }
 
 bool ItemRulesListBox::shownInList(const QWidget* widget) const
@@ -313,8 +316,8 @@ QPushButton* ItemRulesListBox::revealButton() const
 
 bool ItemRulesListBox::revealButtonOnTop() const
 {
-    return !m_sequence.empty()
-        && std::find(m_sequence.begin(), m_sequence.end(), m_revealSlot) - m_sequence.begin() <= 1;
+    const auto reveal = std::find(m_sequence.begin(), m_sequence.end(), m_revealSlot);
+    return reveal != m_sequence.end() && reveal < std::find(m_sequence.begin(), m_sequence.end(), m_listed);
 }
 
 bool ItemRulesListBox::showsEmptyState() const

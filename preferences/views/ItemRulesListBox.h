@@ -18,14 +18,15 @@ class QVBoxLayout;
 namespace tovalin {
 
 class ItemRuleRowView;
+class ItemRuleRows;
 
 /// The Menu Bar Items list: a rounded box with a scrolling column of rows (each listed
 /// application, then the other running applications under their caption), the button that
 /// reveals the other running applications, and the empty states.
 ///
-/// Every row is shown again at each rendering (nothing is built lazily); a row widget is kept
-/// for as long as its record lives, so a keystroke in the search only shows, hides and updates
-/// rows. A new scan makes new records and so new rows.
+/// The column is as tall as the whole list, but rows exist only for the applications in and near
+/// the scrolled-to part (see ItemRuleRows), so a list of thousands builds and scrolls as fast as
+/// a short one.
 class ItemRulesListBox final : public QFrame {
 public:
     struct Actions {
@@ -52,8 +53,11 @@ public:
     void scrollToTop();
 
     // For tests and benchmarks.
-    /// The rows shown, in order (listed rows first, then the other running applications).
+    /// The rows made, in order (listed rows first, then the other running applications): those
+    /// in and near the scrolled-to part of the list.
     std::vector<ItemRuleRowView*> shownRows() const;
+    /// How many rows the list holds, made or not.
+    size_t listedRowCount() const;
     ItemRuleRowView* rowWithIdentity(const std::string& identity) const;
     /// Null unless the reveal button shows.
     QPushButton* revealButton() const;
@@ -74,7 +78,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ItemRuleRowView* rowFor(const ItemListingRules::Entry& entry);
+    /// Makes the rows the scrolled-to part of the list shows.
+    void bindVisibleRows();
     /// Puts `structure` into the column (when it changed) and shows only `shown` of it.
     void arrange(const std::vector<QWidget*>& structure, const std::vector<QWidget*>& shown);
     void updateTrailingPadding();
@@ -93,8 +98,10 @@ private:
     QString m_emptySymbolName;
     QLabel* m_emptyText;
     QPushButton* m_clearSearch;
-    std::unordered_map<std::string, ItemRuleRowView*> m_rows;
-    std::unordered_map<std::string, ItemRuleRowView*> m_rowsByIdentity;
+    ItemRuleRows* m_listed;
+    ItemRuleRows* m_others;
+    /// Where each listed application's row stands, by its identity (lower-cased bundle identifier).
+    std::unordered_map<std::string, size_t> m_listedIdentities;
     /// What the column holds, in order, and what of it shows.
     std::vector<QWidget*> m_structure;
     std::vector<QWidget*> m_sequence;

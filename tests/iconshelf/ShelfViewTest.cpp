@@ -73,6 +73,14 @@ protected:
         return false;
     }
     QLineEdit* searchField() { return view().findChild<QLineEdit*>(); }
+    /// The shown cell of the item with entry id `id`, if it was made.
+    QAbstractButton* cell(const std::string& id)
+    {
+        for (auto* button : view().findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&view()) && button->objectName().toStdString() == id)
+                return button;
+        return nullptr;
+    }
     /// The strip's shown cells (each is named by its item's id).
     size_t cells()
     {
@@ -189,6 +197,47 @@ TEST_F(ShelfView, EachSystemItemShowsThePictureOfItsOwnSymbol)
     }
 }
 
+// Hundreds of items: the strip makes cells only near what it shows, the arrow keys' choice far
+// along is scrolled to the middle with its cell made, and a click on that cell opens its item.
+TEST_F(ShelfView, AStripOfHundredsMakesCellsOnlyNearWhatItShowsAndBringsTheChoiceIntoView)
+{
+    launch([](sim::Scenario& scenario) {
+        for (int i = 1; i <= 300; ++i) {
+            sim::AppSetup app;
+            app.bundleIdentifier = "com.many.app" + std::to_string(i);
+            app.name = "Many " + std::to_string(i);
+            app.activationPolicy = platform::ActivationPolicy::accessory;
+            sim::ItemSetup item;
+            item.width = 22;
+            item.position = 40.0 + i;
+            item.accessibility.title = "Status " + std::to_string(i);
+            app.items = {item};
+            scenario.apps.push_back(app);
+        }
+    });
+    clickArrow();
+    settle();
+    const auto listed = model().filtered();
+    ASSERT_GE(listed.size(), 300u);
+    EXPECT_LT(cells(), listed.size() / 2) << "cells for the whole strip were made";
+    EXPECT_TRUE(cell(listed.front()->entry.id));
+    EXPECT_FALSE(cell(listed.back()->entry.id));
+
+    const auto far = *listed[listed.size() - 20];
+    model().setKeyboardSelectionID(far.entry.id);
+    settle(0.1);
+    auto* chosen = cell(far.entry.id);
+    ASSERT_TRUE(chosen) << "the chosen item has no cell";
+    auto* viewport = chosen->parentWidget()->parentWidget();
+    const int middle = chosen->mapTo(viewport, chosen->rect().center()).x();
+    EXPECT_NEAR(middle, viewport->width() / 2, chosen->width());
+    EXPECT_EQ(chosen->accessibleName().toStdString(), far.entry.appName + " " + far.entry.title);
+
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    settle(0.5);
+    EXPECT_EQ(count("menubar", "iconShelf attempt bundle=" + far.entry.bundleID + " "), 1);
+}
+
 TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 {
     open(false);
@@ -285,7 +334,7 @@ TEST_F(ShelfView, Screenshots)
             for (const auto other : MenuBarAccessTiers::allCases) {
                 auto* segment = button(strings.tr(labelKey(other)));
                 ASSERT_TRUE(segment) << rawValue(other);
-                EXPECT_EQ(segment->isChecked(), other == tier) << rawValue(other);
+                EXPECT_EQ(qt::AccessibleSelection::isAnnounced(*segment), other == tier) << rawValue(other);
             }
             EXPECT_EQ(cells(), model().filtered().size());
             EXPECT_TRUE(button(strings.tr("iconbar.organize")));

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tovalin {
 namespace {
 
@@ -249,6 +251,52 @@ TEST_F(ItemRulesPage, AFocusRequestHighlightsScrollsToTheRowAndClearsSearchAndFi
     EXPECT_FALSE(row("App 27")->focused());
 }
 
+// Hundreds of applications: the column is as tall as the whole list, rows exist only in and
+// near the part scrolled to, and a row that scrolls into view shows, and acts for, its own
+// application.
+TEST_F(ItemRulesPage, AListOfHundredsMakesRowsOnlyNearWhatItShowsAndEachActsForItsOwnApplication)
+{
+    openPage(27, true, true, moreApps(300));
+    const size_t listed = list().listedRowCount();
+    ASSERT_GE(listed, 300u);
+    const auto made = list().shownRows();
+    ASSERT_FALSE(made.empty());
+    EXPECT_LT(made.size(), listed / 4) << "rows for the whole list were made";
+    auto& scroll = list().scrollArea();
+    EXPECT_GE(scroll.widget()->height(), static_cast<int>(listed) * made.front()->height());
+
+    // Scrolled to the end: the last row is made and drawn where it stands, the first one is let
+    // go, and the last row's picker sets its own application's tier.
+    const std::string firstName = made.front()->item()->name();
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    settle();
+    auto* bottom = list().shownRows().back();
+    const QPoint centre = bottom->mapTo(scroll.viewport(), bottom->rect().center());
+    ASSERT_TRUE(scroll.viewport()->rect().contains(centre)) << "the last row is not in view";
+    QWidget* hit = scroll.viewport()->childAt(centre);
+    while (hit && hit != bottom)
+        hit = hit->parentWidget();
+    EXPECT_EQ(hit, bottom) << "something else is drawn where the last row stands";
+    for (auto* row : list().shownRows())
+        EXPECT_NE(row->item()->name(), firstName);
+    const auto record = bottom->item();
+    EXPECT_EQ(bottom->accessibleName().toStdString(), record->name());
+    bottom->picker().segment(static_cast<int>(ItemCategory::alwaysHidden))->click();
+    settle();
+    EXPECT_EQ(inventory().displayedTier(*item(record->bundleId())), ItemCategory::alwaysHidden);
+
+    // A search brings the matching rows, each showing its own application.
+    type(QStringLiteral("App 29"));
+    auto names = rowNames();
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"App 29"};
+    for (int i = 290; i <= 299; ++i)
+        expected.push_back("App " + std::to_string(i));
+    EXPECT_EQ(names, expected);
+    for (auto* row : list().shownRows())
+        EXPECT_EQ(row->accessibleName().toStdString(), row->item()->name());
+}
+
 TEST_F(ItemRulesPage, ARowsMarksStandRightAfterItsNameAndTheChosenOnesAreAnnouncedSelected)
 {
     // App A: a Folded choice over a seat confirmed as pinned, so it needs a drag; App B pinned.
@@ -405,7 +453,7 @@ TEST_F(ItemRulesPage, WhileFoldingIsNotInEffectTheBannerAndTheFilterWarningsShow
     EXPECT_EQ(fix->text().toStdString(), tr("order_repair_action"));
 }
 
-TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew)
+TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshShowsTheNewRecordsInEveryRow)
 {
     defaults.set("com.zellaklabs.tovalin.pins", PropertyValue(PropertyValue::Array{PropertyValue("com.example.b")}));
     openPage();
@@ -413,7 +461,9 @@ TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew
     EXPECT_TRUE(row("App B")->pinnedBadge()->isVisibleTo(row("App B")));
     EXPECT_EQ(row("App B")->pinnedBadge()->text().toStdString(), tr("item_pinned"));
 
-    const auto before = list().shownRows();
+    std::vector<MenuBarAppItem::Ptr> before;
+    for (auto* shown : list().shownRows())
+        before.push_back(shown->item());
     auto* refresh = page().findChild<QPushButton*>();
     for (auto* button : page().findChildren<QPushButton*>())
         if (button->accessibleName().toStdString() == tr("refresh_action"))
@@ -423,7 +473,7 @@ TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshMakesEveryRowAnew
     const auto after = list().shownRows();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_NE(after[i], before[i]) << "a scan makes new records, and so new rows";
+        EXPECT_NE(after[i]->item(), before[i]) << "a scan makes new records, and every row shows the new one";
 }
 
 TEST_F(ItemRulesPage, HeaderAndNotesFollowTheEngine)
