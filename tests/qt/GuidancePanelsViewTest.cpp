@@ -1,8 +1,8 @@
 #include "app/LocalizationManager.h"
+#include "app/views/NoticeView.h"
 #include "guidance/FirstLaunchCoach.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/views/FirstLaunchCoachView.h"
-#include "guidance/views/NewAppNoticeView.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
@@ -42,7 +42,7 @@ protected:
     {
         return panel ? dynamic_cast<View*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
     }
-    NewAppNoticeView* notice() { return contentOf<NewAppNoticeView>(NewAppLaunchCenter::shared().panel()); }
+    NoticeView* notice() { return contentOf<NoticeView>(NewAppLaunchCenter::shared().panel()); }
     FirstLaunchCoachView* coachView() { return contentOf<FirstLaunchCoachView>(coach().panel()); }
     FirstLaunchCoach& coach() { return FirstLaunchCoach::shared(); }
 

@@ -1,5 +1,5 @@
-#include "calibration/views/RepairNoticeView.h"
 #include "app/LocalizationManager.h"
+#include "app/views/NoticeView.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/RepairNoticePanel.h"
 #include "platform/qt/DesktopCanvas.h"
@@ -27,10 +27,10 @@ protected:
     RepairNoticeViews() { installAppViews(env); }
 
     RepairNoticePanel& notices() { return StatusBarController::shared().calibration().noticePanel(); }
-    RepairNoticeView* view()
+    NoticeView* view()
     {
         const auto panel = notices().panel();
-        return panel ? dynamic_cast<RepairNoticeView*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
+        return panel ? dynamic_cast<NoticeView*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
     }
     std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
     void presentBanner()
