@@ -37,6 +37,19 @@ QMenu* menuOpenedBy(QWidget* widget)
     return nullptr;
 }
 
+/// A menu entry's text as drawn: "&&" draws one "&", a lone "&" marks a mnemonic and is not drawn.
+QString shownText(const QAction& action)
+{
+    const QString text = action.text();
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
+            break;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 /// A menu's entries as the listing shows them: " ▾ First | Second", the checked one marked.
 std::string menuEntriesText(const QMenu& menu)
 {
@@ -45,7 +58,7 @@ std::string menuEntriesText(const QMenu& menu)
     for (const auto* action : menu.actions()) {
         if (action->isSeparator() || !action->isVisible())
             continue;
-        text += separator + action->text().toStdString() + (action->isChecked() ? " ✓" : "");
+        text += separator + shownText(*action).toStdString() + (action->isChecked() ? " ✓" : "");
         separator = " | ";
     }
     return text;
@@ -55,7 +68,7 @@ std::string menuEntriesText(const QMenu& menu)
 bool isEntryOf(const QMenu& menu, const QString& text)
 {
     for (const auto* action : menu.actions())
-        if (!action->isSeparator() && action->text() == text)
+        if (!action->isSeparator() && shownText(*action) == text)
             return true;
     return false;
 }
@@ -210,7 +223,7 @@ bool QtPanelDriver::press(std::string_view text)
                     return true;
                 }
                 for (auto* action : menu ? menu->actions() : QList<QAction*>{}) {
-                    if (action->text() == wanted && action->isEnabled() && !action->isSeparator()) {
+                    if (shownText(*action) == wanted && action->isEnabled() && !action->isSeparator()) {
                         if (clickAt(button))
                             action->trigger();
                         return true;

@@ -95,7 +95,7 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
 {
     open();
     const auto shown = buttons();
-    for (const char* name : {"All", "Pinned", "Folded", "Hidden", "Search menu bar icons", "Organize",
+    for (const char* name : {"All", "Pinned", "Folded", "Hidden", "Search menu bar icons", "Organize Menu Bar",
              "Tunnel VPN Tunnel VPN", "微信 微信", "Clock Clock", "Control Center Control Center"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
     EXPECT_EQ(cells(), model().filtered().size());
@@ -164,7 +164,7 @@ TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 {
     open(false);
     EXPECT_TRUE(shows("Allow Accessibility to find menu bar items and open their menus."));
-    EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize"}));
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize Menu Bar"}));
     EXPECT_EQ(view().height(), 100);
     click("Allow Accessibility…");
     EXPECT_EQ(desktop.workspace().openedURLs().back(),
@@ -174,7 +174,7 @@ TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 TEST_F(ShelfView, OrganizeOpensTheMenuBarItemsPageAndShowAllOnTheErrorLineExpandsEverything)
 {
     open();
-    click("Organize");
+    click("Organize Menu Bar");
     EXPECT_FALSE(shelf().active());
     EXPECT_EQ(defaults.readInteger("preferences_selected_tab").valueOr(-1), 1);
     ASSERT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
@@ -198,7 +198,7 @@ TEST_F(ShelfView, AChangeOfLanguageRedrawsEveryTextAndResizesThePicker)
     settle(0.1);
     EXPECT_FALSE(button("All"));
     EXPECT_EQ(shelf().panel()->title(), LocalizationManager::shared().tr("iconbar.title"));
-    EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize")));
+    EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize_tip")));
     EXPECT_GE(englishPicker, 200);
     EXPECT_GE(static_cast<int>(model().tierPickerWidth()), 200);
 }
