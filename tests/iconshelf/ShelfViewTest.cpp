@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,11 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
     EXPECT_TRUE(button("All")->isChecked());
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("All")));
     EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*button("Pinned")));
+    // Organize reads short; its help and its name for Accessibility say what it opens.
+    auto* organize = button("Organize Menu Bar");
+    ASSERT_TRUE(organize);
+    EXPECT_EQ(organize->text().toStdString(), "Organize");
+    EXPECT_EQ(organize->toolTip().toStdString(), "Organize Menu Bar");
 }
 
 TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
@@ -127,8 +134,11 @@ TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
     QTest::keyClicks(searchField(), QStringLiteral("zzz"));
     settle(0.1);
     EXPECT_EQ(cells(), 0u);
-    // Regular applications without an item run, so the pending-applications menu stands in.
-    EXPECT_TRUE(button("Identify icons"));
+    // Regular applications without an item run, so the pending-applications menu stands in; its
+    // entries' help shows.
+    auto* pending = qobject_cast<QToolButton*>(button("Identify icons"));
+    ASSERT_TRUE(pending && pending->menu());
+    EXPECT_TRUE(pending->menu()->toolTipsVisible());
 }
 
 TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)

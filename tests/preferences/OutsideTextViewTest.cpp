@@ -9,6 +9,7 @@
 #include "guidance/views/PlacementCoachView.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/views/MenuBarAccessView.h"
+#include "platform/qt/Screenshot.h"
 #include "tests/preferences/ItemRulesFixture.h"
 
 #include <QAbstractButton>
@@ -137,6 +138,23 @@ protected:
     static std::string agentName(const Hostile& hostile) { return hostile.name + " Agent"; }
 
     std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
+    void useLanguage(AppLanguage language)
+    {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        settle();
+        settle();
+    }
+    void save(const platform::Window& window, const QString& name)
+    {
+        QWidget* frame = windows.frameOf(window);
+        ASSERT_TRUE(frame);
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(*frame, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+            << error.toStdString();
+    }
+
+    static constexpr AppLanguage languages[] = {AppLanguage::en, AppLanguage::ja};
+    static QString code(AppLanguage language) { return QString::fromStdString(std::string(rawValue(language))); }
 };
 
 TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
@@ -215,6 +233,88 @@ TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
         entries.append(withoutMnemonics(action->text()));
     for (const auto& hostile : hostiles)
         EXPECT_TRUE(entries.contains(q(agentName(hostile)))) << hostile.what << ": " << s(entries.join(" | "));
+}
+
+TEST_F(OutsideText, ANoticeShowsAMarkedUpNameAsTextInEnglishAndJapanese)
+{
+    const std::string name = hostiles[0].name;
+    start(25, false, true, {1, 2, 3}, [&](sim::Scenario& scenario) {
+        for (const auto language : languages) {
+            sim::AppSetup app;
+            app.bundleIdentifier = "com.example.marked." + code(language).toStdString();
+            app.name = name;
+            app.bundlePath = "/Applications/Marked " + code(language).toStdString() + ".app";
+            app.activationPolicy = platform::ActivationPolicy::accessory;
+            app.running = false;
+            app.items = {sim::ItemSetup{}};
+            scenario.apps.push_back(app);
+        }
+    });
+    for (const auto language : languages) {
+        SCOPED_TRACE(code(language).toStdString());
+        useLanguage(language);
+        ASSERT_TRUE(desktop.launch("com.example.marked." + code(language).toStdString()));
+        desktop.advance(3.1);
+        settle();
+        const auto panel = NewAppLaunchCenter::shared().panel();
+        ASSERT_TRUE(NewAppLaunchCenter::shared().isShowingNotice());
+        auto* notice = dynamic_cast<NoticeView*>(windows.contentOf(*panel));
+        ASSERT_TRUE(notice);
+        auto* message = notice->findChild<QLabel*>();
+        ASSERT_TRUE(message);
+        EXPECT_EQ(s(drawn(*message)), replaced(tr("new_app_maybe_hidden"), name));
+        EXPECT_GE(message->height(), message->heightForWidth(message->width())) << "the whole message shows";
+        EXPECT_EQ(panel->frame().height(), message->height() + 60);
+        save(*panel, QStringLiteral("new-app-notice-marked-up-%1.png").arg(code(language)));
+        NewAppLaunchCenter::shared().ignoreClicked();
+    }
+}
+
+TEST_F(OutsideText, LongNamesAndBundleIdentifiersEndInAnEllipsisOnOneLine)
+{
+    // 60 characters each; and an identifier too long for the column even in the mono font.
+    const std::string name = "Menu Bar Weather, Calendar and World Clock Companion Deluxe!";
+    const std::string bundleID = "com.example.menubar.weather.calendar.worldclock.companion.pr";
+    const std::string longerID = "org.example.forecast.radar.precipitation.maps.widgets.menubar.extra.item";
+    openPage(25, false, true, [&](sim::Scenario& scenario) {
+        for (const auto& [id, appName] :
+            {std::pair{bundleID, name}, std::pair{longerID, std::string("Weather Helper")}}) {
+            sim::AppSetup app;
+            app.bundleIdentifier = id;
+            app.name = appName;
+            app.activationPolicy = platform::ActivationPolicy::accessory;
+            sim::ItemSetup item;
+            item.position = 40;
+            app.items = {item};
+            scenario.apps.push_back(app);
+        }
+    });
+    for (const auto language : languages) {
+        SCOPED_TRACE(code(language).toStdString());
+        useLanguage(language);
+        struct {
+            const ElidedLabel* label;
+            std::string text;
+            bool cut;
+        } const cases[] = {{row(name) ? &row(name)->nameLabel() : nullptr, name, true},
+            {row(name) ? &row(name)->bundleIDLabel() : nullptr, bundleID, false},
+            {row("Weather Helper") ? &row("Weather Helper")->bundleIDLabel() : nullptr, longerID, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.text);
+            ASSERT_TRUE(c.label);
+            const auto lines = c.label->shownLines();
+            ASSERT_EQ(lines.size(), 1) << "one line";
+            if (c.cut) {
+                EXPECT_TRUE(lines.front().endsWith(QStringLiteral("…"))) << s(lines.front());
+                EXPECT_TRUE(q(c.text).startsWith(lines.front().chopped(1))) << "cut at the tail";
+            } else {
+                EXPECT_EQ(s(lines.front()), c.text);
+            }
+            EXPECT_LE(c.label->fontMetrics().horizontalAdvance(lines.front()), c.label->contentsRect().width());
+            EXPECT_EQ(s(c.label->accessibleName()), c.text);
+        }
+        save(*window(), QStringLiteral("items-long-name-%1.png").arg(code(language)));
+    }
 }
 
 } // namespace
