@@ -1,6 +1,7 @@
 #include "platform/qt/QtPanelDriver.h"
 
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/MnemonicText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,17 +38,10 @@ QMenu* menuOpenedBy(QWidget* widget)
     return nullptr;
 }
 
-/// A menu entry's text as drawn: "&&" draws one "&", a lone "&" marks a mnemonic and is not drawn.
+/// A menu entry's text as drawn.
 QString shownText(const QAction& action)
 {
-    const QString text = action.text();
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
-            break;
-        shown += text.at(i);
-    }
-    return shown;
+    return drawnMnemonicText(action.text());
 }
 
 /// A menu's entries as the listing shows them: " ▾ First | Second", the checked one marked.

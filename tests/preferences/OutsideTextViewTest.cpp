@@ -9,6 +9,7 @@
 #include "guidance/views/PlacementCoachView.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/views/MenuBarAccessView.h"
+#include "platform/qt/MnemonicText.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/preferences/ItemRulesFixture.h"
 
@@ -42,19 +43,6 @@ QString drawn(const QLabel& label)
     if (const auto* elided = dynamic_cast<const ElidedLabel*>(&label))
         return elided->shownLines().join(QLatin1Char(' '));
     return drawn(label.text(), label.textFormat());
-}
-
-/// A button's or a menu entry's text without its mnemonic marks: "&&" draws "&", a lone "&"
-/// draws nothing.
-QString withoutMnemonics(const QString& text)
-{
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && ++i == text.size())
-            break;
-        shown += text.at(i);
-    }
-    return shown;
 }
 
 /// Every label's drawn text under `root`.
@@ -221,7 +209,7 @@ TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
                 cell = candidate;
         ASSERT_TRUE(cell);
         EXPECT_EQ(s(drawn(cell->toolTip())), s(help));
-        EXPECT_EQ(s(withoutMnemonics(cell->text())), s(hostile.initial));
+        EXPECT_EQ(s(qt::drawnMnemonicText(cell->text())), s(hostile.initial));
     }
     QToolButton* pending = nullptr;
     for (auto* candidate : view->findChildren<QToolButton*>())
@@ -230,7 +218,7 @@ TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
     ASSERT_TRUE(pending && pending->menu());
     QStringList entries;
     for (const auto* action : pending->menu()->actions())
-        entries.append(withoutMnemonics(action->text()));
+        entries.append(qt::drawnMnemonicText(action->text()));
     for (const auto& hostile : hostiles)
         EXPECT_TRUE(entries.contains(q(agentName(hostile)))) << hostile.what << ": " << s(entries.join(" | "));
 }
