@@ -86,9 +86,12 @@ TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
     ASSERT_TRUE(view);
     auto* message = find<QLabel>(view, QStringLiteral("The menu bar icon for “Clipper” may be in the hidden zone."));
     ASSERT_TRUE(message);
-    EXPECT_EQ(
-        message->geometry(), QRect(12, 12, 296, static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight)));
+    const int h = static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight);
+    EXPECT_EQ(message->geometry(), QRect(12, 12, 296, h));
     EXPECT_EQ(view->height(), message->height() + 60);
+    // The buttons 8 pt under the message, 12 pt above the bottom.
+    EXPECT_EQ(findText<QPushButton>(view, "new_app_show_arrange")->geometry(), QRect(12, h + 20, 180, 28));
+    EXPECT_EQ(findText<QPushButton>(view, "new_app_ignore")->geometry(), QRect(220, h + 20, 88, 28));
 
     findText<QPushButton>(view, "new_app_ignore")->click();
     view = notice();
