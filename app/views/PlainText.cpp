@@ -60,6 +60,10 @@ void PlainText::setToolTip(QWidget& widget, const QString& text)
     const QString tip = toolTip(text);
     if (widget.toolTip() != tip)
         widget.setToolTip(tip);
+    // Accessibility describes a widget by its tool tip unless told otherwise: an escaped one would
+    // be read out with its markup.
+    if (tip != text)
+        widget.setAccessibleDescription(text);
 }
 
 QString PlainText::firstGrapheme(const QString& text)

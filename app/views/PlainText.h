@@ -25,6 +25,7 @@ void show(QAction& action, const QString& text);
 /// A tool tip that reads as `text`. Qt takes a tool tip that looks like markup for markup; such
 /// a text is escaped inside a paragraph that keeps its spaces and lines.
 QString toolTip(const QString& text);
+/// Gives `widget` that tool tip; Accessibility describes it by `text` either way.
 void setToolTip(QWidget& widget, const QString& text);
 
 /// The first user-perceived character, after any leading spaces and invisible format marks (a

@@ -14,6 +14,7 @@
 #include "tests/preferences/ItemRulesFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QTextDocument>
@@ -187,6 +188,9 @@ TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
         ASSERT_TRUE(shown);
         EXPECT_EQ(s(drawn(shown->nameLabel())), hostile.name);
         EXPECT_EQ(s(drawn(shown->nameLabel().toolTip())), hostile.name);
+        EXPECT_EQ(s(QAccessible::queryAccessibleInterface(const_cast<ElidedLabel*>(&shown->nameLabel()))
+                          ->text(QAccessible::Description)),
+            hostile.name);
         EXPECT_EQ(s(drawn(shown->bundleIDLabel())), hostile.bundleID);
         EXPECT_EQ(s(shown->initial()), s(hostile.initial));
     }
@@ -209,6 +213,7 @@ TEST_F(OutsideText, EveryViewDrawsANameExactlyAsGiven)
                 cell = candidate;
         ASSERT_TRUE(cell);
         EXPECT_EQ(s(drawn(cell->toolTip())), s(help));
+        EXPECT_EQ(s(QAccessible::queryAccessibleInterface(cell)->text(QAccessible::Description)), s(help));
         EXPECT_EQ(s(qt::drawnMnemonicText(cell->text())), s(hostile.initial));
     }
     QToolButton* pending = nullptr;
