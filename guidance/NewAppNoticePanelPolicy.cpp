@@ -12,6 +12,21 @@ double NewAppNoticePanelPolicy::labelHeight(double measuredHeight)
     return std::clamp(std::ceil(measuredHeight), minLabelHeight, maxLabelHeight);
 }
 
+platform::Rect NewAppNoticePanelPolicy::labelFrame(double labelHeight)
+{
+    return platform::Rect(margin, chromeHeight - margin, labelWidth, labelHeight);
+}
+
+platform::Rect NewAppNoticePanelPolicy::arrangeFrame()
+{
+    return platform::Rect(margin, margin, 180, 28);
+}
+
+platform::Rect NewAppNoticePanelPolicy::ignoreFrame()
+{
+    return platform::Rect(220, margin, 88, 28);
+}
+
 std::optional<platform::Point> NewAppNoticePanelPolicy::origin(
     const std::optional<platform::Screen>& screen, const std::optional<platform::Rect>& arrowRect, double panelHeight)
 {

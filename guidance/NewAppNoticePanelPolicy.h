@@ -16,6 +16,8 @@ inline constexpr double panelWidth = 320;
 inline constexpr double labelWidth = 296;
 inline constexpr double minLabelHeight = 18;
 inline constexpr double maxLabelHeight = 240;
+/// Around the message and the buttons.
+inline constexpr double margin = 12;
 /// Below the message: 12 pt margin, the 28 pt buttons and an 8 pt gap; above it 12 pt.
 inline constexpr double chromeHeight = 60;
 /// The panel keeps this far inside the visible frame and hangs this far below the arrow.
@@ -29,6 +31,11 @@ inline double panelHeight(double labelHeight)
 {
     return labelHeight + chromeHeight;
 }
+/// In points from the panel's bottom-left corner: the message above the buttons, Arrange at the
+/// left and Ignore at the right.
+platform::Rect labelFrame(double labelHeight);
+platform::Rect arrangeFrame();
+platform::Rect ignoreFrame();
 
 /// The panel's bottom-left corner on `screen`: centred under the arrow's button rectangle when it
 /// is larger than 1 × 1 pt, else at the top right of the screen; kept 8 pt inside the visible

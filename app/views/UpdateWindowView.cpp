@@ -8,6 +8,7 @@
 #include "app/UpdateStagePolicy.h"
 #include "app/UpdateWindow.h"
 #include "app/ViewMakers.h"
+#include "app/views/ViewParts.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@
 
 namespace tovalin {
 
+using ViewParts::setText;
+
 namespace {
 
 QString text(std::string_view utf8)
@@ -31,18 +34,6 @@ QString text(std::string_view utf8)
 QString localized(std::string_view key)
 {
     return text(LocalizationManager::shared().tr(key));
-}
-
-void setText(QLabel* label, const QString& value)
-{
-    label->setText(value);
-    label->setAccessibleName(value);
-}
-
-void setText(QPushButton* button, const QString& value)
-{
-    button->setText(value);
-    button->setAccessibleName(value);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/views/ViewParts.h"
 
+#include "app/views/PlainText.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -14,14 +16,12 @@ QString ViewParts::text(const std::string& utf8)
 
 void ViewParts::setText(QLabel* label, const QString& value)
 {
-    label->setText(value);
-    label->setAccessibleName(value);
+    PlainText::show(*label, value);
 }
 
 void ViewParts::setText(QPushButton* button, const QString& value)
 {
-    button->setText(value);
-    button->setAccessibleName(value);
+    PlainText::show(*button, value);
 }
 
 QFont ViewParts::sized(QFont font, int pixels, QFont::Weight weight)

@@ -16,7 +16,8 @@ namespace tovalin {
 namespace ViewParts {
 
 QString text(const std::string& utf8);
-/// Shows `value` and makes it the control's accessible name, by which tests and the console find it.
+/// Shows `value` as plain text and makes it the control's accessible name, by which tests and the
+/// console find it.
 void setText(QLabel* label, const QString& value);
 void setText(QPushButton* button, const QString& value);
 QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal);

@@ -165,7 +165,7 @@ void PlacementCoachView::refresh()
     if (content.status == S::detected) {
         m_status->setFont(sized(font(), 12, QFont::Medium));
         m_status->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
-        m_status->setText(QStringLiteral("✓ ") + text(content.statusText));
+        setText(m_status, QStringLiteral("✓ ") + text(content.statusText));
         m_status->setAccessibleName(text(content.statusText));
     } else if (content.status == S::sandboxNote) {
         m_status->setFont(sized(font(), 10));

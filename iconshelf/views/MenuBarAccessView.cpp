@@ -5,6 +5,7 @@
 #include "app/NotificationNames.h"
 #include "app/PreferenceTab.h"
 #include "app/ViewMakers.h"
+#include "app/views/PlainText.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
 #include "iconshelf/MenuBarAccessModel.h"
@@ -51,14 +52,6 @@ QString localized(std::string_view key)
     return qs(LocalizationManager::shared().tr(key));
 }
 
-/// Shows `text` and names the control by it, changing nothing when it is already shown.
-template <class W> void display(W& widget, const QString& text)
-{
-    if (widget.text() != text)
-        widget.setText(text);
-    widget.setAccessibleName(text);
-}
-
 QFont pointSized(QFont font, double points, QFont::Weight weight = QFont::Normal)
 {
     font.setPointSizeF(points);
@@ -88,7 +81,7 @@ ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::st
         return look;
     }
     look.kind = ShelfCellLook::Kind::appIcon;
-    look.face = qs(entry.appName).left(1).toUpper();
+    look.face = PlainText::firstGrapheme(qs(entry.appName)).toUpper();
     return look;
 }
 
@@ -112,6 +105,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
         !lock.isNull()) {
         m_lockSymbol->setPixmap(lock);
     } else {
+        m_lockSymbol->setTextFormat(Qt::PlainText);
         m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
         m_lockSymbol->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
     }
@@ -160,6 +154,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         menu = new QMenu(button);
+        // The pending applications' entries carry help.
+        menu->setToolTipsVisible(true);
         button->setMenu(menu);
         return button;
     };
@@ -281,8 +277,8 @@ void MenuBarAccessView::render()
     const bool busy = m_model.isLoading() || m_model.isDiscovering();
 
     m_permission->setVisible(!trusted);
-    display(*m_permissionNote, localized("iconbar.permission_note"));
-    display(*m_permissionButton, localized("iconbar.permission"));
+    PlainText::show(*m_permissionNote, localized("iconbar.permission_note"));
+    PlainText::show(*m_permissionButton, localized("iconbar.permission"));
 
     m_picker->setVisible(trusted);
     renderPicker();
@@ -301,19 +297,21 @@ void MenuBarAccessView::render()
     m_strip->setVisible(trusted && !busy && !filtered.empty());
     m_centeredRecovery->setVisible(trusted && !busy && filtered.empty() && offersRecovery);
     m_emptyText->setVisible(trusted && !busy && filtered.empty() && !offersRecovery);
-    display(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
+    PlainText::show(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
     renderStrip(filtered);
     renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu);
     m_trailingRecovery->setVisible(trusted && !filtered.empty() && offersRecovery);
     renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu);
 
-    display(*m_organize, localized("iconbar.organize"));
+    // The button reads "Organize"; its help and its name for Accessibility say what it opens.
+    PlainText::show(*m_organize, localized("iconbar.organize"));
     m_organize->setToolTip(localized("iconbar.organize_tip"));
+    m_organize->setAccessibleName(localized("iconbar.organize_tip"));
 
     const auto& errorKey = m_model.errorKey();
     m_errorLine->setVisible(errorKey.has_value());
-    display(*m_errorText, errorKey ? localized(*errorKey) : QString());
-    display(*m_showAll, localized("menu_show_all"));
+    PlainText::show(*m_errorText, errorKey ? localized(*errorKey) : QString());
+    PlainText::show(*m_showAll, localized("menu_show_all"));
 
     // Focus follows the field: given when a search is asked for, taken when the field closes.
     if (m_model.focusSearchRequest() != m_seenFocusRequest || expanded != m_seenSearchExpanded) {
@@ -369,13 +367,15 @@ void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)
     button.setToolTip(localized("iconbar.pending"));
     button.setAccessibleName(localized("iconbar.pending"));
     menu.clear();
-    menu.addAction(localized("iconbar.discover"), this, [this] { m_controller.discoverHiddenItems(); });
+    PlainText::show(*menu.addAction(QString(), this, [this] { m_controller.discoverHiddenItems(); }),
+        localized("iconbar.discover"));
     const auto apps = m_model.recoveryItems();
     if (apps.empty())
         return;
     menu.addSection(localized("iconbar.pending"));
     for (const auto& app : apps) {
-        auto* action = menu.addAction(qs(app->name()), this, [this, app] { m_controller.recover(*app); });
+        auto* action = menu.addAction(QString(), this, [this, app] { m_controller.recover(*app); });
+        PlainText::show(*action, qs(app->name()));
         action->setToolTip(localized("iconbar.recover_tip"));
     }
 }

@@ -1,5 +1,6 @@
 #include "iconshelf/views/ShelfStrip.h"
 
+#include "app/views/PlainText.h"
 #include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 
@@ -153,9 +154,9 @@ void ShelfStrip::bind(QToolButton& cell, size_t index)
     const size_t slot = index % m_pool.size();
     cell.move(padding + static_cast<int>(index) * kStride, 0);
     cell.setObjectName(QString::fromStdString(look.id));
-    cell.setToolTip(look.name);
+    PlainText::show(cell, look.face);
+    PlainText::setToolTip(cell, look.name);
     cell.setAccessibleName(look.name);
-    cell.setText(look.face);
     cell.setIcon(QIcon());
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:

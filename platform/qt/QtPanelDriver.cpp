@@ -1,6 +1,7 @@
 #include "platform/qt/QtPanelDriver.h"
 
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/MnemonicText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,6 +38,12 @@ QMenu* menuOpenedBy(QWidget* widget)
     return nullptr;
 }
 
+/// A menu entry's text as drawn.
+QString shownText(const QAction& action)
+{
+    return drawnMnemonicText(action.text());
+}
+
 /// A menu's entries as the listing shows them: " ▾ First | Second", the checked one marked.
 std::string menuEntriesText(const QMenu& menu)
 {
@@ -45,7 +52,7 @@ std::string menuEntriesText(const QMenu& menu)
     for (const auto* action : menu.actions()) {
         if (action->isSeparator() || !action->isVisible())
             continue;
-        text += separator + action->text().toStdString() + (action->isChecked() ? " ✓" : "");
+        text += separator + shownText(*action).toStdString() + (action->isChecked() ? " ✓" : "");
         separator = " | ";
     }
     return text;
@@ -55,7 +62,7 @@ std::string menuEntriesText(const QMenu& menu)
 bool isEntryOf(const QMenu& menu, const QString& text)
 {
     for (const auto* action : menu.actions())
-        if (!action->isSeparator() && action->text() == text)
+        if (!action->isSeparator() && shownText(*action) == text)
             return true;
     return false;
 }
@@ -210,7 +217,7 @@ bool QtPanelDriver::press(std::string_view text)
                     return true;
                 }
                 for (auto* action : menu ? menu->actions() : QList<QAction*>{}) {
-                    if (action->text() == wanted && action->isEnabled() && !action->isSeparator()) {
+                    if (shownText(*action) == wanted && action->isEnabled() && !action->isSeparator()) {
                         if (clickAt(button))
                             action->trigger();
                         return true;

@@ -1,6 +1,8 @@
 #include "preferences/views/ItemRuleRowView.h"
 
 #include "app/LocalizationManager.h"
+#include "app/views/ElidedLabel.h"
+#include "app/views/PlainText.h"
 #include "guidance/PlacementGuideController.h"
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
@@ -61,8 +63,8 @@ ItemRuleRowView::Texts ItemRuleRowView::Texts::current(bool nativeEngineAvailabl
 
 ItemRuleRowView::ItemRuleRowView(QWidget* parent)
     : QWidget(parent)
-    , m_name(new QLabel(this))
-    , m_bundleID(new QLabel(this))
+    , m_name(new ElidedLabel(1, this))
+    , m_bundleID(new ElidedLabel(1, this))
     , m_picker(new TierSegments(this))
 {
     setObjectName(QStringLiteral("ItemRuleRowView"));
@@ -112,9 +114,8 @@ void ItemRuleRowView::display(
             [record] { TierChoice::choose(*record, ItemCategory::alwaysHidden); }});
         const QString name = PreferenceText::fromUtf8(item.name());
         setIfChanged(*m_name, name);
-        if (m_name->toolTip() != name)
-            m_name->setToolTip(name);
-        m_letter = name.left(1).toUpper();
+        PlainText::setToolTip(*m_name, name);
+        m_letter = PlainText::firstGrapheme(name).toUpper();
         update();
         setIfChanged(*m_bundleID, PreferenceText::fromUtf8(item.bundleId()));
         if (accessibleName() != name)

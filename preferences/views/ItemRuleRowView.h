@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace tovalin {
 
+class ElidedLabel;
+
 /// One application of the Menu Bar Items list: its icon, its name with the focus marker, the
 /// pinned badge and the out-of-place button (which opens the placement guide for it), its
 /// bundle identifier, and the tier picker; under it a divider inset to the text. The list binds
@@ -38,6 +40,11 @@ public:
     const MenuBarAppItem::Ptr& item() const { return m_item; }
     bool focused() const { return m_focused; }
     TierSegments& picker() const { return *m_picker; }
+    /// The name's first character, drawn on the icon tile.
+    const QString& initial() const { return m_letter; }
+    /// The name and the bundle identifier, each on one line.
+    const ElidedLabel& nameLabel() const { return *m_name; }
+    const ElidedLabel& bundleIDLabel() const { return *m_bundleID; }
     /// Null while the button is not shown.
     QPushButton* outOfPlaceButton() const;
     /// Made when first asked for or shown.
@@ -57,12 +64,12 @@ private:
     std::optional<bool> m_announcedFocus;
     /// The icon's letter.
     QString m_letter;
-    QLabel* m_name;
+    ElidedLabel* m_name;
     QHBoxLayout* m_nameLine;
     QLabel* m_marker = nullptr;
     QLabel* m_badge = nullptr;
     QPushButton* m_outOfPlace = nullptr;
-    QLabel* m_bundleID;
+    ElidedLabel* m_bundleID;
     TierSegments* m_picker;
 };
 

@@ -1,5 +1,6 @@
 #include "preferences/views/PreferencePageHeader.h"
 
+#include "app/views/ElidedLabel.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/views/PreferenceText.h"
 
@@ -32,7 +33,7 @@ PreferencePageHeader::PreferencePageHeader(
     Environment& env, std::string_view icon, const QColor& iconColor, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
+    , m_subtitle(new ElidedLabel(kSubtitleMaxLines, this))
     , m_help(new QPushButton(this))
     , m_popover(new QFrame(this, Qt::Popup))
     , m_helpLabel(new QLabel(m_popover))
@@ -48,7 +49,7 @@ PreferencePageHeader::PreferencePageHeader(
                             .arg(rgba(iconColor, 0.12)));
 
     m_title->setFont(textFont(m_title->font(), Style::title3));
-    styleSubtitle(*m_subtitle, Style::body, kSubtitleMaxLines);
+    styleSubtitle(*m_subtitle, Style::body);
 
     m_help->setFlat(true);
     m_help->setCursor(Qt::PointingHandCursor);

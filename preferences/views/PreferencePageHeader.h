@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace tovalin {
 
+class ElidedLabel;
+
 class Environment;
 
 /// The head of a preferences page: an icon tile, the page's title and an explanatory paragraph,
@@ -48,7 +50,7 @@ private:
 
     QLabel* m_tile;
     QLabel* m_title;
-    QLabel* m_subtitle;
+    ElidedLabel* m_subtitle;
     QPushButton* m_help;
     QFrame* m_popover;
     QLabel* m_helpLabel;

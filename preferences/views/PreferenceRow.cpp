@@ -1,5 +1,6 @@
 #include "preferences/views/PreferenceRow.h"
 
+#include "app/views/ElidedLabel.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ constexpr int kMinimumGap = 16;
 PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional<QColor> iconColor, QWidget* parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
-    , m_subtitle(new QLabel(this))
+    , m_subtitle(new ElidedLabel(kSubtitleMaxLines, this))
     , m_row(new QHBoxLayout(this))
 {
     setObjectName(QStringLiteral("PreferenceRow"));
@@ -35,7 +36,7 @@ PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional
 
     m_title->setFont(textFont(m_title->font(), Style::body, QFont::Medium));
     m_title->setWordWrap(true);
-    styleSubtitle(*m_subtitle, Style::caption, kSubtitleMaxLines);
+    styleSubtitle(*m_subtitle, Style::caption);
     m_subtitle->hide();
 
     auto* texts = new QVBoxLayout;

@@ -12,6 +12,8 @@ class QLabel;
 
 namespace tovalin {
 
+class ElidedLabel;
+
 /// One setting on a preferences page: an optional icon, the setting's name with an optional
 /// caption under it, a flexible space, and the setting's control at the right end.
 ///
@@ -39,7 +41,7 @@ public:
 private:
     QLabel* m_icon = nullptr;
     QLabel* m_title;
-    QLabel* m_subtitle;
+    ElidedLabel* m_subtitle;
     QHBoxLayout* m_row;
 };
 

@@ -2,10 +2,12 @@
 
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
-#include "platform/qt/SystemLooks.h"
+#include "app/views/ElidedLabel.h"
+#include "app/views/PlainText.h"
 
-#include <QAbstractButton>
+#include "platform/qt/SystemLooks.h"
 #include <QLabel>
+
 #include <QPointer>
 
 namespace tovalin::PreferenceText {
@@ -22,14 +24,12 @@ QString localized(std::string_view key)
 
 void display(QLabel& label, const QString& text)
 {
-    label.setText(text);
-    label.setAccessibleName(text);
+    PlainText::show(label, text);
 }
 
 void display(QAbstractButton& button, const QString& text)
 {
-    button.setText(text);
-    button.setAccessibleName(text);
+    PlainText::show(button, text);
 }
 
 QFont textFont(const QFont& base, Style style, QFont::Weight weight)
@@ -63,12 +63,9 @@ QColor secondaryColor()
     return systemColor("secondaryLabelColor");
 }
 
-void styleSubtitle(QLabel& label, Style style, int maxLines)
+void styleSubtitle(ElidedLabel& label, Style style)
 {
     label.setFont(textFont(label.font(), style));
-    label.setWordWrap(true);
-    label.setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    label.setMaximumHeight(label.fontMetrics().lineSpacing() * maxLines);
     QPalette secondary = label.palette();
     secondary.setColor(QPalette::WindowText, secondaryColor());
     label.setPalette(secondary);
@@ -85,6 +82,7 @@ void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int 
     glyphFont.setPixelSize(pixelSize);
     glyphFont.setWeight(weight);
     label.setFont(glyphFont);
+    label.setTextFormat(Qt::PlainText);
     label.setText(qt::SystemLooks::symbolGlyph(symbol));
     label.setAlignment(Qt::AlignCenter);
     QPalette palette = label.palette();

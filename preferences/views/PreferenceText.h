@@ -15,11 +15,12 @@ class QObject;
 
 namespace tovalin {
 
+class ElidedLabel;
 class Environment;
 
 /// Text helpers shared by the preferences views: every text comes from the string table when it
-/// is drawn, and every control carries its text as its accessible name (tests and the console
-/// find controls by it).
+/// is drawn, shows as plain text, and every control carries its text as its accessible name
+/// (tests and the console find controls by it).
 namespace PreferenceText {
 
 QString fromUtf8(std::string_view text);
@@ -39,8 +40,8 @@ enum class Style {
 QFont textFont(const QFont& base, Style style, QFont::Weight weight = QFont::Normal);
 /// The secondary label colour.
 QColor secondaryColor();
-/// A subtitle under a title: wrapped, top-aligned, in the secondary colour, at most `maxLines` lines.
-void styleSubtitle(QLabel& label, Style style, int maxLines);
+/// A subtitle under a title: in the secondary colour, in `style`'s font.
+void styleSubtitle(ElidedLabel& label, Style style);
 /// A system colour by name (`qt::SystemLooks`), black for an unknown one.
 QColor systemColor(std::string_view name);
 /// A symbol's stand-in glyph in a fixed square, tinted, for icon slots and tiles; without an

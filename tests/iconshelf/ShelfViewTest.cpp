@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -108,13 +109,18 @@ TEST_F(ShelfView, TheRowShowsThePickerTheMagnifierEveryItemAndOrganize)
 {
     open();
     const auto shown = buttons();
-    for (const char* name : {"All", "Pinned", "Folded", "Hidden", "Search menu bar icons", "Organize",
+    for (const char* name : {"All", "Pinned", "Folded", "Hidden", "Search menu bar icons", "Organize Menu Bar",
              "Tunnel VPN Tunnel VPN", "微信 微信", "Clock Clock", "Control Center Control Center"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
     EXPECT_EQ(cells(), model().filtered().size());
     EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("All")));
     EXPECT_FALSE(qt::AccessibleSelection::isAnnounced(*button("Pinned")));
+    // Organize reads short; its help and its name for Accessibility say what it opens.
+    auto* organize = button("Organize Menu Bar");
+    ASSERT_TRUE(organize);
+    EXPECT_EQ(organize->text().toStdString(), "Organize");
+    EXPECT_EQ(organize->toolTip().toStdString(), "Organize Menu Bar");
 }
 
 TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
@@ -139,8 +145,11 @@ TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
     QTest::keyClicks(searchField(), QStringLiteral("zzz"));
     settle(0.1);
     EXPECT_EQ(cells(), 0u);
-    // Regular applications without an item run, so the pending-applications menu stands in.
-    EXPECT_TRUE(button("Identify icons"));
+    // Regular applications without an item run, so the pending-applications menu stands in; its
+    // entries' help shows.
+    auto* pending = qobject_cast<QToolButton*>(button("Identify icons"));
+    ASSERT_TRUE(pending && pending->menu());
+    EXPECT_TRUE(pending->menu()->toolTipsVisible());
 }
 
 TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)
@@ -246,7 +255,7 @@ TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
     for (auto* label : view().findChildren<QLabel*>())
         lock = lock || (label->isVisibleTo(&view()) && !label->pixmap().isNull());
     EXPECT_TRUE(lock) << "the lock's picture before the note";
-    EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize"}));
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"Allow Accessibility…", "Organize Menu Bar"}));
     EXPECT_EQ(view().height(), 100);
     click("Allow Accessibility…");
     EXPECT_EQ(desktop.workspace().openedURLs().back(),
@@ -256,7 +265,7 @@ TEST_F(ShelfView, WithoutAccessibilityThePermissionRequestTakesThePickersPlace)
 TEST_F(ShelfView, OrganizeOpensTheMenuBarItemsPageAndShowAllOnTheErrorLineExpandsEverything)
 {
     open();
-    click("Organize");
+    click("Organize Menu Bar");
     EXPECT_FALSE(shelf().active());
     EXPECT_EQ(defaults.readInteger("preferences_selected_tab").valueOr(-1), 1);
     ASSERT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).preferencesWindow());
@@ -280,7 +289,7 @@ TEST_F(ShelfView, AChangeOfLanguageRedrawsEveryTextAndResizesThePicker)
     settle(0.1);
     EXPECT_FALSE(button("All"));
     EXPECT_EQ(shelf().panel()->title(), LocalizationManager::shared().tr("iconbar.title"));
-    EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize")));
+    EXPECT_TRUE(button(LocalizationManager::shared().tr("iconbar.organize_tip")));
     EXPECT_GE(englishPicker, 200);
     EXPECT_GE(static_cast<int>(model().tierPickerWidth()), 200);
 }

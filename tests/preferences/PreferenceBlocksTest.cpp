@@ -1,4 +1,5 @@
 #include "app/LocalizationManager.h"
+#include "app/views/ElidedLabel.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
@@ -10,11 +11,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tovalin {
 namespace {
+
+/// The first label under `root` that elides (the class carries no meta-object of its own, so
+/// `findChild` would not tell it apart).
+ElidedLabel* elidedLabelOf(QWidget& root)
+{
+    for (auto* label : root.findChildren<QLabel*>())
+        if (auto* elided = dynamic_cast<ElidedLabel*>(label))
+            return elided;
+    return nullptr;
+}
 
 class PreferenceBlocksTest : public testing::QtFixture {
 protected:
@@ -54,20 +66,47 @@ TEST_F(PreferenceBlocksTest, HeaderShowsItsSubtitleAndHelpOnlyWhenGiven)
     EXPECT_NE(header.helpButton()->accessibleName().toStdString(), "Menu bar zones");
 }
 
-TEST_F(PreferenceBlocksTest, HeaderSubtitleStopsAfterThreeLines)
+TEST_F(PreferenceBlocksTest, SubtitlesStopAtTheirLineLimitWithAnEllipsis)
 {
+    // Long words and one word longer than a line: neither is cut mid-glyph.
+    const QString words = QString(400, QChar('w')).replace(QStringLiteral("ww"), QStringLiteral("w "));
+    const QString oneWord(400, QChar('m'));
     PreferencePageHeader header(env, "command", Qt::darkMagenta);
-    header.setTexts(
-        QStringLiteral("Hotkeys"), QString(400, QChar('w')).replace(QStringLiteral("ww"), QStringLiteral("w ")));
     header.resize(300, 400);
     header.show();
-    QLabel* subtitle = nullptr;
-    for (auto* label : header.findChildren<QLabel*>()) {
-        if (label->text().startsWith(QChar('w')))
-            subtitle = label;
+    PreferenceRow row("timer");
+    row.setTitle(QStringLiteral("Auto-Collapse Delay"));
+    row.resize(300, 200);
+    row.show();
+    const std::function<ElidedLabel*(const QString&)> cases[] = {
+        [&](const QString& subtitle) {
+            header.setTexts(QStringLiteral("Hotkeys"), subtitle);
+            settle();
+            return elidedLabelOf(header);
+        },
+        [&](const QString& subtitle) {
+            row.setSubtitle(subtitle);
+            settle();
+            return dynamic_cast<ElidedLabel*>(row.subtitleLabel());
+        },
+    };
+    for (const auto& show : cases) {
+        for (const auto& text : {words, oneWord}) {
+            auto* subtitle = show(text);
+            ASSERT_TRUE(subtitle);
+            const auto lines = subtitle->shownLines();
+            ASSERT_EQ(lines.size(), subtitle->maxLines());
+            EXPECT_TRUE(lines.back().endsWith(QStringLiteral("…"))) << lines.back().toStdString();
+            for (const auto& line : lines)
+                EXPECT_LE(subtitle->fontMetrics().horizontalAdvance(line), subtitle->width()) << line.toStdString();
+            EXPECT_LE(subtitle->height(), subtitle->fontMetrics().lineSpacing() * subtitle->maxLines());
+            EXPECT_EQ(subtitle->accessibleName(), text) << "the whole text for Accessibility";
+        }
+        auto* subtitle = show(QStringLiteral("Short"));
+        EXPECT_EQ(subtitle->shownLines(), QStringList{QStringLiteral("Short")});
     }
-    ASSERT_TRUE(subtitle);
-    EXPECT_LE(subtitle->height(), subtitle->fontMetrics().lineSpacing() * 3);
+    EXPECT_EQ(elidedLabelOf(header)->maxLines(), 3);
+    EXPECT_EQ(dynamic_cast<ElidedLabel*>(row.subtitleLabel())->maxLines(), 2);
 }
 
 TEST_F(PreferenceBlocksTest, CardTitleIsUpperCaseAndAbsentTitleLeavesThePanelAlone)

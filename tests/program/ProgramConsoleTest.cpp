@@ -454,8 +454,8 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
         << program.err;
     const auto listed = program.err.substr(program.err.find("\"Icon Shelf\" at "));
     const auto shelfLine = listed.substr(0, listed.find('\n'));
-    for (const char* shown :
-        {"(key):", "[All ✓]", "[Search menu bar icons]", "[Tunnel VPN Tunnel VPN]", "[Clock Clock]", "[Organize]"})
+    for (const char* shown : {"(key):", "[All ✓]", "[Search menu bar icons]", "[Tunnel VPN Tunnel VPN]",
+             "[Clock Clock]", "[Organize Menu Bar]"})
         EXPECT_NE(shelfLine.find(shown), std::string::npos) << shown << " in " << shelfLine;
 
     // Typing into the search narrows the strip.

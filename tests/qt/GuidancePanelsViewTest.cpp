@@ -1,8 +1,8 @@
 #include "app/LocalizationManager.h"
+#include "app/views/NoticeView.h"
 #include "guidance/FirstLaunchCoach.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/views/FirstLaunchCoachView.h"
-#include "guidance/views/NewAppNoticeView.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
@@ -42,7 +42,7 @@ protected:
     {
         return panel ? dynamic_cast<View*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
     }
-    NewAppNoticeView* notice() { return contentOf<NewAppNoticeView>(NewAppLaunchCenter::shared().panel()); }
+    NoticeView* notice() { return contentOf<NoticeView>(NewAppLaunchCenter::shared().panel()); }
     FirstLaunchCoachView* coachView() { return contentOf<FirstLaunchCoachView>(coach().panel()); }
     FirstLaunchCoach& coach() { return FirstLaunchCoach::shared(); }
 
@@ -86,9 +86,12 @@ TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
     ASSERT_TRUE(view);
     auto* message = find<QLabel>(view, QStringLiteral("The menu bar icon for “Clipper” may be in the hidden zone."));
     ASSERT_TRUE(message);
-    EXPECT_EQ(
-        message->geometry(), QRect(12, 12, 296, static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight)));
+    const int h = static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight);
+    EXPECT_EQ(message->geometry(), QRect(12, 12, 296, h));
     EXPECT_EQ(view->height(), message->height() + 60);
+    // The buttons 8 pt under the message, 12 pt above the bottom.
+    EXPECT_EQ(findText<QPushButton>(view, "new_app_show_arrange")->geometry(), QRect(12, h + 20, 180, 28));
+    EXPECT_EQ(findText<QPushButton>(view, "new_app_ignore")->geometry(), QRect(220, h + 20, 88, 28));
 
     findText<QPushButton>(view, "new_app_ignore")->click();
     view = notice();

@@ -1,5 +1,5 @@
-#include "calibration/views/RepairNoticeView.h"
 #include "app/LocalizationManager.h"
+#include "app/views/NoticeView.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/RepairNoticePanel.h"
 #include "platform/qt/DesktopCanvas.h"
@@ -27,10 +27,10 @@ protected:
     RepairNoticeViews() { installAppViews(env); }
 
     RepairNoticePanel& notices() { return StatusBarController::shared().calibration().noticePanel(); }
-    RepairNoticeView* view()
+    NoticeView* view()
     {
         const auto panel = notices().panel();
-        return panel ? dynamic_cast<RepairNoticeView*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
+        return panel ? dynamic_cast<NoticeView*>(qt::WidgetView::widgetOf(panel->contentView().get())) : nullptr;
     }
     std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
     void presentBanner()
@@ -108,12 +108,42 @@ TEST_F(RepairNoticeViews, TheConsoleListsTheNoticeAndItsButtonDismissesItAndAsks
 TEST_F(RepairNoticeViews, ScreenshotsWithAndWithoutTheButtonInEnglishAndJapanese)
 {
     start();
+    // What each picture must show: the panel at its size, the whole text and the button's whole
+    // title, and the panel on the screen under the bar.
+    const auto check = [&](const std::string& text, std::optional<std::string> action) {
+        auto* notice = view();
+        ASSERT_TRUE(notice);
+        const auto size = notices().panel()->contentSize();
+        EXPECT_EQ(size, (platform::Size{340, notices().notice().labelHeight + (action ? 64 : 28)}));
+        EXPECT_EQ(notice->size(), QSize(340, static_cast<int>(size.height)));
+        auto* label = notice->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text().toStdString(), text);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the whole text shows";
+        EXPECT_TRUE(notice->rect().contains(label->geometry()));
+        auto* button = notice->findChild<QPushButton*>();
+        ASSERT_EQ(button != nullptr, action.has_value());
+        if (button) {
+            EXPECT_EQ(button->text().toStdString(), *action);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width() - 16)
+                << "the whole title shows";
+            EXPECT_TRUE(notice->rect().contains(button->geometry()));
+            EXPECT_LE(label->geometry().bottom(), button->geometry().top()) << "the text stands above the button";
+        }
+        const auto screen = *StatusBarController::shared().screenForStatusItem();
+        const auto frame = notices().panel()->frame();
+        EXPECT_EQ(screen.visibleFrame.intersection(frame), frame) << "on the screen, under the bar";
+    };
     for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        SCOPED_TRACE(rawValue(language));
         useLanguage(language);
         const QString suffix = QString::fromStdString(std::string(rawValue(language)));
         presentBanner();
+        check(tr("folding_ineffective_banner"), tr("menu_repair_order"));
         save(QStringLiteral("repair-notice-action-%1.png").arg(suffix));
         presentDone();
+        check(tr("order_repair_done"), std::nullopt);
         save(QStringLiteral("repair-notice-%1.png").arg(suffix));
     }
 }
