@@ -61,9 +61,10 @@ void PlainText::setToolTip(QWidget& widget, const QString& text)
     if (widget.toolTip() != tip)
         widget.setToolTip(tip);
     // Accessibility describes a widget by its tool tip unless told otherwise: an escaped one would
-    // be read out with its markup.
-    if (tip != text)
-        widget.setAccessibleDescription(text);
+    // be read out with its markup. A reused widget drops the description of the text it showed before.
+    const QString description = tip == text ? QString() : text;
+    if (widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
 }
 
 QString PlainText::firstGrapheme(const QString& text)

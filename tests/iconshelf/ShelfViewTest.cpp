@@ -346,7 +346,7 @@ TEST_F(ShelfView, Screenshots)
                 EXPECT_EQ(qt::AccessibleSelection::isAnnounced(*segment), other == tier) << rawValue(other);
             }
             EXPECT_EQ(cells(), model().filtered().size());
-            EXPECT_TRUE(button(strings.tr("iconbar.organize")));
+            EXPECT_TRUE(button(strings.tr("iconbar.organize_tip")));
         }
         shelf().show(MenuBarAccessTier::all);
         model().showSearch();
