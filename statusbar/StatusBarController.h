@@ -92,7 +92,7 @@ public:
     void expandBar(bool deep, bool userInitiated) override;
     void toggleBar(bool deep) override;
     void collapseBar(std::string_view reason) override;
-    void showOnboardingRefusal() override;
+    void showOnboardingRefusal(std::optional<std::string_view> refusedCollapse) override;
     /// The first-launch coach finished: what calibration held back while it showed may run.
     void noteOnboardingCoachFinished();
 
@@ -321,7 +321,11 @@ private:
 
     // Presentation helpers.
     /// Refuses a user-facing operation while onboarding is unfinished; true when it refused.
-    bool refuseUntilOnboarded();
+    /// The onboarding gate of the user-facing operations: true (and the refusal shown) while the
+    /// coach is unfinished. `refusedCollapse` names the collapse the operation would make.
+    bool refuseUntilOnboarded(std::optional<std::string_view> refusedCollapse = std::nullopt);
+    /// "collapse withheld reason=<why> trigger=<the collapse's reason>".
+    static void logCollapseWithheld(std::string_view why, std::string_view trigger);
     /// Publishes the request, restyles the arrow and lays the bar out: the common end of every
     /// change of presentation.
     void presentAndApply(bool expanded, bool deep);
