@@ -1,6 +1,6 @@
 #include "app/HotkeyManager.h"
-#include "app/ShortcutsActions.h"
 #include "app/OnboardingStore.h"
+#include "app/ShortcutsActions.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
 #include "model/ItemCategory.h"
