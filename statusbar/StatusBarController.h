@@ -268,6 +268,8 @@ private:
     // Own-item frame log (StatusBarControllerFrameLog.cpp).
     void scheduleFrameLog(std::string reason);
     void logOwnItemFrames(std::string_view reason);
+    /// Both separators' buttons show the lengths set on them.
+    bool separatorFramesSettled() const;
     std::string frameSummary(std::string_view label, const platform::StatusItem* item) const;
     static std::string rectText(const platform::Rect& rect);
 
