@@ -202,6 +202,8 @@ public:
     bool showsZonesPage() const;
     /// Shows `text` for 2.5 s after the last call; a newer toast replaces it at once.
     void showToast(std::string text);
+    /// How long a cleared toast takes to leave the screen: a short fade, none with reduce motion.
+    static double toastFadeSeconds(bool reduceMotion) { return reduceMotion ? 0.0 : 0.2; }
 
     // --- Window attribution and observed zones (StatusItemManagerWindows.cpp) -------------------
 

@@ -146,6 +146,11 @@ public:
     /// arrow's screen and brings it to the front. With a bundle identifier the window opens on
     /// the Menu Bar Items tab focused on that application.
     void openPreferences(std::optional<std::string_view> focusing = std::nullopt);
+    /// The preferences window is on screen and key: what the user does now happens in it.
+    bool preferencesWindowIsKey() const
+    {
+        return m_preferencesWindow && m_preferencesWindow->isVisible() && m_preferencesWindow->isKeyWindow();
+    }
 
     // --- Where the own items are ------------------------------------------------------------
     /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
