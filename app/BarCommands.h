@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 
+#include <optional>
 #include <string_view>
 
 namespace tovalin {
@@ -21,8 +22,9 @@ public:
     /// gate here.
     virtual void collapseBar(std::string_view reason) = 0;
     /// The refusal of a user-facing bar operation while onboarding is unfinished: the bar shown
-    /// fully open with the first-launch coach, nothing else.
-    virtual void showOnboardingRefusal() = 0;
+    /// fully open with the first-launch coach, nothing else. `refusedCollapse` names the collapse
+    /// the refusal stops (its reason), which the log then records; absent for other operations.
+    virtual void showOnboardingRefusal(std::optional<std::string_view> refusedCollapse) = 0;
 
     /// The bar once it exists, else null.
     static BarCommands* of(Environment& env) { return env.existing<BarCommands>(); }

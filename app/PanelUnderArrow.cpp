@@ -33,4 +33,13 @@ platform::Point PanelUnderArrow::clampedToVisibleFrame(
     return platform::Point{x, y};
 }
 
+std::optional<platform::Point> PanelUnderArrow::origin(
+    const std::optional<platform::Screen>& screen, const std::optional<platform::Rect>& arrowRect, platform::Size panel)
+{
+    const auto wanted = wantedOrigin(screen, arrowRect, panel);
+    if (!wanted || !screen)
+        return wanted;
+    return clampedToVisibleFrame(*wanted, panel, screen->visibleFrame);
+}
+
 } // namespace tovalin

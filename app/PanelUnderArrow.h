@@ -28,6 +28,11 @@ std::optional<platform::Point> wantedOrigin(const std::optional<platform::Screen
 /// its left side, one too low to its top.
 platform::Point clampedToVisibleFrame(platform::Point wanted, platform::Size panel, const platform::Rect& visibleFrame);
 
+/// The two above together: the wanted corner kept inside the screen's visible frame. Without a
+/// screen the wanted corner stands unclamped; absent with neither a usable arrow nor a screen.
+std::optional<platform::Point> origin(const std::optional<platform::Screen>& screen,
+    const std::optional<platform::Rect>& arrowRect, platform::Size panel);
+
 } // namespace PanelUnderArrow
 
 } // namespace tovalin

@@ -11,6 +11,9 @@ namespace tovalin {
 
 namespace {
 
+/// The collapse reason of the "Collapse All" action.
+constexpr std::string_view kCollapseAllReason = "app-intent";
+
 /// Runs `work` on the bar in a later main-queue turn and completes there. The bar is never
 /// touched off the main thread, also when the action itself runs on the main thread.
 void onMainWithBar(std::string_view title, std::function<void(BarCommands&)> work, IntentCompletion completion)
@@ -44,10 +47,10 @@ void CollapseAllIntent::perform(IntentCompletion completion) const
         title,
         [](BarCommands& bar) {
             if (!OnboardingStore::isFinished()) {
-                bar.showOnboardingRefusal();
+                bar.showOnboardingRefusal(kCollapseAllReason);
                 return;
             }
-            bar.collapseBar("app-intent");
+            bar.collapseBar(kCollapseAllReason);
         },
         std::move(completion));
 }

@@ -38,11 +38,7 @@ double RepairNoticeLayout::dismissDelay(bool hasAction)
 std::optional<platform::Point> RepairNoticeLayout::origin(
     const std::optional<platform::Screen>& screen, const std::optional<platform::Rect>& arrowRect, double panelHeight)
 {
-    const platform::Size size{panelWidth, panelHeight};
-    const auto wanted = PanelUnderArrow::wantedOrigin(screen, arrowRect, size);
-    if (!wanted || !screen)
-        return wanted;
-    return PanelUnderArrow::clampedToVisibleFrame(*wanted, size, screen->visibleFrame);
+    return PanelUnderArrow::origin(screen, arrowRect, platform::Size{panelWidth, panelHeight});
 }
 
 } // namespace tovalin

@@ -87,7 +87,7 @@ void PlacementGuideController::startAnchorRepair(bool /*openedByCollapseAttempt*
 void PlacementGuideController::start(const StartPlan& plan)
 {
     if (!OnboardingStore::isFinished()) {
-        StatusBarController::shared().showOnboardingRefusal();
+        StatusBarController::shared().showOnboardingRefusal(std::nullopt);
         return;
     }
     if (plan.yieldsToNativeEngine && nativeEngineAvailable())

@@ -5,6 +5,7 @@
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarVisibilityPolicy.h"
+#include "model/PlacementAnchors.h"
 #include "model/SavedTierIndex.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
@@ -198,19 +199,33 @@ public:
     bool showsZonesPage() const;
     /// Shows `text` for 2.5 s after the last call; a newer toast replaces it at once.
     void showToast(std::string text);
+    /// How long a cleared toast takes to leave the screen: a short fade, none with reduce motion.
+    static double toastFadeSeconds(bool reduceMotion) { return reduceMotion ? 0.0 : 0.2; }
 
     // --- Window attribution and observed zones (StatusItemManagerWindows.cpp) -------------------
 
     void refreshAttributedMenuBarApps();
     /// The listed applications, in order, are the ones the attributed set was worked out from.
     bool attributionAppsUnchanged() const;
-    /// Nothing until the status bar controller installed its screen.
+    /// Nothing until the status bar controller installed its screen. While the own items'
+    /// anchors cannot be read (a separator is stretched to hide items, as whenever the bar is
+    /// folded or shows the shelf) every application keeps the zone it was last seen in: an
+    /// unreadable bar says nothing about where the icons sit.
     void refreshObservedZones();
+    /// The zones alone, and only while the anchors can be read; the bar calls it whenever its
+    /// own items' frames settle, so an open bar is always looked at.
+    void observeZonesIfReadable();
     /// Lower-cased identifier → displayed tier raw value of every listed application (the first
     /// record wins where identifiers differ only in case).
     std::map<std::string, std::string> menuBarAssignments() const;
 
 private:
+    /// The attribution over windows already read from the status items' screen.
+    void refreshAttributedMenuBarApps(std::vector<ForeignMenuBarWindow> windows);
+    /// The own items' anchors when the zone rules can use them, else absent.
+    std::optional<PlacementAnchors> readableAnchors() const;
+    void publishObservedZones(const PlacementAnchors& anchors, const std::vector<ForeignMenuBarWindow>& windows);
+
     template <class T> void publish(platform::Published<T>& field, T value)
     {
         m_willChange.emit();

@@ -55,9 +55,8 @@ void StatusItemManager::showToast(std::string text)
     m_toastWorkItem.replace(m_env.mainQueue().asyncAfter(toastDuration, [this, token = m_liveness.token()] {
         if (!token.alive())
             return;
-        const double duration = m_env.system().reduceMotion() ? 0.0 : 0.2;
-        m_env.animation().runAnimationGroup(
-            duration, true, [this] { publish(m_statusToast, std::optional<std::string>()); });
+        m_env.animation().runAnimationGroup(toastFadeSeconds(m_env.system().reduceMotion()), true,
+            [this] { publish(m_statusToast, std::optional<std::string>()); });
     }));
 }
 

@@ -25,7 +25,11 @@ std::vector<ForeignMenuBarWindow> windowsOnScreen(const std::optional<platform::
 
 void StatusItemManager::refreshAttributedMenuBarApps()
 {
-    auto windows = windowsOnScreen(menuBarScreenFrame());
+    refreshAttributedMenuBarApps(windowsOnScreen(menuBarScreenFrame()));
+}
+
+void StatusItemManager::refreshAttributedMenuBarApps(std::vector<ForeignMenuBarWindow> windows)
+{
     // Every expand rescans: when neither the applications nor the windows moved, the set is the
     // one published last time.
     if (m_attributionInputs && m_attributionInputs->windows == windows && attributionAppsUnchanged())
@@ -61,8 +65,32 @@ void StatusItemManager::refreshObservedZones()
 {
     if (!m_menuBarScreenInstalled)
         return;
-    const auto anchors = StatusBarSeam::shared().currentPlacementAnchors();
-    const auto windows = windowsOnScreen(menuBarScreenFrame());
+    auto windows = windowsOnScreen(menuBarScreenFrame());
+    if (const auto anchors = readableAnchors())
+        publishObservedZones(*anchors, windows);
+    refreshAttributedMenuBarApps(std::move(windows));
+}
+
+void StatusItemManager::observeZonesIfReadable()
+{
+    if (!m_menuBarScreenInstalled)
+        return;
+    // The anchors first: a folded bar costs no window-list read.
+    if (const auto anchors = readableAnchors())
+        publishObservedZones(*anchors, windowsOnScreen(menuBarScreenFrame()));
+}
+
+std::optional<PlacementAnchors> StatusItemManager::readableAnchors() const
+{
+    auto anchors = StatusBarSeam::shared().currentPlacementAnchors();
+    if (anchors && PlacementPolicy::anchorsUsable(*anchors, kExpandedLength))
+        return anchors;
+    return std::nullopt;
+}
+
+void StatusItemManager::publishObservedZones(
+    const PlacementAnchors& anchors, const std::vector<ForeignMenuBarWindow>& windows)
+{
     std::map<std::string, std::string> zones;
     for (const auto& item : m_items.get()) {
         auto zone = PlacementPolicy::observedZone(item->name(), item->bundleId(), windows, anchors, kExpandedLength);
@@ -70,7 +98,6 @@ void StatusItemManager::refreshObservedZones()
             zones[TextCase::lowercased(item->bundleId())] = std::move(*zone);
     }
     publishIfChanged(m_observedZones, zones);
-    refreshAttributedMenuBarApps();
 }
 
 std::map<std::string, std::string> StatusItemManager::menuBarAssignments() const

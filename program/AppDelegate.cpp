@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/HotkeyManager.h"
 #include "guidance/ReviewPromptCenter.h"
+#include "guidance/StatusToastPresenter.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
@@ -23,6 +24,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_env.workspace().setCurrentActivationPolicy(platform::ActivationPolicy::accessory);
     DirectAppUpdater::shared().start();
     auto& controller = StatusBarController::shared();
+    // From here on every status toast of the inventory shows.
+    StatusToastPresenter::shared();
     ReviewPromptCenter::recordInstallDateIfMissing(m_env.clock().now());
     ReviewPromptCenter::noteUseDay(m_env.clock().now());
     HotkeyManager::shared().registerHotkeys();

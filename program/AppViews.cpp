@@ -7,6 +7,7 @@
 #include "guidance/views/FirstLaunchCoachView.h"
 #include "guidance/views/NewAppNoticeView.h"
 #include "guidance/views/PlacementCoachView.h"
+#include "guidance/views/StatusToastView.h"
 #include "iconshelf/views/MenuBarAccessView.h"
 #include "preferences/views/PreferencesView.h"
 
@@ -21,6 +22,7 @@ void installAppViews(Environment& env)
     FirstLaunchCoachView::install(makers);
     NewAppNoticeView::install(makers);
     RepairNoticeView::install(makers);
+    StatusToastView::install(makers);
     MenuBarAccessView::install(makers);
 }
 

@@ -92,7 +92,7 @@ public:
     void expandBar(bool deep, bool userInitiated) override;
     void toggleBar(bool deep) override;
     void collapseBar(std::string_view reason) override;
-    void showOnboardingRefusal() override;
+    void showOnboardingRefusal(std::optional<std::string_view> refusedCollapse) override;
     /// The first-launch coach finished: what calibration held back while it showed may run.
     void noteOnboardingCoachFinished();
 
@@ -146,6 +146,11 @@ public:
     /// arrow's screen and brings it to the front. With a bundle identifier the window opens on
     /// the Menu Bar Items tab focused on that application.
     void openPreferences(std::optional<std::string_view> focusing = std::nullopt);
+    /// The preferences window is on screen and key: what the user does now happens in it.
+    bool preferencesWindowIsKey() const
+    {
+        return m_preferencesWindow && m_preferencesWindow->isVisible() && m_preferencesWindow->isKeyWindow();
+    }
 
     // --- Where the own items are ------------------------------------------------------------
     /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
@@ -268,6 +273,8 @@ private:
     // Own-item frame log (StatusBarControllerFrameLog.cpp).
     void scheduleFrameLog(std::string reason);
     void logOwnItemFrames(std::string_view reason);
+    /// Both separators' buttons show the lengths set on them.
+    bool separatorFramesSettled() const;
     std::string frameSummary(std::string_view label, const platform::StatusItem* item) const;
     static std::string rectText(const platform::Rect& rect);
 
@@ -321,7 +328,11 @@ private:
 
     // Presentation helpers.
     /// Refuses a user-facing operation while onboarding is unfinished; true when it refused.
-    bool refuseUntilOnboarded();
+    /// The onboarding gate of the user-facing operations: true (and the refusal shown) while the
+    /// coach is unfinished. `refusedCollapse` names the collapse the operation would make.
+    bool refuseUntilOnboarded(std::optional<std::string_view> refusedCollapse = std::nullopt);
+    /// "collapse withheld reason=<why> trigger=<the collapse's reason>".
+    static void logCollapseWithheld(std::string_view why, std::string_view trigger);
     /// Publishes the request, restyles the arrow and lays the bar out: the common end of every
     /// change of presentation.
     void presentAndApply(bool expanded, bool deep);

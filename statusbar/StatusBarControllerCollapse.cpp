@@ -36,7 +36,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     // Withheld: with the own items known to be out of order only the separators could hide, and
     // they would hide the wrong things.
     if (!nativeEngineAvailable() && readAlwaysVisibleAnchor() == false) {
-        MenuBarLog::log("collapse withheld reason=order trigger=" + reason);
+        logCollapseWithheld("order", reason);
         stayExpandedBecauseFoldingFailed("order", false);
         if (reason == CollapseReason::startup)
             m_startupCollapseWithheldReason = "order";

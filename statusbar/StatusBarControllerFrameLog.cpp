@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "calibration/CollapseCalibration.h"
+#include "model/StatusItemManager.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 
@@ -18,6 +19,8 @@ constexpr double kFrameLogDelay = 0.25;
 constexpr double kDividerRemeasureDelay = 0.4;
 /// A shelf length that moved by no more than this is not worth a new apply, points.
 constexpr double kRemeasureTolerance = 1;
+/// A separator whose button is this close to its length has caught up with it, points.
+constexpr double kSettledTolerance = 0.5;
 
 } // namespace
 
@@ -53,6 +56,10 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
         + frameSummary("separator", m_separatorStatusItem.get()) + " | "
         + frameSummary("hidden", m_alwaysHiddenSeparatorStatusItem.get()) + " | "
         + m_foldPlaceholder->frameSummary(placeholderRect));
+    // Settled frames of an open bar show where every icon sits; frames still catching up with a
+    // new length (a probe's stretch) may show the icons halfway.
+    if (separatorFramesSettled())
+        StatusItemManager::shared().observeZonesIfReadable();
     if (reason != "apply")
         return;
     startupCollapseFramesReady();
@@ -63,6 +70,16 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
     const bool blocked = rearrangeDragActive() || m_calibration->cliffProbeInFlight();
     if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
         m_foldPlaceholder->apply(presentation);
+}
+
+bool StatusBarController::separatorFramesSettled() const
+{
+    for (const auto* item : {m_separatorStatusItem.get(), m_alwaysHiddenSeparatorStatusItem.get()}) {
+        const auto rect = item ? buttonScreenRect(*item) : std::nullopt;
+        if (!rect || std::abs(rect->width() - item->length()) > kSettledTolerance)
+            return false;
+    }
+    return true;
 }
 
 std::string StatusBarController::frameSummary(std::string_view label, const platform::StatusItem* item) const

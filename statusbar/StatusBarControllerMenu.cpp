@@ -112,7 +112,7 @@ void StatusBarController::menuShowAll()
 
 void StatusBarController::menuCollapse()
 {
-    if (refuseUntilOnboarded())
+    if (refuseUntilOnboarded(CollapseReason::menu))
         return;
     collapseBar(CollapseReason::menu);
 }

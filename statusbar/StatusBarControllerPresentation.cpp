@@ -30,17 +30,24 @@ void StatusBarController::openFullyAndPresentCoach()
     FirstLaunchCoachSeam::shared().present(m_statusItem);
 }
 
-bool StatusBarController::refuseUntilOnboarded()
+bool StatusBarController::refuseUntilOnboarded(std::optional<std::string_view> refusedCollapse)
 {
     if (OnboardingStore::isFinished())
         return false;
-    openFullyAndPresentCoach();
+    showOnboardingRefusal(refusedCollapse);
     return true;
 }
 
-void StatusBarController::showOnboardingRefusal()
+void StatusBarController::showOnboardingRefusal(std::optional<std::string_view> refusedCollapse)
 {
+    if (refusedCollapse)
+        logCollapseWithheld("onboarding", *refusedCollapse);
     openFullyAndPresentCoach();
+}
+
+void StatusBarController::logCollapseWithheld(std::string_view why, std::string_view trigger)
+{
+    MenuBarLog::log("collapse withheld reason=" + std::string(why) + " trigger=" + std::string(trigger));
 }
 
 void StatusBarController::noteOnboardingCoachFinished()
@@ -93,10 +100,15 @@ void StatusBarController::toggleBar(bool deep)
     const bool deepExpanded = m_isDeepExpanded.get();
     Diag::log(std::string("toggleBar(deep: ") + boolText(deep) + ") isExpanded=" + boolText(expanded)
         + " isDeep=" + boolText(deepExpanded) + " foldingEffective=" + boolText(m_foldingEffective.get()));
-    if (refuseUntilOnboarded())
+    // Only the plain toggle of an open bar folds it.
+    const bool collapses = !deep && expanded;
+    const auto refusedCollapse = collapses ? std::optional(CollapseReason::explicitToggle) : std::nullopt;
+    if (refuseUntilOnboarded(refusedCollapse))
         return;
     if (!m_foldingEffective.get()) {
         // Collapsing would hide nothing: offer the order repair instead.
+        if (refusedCollapse)
+            logCollapseWithheld("folding-ineffective", *refusedCollapse);
         auto& strings = LocalizationManager::shared();
         m_calibration->presentOrderRepairNotice(
             strings.tr("folding_ineffective_banner"), strings.tr("menu_repair_order"), RepairNoticeKind::order);

@@ -10,9 +10,10 @@ namespace tovalin {
 
 bool StatusBarController::beginIconBarAccess()
 {
-    if (refuseUntilOnboarded())
+    const bool collapses = m_isExpanded.get() || m_manualPlacement;
+    if (refuseUntilOnboarded(collapses ? std::optional(CollapseReason::iconShelf) : std::nullopt))
         return false;
-    if (m_isExpanded.get() || m_manualPlacement)
+    if (collapses)
         collapseBar(CollapseReason::iconShelf);
     if (currentPresentation() != MenuBarPresentation::collapsed) {
         // The collapse was blocked, withheld or kept open: the shelf stays shut and the bar

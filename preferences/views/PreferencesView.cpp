@@ -14,6 +14,7 @@
 #include "preferences/views/PreferenceTabBar.h"
 #include "preferences/views/PreferenceText.h"
 #include "preferences/views/ShortcutsSettingsView.h"
+#include "preferences/views/StatusToastLine.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ PreferencesView::PreferencesView(Environment& env, QWidget* parent)
     column->addWidget(header);
     column->addWidget(divider);
     column->addLayout(m_pageArea, 1);
+    column->addWidget(new StatusToastLine);
 
     m_subscriptions.push_back(env.defaults().observe(kPreferenceTabDefaultsKey, [this] { showStoredTab(); }));
     // A request to show one application opens the Menu Bar Items tab; its page consumes it.

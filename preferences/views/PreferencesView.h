@@ -17,8 +17,8 @@ class Environment;
 class PreferenceTabBar;
 class ViewMakers;
 
-/// The preferences window's content: the tab bar in a header row, a divider, and the page of
-/// the selected tab.
+/// The preferences window's content: the tab bar in a header row, a divider, the page of the
+/// selected tab, and under it the line of a status toast raised while the window is key.
 ///
 /// The selected tab lives in the stored setting "preferences_selected_tab": a click stores it,
 /// and every write of the key (from here or elsewhere) shows the page it names, a new page each

@@ -28,7 +28,10 @@ public:
         record(std::string("expandBar(deep: ") + boolText(deep) + ", userInitiated: " + boolText(userInitiated) + ")");
     }
     void collapseBar(std::string_view reason) override { record("collapseBar(reason: " + std::string(reason) + ")"); }
-    void showOnboardingRefusal() override { record("showOnboardingRefusal()"); }
+    void showOnboardingRefusal(std::optional<std::string_view> refusedCollapse) override
+    {
+        record("showOnboardingRefusal(" + std::string(refusedCollapse.value_or("")) + ")");
+    }
 
     std::vector<std::string> calls;
     bool allOnMain = true;

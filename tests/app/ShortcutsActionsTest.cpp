@@ -49,7 +49,7 @@ TEST_F(ShortcutsActionsTest, CollapseAllCollapsesEveryTimeOnlyOnceOnboardingIsFi
         CollapseAllIntent{}.perform(noteCompletion());
         CollapseAllIntent{}.perform(noteCompletion());
         loop.runUntilIdle();
-        const std::string expected = finished ? "collapseBar(reason: app-intent)" : "showOnboardingRefusal()";
+        const std::string expected = finished ? "collapseBar(reason: app-intent)" : "showOnboardingRefusal(app-intent)";
         EXPECT_EQ(bar.calls, (std::vector<std::string>(2, expected)));
     }
     EXPECT_EQ(completions.size(), 4u);
@@ -87,7 +87,7 @@ TEST_F(ShortcutsActionsTest, ProviderOffersBothShortcutsWithOnePhraseEach)
 
     shortcuts[1].perform(noteCompletion());
     loop.runUntilIdle();
-    EXPECT_EQ(bar.calls, (std::vector<std::string>{"showOnboardingRefusal()"}));
+    EXPECT_EQ(bar.calls, (std::vector<std::string>{"showOnboardingRefusal(app-intent)"}));
 }
 
 TEST_F(ShortcutsActionsTest, DesktopConsoleRunsAShortcutByTitle)

@@ -221,9 +221,10 @@ TEST_F(ShelfController, ShowWithATierSwitchesTheFilterAndARefusedBarOpensNothing
     EXPECT_EQ(model().selectedTier(), MenuBarAccessTier::folded) << "the tier stands";
 }
 
-TEST_F(ShelfController, EachTierListsTheItemsSeenInItsZoneByTheShelfsOwnScans)
+TEST_F(ShelfController, EachTierListsTheItemsSeenInItsZoneWhileTheBarWasOpen)
 {
-    // No tier saved: an item's tier is the zone it was last seen in while the bar showed it.
+    // No tier saved: an item's tier is the zone it was last seen in while the bar showed it;
+    // the folded bar under the shelf shows none and takes none away.
     launch();
     clickArrow();
     auto tiers = [&] {
@@ -241,7 +242,8 @@ TEST_F(ShelfController, EachTierListsTheItemsSeenInItsZoneByTheShelfsOwnScans)
     ASSERT_TRUE(StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
         == MenuBarPresentation::collapsed);
     const auto seen = tiers();
-    EXPECT_TRUE(folded.at(MenuBarAccessTier::pinned).empty()) << "the folded bar shows no zone";
+    EXPECT_EQ(folded.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"})
+        << "seen at start-up, before the first fold";
     EXPECT_EQ(seen.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"});
     EXPECT_EQ(seen.at(MenuBarAccessTier::hidden),
         (std::vector<std::string>{"Backup", "Chat", "Focus Timer", "Screenshot", "Stats", "Translate", "微信"}));

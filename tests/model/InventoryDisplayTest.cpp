@@ -67,14 +67,38 @@ TEST_F(InventoryDisplay, ObservedZonesAndAttributionWaitForTheControllersScreen)
     EXPECT_EQ(manager.attributedBundleIDs(),
         (StatusItemManager::BundleIDSet{"com.example.backup", "com.example.stats", "com.example.weather"}));
     manager.refreshObservedZones();
-    EXPECT_EQ(manager.observedZones(),
-        (std::map<std::string, std::string>{{"com.example.backup", "always_hidden"},
-            {"com.example.stats", "always_visible"}, {"com.example.weather", "hidden"}}));
+    const std::map<std::string, std::string> seen{{"com.example.backup", "always_hidden"},
+        {"com.example.stats", "always_visible"}, {"com.example.weather", "hidden"}};
+    EXPECT_EQ(manager.observedZones(), seen);
+}
 
-    // Without anchors nothing can be placed: every observation goes.
-    bar->anchors.reset();
+TEST_F(InventoryDisplay, AnUnreadableBarKeepsTheZonesLastSeen)
+{
+    start();
+    installScreen();
+    auto& manager = inventory();
     manager.refreshObservedZones();
-    EXPECT_TRUE(manager.observedZones().empty());
+    const auto seen = manager.observedZones();
+    ASSERT_EQ(seen.at("com.example.stats"), "always_visible");
+
+    // A fold separator stretched to hide items (the folded bar), and no anchors at all.
+    auto folded = *bar->anchors;
+    folded.normalMinX -= 700;
+    folded.normalWidth += 700;
+    for (const auto& anchors : {std::optional(folded), std::optional<PlacementAnchors>()}) {
+        bar->anchors = anchors;
+        manager.refreshObservedZones();
+        manager.observeZonesIfReadable();
+        EXPECT_EQ(manager.observedZones(), seen);
+    }
+
+    // Readable again: a fresh reading replaces the old one, also where it finds less.
+    ASSERT_TRUE(desktop.quit("com.example.stats"));
+    desktop.settle();
+    bar->anchors = own.anchors();
+    manager.observeZonesIfReadable();
+    EXPECT_FALSE(manager.observedZones().contains("com.example.stats"));
+    EXPECT_EQ(manager.observedZones().at("com.example.weather"), "hidden");
 }
 
 TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)

@@ -76,4 +76,17 @@ TEST_F(ConsoleOnWindows, AFieldIsPressedByItsNameAndTheListingSaysWhatIsChosen)
     EXPECT_NE(shelf.find("[All]"), std::string::npos) << shelf;
 }
 
+TEST_F(ConsoleOnWindows, TheShelfsPinnedTabListsThePinnedIconWhileTheBarIsFolded)
+{
+    // Tunnel VPN sits between the fold separator and the arrow; the bar is folded when the shelf
+    // opens, so the zones come from the look the start-up took before it folded.
+    playOnboarded({"wait 5", "click tovalin_toggle", "wait 1", "press Pinned", "wait 0.5", "windows"});
+    const auto shelf = listing("Icon Shelf");
+    EXPECT_NE(shelf.find("[Pinned ✓]"), std::string::npos) << shelf;
+    EXPECT_NE(shelf.find("Tunnel VPN"), std::string::npos) << shelf;
+    EXPECT_EQ(shelf.find("Backup"), std::string::npos) << "a folded icon is no pinned one: " << shelf;
+    const auto bar = lastBar(printed.find("\"Icon Shelf\" at "));
+    EXPECT_NE(bar.find("Backup[22 off]"), std::string::npos) << "folded under the shelf: " << bar;
+}
+
 } // namespace

@@ -281,7 +281,12 @@ TEST_F(ContextMenu, ShowAllCollapseAndArrangeWaitForOnboarding)
         EXPECT_EQ(flags(bar), std::make_pair(true, true)) << title;
         EXPECT_EQ(coach->presented, ++presented) << title;
         EXPECT_EQ(count("state", "expandBar("), 0) << title;
-        EXPECT_EQ(count("menubar", "collapse "), 0) << title;
+        // The gate refuses before the collapse runs; only the refused collapse is logged.
+        EXPECT_EQ(count("menubar", "collapse reason="), 0) << title;
+        EXPECT_EQ(count("menubar", "collapse blocked"), 0) << title;
+        EXPECT_EQ(count("menubar", "collapse withheld reason=onboarding trigger=menu"),
+            std::string_view(title) == "Collapse" ? 1 : 0)
+            << title;
     }
     EXPECT_FALSE(StatusBarControllerTestSeam(bar).preferencesWindow());
     EXPECT_FALSE(defaults.has(kSelectedTabKey));

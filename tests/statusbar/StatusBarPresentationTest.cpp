@@ -1,5 +1,6 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
+#include "app/ShortcutsActions.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
 #include "model/ItemCategory.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace tovalin {
 namespace {
@@ -108,6 +110,56 @@ TEST_F(StatusBarPresentation, UnfinishedOnboardingRefusesAndShowsTheCoachFullyOp
     EXPECT_EQ(flags(bar), std::make_pair(true, true));
     EXPECT_EQ(coach->presented, 3);
     EXPECT_EQ(count("collapse blocked reason=explicit"), 1);
+}
+
+TEST_F(StatusBarPresentation, EveryRefusedCollapseLogsWhyAndWhoAskedForIt)
+{
+    auto& bar = startBar();
+    const struct {
+        const char* refusal;
+        bool onboarded;
+        std::function<void()> ask;
+        std::string line;
+    } cases[] = {
+        {"separator click", false, [&] { ASSERT_TRUE(desktop.click("tovalin_separator")); },
+            "collapse withheld reason=onboarding trigger=explicit"},
+        {"context menu", false,
+            [&] {
+                desktop.scriptMenu({0.5, std::string("Collapse")});
+                ASSERT_TRUE(desktop.rightClick("tovalin_toggle"));
+            },
+            "collapse withheld reason=onboarding trigger=menu"},
+        {"Icon Shelf", false, [&] { bar.beginIconBarAccess(); },
+            "collapse withheld reason=onboarding trigger=icon-shelf"},
+        {"Shortcuts action", false, [] { CollapseAllIntent{}.perform({}); },
+            "collapse withheld reason=onboarding trigger=app-intent"},
+        // Last: the broken order stays.
+        {"folding ineffective", true,
+            [&] {
+                breakOwnOrder();
+                ASSERT_FALSE(bar.foldingEffective().get()) << ownBar();
+                ASSERT_TRUE(desktop.click("tovalin_separator"));
+            },
+            "collapse withheld reason=folding-ineffective trigger=explicit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        OnboardingStore::finish();
+        show(bar, P::shelfExpanded);
+        if (!c.onboarded)
+            unfinishOnboarding();
+        const int before = count("collapse withheld");
+        c.ask();
+        loop.runUntilIdle();
+        EXPECT_EQ(count(c.line), 1);
+        EXPECT_EQ(count("collapse withheld"), before + 1) << "one line per refusal";
+        EXPECT_TRUE(bar.isExpanded().get());
+    }
+    // A deep toggle never folds, so its refusal is no refused collapse.
+    unfinishOnboarding();
+    const int before = count("collapse withheld");
+    bar.toggleBar(true);
+    EXPECT_EQ(count("collapse withheld"), before);
 }
 
 TEST_F(StatusBarPresentation, ATierChangeBeforeOnboardingOpensTheBarWithTheCoachAndChangesNothing)

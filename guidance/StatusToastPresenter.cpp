@@ -1,0 +1,110 @@
+#include "guidance/StatusToastPresenter.h"
+
+#include "app/Environment.h"
+#include "app/NoticePanelFactory.h"
+#include "app/PanelUnderArrow.h"
+#include "app/ViewMakers.h"
+#include "guidance/StatusToastLayout.h"
+#include "model/StatusItemManager.h"
+#include "platform/MainQueue.h"
+#include "platform/SystemInfo.h"
+#include "platform/TextMeasurer.h"
+#include "statusbar/StatusBarController.h"
+
+#include <algorithm>
+
+namespace tovalin {
+
+namespace Layout = StatusToastLayout;
+
+StatusToastPresenter::StatusToastPresenter(Environment& env)
+    : m_env(env)
+    , m_following(StatusItemManager::shared().onStatusToastChange(
+          [this](const std::optional<std::string>& text) { follow(text); }))
+{
+}
+
+StatusToastPresenter::~StatusToastPresenter()
+{
+    if (m_panel)
+        m_panel->orderOut();
+}
+
+StatusToastPresenter& StatusToastPresenter::shared()
+{
+    return Environment::current().shared<StatusToastPresenter>();
+}
+
+void StatusToastPresenter::follow(const std::optional<std::string>& text)
+{
+    if (text) {
+        present(*text);
+        return;
+    }
+    if (!m_toast.get() || m_toast.get()->fadeSeconds)
+        return;
+    const double seconds = StatusItemManager::toastFadeSeconds(m_env.system().reduceMotion());
+    if (seconds <= 0) {
+        remove();
+        return;
+    }
+    auto fading = *m_toast.get();
+    fading.fadeSeconds = seconds;
+    m_toast.set(std::move(fading));
+    m_fadeWork.replace(m_env.mainQueue().asyncAfter(seconds, [this, token = m_liveness.token()] {
+        if (token.alive())
+            remove();
+    }));
+}
+
+void StatusToastPresenter::present(std::string text)
+{
+    m_fadeWork.cancel();
+    // Where the user acted: a toast raised from the key preferences window stays in it.
+    const bool inWindow = StatusBarController::shared().preferencesWindowIsKey();
+    m_toast.set(Toast{std::move(text), inWindow ? Place::preferencesWindow : Place::underArrow, std::nullopt});
+    if (inWindow) {
+        if (m_panel)
+            m_panel->orderOut();
+        return;
+    }
+    showPanel();
+}
+
+void StatusToastPresenter::showPanel()
+{
+    // The larger of the measured text and what the view asks for (nothing without a view).
+    auto content = ViewMakers::shared().make(*this);
+    auto size = Layout::panelSize(
+        m_env.textMeasurer().measure(m_toast.get()->text, Layout::messageStyle, Layout::maxTextWidth));
+    if (content) {
+        const auto fitting = content->fittingSize();
+        size = platform::Size{std::max(size.width, fitting.width), std::max(size.height, fitting.height)};
+    }
+    if (!m_panel) {
+        m_panel = makeNoticePanel(m_env.windowSystem(), size, "StatusToast");
+        m_panel->setIgnoresMouseEvents(true);
+    }
+    m_panel->setContentView(std::move(content));
+    m_panel->setContentSize(size);
+    auto& bar = StatusBarController::shared();
+    const auto arrow = bar.statusItem() ? bar.buttonScreenRect(*bar.statusItem()) : std::nullopt;
+    const auto origin = PanelUnderArrow::origin(bar.screenForStatusItem(), arrow, size);
+    if (!origin) {
+        // No arrow and no screen: nowhere to show it.
+        m_panel->orderOut();
+        return;
+    }
+    m_panel->setFrameOrigin(*origin);
+    m_panel->orderFrontRegardless();
+}
+
+void StatusToastPresenter::remove()
+{
+    m_fadeWork.cancel();
+    if (m_panel)
+        m_panel->orderOut();
+    m_toast.set(std::nullopt);
+}
+
+} // namespace tovalin
