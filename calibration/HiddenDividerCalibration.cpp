@@ -63,10 +63,29 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     return true;
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID) const
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
 {
-    return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
-        Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+    // The collapsed fold length was measured against the menus without the placeholder that fills
+    // the rest of the room, so a divider planned from it alone stops short of them and leaves
+    // hidden items in view; where their end can be read, the divider reaches for it instead.
+    const auto divider = m_host.dividerButtonRect();
+    const auto edge = m_baselineEdge ? m_baselineEdge : divider ? std::optional(divider->maxX()) : std::nullopt;
+    const auto menus = edge ? std::optional(m_calibration.frontMenusEnd()) : std::nullopt;
+    if (!menus || !menus->fromAccessibility)
+        return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
+            Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
+    const auto fit = Policy::shelfDividerLengthToMenus(*edge, menus->x, itemCap, Policy::shelfHiddenFloorLength);
+    const std::string line = fit.limitedByItemCap ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room)
+            + " itemCap=" + LogNumber::whole(itemCap) + " menusEnd=" + LogNumber::whole(menus->x)
+            + " frontmost=" + std::string(bundleID)
+                                                  : std::string();
+    if (line != m_loggedItemCap) {
+        m_loggedItemCap = line;
+        if (!line.empty())
+            MenuBarLog::log(line);
+    }
+    return fit.length;
 }
 
 double HiddenDividerCalibration::cappedLength(double planned) const
