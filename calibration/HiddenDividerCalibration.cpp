@@ -76,10 +76,10 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
             Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     const auto fit = Policy::shelfDividerLengthToMenus(*edge, menus->x, itemCap, Policy::shelfHiddenFloorLength);
-    const std::string line = fit.limitedByItemCap ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room)
-            + " itemCap=" + LogNumber::whole(itemCap) + " menusEnd=" + LogNumber::whole(menus->x)
-            + " frontmost=" + std::string(bundleID)
-                                                  : std::string();
+    const std::string line = fit.limitedByItemCap
+        ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
+            + " menusEnd=" + LogNumber::whole(menus->x) + " frontmost=" + std::string(bundleID)
+        : std::string();
     if (line != m_loggedItemCap) {
         m_loggedItemCap = line;
         if (!line.empty())
