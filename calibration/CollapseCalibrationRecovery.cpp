@@ -90,6 +90,10 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         startRecoverySearch(run);
         return;
     case Kind::noticeMenus:
+        if (run.menusEndRead && run.sample.arrowFacingEdge - run.menusRight <= Policy::collapseSearchLowerBound) {
+            holdFoldBesideMenusWithoutRoom(run);
+            return;
+        }
         stopCollapseRecovery(run.screen, run.front);
         return;
     case Kind::noticeEjected:
@@ -144,6 +148,19 @@ void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
     else
         stopCollapseRecovery(run.screen, run.front);
     m_state.collapseRecoveryPhase = Phase::searched;
+}
+
+void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)
+{
+    // The menus reach the fold separator itself: no length beside them hides anything, and what
+    // the fold zone holds is off the bar open or folded. Released, the bar would stand open for
+    // nothing; it stays folded at the least length, which crosses nothing.
+    m_state.collapseRecoveryPhase = Phase::capped;
+    MenuBarLog::log("collapse no room edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+        + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+    m_state.collapseProbeLength = Policy::cliffBaselineLength;
+    m_host.applyVisibility();
+    m_state.collapseProbeLength.reset();
 }
 
 void CollapseCalibration::stopEjectedRecovery(const std::string& screen, const std::string& bundleID)

@@ -109,6 +109,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
+    if (run.menusEndFitsPlaceholder && !menus.fromAccessibility)
+        m_menusEndSeenWhileFolded[Policy::CollapseLengthCache::key(collapseScreenKey(), run.front)] = menus.x;
     if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
         shrinkPlaceholderOverUnreadMenus(run);
         return;

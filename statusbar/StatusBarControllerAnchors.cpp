@@ -4,6 +4,7 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
+#include "platform/StatusBarButton.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
 
@@ -35,10 +36,21 @@ std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
     const auto fold = buttonScreenRect(*m_separatorStatusItem);
     if (!fold || MenuBarVisibilityPolicy::separatorIsLengthened(fold->width(), expandedSeparatorLength))
         return std::nullopt;
+    // Pushed off beside menus that fill the bar, the separators stack where the menus end in no
+    // order of theirs (the arrow, right of them, is the last to go).
+    if (statusItemIsPushedOff(*m_separatorStatusItem))
+        return std::nullopt;
     const auto anchors = currentPlacementAnchors();
     if (!anchors)
         return std::nullopt;
     return MenuBarVisibilityPolicy::menuBarOrderIsCorrect(*anchors, expandedSeparatorLength);
+}
+
+bool StatusBarController::statusItemIsPushedOff(const platform::StatusItem& item) const
+{
+    const auto* button = item.button();
+    const auto* window = button ? button->window() : nullptr;
+    return window && window->screen() && (window->occlusionState() & platform::kWindowOcclusionVisible) == 0;
 }
 
 void StatusBarController::publishFoldingEffective()
