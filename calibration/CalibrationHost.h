@@ -55,6 +55,8 @@ public:
     virtual std::optional<double> menuBarMembershipChangedAt() const = 0;
     /// The application the current collapse was laid out for.
     virtual std::optional<std::string> collapseFrontmostID() const = 0;
+    /// The screens changed: the collapse is laid out anew, for whichever application is in front.
+    virtual void forgetCollapseFrontmostID() = 0;
     /// A verification was skipped for another front application: front-application tracking
     /// schedules a new one when that application settles.
     virtual void noteCollapseVerifySkipped() = 0;

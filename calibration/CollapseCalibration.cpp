@@ -90,6 +90,7 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
     m_state.collapseRecoveryTrigger.reset();
     m_state.cliffVerifiedLength.reset();
+    m_host.forgetCollapseFrontmostID();
     if (!now.connected.empty()) {
         m_state.budget.keepScreens(now.connected);
         auto keepConnected = [&](auto& collection) {

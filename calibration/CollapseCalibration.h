@@ -358,6 +358,9 @@ private:
     State m_state;
     /// The last menus' end logged, so that the log tells each change once.
     std::string m_loggedMenusEnd;
+    /// The application key whose fold stands at its least length because the menus reach the fold
+    /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
+    std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a

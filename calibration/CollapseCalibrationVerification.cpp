@@ -9,6 +9,7 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseLengthSearch.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/RememberedLengthRules.h"
 #include "model/TextCase.h"
@@ -116,6 +117,11 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
+    // Held at its least length beside menus that reach it, the fold moved its own edge when it
+    // shrank: only menus giving way to it now say anything.
+    if (!run.menusGaveWay && menus.fromAccessibility && run.length <= Policy::cliffBaselineLength + 1
+        && m_foldHeldWithoutRoom == Policy::CollapseLengthCache::key(collapseScreenKey(), run.front))
+        return;
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
         run.verdict = Verdict::menusEvicted;

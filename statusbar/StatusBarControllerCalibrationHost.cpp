@@ -122,6 +122,11 @@ public:
     {
         return m_bar.m_frontmostTracker->collapseFrontmostID();
     }
+    void forgetCollapseFrontmostID() override
+    {
+        if (m_bar.m_frontmostTracker)
+            m_bar.m_frontmostTracker->setCollapseFrontmostID(std::nullopt);
+    }
     void noteCollapseVerifySkipped() override { m_bar.m_frontmostTracker->noteCollapseVerifySkipped(); }
     bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
     {

@@ -333,3 +333,18 @@ TEST_F(CollapseVerificationOnTheDesktop, AGapThatMovesAtTheSameLengthAndFrontApp
         EXPECT_EQ(lines(action), 0) << action << barText();
     EXPECT_EQ(StatusBarControllerTestSeam(*bar).separatorStatusItem()->length(), length);
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, AChangeOfScreensForgetsTheApplicationTheCollapseWasLaidOutFor)
+{
+    sim::ScreenSetup laptop;
+    start([&](sim::Scenario& s) { laptop = s.screens.front(); });
+    loop.advance(10);
+    auto& tracker = StatusBarControllerTestSeam(*bar).frontmostTracker();
+    ASSERT_EQ(tracker.collapseFrontmostID(), "com.example.files");
+    sim::ScreenSetup external;
+    external.name = "External 1920";
+    external.frame = platform::Rect(laptop.frame.maxX(), 0, 1920, 1080);
+    desktop.setScreens({laptop, external});
+    loop.advance(0.05);
+    EXPECT_EQ(tracker.collapseFrontmostID(), std::nullopt) << "the layout it named is gone";
+}
