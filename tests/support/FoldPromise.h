@@ -3,6 +3,7 @@
 #include "app/LocalizationManager.h"
 #include "calibration/CollapseCalibration.h"
 #include "model/NativeVisibilityEngine.h"
+#include "model/VisibilityAssertionSession.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
@@ -24,6 +25,14 @@ inline bool foldNoticeShowsNow(StatusBarController& bar)
             || panel.notice().text == LocalizationManager::shared().tr("folding_ineffective_banner"));
 }
 
+/// The menu-bar framework has been asked for an allow-list and not answered yet: the program
+/// waits for it a few seconds, then gives the engine up and hides with its separators.
+inline bool allowListAwaited()
+{
+    const auto* session = NativeVisibilityEngine::shared().session();
+    return session && session->currentIDs() && !session->currentIsReady();
+}
+
 /// What the folded bar promises, judged at rest from what the desktop shows now: the bar is
 /// folded, and every item left of the fold separator (folded and hidden tiers) is off the visible
 /// bar, every item right of it (pinned) is in view and the front application's menus are whole
@@ -38,7 +47,9 @@ inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, Statu
     if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed)
         return "the bar is not folded and no notice shows";
     if (NativeVisibilityEngine::shared().isAvailable())
-        return desktop.statusBar().allowListFilter() ? "" : "the bar is folded with no allow-list in force";
+        return desktop.statusBar().allowListFilter() || allowListAwaited()
+            ? ""
+            : "the bar is folded with no allow-list in force";
     std::string breach;
     if (desktop.statusBar().menusGaveWayTo())
         breach += "the front application's menus gave way; ";
@@ -71,7 +82,9 @@ inline std::string shelfPromiseBreach(
     if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::shelfExpanded)
         return "the shelf is not expanded";
     if (NativeVisibilityEngine::shared().isAvailable())
-        return desktop.statusBar().allowListFilter() ? "" : "the shelf is expanded with no allow-list in force";
+        return desktop.statusBar().allowListFilter() || allowListAwaited()
+            ? ""
+            : "the shelf is expanded with no allow-list in force";
     std::string breach;
     if (desktop.statusBar().menusGaveWayTo())
         breach += "the front application's menus gave way; ";
