@@ -104,6 +104,8 @@ public:
     virtual void ownItemsRecreated() = 0;
     /// Whether the middle of the arrow's button lies on some screen.
     virtual bool arrowIsOnScreen() const = 0;
+    /// The item's window is pushed off the bar beside the menus (it shows nowhere).
+    virtual bool ownItemPushedOff(OwnItem item) const = 0;
     virtual bool startupCollapsePending() const = 0;
     virtual bool startupCollapseAllowed() const = 0;
     virtual bool firstLaunchCoachVisible() const = 0;

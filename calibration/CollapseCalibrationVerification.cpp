@@ -106,6 +106,17 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
     run.sample = *sample;
+    // Left of the fold separator the arrow is pushed off with the folded items, which leaves the
+    // user nothing to click: the order is wrong, whatever the references make of the layout.
+    using OwnItem = CalibrationHost::OwnItem;
+    const bool arrowOutOfPlace
+        = (run.sample.orderKnown && !run.sample.separatorLeftOfToggle) || m_host.ownItemPushedOff(OwnItem::arrow);
+    if (arrowOutOfPlace && !m_host.ownItemPushedOff(OwnItem::foldSeparator)) {
+        MenuBarLog::log("collapse verify arrow out of place edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+            + " toggle=" + LogNumber::whole(run.sample.toggleAnchor.value_or(-1)) + " frontmost=" + run.front);
+        m_orderRepair.considerArrowOutOfPlaceWhileFolded();
+        return;
+    }
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;

@@ -5,8 +5,11 @@
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "platform/StatusBarButton.h"
+#include "platform/WindowList.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
+
+#include <algorithm>
 
 namespace tovalin {
 
@@ -50,7 +53,17 @@ bool StatusBarController::statusItemIsPushedOff(const platform::StatusItem& item
 {
     const auto* button = item.button();
     const auto* window = button ? button->window() : nullptr;
-    return window && window->screen() && (window->occlusionState() & platform::kWindowOcclusionVisible) == 0;
+    if (!window || !window->screen() || (window->occlusionState() & platform::kWindowOcclusionVisible) != 0)
+        return false;
+    // Hidden from view, it may still stand in its place behind the camera housing: only the window
+    // list tells that from being pushed off the bar.
+    const auto windows
+        = m_env.windowList().copyWindowInfo(platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
+    if (!windows)
+        return false;
+    return std::none_of(windows->begin(), windows->end(), [&](const platform::WindowInfo& info) {
+        return info.windowNumber == window->windowNumber() && info.isOnScreen;
+    });
 }
 
 void StatusBarController::publishFoldingEffective()

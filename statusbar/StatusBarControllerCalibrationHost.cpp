@@ -197,6 +197,13 @@ public:
         PlacementGuideSeam::shared().reposition();
         m_bar.paintPlacementHighlight();
     }
+    bool ownItemPushedOff(OwnItem item) const override
+    {
+        const auto* own = item == OwnItem::arrow ? m_bar.m_statusItem.get()
+            : item == OwnItem::foldSeparator     ? m_bar.m_separatorStatusItem.get()
+                                                 : m_bar.m_alwaysHiddenSeparatorStatusItem.get();
+        return own && m_bar.statusItemIsPushedOff(*own);
+    }
     bool arrowIsOnScreen() const override
     {
         return m_bar.m_statusItem && m_bar.statusItemIsOnScreen(*m_bar.m_statusItem);

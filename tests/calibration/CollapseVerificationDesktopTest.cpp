@@ -10,6 +10,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/WindowFixture.h"
@@ -347,4 +348,18 @@ TEST_F(CollapseVerificationOnTheDesktop, AChangeOfScreensForgetsTheApplicationTh
     desktop.setScreens({laptop, external});
     loop.advance(0.05);
     EXPECT_EQ(tracker.collapseFrontmostID(), std::nullopt) << "the layout it named is gone";
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AnArrowDraggedOntoTheDividerWhileFoldedIsFoundByTheNextCheckAndPutBack)
+{
+    start();
+    loop.advance(10);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
+    loop.advance(10);
+    // Left of the fold the arrow is pushed off with the folded items: without the check the user
+    // has nothing to click until the screens change, the machine wakes or the hot key is pressed.
+    EXPECT_EQ(lines("own-order repair arrow="), 1) << barText();
+    EXPECT_EQ(desktop.statusBar().find("tovalin_toggle")->placement(), sim::ItemPlacement::shown) << barText();
+    EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
