@@ -306,13 +306,16 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
         const auto known = m_state.memory.lengths.knownGoodGap(screen);
         MenuBarLog::log("collapse rebaseline adopt frontmost=" + front
             + " gap=" + (known ? LogNumber::whole(*known) : std::string("-1")));
-        return;
+    } else {
+        forgetKnownGoodGap();
+        m_state.collapseGapBaselineLengthByScreen.erase(screen);
+        m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
+        MenuBarLog::log("collapse rebaseline hold frontmost=" + front + " verified="
+            + (verified == m_state.collapseVerifiedAFrontmostByScreen.end() ? std::string("none") : verified->second));
     }
-    forgetKnownGoodGap();
-    m_state.collapseGapBaselineLengthByScreen.erase(screen);
-    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
-    MenuBarLog::log("collapse rebaseline hold frontmost=" + front + " verified="
-        + (verified == m_state.collapseVerifiedAFrontmostByScreen.end() ? std::string("none") : verified->second));
+    // Checks during the quiet window judged nothing, the fold placeholder's fit among it: the
+    // layout the launch or quit left is looked at once now.
+    scheduleCollapsedCliffVerify();
 }
 
 void CollapseCalibration::invalidateLayoutChecks()

@@ -95,7 +95,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     if (verifyRunIsDeferredOrSkipped(generation, attempt, run.front))
         return;
 
-    const auto signals = [this] { return Policy::hiddenDividerSignalText(m_host.dividerSignals()); };
+    const auto signals = [this] { return m_shelfDivider.signalText(); };
     const auto sample = m_host.measureFoldSeparator(run.length);
     if (!sample || !sample->usable) {
         if (attempt <= Policy::collapseVerifyLastRereadAttempt)

@@ -86,6 +86,10 @@ void OwnOrderRepair::considerAutomaticRepair()
 void OwnOrderRepair::considerArrowOutOfPlaceWhileFolded()
 {
     considerAutomaticRepair(false);
+    // Once the launch's automatic repair is spent the user puts the arrow back by hand; folded,
+    // they would otherwise have no arrow to click at all.
+    if (!m_inFlight && m_didAutomaticThisLaunch && !nativeEngineAvailable())
+        openAnchorGuide(false);
 }
 
 void OwnOrderRepair::considerAutomaticRepair(std::optional<bool> knownOrder)
@@ -182,7 +186,8 @@ void OwnOrderRepair::begin(bool automatic, bool openedByCollapseAttempt, std::op
                 LocalizationManager::shared().tr("order_repair_busy"), std::nullopt, RepairNoticeKind::order);
         return;
     case UserOwnOrderRepairAction::repair:
-        if (m_inFlight)
+        // The user's repair has no once-per-launch attempt: only one in flight stops it.
+        if (!Policy::ownOrderRepairMayRun(m_inFlight, false))
             return;
         repair(false, openedByCollapseAttempt);
         return;

@@ -36,7 +36,8 @@ public:
     void considerRepairForUserCollapse();
     /// A folded check found the arrow left of the fold separator (pushed off with the folded items,
     /// or read out of order): the order is known wrong though the long fold leaves it unreadable,
-    /// and the automatic check runs on that reading.
+    /// and the automatic check runs on that reading; once the launch's automatic repair is spent,
+    /// the anchor guide opens.
     void considerArrowOutOfPlaceWhileFolded();
     /// The user asked for the repair (context menu, notice, placement coach, preferences).
     void repairMenuBarOrder();

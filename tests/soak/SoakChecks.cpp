@@ -138,11 +138,21 @@ Finding foldKeepsItsPromise(SoakWorld& world)
     if (IconShelfSeam::shared().active()
         || (front && front->processIdentifier == workspace.currentApplication().processIdentifier))
         return std::nullopt;
-    // Own items dragged out of place while folded hide the wrong items; the program can tell only
-    // once the bar opens again or its order check reads them, and `ownOrder` judges that.
+    // Own items dragged out of place while folded hide the wrong items. What the program can see
+    // of it folded is the arrow pushed off the bar beside a fold separator in view; its folded
+    // check finds that and runs the order check, so only that is owed until the bar opens again.
     if (!NativeVisibilityEngine::shared().isAvailable()
-        && !ownItemsStandInOrder(world, StatusBarControllerTestSeam(bar).foldPlaceholder()))
+        && !ownItemsStandInOrder(world, StatusBarControllerTestSeam(bar).foldPlaceholder())) {
+        const auto arrow = world.desktop.statusBar().find("tovalin_toggle");
+        const auto fold = world.desktop.statusBar().find("tovalin_separator");
+        const bool arrowLost = arrow && arrow->placement() == sim::ItemPlacement::pushedOff && fold
+            && fold->placement() != sim::ItemPlacement::pushedOff;
+        const bool takenUp = bar.calibration().ownOrderRepairInFlight()
+            || PlacementGuideController::shared().isShowingAnchorRepair() || testing::foldNoticeShowsNow(bar);
+        if (arrowLost && !takenUp)
+            return "the arrow is off the folded bar and nothing takes it up: " + world.desktop.menuBarText();
         return std::nullopt;
+    }
     // Pinned items the bar has no room for even when open are not the fold's to show.
     std::set<std::string> pinnedWithoutRoom;
     bool rightOfFold = true;
