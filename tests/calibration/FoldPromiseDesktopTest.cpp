@@ -119,14 +119,6 @@ const char* frontBundle(Front f)
     return "";
 }
 
-sim::ScreenSetup externalScreen(const sim::ScreenSetup& laptop)
-{
-    sim::ScreenSetup screen;
-    screen.name = "External 2560";
-    screen.frame = platform::Rect(laptop.frame.maxX(), 0, 2560, 1440);
-    return screen;
-}
-
 void shape(sim::Scenario& s, const Row& row)
 {
     s.frontApplication = frontBundle(row.front);
@@ -157,14 +149,12 @@ void shape(sim::Scenario& s, const Row& row)
     }
     case Screens::external:
     case Screens::unplugged:
-        s.screens.push_back(externalScreen(s.screens.front()));
-        s.options.statusItemScreen = 1;
+        addExternal2560(s);
         break;
     case Screens::externalUntrusted:
         // Without Accessibility no application's menus can be read: the divider pushed off beside
         // them is all that tells where they end.
-        s.screens.push_back(externalScreen(s.screens.front()));
-        s.options.statusItemScreen = 1;
+        addExternal2560(s);
         s.options.accessibilityTrusted = false;
         break;
     }

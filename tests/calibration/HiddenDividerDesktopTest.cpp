@@ -279,13 +279,8 @@ protected:
         const bool external = GetParam();
         bar = &startOnboardedLaptop(desktop, [external](sim::Scenario& s) {
             s.frontApplication = "com.example.files";
-            if (external) {
-                sim::ScreenSetup screen;
-                screen.name = "External 2560";
-                screen.frame = platform::Rect(s.screens.front().frame.maxX(), 0, 2560, 1440);
-                s.screens.push_back(screen);
-                s.options.statusItemScreen = 1;
-            }
+            if (external)
+                addExternal2560(s);
         });
         loop.advance(30);
     }
