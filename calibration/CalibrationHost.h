@@ -55,6 +55,8 @@ public:
     virtual std::optional<double> menuBarMembershipChangedAt() const = 0;
     /// The application the current collapse was laid out for.
     virtual std::optional<std::string> collapseFrontmostID() const = 0;
+    /// The screens changed: the collapse is laid out anew, for whichever application is in front.
+    virtual void forgetCollapseFrontmostID() = 0;
     /// A verification was skipped for another front application: front-application tracking
     /// schedules a new one when that application settles.
     virtual void noteCollapseVerifySkipped() = 0;
@@ -105,6 +107,8 @@ public:
     virtual void ownItemsRecreated() = 0;
     /// Whether the middle of the arrow's button lies on some screen.
     virtual bool arrowIsOnScreen() const = 0;
+    /// The item's window is pushed off the bar beside the menus (it shows nowhere).
+    virtual bool ownItemPushedOff(OwnItem item) const = 0;
     virtual bool startupCollapsePending() const = 0;
     virtual bool startupCollapseAllowed() const = 0;
     virtual bool firstLaunchCoachVisible() const = 0;

@@ -99,6 +99,7 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
     m_state.collapseRecoveryTrigger.reset();
     m_state.cliffVerifiedLength.reset();
+    m_host.forgetCollapseFrontmostID();
     if (!now.connected.empty()) {
         m_state.budget.keepScreens(now.connected);
         auto keepConnected = [&](auto& collection) {
@@ -317,13 +318,16 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
         const auto known = m_state.memory.lengths.knownGoodGap(screen);
         MenuBarLog::log("collapse rebaseline adopt frontmost=" + front
             + " gap=" + (known ? LogNumber::whole(*known) : std::string("-1")));
-        return;
+    } else {
+        forgetKnownGoodGap();
+        m_state.collapseGapBaselineLengthByScreen.erase(screen);
+        m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
+        MenuBarLog::log("collapse rebaseline hold frontmost=" + front + " verified="
+            + (verified == m_state.collapseVerifiedAFrontmostByScreen.end() ? std::string("none") : verified->second));
     }
-    forgetKnownGoodGap();
-    m_state.collapseGapBaselineLengthByScreen.erase(screen);
-    m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
-    MenuBarLog::log("collapse rebaseline hold frontmost=" + front + " verified="
-        + (verified == m_state.collapseVerifiedAFrontmostByScreen.end() ? std::string("none") : verified->second));
+    // Checks during the quiet window judged nothing, the fold placeholder's fit among it: the
+    // layout the launch or quit left is looked at once now.
+    scheduleCollapsedCliffVerify();
 }
 
 void CollapseCalibration::invalidateLayoutChecks()

@@ -85,6 +85,10 @@ public:
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
+    /// Where the application's menus ended on the arrow's screen at the last folded check that
+    /// could tell it from the divider pushed off beside them (their end unread through
+    /// Accessibility); absent when no such check ran in this run.
+    std::optional<double> menusEndSeenWhileFolded(std::string_view bundleID) const;
 
     // --- Measurements ---------------------------------------------------------------------------
     /// Stores the distance between the separators' right edges when both are short and it moved
@@ -311,6 +315,8 @@ private:
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder);
     void forgetStaleMenuLimit(const VerifyRun& run);
+    /// The menus reach the fold separator's own right edge: the fold stays at its least length.
+    void holdFoldBesideMenusWithoutRoom(const VerifyRun& run);
     /// Grows the fold tail from the run's layout when its length was measured for its screen and
     /// application, or a cliff record of this arrangement stands behind it: on an unmeasured
     /// length the next apply searches instead.
@@ -359,6 +365,11 @@ private:
     State m_state;
     /// The last menus' end logged, so that the log tells each change once.
     std::string m_loggedMenusEnd;
+    /// The application key whose fold stands at its least length because the menus reach the fold
+    /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
+    std::optional<std::string> m_foldHeldWithoutRoom;
+    /// By application key: `menusEndSeenWhileFolded`.
+    std::map<std::string, double> m_menusEndSeenWhileFolded;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;

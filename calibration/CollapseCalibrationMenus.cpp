@@ -7,6 +7,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/FrontMenusReading.h"
 #include "platform/StatusBarButton.h"
@@ -48,6 +49,12 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         MenuBarLog::log(line);
     }
     return end;
+}
+
+std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const
+{
+    const auto found = m_menusEndSeenWhileFolded.find(Policy::CollapseLengthCache::key(collapseScreenKey(), bundleID));
+    return found == m_menusEndSeenWhileFolded.end() ? std::nullopt : std::optional<double>(found->second);
 }
 
 std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const

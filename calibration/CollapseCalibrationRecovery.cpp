@@ -38,6 +38,7 @@ void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool 
     m_state.collapseDidStepDown = false;
     m_state.collapseRecoverySearch = false;
     m_state.collapseRecoveryTrigger.reset();
+    m_foldHeldWithoutRoom.reset();
     // A new session starts without a gap baseline, so its first evicted menus count.
     m_state.collapseGapBaselineLengthByScreen.erase(screen);
     m_state.collapseGapBaselineFrontmostByScreen.erase(screen);
@@ -90,6 +91,12 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         startRecoverySearch(run);
         return;
     case Kind::noticeMenus:
+        // At its least length already, the fold still crossed them: they are released.
+        if (run.menusEndRead && run.sample.arrowFacingEdge - run.menusRight <= Policy::collapseSearchLowerBound
+            && run.length > Policy::cliffBaselineLength + 1) {
+            holdFoldBesideMenusWithoutRoom(run);
+            return;
+        }
         stopCollapseRecovery(run.screen, run.front);
         return;
     case Kind::noticeEjected:
@@ -144,6 +151,20 @@ void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
     else
         stopCollapseRecovery(run.screen, run.front);
     m_state.collapseRecoveryPhase = Phase::searched;
+}
+
+void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)
+{
+    // The menus reach the fold separator itself: no length beside them hides anything, and what
+    // the fold zone holds is off the bar open or folded. Released, the bar would stand open for
+    // nothing; it stays folded at the least length, which crosses nothing.
+    m_state.collapseRecoveryPhase = Phase::capped;
+    m_foldHeldWithoutRoom = run.key;
+    MenuBarLog::log("collapse no room edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+        + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+    m_state.collapseProbeLength = Policy::cliffBaselineLength;
+    m_host.applyVisibility();
+    m_state.collapseProbeLength.reset();
 }
 
 void CollapseCalibration::stopEjectedRecovery(const std::string& screen, const std::string& bundleID)

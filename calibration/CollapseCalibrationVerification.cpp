@@ -9,6 +9,7 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseLengthSearch.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/RememberedLengthRules.h"
 #include "model/TextCase.h"
@@ -94,7 +95,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     if (verifyRunIsDeferredOrSkipped(generation, attempt, run.front))
         return;
 
-    const auto signals = [this] { return Policy::hiddenDividerSignalText(m_host.dividerSignals()); };
+    const auto signals = [this] { return m_shelfDivider.signalText(); };
     const auto sample = m_host.measureFoldSeparator(run.length);
     if (!sample || !sample->usable) {
         if (attempt <= Policy::collapseVerifyLastRereadAttempt)
@@ -105,10 +106,23 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
     run.sample = *sample;
+    // Left of the fold separator the arrow is pushed off with the folded items, which leaves the
+    // user nothing to click: the order is wrong, whatever the references make of the layout.
+    using OwnItem = CalibrationHost::OwnItem;
+    const bool arrowOutOfPlace
+        = (run.sample.orderKnown && !run.sample.separatorLeftOfToggle) || m_host.ownItemPushedOff(OwnItem::arrow);
+    if (arrowOutOfPlace && !m_host.ownItemPushedOff(OwnItem::foldSeparator)) {
+        MenuBarLog::log("collapse verify arrow out of place edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+            + " toggle=" + LogNumber::whole(run.sample.toggleAnchor.value_or(-1)) + " frontmost=" + run.front);
+        m_orderRepair.considerArrowOutOfPlaceWhileFolded();
+        return;
+    }
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
+    if (run.menusEndFitsPlaceholder && !menus.fromAccessibility)
+        m_menusEndSeenWhileFolded[Policy::CollapseLengthCache::key(collapseScreenKey(), run.front)] = menus.x;
     if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
         shrinkPlaceholderOverUnreadMenus(run);
         return;
@@ -123,6 +137,11 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         return;
     }
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
+    // Held at its least length beside menus that reach it, the fold moved its own edge when it
+    // shrank: only menus giving way to it now say anything.
+    if (!run.menusGaveWay && menus.fromAccessibility && run.length <= Policy::cliffBaselineLength + 1
+        && m_foldHeldWithoutRoom == Policy::CollapseLengthCache::key(collapseScreenKey(), run.front))
+        return;
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
         run.verdict = Verdict::menusEvicted;

@@ -40,6 +40,11 @@ HiddenDividerCalibration::HiddenDividerCalibration(
 
 bool HiddenDividerCalibration::captureDividerDistanceIfShort()
 {
+    // Folded, the placeholder between the separators keeps its collapsed length, which the shelf
+    // does not: a baseline read then would judge the shelf's divider against a place it never
+    // takes there.
+    if (m_host.isCollapsed())
+        return false;
     const auto fold = m_host.foldSeparatorButtonRect();
     const auto divider = m_host.dividerButtonRect();
     const auto arrow = m_host.arrowButtonRect();
@@ -63,10 +68,35 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     return true;
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID) const
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
 {
-    return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
-        Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+    // The collapsed fold length was measured against the menus without the placeholder that fills
+    // the rest of the room, so a divider planned from it alone stops short of them and leaves
+    // hidden items in view; where their end can be read, the divider reaches for it instead.
+    const auto divider = m_host.dividerButtonRect();
+    const auto edge = m_baselineEdge ? m_baselineEdge : divider ? std::optional(divider->maxX()) : std::nullopt;
+    // Unread through Accessibility, their end is what the divider pushed off beside them told
+    // while folded.
+    std::optional<double> menusEnd;
+    if (edge) {
+        const auto menus = m_calibration.frontMenusEnd();
+        menusEnd = menus.fromAccessibility ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
+    }
+    if (!menusEnd)
+        return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
+            Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
+    const auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    const std::string line = fit.limitedByItemCap
+        ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
+            + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
+        : std::string();
+    if (line != m_loggedItemCap) {
+        m_loggedItemCap = line;
+        if (!line.empty())
+            MenuBarLog::log(line);
+    }
+    return fit.length;
 }
 
 double HiddenDividerCalibration::cappedLength(double planned) const

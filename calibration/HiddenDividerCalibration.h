@@ -33,8 +33,10 @@ public:
     std::optional<double> cap() const { return m_cap; }
     std::optional<double> accepted() const { return m_accepted; }
 
-    /// The divider's shelf length for the application's collapsed fold length, before the cap.
-    double plannedLength(std::string_view bundleID) const;
+    /// The divider's shelf length before the cap: fitted to where the front application's menus
+    /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
+    /// short), else from the application's collapsed fold length less the divider distance.
+    double plannedLength(std::string_view bundleID);
     /// `planned` limited by the cap, when one is set.
     double cappedLength(double planned) const;
 
@@ -74,6 +76,7 @@ private:
     int m_stepDowns = 0;
     int m_generation = 0;
     int m_checksThisExpansion = 0;
+    std::string m_loggedItemCap;
 
     platform::WorkSlot m_check;
     platform::Liveness m_liveness;

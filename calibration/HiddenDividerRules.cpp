@@ -30,6 +30,19 @@ double shelfHiddenSeparatorLength(
     return std::max(floorLength, room);
 }
 
+ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength)
+{
+    ShelfDividerFit fit;
+    fit.room = dividerMaxX - menusRight - shelfDividerMenusMargin;
+    if (std::isnan(fit.room) || std::isnan(itemCap)) {
+        fit.length = floorLength;
+        return fit;
+    }
+    fit.limitedByItemCap = fit.room > itemCap;
+    fit.length = std::max(floorLength, std::min(fit.room, itemCap));
+    return fit;
+}
+
 std::optional<double> nextShelfHiddenLength(double accepted, double ejected, double floorLength, double precision)
 {
     const double low = std::max(accepted, floorLength);

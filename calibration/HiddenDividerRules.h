@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calibration/CollapseLengthChoicePolicy.h"
+
 #include <optional>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -33,6 +35,24 @@ std::optional<double> shortDividerDistance(
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(
     double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength);
+
+/// Room left free between the menus' end and a divider that reaches for them: the overflow
+/// chevron's and a safety margin, points.
+inline constexpr double shelfDividerMenusMargin = overflowChevronRoom + 8;
+
+/// The divider's shelf length fitted to the front application's menus.
+struct ShelfDividerFit {
+    double length = shelfHiddenFloorLength;
+    /// The room reached further than the per-item cap lets an item be long.
+    bool limitedByItemCap = false;
+    /// The length that would reach the menus, before the cap and the floor.
+    double room = 0;
+};
+
+/// The divider grows leftwards from its arrow-facing edge `dividerMaxX`; every item left of it
+/// leaves the bar once its leading edge stands `shelfDividerMenusMargin` right of the menus' end.
+/// That length, at most `itemCap` (a longer item is ejected) and at least the floor.
+ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength);
 
 /// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
 /// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly

@@ -15,6 +15,8 @@
 #include "platform/MainQueue.h"
 #include "platform/StatusBar.h"
 
+#include <utility>
+
 namespace tovalin {
 
 namespace Policy = MenuBarVisibilityPolicy;
@@ -78,9 +80,29 @@ void OwnOrderRepair::scheduleCheck()
 
 void OwnOrderRepair::considerAutomaticRepair()
 {
+    considerAutomaticRepair(std::nullopt);
+}
+
+void OwnOrderRepair::considerArrowOutOfPlaceWhileFolded()
+{
+    considerAutomaticRepair(false);
+    // Once the launch's automatic repair is spent the user puts the arrow back by hand; folded,
+    // they would otherwise have no arrow to click at all.
+    if (!m_inFlight && m_didAutomaticThisLaunch && !nativeEngineAvailable())
+        openAnchorGuide(false);
+}
+
+void OwnOrderRepair::considerAutomaticRepair(std::optional<bool> knownOrder)
+{
     if (nativeEngineAvailable() || m_host.startupCollapsePending())
         return;
-    const auto order = readOrderRemembering();
+    auto order = readOrderRemembering();
+    if (knownOrder && !order) {
+        if (Policy::shouldResetAutoOfferAfterOrderChange(m_orderWasCorrect, knownOrder))
+            m_didAutoOffer = false;
+        m_orderWasCorrect = *knownOrder;
+        order = knownOrder;
+    }
     if (Policy::shouldDeferAutomaticOwnOrderRepair(
             m_calibration.cliffProbeInFlight(), order, m_didAutomaticThisLaunch, m_host.firstLaunchCoachVisible())) {
         m_pendingAutomatic = true;
@@ -90,7 +112,7 @@ void OwnOrderRepair::considerAutomaticRepair()
     if (open || !Policy::shouldAutoOfferOrderRepair(m_didAutoOffer, order, open))
         return;
     m_didAutoOffer = true;
-    begin(true, false);
+    begin(true, false, knownOrder);
 }
 
 void OwnOrderRepair::noteOnboardingCoachFinished()
@@ -135,20 +157,22 @@ void OwnOrderRepair::repairMenuBarOrder()
     begin(false, false);
 }
 
-void OwnOrderRepair::begin(bool automatic, bool openedByCollapseAttempt)
+void OwnOrderRepair::begin(bool automatic, bool openedByCollapseAttempt, std::optional<bool> knownOrder)
 {
     if (nativeEngineAvailable())
         return;
     if (automatic) {
         if (m_inFlight)
             return;
-        const auto order = m_host.readOwnItemOrder();
+        const auto order = knownOrder ? knownOrder : m_host.readOwnItemOrder();
         const bool open = guideOpen();
         if (open || !Policy::automaticOwnOrderRepairMayRun(m_inFlight, m_didAutomaticThisLaunch, order, open))
             return;
+        m_repairWhileFolded = knownOrder.has_value();
         repair(true, openedByCollapseAttempt);
         return;
     }
+    m_repairWhileFolded = false;
     const double now = m_env.clock().now();
     const auto sinceLast = m_lastUserRepairAt ? std::optional<double>(now - *m_lastUserRepairAt) : std::nullopt;
     switch (Policy::userOwnOrderRepairAction(
@@ -162,7 +186,8 @@ void OwnOrderRepair::begin(bool automatic, bool openedByCollapseAttempt)
                 LocalizationManager::shared().tr("order_repair_busy"), std::nullopt, RepairNoticeKind::order);
         return;
     case UserOwnOrderRepairAction::repair:
-        if (m_inFlight)
+        // The user's repair has no once-per-launch attempt: only one in flight stops it.
+        if (!Policy::ownOrderRepairMayRun(m_inFlight, false))
             return;
         repair(false, openedByCollapseAttempt);
         return;
@@ -221,6 +246,16 @@ void OwnOrderRepair::followUp(int attempt, bool openedByCollapseAttempt, bool us
     const auto order = m_host.readOwnItemOrder();
     if (order != false)
         m_host.publishAlwaysVisibleAnchorReady(true);
+    // Folded, the long fold leaves the order unreadable; the arrow back on the bar is the answer,
+    // and the bar stays folded.
+    if (std::exchange(m_repairWhileFolded, false) && !order && m_host.arrowIsOnScreen()
+        && !m_host.ownItemPushedOff(OwnItem::arrow)) {
+        m_orderWasCorrect = true;
+        m_calibration.noteOwnOrderRepaired();
+        m_host.publishFoldingEffective();
+        MenuBarLog::log("own-order repair arrow back folded");
+        return;
+    }
 
     if (order == true) {
         m_orderWasCorrect = true;

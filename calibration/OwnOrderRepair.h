@@ -34,6 +34,11 @@ public:
     void noteOnboardingCoachFinished();
     /// A user's collapse was refused for the order: may offer the repair.
     void considerRepairForUserCollapse();
+    /// A folded check found the arrow left of the fold separator (pushed off with the folded items,
+    /// or read out of order): the order is known wrong though the long fold leaves it unreadable,
+    /// and the automatic check runs on that reading; once the launch's automatic repair is spent,
+    /// the anchor guide opens.
+    void considerArrowOutOfPlaceWhileFolded();
     /// The user asked for the repair (context menu, notice, placement coach, preferences).
     void repairMenuBarOrder();
     /// The screens changed, the machine woke or the space changed.
@@ -46,7 +51,8 @@ public:
     int userFailures() const { return m_userFailures; }
 
 private:
-    void begin(bool automatic, bool openedByCollapseAttempt);
+    void considerAutomaticRepair(std::optional<bool> order);
+    void begin(bool automatic, bool openedByCollapseAttempt, std::optional<bool> knownOrder = std::nullopt);
     void repair(bool automatic, bool openedByCollapseAttempt);
     void followUp(int attempt, bool openedByCollapseAttempt, bool userInitiated);
     /// The order now, after the memory of the last present reading took it into account.
@@ -67,6 +73,8 @@ private:
     bool m_inFlight = false;
     int m_attempt = 0;
     bool m_orderWasCorrect = false;
+    /// The repair in flight was started by a folded check: its follow-up judges by the arrow.
+    bool m_repairWhileFolded = false;
     std::optional<double> m_lastUserCollapseOffer;
     platform::Liveness m_liveness;
 };

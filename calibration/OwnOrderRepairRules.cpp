@@ -42,7 +42,7 @@ bool shouldRunPendingAutomaticOwnOrderRepair(bool pending, bool alreadyAttempted
 bool automaticOwnOrderRepairMayRun(
     bool inFlight, bool alreadyAttemptedThisLaunch, std::optional<bool> orderIsCorrect, bool guideOpen)
 {
-    return !inFlight && !alreadyAttemptedThisLaunch && !guideOpen && readsWrong(orderIsCorrect);
+    return ownOrderRepairMayRun(inFlight, alreadyAttemptedThisLaunch) && !guideOpen && readsWrong(orderIsCorrect);
 }
 
 bool ownOrderRepairMayRun(bool inFlight, bool attemptAlreadyUsed)

@@ -191,10 +191,11 @@ bool FoldPlaceholderController::noteUnderfold(
         return false;
     // The reading is of where the fold stands now: the fit worked out at the last apply was for
     // where it stood then.
-    const auto fit = FoldPlaceholderPolicy::fittedCollapsedLength(foldLeadingEdge, menusRight, screenWidth);
-    const bool fitMoved = m_collapsedFit != fit;
-    m_collapsedFit = fit;
-    const double length = FoldPlaceholderPolicy::collapsedLength(foldLeadingEdge, menusRight, screenWidth);
+    // The length stored and logged is the one applied: fitted within the room, which may leave
+    // less than the collapsed length's floor.
+    const double length = FoldPlaceholderPolicy::fittedCollapsedLength(foldLeadingEdge, menusRight, screenWidth);
+    const bool fitMoved = m_collapsedFit != length;
+    m_collapsedFit = length;
     const bool stored = std::abs(length - collapsedLength()) > kCollapsedLengthStep;
     if (stored) {
         m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));

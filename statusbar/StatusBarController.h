@@ -194,6 +194,8 @@ private:
     void dropToNormalExpandedShelf(bool armShelfTimer);
     /// Keeps the bar fully open because folding cannot work now.
     void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair);
+    /// Says under the arrow that folding is not in effect, offering the order repair.
+    void presentFoldingIneffectiveNotice();
     const std::optional<std::string>& menusReleaseBundle() const { return m_menusReleaseBundle; }
 
     void refreshPlacementMarker();
@@ -292,6 +294,9 @@ private:
     platform::StatusBarButton* statusButton() const;
     /// Whether the middle of the item's button is on some screen.
     bool statusItemIsOnScreen(const platform::StatusItem& item) const;
+    /// The item's window is pushed off the bar (it shows nowhere, stacked behind the overflow
+    /// chevron); false while it can be seen or cannot be read.
+    bool statusItemIsPushedOff(const platform::StatusItem& item) const;
 
     static constexpr double kScreenMargin = 8.0;
     class TimerHosts;

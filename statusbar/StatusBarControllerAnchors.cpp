@@ -4,8 +4,12 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
+#include "platform/StatusBarButton.h"
+#include "platform/WindowList.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 #include "statusbar/OwnItemAnchorPolicy.h"
+
+#include <algorithm>
 
 namespace tovalin {
 
@@ -35,10 +39,31 @@ std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
     const auto fold = buttonScreenRect(*m_separatorStatusItem);
     if (!fold || MenuBarVisibilityPolicy::separatorIsLengthened(fold->width(), expandedSeparatorLength))
         return std::nullopt;
+    // Pushed off beside menus that fill the bar, the separators stack where the menus end in no
+    // order of theirs (the arrow, right of them, is the last to go).
+    if (statusItemIsPushedOff(*m_separatorStatusItem))
+        return std::nullopt;
     const auto anchors = currentPlacementAnchors();
     if (!anchors)
         return std::nullopt;
     return MenuBarVisibilityPolicy::menuBarOrderIsCorrect(*anchors, expandedSeparatorLength);
+}
+
+bool StatusBarController::statusItemIsPushedOff(const platform::StatusItem& item) const
+{
+    const auto* button = item.button();
+    const auto* window = button ? button->window() : nullptr;
+    if (!window || !window->screen() || (window->occlusionState() & platform::kWindowOcclusionVisible) != 0)
+        return false;
+    // Hidden from view, it may still stand in its place behind the camera housing: only the window
+    // list tells that from being pushed off the bar.
+    const auto windows
+        = m_env.windowList().copyWindowInfo(platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
+    if (!windows)
+        return false;
+    return std::none_of(windows->begin(), windows->end(), [&](const platform::WindowInfo& info) {
+        return info.windowNumber == window->windowNumber() && info.isOnScreen;
+    });
 }
 
 void StatusBarController::publishFoldingEffective()

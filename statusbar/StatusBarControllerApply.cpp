@@ -218,9 +218,12 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     }
     showSeparatorButton(dividerButton, "");
 
-    double dividerTarget = plan.alwaysHiddenSeparatorLength;
-    if (facts.shelf && facts.calibratedSizing)
-        dividerTarget = calibration.shelfDivider().cappedLength(dividerTarget);
+    double plannedDivider = plan.alwaysHiddenSeparatorLength;
+    double dividerTarget = plannedDivider;
+    if (facts.shelf && facts.calibratedSizing) {
+        plannedDivider = calibration.shelfDivider().plannedLength(frontmost);
+        dividerTarget = calibration.shelfDivider().cappedLength(plannedDivider);
+    }
 
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
@@ -250,7 +253,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
     publishFoldingEffective();
 
-    calibration.lengthsSet(facts, plan.alwaysHiddenSeparatorLength, dividerTarget);
+    calibration.lengthsSet(facts, plannedDivider, dividerTarget);
 
     if (m_placementZoneHighlight)
         paintPlacementHighlight();

@@ -122,6 +122,11 @@ public:
     {
         return m_bar.m_frontmostTracker->collapseFrontmostID();
     }
+    void forgetCollapseFrontmostID() override
+    {
+        if (m_bar.m_frontmostTracker)
+            m_bar.m_frontmostTracker->setCollapseFrontmostID(std::nullopt);
+    }
     void noteCollapseVerifySkipped() override { m_bar.m_frontmostTracker->noteCollapseVerifySkipped(); }
     bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
     {
@@ -192,6 +197,13 @@ public:
         FirstLaunchCoachSeam::shared().rebind(m_bar.m_statusItem);
         PlacementGuideSeam::shared().reposition();
         m_bar.paintPlacementHighlight();
+    }
+    bool ownItemPushedOff(OwnItem item) const override
+    {
+        const auto* own = item == OwnItem::arrow ? m_bar.m_statusItem.get()
+            : item == OwnItem::foldSeparator     ? m_bar.m_separatorStatusItem.get()
+                                                 : m_bar.m_alwaysHiddenSeparatorStatusItem.get();
+        return own && m_bar.statusItemIsPushedOff(*own);
     }
     bool arrowIsOnScreen() const override
     {

@@ -41,7 +41,7 @@ void StatusBarController::scheduleFrameLog(std::string reason)
             return;
         if (!m_calibration->captureDividerDistanceIfShort() || !m_calibration->dividerDistance())
             return;
-        const auto& divider = m_calibration->shelfDivider();
+        auto& divider = m_calibration->shelfDivider();
         const double shelfLength = divider.cappedLength(divider.plannedLength(frontmostBundleID()));
         if (std::abs(m_alwaysHiddenSeparatorStatusItem->length() - shelfLength) > kRemeasureTolerance)
             applyVisibilityNow();

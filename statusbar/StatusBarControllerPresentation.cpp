@@ -109,9 +109,7 @@ void StatusBarController::toggleBar(bool deep)
         // Collapsing would hide nothing: offer the order repair instead.
         if (refusedCollapse)
             logCollapseWithheld("folding-ineffective", *refusedCollapse);
-        auto& strings = LocalizationManager::shared();
-        m_calibration->presentOrderRepairNotice(
-            strings.tr("folding_ineffective_banner"), strings.tr("menu_repair_order"), RepairNoticeKind::order);
+        presentFoldingIneffectiveNotice();
         return;
     }
     if (deep)
@@ -138,6 +136,13 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
 
 void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair)
 {
+    // Menus that fill the bar push the own items off it, the arrow among them: no order can be
+    // read, nothing can be repaired, and an open bar would show nothing more than a folded one.
+    if (!m_isExpanded.get() && m_statusItem && m_separatorStatusItem && statusItemIsPushedOff(*m_statusItem)
+        && statusItemIsPushedOff(*m_separatorStatusItem)) {
+        MenuBarLog::log("collapse kept folded reason=" + std::string(reason) + " ownItems=off-bar");
+        return;
+    }
     m_placementZoneHighlight.reset();
     m_manualPlacement = false;
     m_autoCollapse->cancelAutoCollapseTimer();
@@ -146,6 +151,17 @@ void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reas
         "collapse withheld reason=" + std::string(reason) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     if (offerAutomaticRepair)
         m_calibration->considerOrderRepair(true);
+    // Where no repair took the matter up (the own items stand off the bar beside menus that fill
+    // it, say), the open bar would otherwise stay open without a word.
+    if (!m_foldingEffective.get() && !m_calibration->noticePanel().kind() && !m_calibration->ownOrderRepairInFlight())
+        presentFoldingIneffectiveNotice();
+}
+
+void StatusBarController::presentFoldingIneffectiveNotice()
+{
+    auto& strings = LocalizationManager::shared();
+    m_calibration->presentOrderRepairNotice(
+        strings.tr("folding_ineffective_banner"), strings.tr("menu_repair_order"), RepairNoticeKind::order);
 }
 
 } // namespace tovalin

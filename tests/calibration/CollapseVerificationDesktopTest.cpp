@@ -68,6 +68,9 @@ TEST_F(CollapseVerificationOnTheDesktop, AGoodCollapseIsVerifiedOnceAndRecordedA
     collapseByHand();
     EXPECT_EQ(lines("collapse verify length="), 1) << barText();
     EXPECT_EQ(lines("verdict=laidOut frontmost=com.example.files edge="), 1);
+    // The divider, short and pushed off with the folded items, as the shelf divider reports it.
+    EXPECT_EQ(lines("phase=observing hiddenSignals screenNil=false occlusion=0 buttonW=16 length=16 stale=false"), 1)
+        << barText();
     EXPECT_EQ(lines("collapse hold length="), 1);
     EXPECT_EQ(lines("shortRef=true"), 1) << "judged against the reference the collapse took";
     EXPECT_EQ(lines("collapse step-down"), 0);
@@ -373,4 +376,33 @@ TEST_F(CollapseVerificationOnTheDesktop, APlaceholderDraggedBetweenTheFoldAndThe
     EXPECT_LE(lines("verdict=ejected frontmost="), 1) << barText();
     EXPECT_LT(log.lines("menubar").size(), 60u) << "a quiet bar is quiet";
     EXPECT_EQ(foldPromiseBreach(desktop, *bar).find("gave way"), std::string::npos) << barText();
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AChangeOfScreensForgetsTheApplicationTheCollapseWasLaidOutFor)
+{
+    sim::ScreenSetup laptop;
+    start([&](sim::Scenario& s) { laptop = s.screens.front(); });
+    loop.advance(10);
+    auto& tracker = StatusBarControllerTestSeam(*bar).frontmostTracker();
+    ASSERT_EQ(tracker.collapseFrontmostID(), "com.example.files");
+    sim::ScreenSetup external;
+    external.name = "External 1920";
+    external.frame = platform::Rect(laptop.frame.maxX(), 0, 1920, 1080);
+    desktop.setScreens({laptop, external});
+    loop.advance(0.05);
+    EXPECT_EQ(tracker.collapseFrontmostID(), std::nullopt) << "the layout it named is gone";
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AnArrowDraggedOntoTheDividerWhileFoldedIsFoundByTheNextCheckAndPutBack)
+{
+    start();
+    loop.advance(10);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_always_hidden_separator"));
+    loop.advance(10);
+    // Left of the fold the arrow is pushed off with the folded items: without the check the user
+    // has nothing to click until the screens change, the machine wakes or the hot key is pressed.
+    EXPECT_EQ(lines("own-order repair arrow="), 1) << barText();
+    EXPECT_EQ(desktop.statusBar().find("tovalin_toggle")->placement(), sim::ItemPlacement::shown) << barText();
+    EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,14 +135,6 @@ const char* frontBundle(Front f)
     return "";
 }
 
-sim::ScreenSetup externalScreen(const sim::ScreenSetup& laptop)
-{
-    sim::ScreenSetup screen;
-    screen.name = "External 2560";
-    screen.frame = platform::Rect(laptop.frame.maxX(), 0, 2560, 1440);
-    return screen;
-}
-
 void shape(sim::Scenario& s, const Row& row)
 {
     s.frontApplication = frontBundle(row.front);
@@ -172,8 +165,7 @@ void shape(sim::Scenario& s, const Row& row)
     }
     case Screens::external:
     case Screens::unplugged:
-        s.screens.push_back(externalScreen(s.screens.front()));
-        s.options.statusItemScreen = 1;
+        addExternal2560(s);
         break;
     case Screens::cappedBelowBound:
         // The bar ejects an item longer than 600 pt, far below the laptop's bound of 724.
@@ -182,8 +174,7 @@ void shape(sim::Scenario& s, const Row& row)
     case Screens::externalUntrusted:
         // Without Accessibility no application's menus can be read: the divider pushed off beside
         // them is all that tells where they end.
-        s.screens.push_back(externalScreen(s.screens.front()));
-        s.options.statusItemScreen = 1;
+        addExternal2560(s);
         s.options.accessibilityTrusted = false;
         break;
     }
@@ -237,19 +228,7 @@ protected:
         return *position > own.at("tovalin_separator") ? Tier::folded : Tier::pinned;
     }
 
-    /// Lets `seconds` pass, noting whether a collapse notice shows on the way.
-    void rest(double seconds)
-    {
-        const double until = loop.now() + seconds;
-        while (loop.now() < until) {
-            loop.advance(0.25);
-            // Only the notices of a collapse that could not hide what it should count; the order
-            // repair's own notice says nothing of that.
-            const auto kind = bar ? bar->calibration().noticePanel().kind() : std::nullopt;
-            if (kind && *kind != RepairNoticeKind::order)
-                noticeSeen = true;
-        }
-    }
+    void rest(double seconds) { loop.advance(seconds); }
 
     void happen(Event event, Front front)
     {
@@ -311,23 +290,6 @@ protected:
         return out;
     }
 
-    /// What breaks the promise now, or nothing; pinned items are `pinnedOutOfView`'s.
-    std::string broken() const
-    {
-        std::string why;
-        const auto& statusBar = desktop.statusBar();
-        if (statusBar.menusGaveWayTo())
-            why += " the menus gave way;";
-        for (const auto& item : statusBar.orderedItems()) {
-            const auto& owner = item->owner();
-            if (owner.ownProcess || owner.systemSide || isPinned(owner))
-                continue;
-            if (item->placement() == sim::ItemPlacement::shown)
-                why += " " + owner.label + " in view;";
-        }
-        return why;
-    }
-
     /// Items of applications the scenario does not list are hidden.
     bool isPinned(const sim::ItemOwner& owner) const
     {
@@ -349,27 +311,30 @@ protected:
     std::map<std::string, double> own;
     std::map<std::string, Tier> tiers;
     StatusBarController* bar = nullptr;
-    bool noticeSeen = false;
 };
 
-TEST_P(FoldPromise, HoldsOrANoticeSaysWhy)
+TEST_P(FoldPromise, HoldsFoldedAndInTheShelfOrANoticeSaysWhy)
 {
     const Row row = GetParam();
-    if (row.event != Event::firstStart && row.event != Event::coachCollapse)
-        noticeSeen = false;
     happen(row.event, row.front);
-    std::string why = broken();
-    const auto pinnedOff = pinnedOutOfView();
-    const std::string atRest = story();
+    const auto pinnedOffFolded = pinnedOutOfView();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar, {pinnedOffFolded.begin(), pinnedOffFolded.end()}), "") << story();
+    // The shelf: the folded items come into view, the hidden ones stay off.
+    bar->expandBar(false, true);
+    rest(5);
+    const bool stoppedShort = log.count("menubar", "shelf hidden short of menus room=") > 0;
+    EXPECT_EQ(shelfPromiseBreach(desktop, *bar, stoppedShort), "") << story();
     // A pinned item is owed a place only where the open bar has room for it: on a narrow screen
     // beside long menus the bar itself pushes it off, fold or no fold.
-    bar->expandBar(false, true);
-    rest(2);
     const auto pinnedOffOpen = pinnedOutOfView();
-    for (const auto& label : pinnedOff)
-        if (std::find(pinnedOffOpen.begin(), pinnedOffOpen.end(), label) == pinnedOffOpen.end())
-            why += " pinned " + label + " out of view;";
-    EXPECT_TRUE(why.empty() || noticeSeen) << why << "\n" << atRest << "\nOpen: " << desktop.menuBarText();
+    for (const auto& label : pinnedOffFolded)
+        EXPECT_NE(std::find(pinnedOffOpen.begin(), pinnedOffOpen.end(), label), pinnedOffOpen.end())
+            << "pinned " << label << " out of view while folded\n"
+            << story();
+    // Folded again from the shelf.
+    bar->collapseBar("explicit");
+    rest(kSettle);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar, {pinnedOffOpen.begin(), pinnedOffOpen.end()}), "") << story();
 }
 
 // Screens × front applications × what happens.

@@ -7,6 +7,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/OnboardedLaptop.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
@@ -57,9 +58,9 @@ protected:
     }
 
     double divider() const { return StatusBarControllerTestSeam(*bar).alwaysHiddenSeparatorStatusItem()->length(); }
-    double planned() const
+    double planned()
     {
-        const auto& shelf = bar->calibration().shelfDivider();
+        auto& shelf = bar->calibration().shelfDivider();
         return shelf.plannedLength(StatusBarControllerTestSeam(*bar).frontmostBundleID());
     }
 
@@ -125,7 +126,9 @@ TEST_F(ShelfDividerOnTheDesktop, AnEjectedDividerStepsDownToTheLongestLengthThat
 
 TEST_F(ShelfDividerOnTheDesktop, ALengthAcceptedForAnotherApplicationDoesNotHoldTheDividerAtARejectedOne)
 {
-    start();
+    // Mail answers no Accessibility message, so its divider is planned from its fold length, not
+    // fitted to where its menus end.
+    start([](sim::Scenario& s) { s.apps.back().accessibility.hung = true; });
     openShelf();
     const int accepted = static_cast<int>(divider());
     ASSERT_EQ(count("shelf held length=" + std::to_string(accepted)), 1);
@@ -264,3 +267,58 @@ TEST_F(ShelfDividerOnTheDesktop, OneShelfOpeningRunsAtMost32Checks)
     openShelf();
     EXPECT_EQ(checks().size(), checked + 1) << "a new opening checks again";
 }
+
+namespace {
+
+/// The onboarded laptop with Files' short menus in front, the bar on the laptop or on a 2560-pt
+/// display to its right.
+class ShelfDividerBesideShortMenus : public DesktopFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        const bool external = GetParam();
+        bar = &startOnboardedLaptop(desktop, [external](sim::Scenario& s) {
+            s.frontApplication = "com.example.files";
+            if (external)
+                addExternal2560(s);
+        });
+        loop.advance(30);
+    }
+
+    /// The items left of the divider that the bar shows.
+    std::vector<std::string> hiddenInView() const
+    {
+        // Right to left: what follows the divider stands left of it.
+        std::vector<std::string> shown;
+        bool leftOfDivider = false;
+        for (const auto& item : desktop.statusBar().orderedItems()) {
+            leftOfDivider = leftOfDivider || item->autosaveName() == "tovalin_always_hidden_separator";
+            if (leftOfDivider && !item->owner().ownProcess && item->placement() == sim::ItemPlacement::shown)
+                shown.push_back(item->owner().label);
+        }
+        return shown;
+    }
+
+    StatusBarController* bar = nullptr;
+};
+
+} // namespace
+
+TEST_P(ShelfDividerBesideShortMenus, TheShelfShowsNoHiddenItemOrSaysWhyTheDividerStopsShort)
+{
+    bar->expandBar(false, true);
+    loop.advance(5);
+    const bool stoppedShort = log.count("menubar", "shelf hidden short of menus room=") > 0;
+    if (!stoppedShort) {
+        EXPECT_EQ(hiddenInView(), std::vector<std::string>{}) << desktop.menuBarText();
+    }
+    // Only a bar wider than twice the longest item can leave no length that reaches the menus.
+    EXPECT_EQ(stoppedShort, GetParam()) << desktop.menuBarText();
+    EXPECT_EQ(desktop.statusBar().menusGaveWayTo(), std::nullopt) << desktop.menuBarText();
+    const auto divider = desktop.statusBar().find("tovalin_always_hidden_separator")->placement();
+    EXPECT_TRUE(divider == sim::ItemPlacement::shown || divider == sim::ItemPlacement::behindNotch)
+        << "the divider itself stays in its place: " << desktop.menuBarText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShelfDividerBesideShortMenus, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "External2560" : "Laptop"; });

@@ -16,6 +16,7 @@
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace tovalin::soak {
@@ -122,20 +123,9 @@ bool ownItemsStandInOrder(SoakWorld& world, const FoldPlaceholderController& pla
     return true;
 }
 
-/// With the menu-bar framework the system hides what the allow-list leaves out, so a folded bar
-/// needs the allow-list in force.
-Finding allowListKeepsThePromise(SoakWorld& world)
-{
-    if (world.desktop.statusBar().allowListFilter())
-        return std::nullopt;
-    if (const auto notice = StatusBarController::shared().calibration().noticePanel().kind();
-        notice && *notice != RepairNoticeKind::order)
-        return std::nullopt;
-    return "the bar is folded with no allow-list in force: " + world.desktop.menuBarText();
-}
-
 /// A folded bar hides every folded and hidden item and leaves the pinned ones and the front
-/// application's menus whole, or its notice says why not; an open bar promises nothing.
+/// application's menus whole (with the menu-bar framework: the allow-list is in force), or its
+/// notice says why not; an open bar promises nothing.
 Finding foldKeepsItsPromise(SoakWorld& world)
 {
     auto& bar = StatusBarController::shared();
@@ -148,18 +138,30 @@ Finding foldKeepsItsPromise(SoakWorld& world)
     if (IconShelfSeam::shared().active()
         || (front && front->processIdentifier == workspace.currentApplication().processIdentifier))
         return std::nullopt;
-    // Without Accessibility the program cannot read where the front application's menus end, so
-    // it does not lengthen the placeholder on a guess; the promise is judged once it can read.
-    if (!world.env->accessibility().isProcessTrusted())
+    // Own items dragged out of place while folded hide the wrong items. What the program can see
+    // of it folded is the arrow pushed off the bar beside a fold separator in view; its folded
+    // check finds that and runs the order check, so only that is owed until the bar opens again.
+    if (!NativeVisibilityEngine::shared().isAvailable()
+        && !ownItemsStandInOrder(world, StatusBarControllerTestSeam(bar).foldPlaceholder())) {
+        const auto arrow = world.desktop.statusBar().find("tovalin_toggle");
+        const auto fold = world.desktop.statusBar().find("tovalin_separator");
+        const bool arrowLost = arrow && arrow->placement() == sim::ItemPlacement::pushedOff && fold
+            && fold->placement() != sim::ItemPlacement::pushedOff;
+        const bool takenUp = bar.calibration().ownOrderRepairInFlight()
+            || PlacementGuideController::shared().isShowingAnchorRepair() || testing::foldNoticeShowsNow(bar);
+        if (arrowLost && !takenUp)
+            return "the arrow is off the folded bar and nothing takes it up: " + world.desktop.menuBarText();
         return std::nullopt;
-    if (NativeVisibilityEngine::shared().isAvailable())
-        return allowListKeepsThePromise(world);
-    // Own items dragged out of place while folded are read only once the bar opens again, where
-    // the placeholder's grip and the order check ask for them back: the promise is for the order
-    // the program laid out.
-    if (!ownItemsStandInOrder(world, StatusBarControllerTestSeam(bar).foldPlaceholder()))
-        return std::nullopt;
-    const auto breach = testing::foldPromiseBreach(world.desktop, bar);
+    }
+    // Pinned items the bar has no room for even when open are not the fold's to show.
+    std::set<std::string> pinnedWithoutRoom;
+    bool rightOfFold = true;
+    for (const auto& item : world.desktop.statusBar().orderedItems()) {
+        rightOfFold = rightOfFold && item->autosaveName() != "tovalin_separator";
+        if (rightOfFold && item->placement() == sim::ItemPlacement::pushedOff)
+            pinnedWithoutRoom.insert(item->owner().label);
+    }
+    const auto breach = testing::foldPromiseBreach(world.desktop, bar, pinnedWithoutRoom);
     if (breach.empty())
         return std::nullopt;
     return "the folded bar breaks its promise: " + breach + world.desktop.menuBarText();

@@ -25,6 +25,9 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // the menu-bar framework; 14 and 16 drag the own items out of order, which only the order check
 // and its repair put right; all but 1 switch between Mail's long menus and short-menu
 // applications, and each of them unplugs an external screen that held the bar or stood beside it.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16));
+// 40 takes Accessibility away twice while the separators fold, and 1017 once, on a wide display
+// beside the laptop, just before an application quits while folded; 328 stops the menu-bar
+// framework's answers after three presses of the hot key.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017));
 
 } // namespace

@@ -8,7 +8,7 @@ namespace tovalin::soak {
 
 namespace {
 
-constexpr size_t kRecentLines = 40;
+constexpr size_t kRecentLines = 400;
 
 sim::AppSetup accessoryApp(std::string bundleID, std::string name, double width, bool running)
 {

@@ -132,5 +132,16 @@ TEST_F(FoldPlaceholder, RemembersAnUnderfoldOnlyWhenItMovesByMoreThanFourPoints)
     EXPECT_EQ(p.collapsedLength(), 148);
 }
 
+TEST_F(FoldPlaceholder, AFitBelowTheCollapsedFloorIsTheLengthLoggedStoredAndApplied)
+{
+    auto& p = install();
+    read(8, MenuBarPresentation::collapsed);
+    // 40 pt between the menus and the fold leave less than the chevron's room and the margin.
+    p.noteUnderfold(740, 700, 1512, MenuBarPresentation::collapsed);
+    EXPECT_EQ(p.item()->length(), 4);
+    EXPECT_EQ(p.collapsedLength(), 4);
+    EXPECT_TRUE(log.contains("menubar", "placeholder collapsed length=4.0 edge=740 menusRight=700"));
+}
+
 } // namespace
 } // namespace tovalin

@@ -34,7 +34,8 @@ struct LengthCase {
     int osMajor;
     MenuBarPresentation presentation;
     double fold;
-    /// −1: the shelf length worked out from the measured divider distance.
+    /// −1: the shelf length that reaches for the front application's short menus, which here
+    /// is the longest an item may be on the 1512-pt screen (724 pt).
     double divider;
 };
 
@@ -52,8 +53,7 @@ TEST_P(SeparatorLengths, FollowThePlanForEachPresentation)
                   bar.calibration(), StatusBarControllerTestSeam(bar).frontmostBundleID())
                   .value_or(fold(bar)),
         c.fold);
-    const auto distance = bar.calibration().dividerDistance();
-    EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724 - distance.value_or(0) - 24);
+    EXPECT_EQ(divider(bar), c.divider >= 0 ? c.divider : 724);
     EXPECT_TRUE(StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible());
     EXPECT_TRUE(StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->isVisible());
 }

@@ -18,6 +18,18 @@ inline sim::Scenario firstLaunchScenario()
     return scenario;
 }
 
+/// Adds a 2560 × 1440 display right of the scenario's first screen, the menu bar's screen unless
+/// `holdsBar` is false.
+inline void addExternal2560(sim::Scenario& scenario, bool holdsBar = true)
+{
+    sim::ScreenSetup screen;
+    screen.name = "External 2560";
+    screen.frame = platform::Rect(scenario.screens.front().frame.maxX(), 0, 2560, 1440);
+    scenario.screens.push_back(screen);
+    if (holdsBar)
+        scenario.options.statusItemScreen = 1;
+}
+
 /// Stores this program's item positions right of every other application's item, so folding
 /// has something to hide. Call before the bar is built.
 inline void placeOwnItemsRightOfOthers(platform::UserDefaults& defaults)

@@ -1,27 +1,59 @@
 #pragma once
 
+#include "app/LocalizationManager.h"
 #include "calibration/CollapseCalibration.h"
+#include "model/NativeVisibilityEngine.h"
+#include "model/VisibilityAssertionSession.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
+#include <set>
 #include <string>
 
 namespace tovalin::testing {
 
-/// What the folded bar promises, judged from what the desktop shows: every item left of the fold
-/// separator (folded and hidden tiers) is off the visible bar, every item right of it (pinned) is
-/// in view and the front application's menus are whole; otherwise the notice for that case
-/// (menus made room, folding unavailable) is on screen. Empty when that holds, else what broke.
-inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar)
+/// A notice under the arrow that says why a collapse could not hide what it should (menus made
+/// room, folding unavailable or not in effect); the order repair's other notices say nothing of
+/// that.
+inline bool foldNoticeShowsNow(StatusBarController& bar)
 {
-    if (const auto notice = bar.calibration().noticePanel().kind(); notice && *notice != RepairNoticeKind::order)
+    const auto& panel = bar.calibration().noticePanel();
+    const auto notice = panel.kind();
+    return notice
+        && (*notice != RepairNoticeKind::order
+            || panel.notice().text == LocalizationManager::shared().tr("folding_ineffective_banner"));
+}
+
+/// The menu-bar framework has been asked for an allow-list and not answered yet: the program
+/// waits for it a few seconds, then gives the engine up and hides with its separators.
+inline bool allowListAwaited()
+{
+    const auto* session = NativeVisibilityEngine::shared().session();
+    return session && session->currentIDs() && !session->currentIsReady();
+}
+
+/// What the folded bar promises, judged at rest from what the desktop shows now: the bar is
+/// folded, and every item left of the fold separator (folded and hidden tiers) is off the visible
+/// bar, every item right of it (pinned) is in view and the front application's menus are whole
+/// (with the menu-bar framework: the allow-list is in force); otherwise the notice for that case
+/// shows now. `pinnedTheOpenBarCannotShow` are the pinned items the open bar has no room for
+/// either. Empty when the promise holds, else what broke.
+inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar,
+    const std::set<std::string>& pinnedTheOpenBarCannotShow = {})
+{
+    if (foldNoticeShowsNow(bar))
         return {};
+    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed)
+        return "the bar is not folded and no notice shows";
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return desktop.statusBar().allowListFilter() || allowListAwaited()
+            ? ""
+            : "the bar is folded with no allow-list in force";
     std::string breach;
     if (desktop.statusBar().menusGaveWayTo())
         breach += "the front application's menus gave way; ";
-    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::collapsed)
-        return breach + "the bar is not folded and no notice shows";
+    // Right to left: what follows the fold separator stands left of it.
     bool leftOfFold = false;
     for (const auto& item : desktop.statusBar().orderedItems()) {
         if (item->autosaveName() == "tovalin_separator")
@@ -31,8 +63,43 @@ inline std::string foldPromiseBreach(const sim::SimulatedDesktop& desktop, Statu
         const bool inView = item->placement() == sim::ItemPlacement::shown;
         if (leftOfFold && inView)
             breach += item->owner().label + " is in view; ";
-        if (!leftOfFold && !inView)
+        if (!leftOfFold && !inView && !pinnedTheOpenBarCannotShow.contains(item->owner().label))
             breach += item->owner().label + " is not in view; ";
+    }
+    return breach;
+}
+
+/// What the expanded shelf promises, judged at rest: every item left of the always-hidden divider
+/// is off the visible bar, the divider is not ejected and the menus are whole; or, where the
+/// per-item cap leaves the divider no length that reaches the menus, the divider stands at the
+/// longest length that holds and `dividerStoppedShortLogged` says the program logged why; or a
+/// notice shows now. Empty when that holds, else what broke.
+inline std::string shelfPromiseBreach(
+    const sim::SimulatedDesktop& desktop, StatusBarController& bar, bool dividerStoppedShortLogged)
+{
+    if (foldNoticeShowsNow(bar))
+        return {};
+    if (StatusBarControllerTestSeam(bar).currentPresentation() != MenuBarPresentation::shelfExpanded)
+        return "the shelf is not expanded";
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return desktop.statusBar().allowListFilter() || allowListAwaited()
+            ? ""
+            : "the shelf is expanded with no allow-list in force";
+    std::string breach;
+    if (desktop.statusBar().menusGaveWayTo())
+        breach += "the front application's menus gave way; ";
+    bool leftOfDivider = false;
+    for (const auto& item : desktop.statusBar().orderedItems()) {
+        if (item->autosaveName() == "tovalin_always_hidden_separator") {
+            leftOfDivider = true;
+            // Pushed off by the open bar beside long menus, it takes what stands left of it along.
+            if (item->placement() == sim::ItemPlacement::ejected)
+                breach += "the divider was ejected; ";
+        }
+        if (!leftOfDivider || item->owner().ownProcess || item->owner().systemSide || !item->isVisible())
+            continue;
+        if (item->placement() == sim::ItemPlacement::shown && !dividerStoppedShortLogged)
+            breach += item->owner().label + " is in view; ";
     }
     return breach;
 }
