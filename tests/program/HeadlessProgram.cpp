@@ -48,6 +48,8 @@ HeadlessProgram::HeadlessProgram(const fs::path& home, bool oneStream, const std
 
     m_pid = ::fork();
     if (m_pid == 0) {
+        // As from a shell: the test's own ignored SIGPIPE is not passed on.
+        ::signal(SIGPIPE, SIG_DFL);
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
