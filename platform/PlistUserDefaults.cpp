@@ -21,13 +21,12 @@ namespace {
 constexpr double kFirstRetrySeconds = 1;
 constexpr double kLongestRetrySeconds = 5;
 
-/// The whole file, or why it cannot be read: `error` for a file that cannot be read at all,
-/// `whyNot` for one that can but is no settings file.
+/// The file's bytes, or why it cannot be read: `error` for a file that cannot be read at all,
+/// `notRegular` for something that is no file.
 struct FileRead {
     std::string bytes;
     int error = 0;
     std::string notRegular;
-    bool tooLarge = false;
 };
 
 std::string kindOfFile(mode_t mode)
@@ -43,8 +42,9 @@ std::string kindOfFile(mode_t mode)
     return "not a regular file";
 }
 
-/// Reads a regular file up to one byte past `kLargestPlistFile`. Opening never blocks (a named
-/// pipe without a writer), and anything but a regular file is left unread.
+/// Reads a regular file, no further than just past `kLargestPlistFile` (the decoder then refuses
+/// it as too large). Opening never blocks (a named pipe without a writer), and anything but a
+/// regular file is left unread.
 FileRead readSettingsFile(const fs::path& path)
 {
     FileRead result;
@@ -71,23 +71,11 @@ FileRead readSettingsFile(const fs::path& path)
         if (got <= 0)
             break;
         result.bytes.append(buffer, static_cast<size_t>(got));
-        if (result.bytes.size() > kLargestPlistFile) {
-            result.tooLarge = true;
+        if (result.bytes.size() > kLargestPlistFile)
             break;
-        }
     }
     ::close(fd);
     return result;
-}
-
-/// The reason a file is refused, as the reader gives it.
-std::string refusalOf(const FileRead& read)
-{
-    if (read.tooLarge)
-        return "it is larger than " + std::to_string(kLargestPlistFile) + " bytes";
-    std::string whyNot;
-    decodePlist(read.bytes, &whyNot);
-    return whyNot;
 }
 
 /// Where to keep an unreadable file: the copy kept earlier for the same reason, else the first
@@ -106,7 +94,9 @@ AsideName asideNameFor(const fs::path& file, const std::string& whyNot)
         if (!fs::exists(fs::symlink_status(candidate, ec)))
             return {candidate, false};
         const FileRead earlier = readSettingsFile(candidate);
-        if (earlier.error == 0 && earlier.notRegular.empty() && refusalOf(earlier) == whyNot)
+        std::string earlierWhyNot;
+        if (earlier.error == 0 && earlier.notRegular.empty() && !decodePlist(earlier.bytes, &earlierWhyNot)
+            && earlierWhyNot == whyNot)
             return {candidate, true};
     }
 }
@@ -142,12 +132,10 @@ void PlistUserDefaults::load()
         m_writable = false;
         return;
     }
-    std::string whyNot = read.tooLarge ? refusalOf(read) : std::string();
-    if (!read.tooLarge) {
-        if (auto root = decodePlist(read.bytes, &whyNot)) {
-            replaceAll(keptOf(std::move(*root)));
-            return;
-        }
+    std::string whyNot;
+    if (auto root = decodePlist(read.bytes, &whyNot)) {
+        replaceAll(keptOf(std::move(*root)));
+        return;
     }
     setAside(target, whyNot);
 }
@@ -295,12 +283,12 @@ void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
     ++m_failedWrites;
     const bool retry = diskFault && m_queue;
     const double pause = std::min(kLongestRetrySeconds, kFirstRetrySeconds * (1 << std::min(m_failedWrites - 1, 8)));
+    const std::string next = retry ? " and tried again in " + std::to_string(static_cast<int>(pause)) + " s"
+        : diskFault                ? " and written with the next change"
+                                   : "";
     // A disk that stays full fails the same way every few seconds: that is said once.
     if (why != m_lastFailure)
-        m_report("defaults not saved: " + why + "; the changes are kept"
-            + (retry            ? " and tried again in " + std::to_string(static_cast<int>(pause)) + " s"
-                    : diskFault ? " and written with the next change"
-                                : ""));
+        m_report("defaults not saved: " + why + "; the changes are kept" + next);
     if (retry) {
         m_retry.replace(m_queue->asyncAfter(pause, [this, alive = m_liveness.token()] {
             if (alive.alive())

@@ -498,6 +498,8 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
             "integer larger"},
         {binaryPlist({"\xD1\x01\x02", "\x51k", "\x14" + std::string(8, '\0') + std::string(8, '\xFF')}),
             "integer larger"},
+        // Read no further than the bound, and set aside whole.
+        {std::string(kLargestPlistFile + 100'000, ' '), "larger than 33554432 bytes"},
     };
     for (const auto& [bytes, reason] : cases) {
         fs::remove_all(dir);
