@@ -329,18 +329,25 @@ protected:
         setAtomicWriteFault(nullptr);
         UserDefaultsStore::TearDown();
     }
+
+    /// The disk fails from here on, and a change meets the failure.
+    void failAChange(PlistUserDefaults& defaults)
+    {
+        g_diskFailing = true;
+        defaults.set("app_language", "ja");
+        loop.runUntilIdle();
+    }
+
+    tovalin::sim::VirtualRunLoop loop;
 };
 
 TEST_P(UserDefaultsOnAFailingDisk, AChangeMadeDuringTheFaultIsSavedOnceTheDiskIsBack)
 {
-    tovalin::sim::VirtualRunLoop loop;
     auto defaults = open(&loop);
     defaults.set("app_language", "en");
     loop.runUntilIdle();
 
-    g_diskFailing = true;
-    defaults.set("app_language", "ja");
-    loop.runUntilIdle();
+    failAChange(defaults);
     ASSERT_EQ(reports.size(), 1u) << allReports();
     EXPECT_NE(reports[0].find("defaults not saved"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find(GetParam().says), std::string::npos) << reports[0];
@@ -361,11 +368,8 @@ TEST_P(UserDefaultsOnAFailingDisk, AChangeMadeDuringTheFaultIsSavedOnceTheDiskIs
 // with each failure and stays within seconds, and says the same failure once.
 TEST_P(UserDefaultsOnAFailingDisk, APendingChangeIsTriedAgainUntilTheDiskTakesIt)
 {
-    tovalin::sim::VirtualRunLoop loop;
     auto defaults = open(&loop);
-    g_diskFailing = true;
-    defaults.set("app_language", "ja");
-    loop.runUntilIdle();
+    failAChange(defaults);
     loop.advance(20);
     EXPECT_FALSE(fs::exists(file));
     ASSERT_EQ(reports.size(), 1u) << allReports();
@@ -381,12 +385,9 @@ TEST_P(UserDefaultsOnAFailingDisk, APendingChangeIsTriedAgainUntilTheDiskTakesIt
 
 TEST_P(UserDefaultsOnAFailingDisk, TheWriteAtExitSavesWhatFailedBefore)
 {
-    tovalin::sim::VirtualRunLoop loop;
     {
         auto defaults = open(&loop);
-        g_diskFailing = true;
-        defaults.set("app_language", "ja");
-        loop.runUntilIdle();
+        failAChange(defaults);
         defaults.set("app_language", "zh-Hans");
         loop.runUntilIdle();
         EXPECT_FALSE(fs::exists(file));
@@ -402,11 +403,8 @@ TEST_P(UserDefaultsOnAFailingDisk, TheWriteAtExitSavesWhatFailedBefore)
 // writes nothing more.
 TEST_P(UserDefaultsOnAFailingDisk, ExitWhileTheDiskStillFailsSaysTheChangesAreLost)
 {
-    tovalin::sim::VirtualRunLoop loop;
     auto defaults = open(&loop);
-    g_diskFailing = true;
-    defaults.set("app_language", "ja");
-    loop.runUntilIdle();
+    failAChange(defaults);
     reports.clear();
     EXPECT_FALSE(defaults.saveBeforeExit());
     ASSERT_EQ(reports.size(), 1u) << allReports();
