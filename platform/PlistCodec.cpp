@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -186,6 +187,22 @@ bool isOverlongText(const PropertyValue& value)
 {
     const auto* text = value.getIf<std::string>();
     return text && text->size() > kLongestStoredText;
+}
+
+/// Whether an array or dictionary in `value`, at any depth, holds an over-long text or key.
+bool holdsOverlongText(const PropertyValue& value)
+{
+    if (const auto* array = value.getIf<PropertyValue::Array>()) {
+        return std::any_of(array->begin(), array->end(),
+            [](const auto& element) { return isOverlongText(element) || holdsOverlongText(element); });
+    }
+    if (const auto* dict = value.getIf<PropertyValue::Dictionary>()) {
+        return std::any_of(dict->begin(), dict->end(), [](const auto& entry) {
+            return entry.first.size() > kLongestStoredText || isOverlongText(entry.second)
+                || holdsOverlongText(entry.second);
+        });
+    }
+    return false;
 }
 
 /// `value` without the over-long texts in its arrays and dictionaries and the entries under
@@ -469,9 +486,9 @@ std::optional<PropertyValue> storableForm(
     std::string_view key, PropertyValue value, size_t* leftOut, std::string* whyNot)
 {
     size_t count = 0;
-    PropertyValue trimmed = withoutOverlongTexts(value, count);
-    if (count > 0)
-        value = std::move(trimmed);
+    // Most values hold nothing to leave out and are kept without a copy.
+    if (holdsOverlongText(value))
+        value = withoutOverlongTexts(value, count);
     if (leftOut)
         *leftOut = count;
     if (auto reason = unstorableReason(key, value)) {
