@@ -1,24 +1,146 @@
-// Any bytes as a settings file: decoding never crashes, and what it accepts is stored and read
-// back unchanged.
+// Any bytes as a settings file: decoding never crashes. The same bytes also spell values the
+// program stores. Either way, what the store keeps of them and writes is read back unchanged,
+// and the store writes no file its reader refuses.
 
 #include "platform/PlistCodec.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 using namespace tovalin::platform;
 
+namespace {
+
+/// Deep enough to pass the nesting bound, long enough to pass the text bound, and one repeated
+/// value many enough times to pass the reader's reference and size bounds.
+constexpr int kDeepestGenerated = kDeepestPlistNesting + 4;
+constexpr size_t kMostRepeats = 70'000;
+constexpr size_t kMostRepeatedBytes = 18u << 20;
+
+double anyDouble(FuzzedDataProvider& input)
+{
+    const auto bits = input.ConsumeIntegral<uint64_t>();
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+std::string anyText(FuzzedDataProvider& input)
+{
+    const std::string piece = input.ConsumeRandomLengthString(64);
+    std::string text;
+    for (auto times = input.ConsumeIntegralInRange<size_t>(1, 48); times > 0; --times)
+        text += piece;
+    return text;
+}
+
+class ValueSpeller {
+public:
+    explicit ValueSpeller(FuzzedDataProvider& input)
+        : m_input(input)
+    {
+    }
+
+    PropertyValue value(int depth)
+    {
+        const int last = depth >= kDeepestGenerated ? 5 : 8;
+        switch (m_input.ConsumeIntegralInRange(0, last)) {
+        case 0:
+            return PropertyValue(m_input.ConsumeBool());
+        case 1:
+            return PropertyValue(m_input.ConsumeIntegral<int64_t>());
+        case 2:
+            return PropertyValue(anyDouble(m_input));
+        case 3:
+            return PropertyValue(anyText(m_input));
+        case 4:
+            return PropertyValue(Date{anyDouble(m_input)});
+        case 5: {
+            const std::string bytes = m_input.ConsumeRandomLengthString(256);
+            return PropertyValue(Data{std::vector<uint8_t>(bytes.begin(), bytes.end())});
+        }
+        case 6: {
+            PropertyValue::Array array;
+            for (auto count = m_input.ConsumeIntegralInRange<size_t>(0, 8); count > 0; --count)
+                array.push_back(value(depth + 1));
+            return PropertyValue(std::move(array));
+        }
+        case 7: {
+            PropertyValue::Dictionary dict;
+            for (auto count = m_input.ConsumeIntegralInRange<size_t>(0, 8); count > 0; --count)
+                dict.insert_or_assign(anyText(m_input), value(depth + 1));
+            return PropertyValue(std::move(dict));
+        }
+        default:
+            return repeated();
+        }
+    }
+
+    /// One text or number many times over: the writer shares it, the reader copies it out.
+    /// Once per input at most, and within a few tens of megabytes, so the copies stay within
+    /// memory and most runs stay quick.
+    PropertyValue repeated()
+    {
+        if (m_repeated || m_input.ConsumeIntegralInRange(0, 7) != 0)
+            return PropertyValue(int64_t{0});
+        m_repeated = true;
+        const bool text = m_input.ConsumeBool();
+        PropertyValue one = text ? PropertyValue(anyText(m_input)) : PropertyValue(m_input.ConsumeIntegral<int64_t>());
+        const size_t each = std::max<size_t>(text ? one.getIf<std::string>()->size() : 0, 16);
+        const auto count = m_input.ConsumeIntegralInRange<size_t>(0, std::min(kMostRepeats, kMostRepeatedBytes / each));
+        return PropertyValue(PropertyValue::Array(count, one));
+    }
+
+    PropertyValue::Dictionary root()
+    {
+        PropertyValue::Dictionary values;
+        for (auto count = m_input.ConsumeIntegralInRange<size_t>(0, 12); count > 0; --count)
+            values.insert_or_assign(anyText(m_input), value(2));
+        return values;
+    }
+
+private:
+    FuzzedDataProvider& m_input;
+    bool m_repeated = false;
+};
+
+bool isOverlongText(const PropertyValue& value)
+{
+    const auto* text = value.getIf<std::string>();
+    return text && text->size() > kLongestStoredText;
+}
+
+/// What the store keeps of `values` goes through its writer and back through its reader.
+void writeThenRead(const PropertyValue::Dictionary& values, bool fromAFile)
+{
+    PropertyValue::Dictionary kept;
+    for (const auto& [key, value] : values) {
+        if (auto form = storableForm(key, value)) {
+            kept.emplace(key, std::move(*form));
+        } else if (fromAFile && key.size() <= kLongestStoredText && !isOverlongText(value)) {
+            // What the reader gives is storable, save for texts past the store's length.
+            std::abort();
+        }
+    }
+    const std::string bytes = encodePlist(kept);
+    if (plistFileFault(bytes))
+        return; // the store writes nothing then
+    if (decodePlist(bytes) != kept)
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto root = decodePlist(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!root)
-        return 0;
-    for (const auto& [key, value] : *root) {
-        if (unstorableReason(key, value))
-            std::abort();
-    }
-    if (decodePlist(encodePlist(*root)) != root)
-        std::abort();
+    if (const auto root = decodePlist(std::string_view(reinterpret_cast<const char*>(data), size)))
+        writeThenRead(*root, true);
+    FuzzedDataProvider input(data, size);
+    writeThenRead(ValueSpeller(input).root(), false);
     return 0;
 }

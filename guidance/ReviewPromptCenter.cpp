@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 namespace tovalin {
@@ -101,7 +102,9 @@ void ReviewPromptCenter::noteEngagement()
     auto& env = Environment::current();
     noteUseDay(env.clock().now());
     auto& defaults = env.defaults();
-    defaults.set(engagementCountKey, storedCount(defaults) + 1);
+    const int64_t count = storedCount(defaults);
+    // A count at the largest integer stays there rather than wrap to a negative one.
+    defaults.set(engagementCountKey, count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
 }
 
 } // namespace tovalin

@@ -14,13 +14,27 @@ std::mutex& streamMutex()
     return mutex;
 }
 
+/// Whether a stream's reader has gone (a closed pipe); nothing more is written to it then.
+bool& closed(std::FILE* stream)
+{
+    static bool standardOutputClosed = false;
+    static bool standardErrorClosed = false;
+    return stream == stdout ? standardOutputClosed : standardErrorClosed;
+}
+
 void writeLine(std::FILE* stream, std::string_view line)
 {
     std::string record(line);
     record.push_back('\n');
     std::lock_guard lock(streamMutex());
+    if (closed(stream))
+        return;
     std::fwrite(record.data(), 1, record.size(), stream);
-    std::fflush(stream);
+    // A reader that went away (`| head`) fails the write; the program goes on without it.
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        closed(stream) = true;
+        std::clearerr(stream);
+    }
 }
 
 } // namespace

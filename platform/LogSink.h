@@ -20,7 +20,8 @@ public:
     virtual void standardOutput(std::string_view line) = 0;
 };
 
-/// The running program's sink: records go to standard error as "[category] text".
+/// The running program's sink: records go to standard error as "[category] text". A stream
+/// whose reader has gone is written to no more.
 class StandardStreamsLogSink final : public LogSink {
 public:
     bool isEnabled(std::string_view, std::string_view) const override { return true; }

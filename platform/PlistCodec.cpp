@@ -4,6 +4,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -167,6 +168,71 @@ std::optional<std::string> textFault(std::string_view text)
     return std::nullopt;
 }
 
+std::string overlongText(std::string_view what)
+{
+    return std::string(what) + " longer than " + std::to_string(kLongestStoredText) + " bytes";
+}
+
+/// What keeps a text from being stored as it is, absent when nothing does; `what` names it.
+std::optional<std::string> storedTextFault(std::string_view text, std::string_view what)
+{
+    if (text.size() > kLongestStoredText)
+        return overlongText(what);
+    if (auto fault = textFault(text))
+        return std::string(what) + " holding " + *fault;
+    return std::nullopt;
+}
+
+bool isOverlongText(const PropertyValue& value)
+{
+    const auto* text = value.getIf<std::string>();
+    return text && text->size() > kLongestStoredText;
+}
+
+/// Whether an array or dictionary in `value`, at any depth, holds an over-long text or key.
+bool holdsOverlongText(const PropertyValue& value)
+{
+    if (const auto* array = value.getIf<PropertyValue::Array>()) {
+        return std::any_of(array->begin(), array->end(),
+            [](const auto& element) { return isOverlongText(element) || holdsOverlongText(element); });
+    }
+    if (const auto* dict = value.getIf<PropertyValue::Dictionary>()) {
+        return std::any_of(dict->begin(), dict->end(), [](const auto& entry) {
+            return entry.first.size() > kLongestStoredText || isOverlongText(entry.second)
+                || holdsOverlongText(entry.second);
+        });
+    }
+    return false;
+}
+
+/// `value` without the over-long texts in its arrays and dictionaries and the entries under
+/// over-long keys; `leftOut` grows by how many went.
+PropertyValue withoutOverlongTexts(const PropertyValue& value, size_t& leftOut)
+{
+    if (const auto* array = value.getIf<PropertyValue::Array>()) {
+        PropertyValue::Array kept;
+        kept.reserve(array->size());
+        for (const auto& element : *array) {
+            if (isOverlongText(element))
+                ++leftOut;
+            else
+                kept.push_back(withoutOverlongTexts(element, leftOut));
+        }
+        return PropertyValue(std::move(kept));
+    }
+    if (const auto* dict = value.getIf<PropertyValue::Dictionary>()) {
+        PropertyValue::Dictionary kept;
+        for (const auto& [key, entry] : *dict) {
+            if (key.size() > kLongestStoredText || isOverlongText(entry))
+                ++leftOut;
+            else
+                kept.emplace_hint(kept.end(), key, withoutOverlongTexts(entry, leftOut));
+        }
+        return PropertyValue(std::move(kept));
+    }
+    return value;
+}
+
 std::optional<std::string> unstorable(const PropertyValue& value, int depth)
 {
     return std::visit(
@@ -176,8 +242,8 @@ std::optional<std::string> unstorable(const PropertyValue& value, int depth)
                 if (std::isnan(v))
                     return "a real that is not a number";
             } else if constexpr (std::is_same_v<T, std::string>) {
-                if (auto fault = textFault(v))
-                    return "a text holding " + *fault;
+                if (auto fault = storedTextFault(v, "a text"))
+                    return fault;
             } else if constexpr (std::is_same_v<T, Date>) {
                 if (!dateParts(v))
                     return "a date the file cannot hold to the microsecond";
@@ -187,8 +253,8 @@ std::optional<std::string> unstorable(const PropertyValue& value, int depth)
                     return "nesting deeper than " + std::to_string(kDeepestPlistNesting) + " levels";
                 for (const auto& entry : v) {
                     if constexpr (std::is_same_v<T, PropertyValue::Dictionary>) {
-                        if (auto fault = textFault(entry.first))
-                            return "a key holding " + *fault;
+                        if (auto fault = storedTextFault(entry.first, "a key"))
+                            return fault;
                         if (auto reason = unstorable(entry.second, depth + 1))
                             return reason;
                     } else if (auto reason = unstorable(entry, depth + 1)) {
@@ -372,6 +438,13 @@ std::string encodePlist(const PropertyValue::Dictionary& root)
     return out;
 }
 
+std::optional<std::string> plistFileFault(std::string_view bytes)
+{
+    if (bytes.size() > kLargestPlistFile)
+        return "it is larger than " + std::to_string(kLargestPlistFile) + " bytes";
+    return binaryPlistShapeFault(bytes, kBinaryPlistBounds);
+}
+
 std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot)
 {
     auto refuse = [whyNot](const char* reason) -> std::optional<PropertyValue::Dictionary> {
@@ -381,9 +454,7 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
     };
     if (bytes.empty())
         return refuse("it is empty");
-    if (bytes.size() > UINT32_MAX)
-        return refuse("it is too large");
-    if (auto fault = binaryPlistShapeFault(bytes, kBinaryPlistBounds)) {
+    if (auto fault = plistFileFault(bytes)) {
         if (whyNot)
             *whyNot = *fault;
         return std::nullopt;
@@ -406,9 +477,26 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
 
 std::optional<std::string> unstorableReason(std::string_view key, const PropertyValue& value)
 {
-    if (auto fault = textFault(key))
-        return "a key holding " + *fault;
+    if (auto fault = storedTextFault(key, "a key"))
+        return fault;
     return unstorable(value, 2);
+}
+
+std::optional<PropertyValue> storableForm(
+    std::string_view key, PropertyValue value, size_t* leftOut, std::string* whyNot)
+{
+    size_t count = 0;
+    // Most values hold nothing to leave out and are kept without a copy.
+    if (holdsOverlongText(value))
+        value = withoutOverlongTexts(value, count);
+    if (leftOut)
+        *leftOut = count;
+    if (auto reason = unstorableReason(key, value)) {
+        if (whyNot)
+            *whyNot = std::move(*reason);
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace tovalin::platform

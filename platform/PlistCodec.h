@@ -3,6 +3,8 @@
 #include "platform/BinaryPlistShape.h"
 #include "platform/PropertyValue.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,16 +18,33 @@ constexpr int kDeepestPlistNesting = 64;
 /// Settings of a few thousand values lie far within both; only objects shared many times over
 /// come near them.
 constexpr BinaryPlistBounds kBinaryPlistBounds{kDeepestPlistNesting, 1u << 16, 16u << 20};
+/// The largest settings file read at all. A file within the bounds above is well under it; one
+/// past it is not read to its end (a link to an endless device stops here too).
+constexpr uint64_t kLargestPlistFile = 2 * kBinaryPlistBounds.largestExpansion;
+/// The longest text (a key, a string) the store keeps. Identifiers and names from other
+/// applications are far shorter; one past it is no identifier anyone reads.
+constexpr size_t kLongestStoredText = 1024;
 
 /// Binary property-list bytes of a dictionary whose values are all storable.
 std::string encodePlist(const PropertyValue::Dictionary& root);
+/// Why the reader refuses these bytes before it reads a value (too large a file, or a binary
+/// one past `kBinaryPlistBounds`); absent when it goes on to read them. The writer asks it too,
+/// so the store never writes a file its own reader refuses.
+std::optional<std::string> plistFileFault(std::string_view bytes);
 /// The root dictionary of an XML or binary property list. Absent when the bytes are not a
 /// property list, its root is not a dictionary, or it holds what this store could not give back
 /// unchanged; `whyNot` then says which.
 std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot = nullptr);
 /// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000 or
 /// bytes that are not UTF-8, a date outside what the format holds, a real that is not a number,
-/// nesting deeper than the files allow); absent when it can.
+/// nesting deeper than the files allow) or is not stored at all (a key or a text longer than
+/// `kLongestStoredText`); absent when it can.
 std::optional<std::string> unstorableReason(std::string_view key, const PropertyValue& value);
+/// What the store keeps of `value` under `key`: the value with the texts longer than
+/// `kLongestStoredText`, and the entries under such keys, left out of its arrays and
+/// dictionaries at any depth (`leftOut` counts them). Absent when the value cannot be kept at
+/// all; `whyNot` then says why, as `unstorableReason` does.
+std::optional<PropertyValue> storableForm(
+    std::string_view key, PropertyValue value, size_t* leftOut = nullptr, std::string* whyNot = nullptr);
 
 } // namespace tovalin::platform

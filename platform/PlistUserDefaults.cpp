@@ -3,10 +3,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlistCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tovalin::platform {
@@ -15,22 +17,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The whole file, or the errno of why it cannot be read.
+/// Pauses before trying a failed write again: doubling from the first, never past the last.
+constexpr double kFirstRetrySeconds = 1;
+constexpr double kLongestRetrySeconds = 5;
+
+/// The file's bytes, or why it cannot be read: `error` for a file that cannot be read at all,
+/// `notRegular` for something that is no file.
 struct FileRead {
     std::string bytes;
     int error = 0;
+    std::string notRegular;
 };
 
-FileRead readWholeFile(const fs::path& path)
+std::string kindOfFile(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+/// Reads a regular file, no further than just past `kLargestPlistFile` (the decoder then refuses
+/// it as too large). Opening never blocks (a named pipe without a writer), and anything but a
+/// regular file is left unread.
+FileRead readSettingsFile(const fs::path& path)
 {
     FileRead result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         result.error = errno;
         return result;
     }
+    struct stat status { };
+    if (::fstat(fd, &status) != 0) {
+        result.error = errno;
+    } else if (S_ISDIR(status.st_mode)) {
+        result.error = EISDIR;
+    } else if (!S_ISREG(status.st_mode)) {
+        result.notRegular = kindOfFile(status.st_mode);
+    }
     char buffer[65536];
-    for (;;) {
+    while (result.error == 0 && result.notRegular.empty()) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -39,19 +71,33 @@ FileRead readWholeFile(const fs::path& path)
         if (got <= 0)
             break;
         result.bytes.append(buffer, static_cast<size_t>(got));
+        if (result.bytes.size() > kLargestPlistFile)
+            break;
     }
     ::close(fd);
     return result;
 }
 
-fs::path unusedAsideName(const fs::path& file)
+/// Where to keep an unreadable file: the copy kept earlier for the same reason, else the first
+/// unused name. `replaces` tells which.
+struct AsideName {
+    fs::path path;
+    bool replaces = false;
+};
+
+AsideName asideNameFor(const fs::path& file, const std::string& whyNot)
 {
     for (int n = 1;; ++n) {
         fs::path candidate = file;
         candidate += ".unreadable-" + std::to_string(n);
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(candidate, ec)))
-            return candidate;
+            return {candidate, false};
+        const FileRead earlier = readSettingsFile(candidate);
+        std::string earlierWhyNot;
+        if (earlier.error == 0 && earlier.notRegular.empty() && !decodePlist(earlier.bytes, &earlierWhyNot)
+            && earlierWhyNot == whyNot)
+            return {candidate, true};
     }
 }
 
@@ -76,40 +122,75 @@ void PlistUserDefaults::load()
         m_report("removed " + leftover.string() + ", left by a write that never finished");
     // A link is followed: the file it leads to is read, moved aside and written.
     const fs::path target = followLinks(m_file);
-    FileRead read = readWholeFile(target);
+    FileRead read = readSettingsFile(target);
     if (read.error == ENOENT)
         return;
-    if (read.error != 0) {
-        m_report("defaults file " + m_file.string() + " cannot be read (" + std::strerror(read.error)
+    if (read.error != 0 || !read.notRegular.empty()) {
+        const std::string why = read.error != 0 ? std::strerror(read.error) : "it is " + read.notRegular;
+        m_report("defaults file " + m_file.string() + " cannot be read (" + why
             + "); it is left as it is, the program starts from defaults and will not save over it");
-        m_file.clear();
+        m_writable = false;
         return;
     }
     std::string whyNot;
     if (auto root = decodePlist(read.bytes, &whyNot)) {
-        replaceAll(std::move(*root));
+        replaceAll(keptOf(std::move(*root)));
         return;
     }
-    const fs::path aside = unusedAsideName(target);
+    setAside(target, whyNot);
+}
+
+PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
+{
+    // An earlier version stored what came from outside whatever its length; it is kept as a
+    // change would store it now.
+    PropertyValue::Dictionary kept;
+    size_t leftOut = 0;
+    for (auto& [key, value] : root) {
+        size_t inside = 0;
+        if (auto form = storableForm(key, std::move(value), &inside))
+            kept.emplace(key, std::move(*form));
+        else
+            ++leftOut;
+        leftOut += inside;
+    }
+    if (leftOut > 0)
+        m_report("defaults file " + m_file.string() + ": " + std::to_string(leftOut)
+            + (leftOut == 1 ? " value" : " values") + " left out, each a text longer than "
+            + std::to_string(kLongestStoredText) + " bytes or holding one");
+    return kept;
+}
+
+void PlistUserDefaults::setAside(const fs::path& target, const std::string& whyNot)
+{
+    const AsideName aside = asideNameFor(target, whyNot);
     std::error_code ec;
-    fs::rename(target, aside, ec);
+    fs::rename(target, aside.path, ec);
     if (ec) {
         m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + ") and could not be moved aside ("
             + ec.message() + "); starting from defaults, changes will not be saved over it");
-        m_file.clear();
+        m_writable = false;
     } else {
-        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + "); kept as " + aside.string()
+        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + "); kept as " + aside.path.string()
+            + (aside.replaces ? " in place of the copy kept there for the same reason" : "")
             + " and starting from defaults");
     }
 }
 
 void PlistUserDefaults::set(std::string_view key, PropertyValue value)
 {
-    if (auto reason = unstorableReason(key, value)) {
-        m_report("defaults: not storing \"" + std::string(key) + "\": " + *reason + " cannot be saved unchanged");
+    size_t leftOut = 0;
+    std::string whyNot;
+    auto kept = storableForm(key, std::move(value), &leftOut, &whyNot);
+    if (!kept) {
+        m_report("defaults: not storing \"" + std::string(key) + "\": it holds " + whyNot);
         return;
     }
-    MemoryUserDefaults::set(key, std::move(value));
+    if (leftOut > 0)
+        m_report("defaults: \"" + std::string(key) + "\" stored without " + std::to_string(leftOut)
+            + (leftOut == 1 ? " entry" : " entries") + " holding a text longer than "
+            + std::to_string(kLongestStoredText) + " bytes");
+    MemoryUserDefaults::set(key, std::move(*kept));
 }
 
 void PlistUserDefaults::didChange()
@@ -162,22 +243,72 @@ void PlistUserDefaults::flush()
 {
     std::lock_guard lock(m_writeMutex);
     m_writeScheduled = false;
-    if (!m_dirty || m_file.empty())
+    m_retry.cancel();
+    if (!m_dirty || !m_writable || m_closed)
         return;
-    try {
-        writeFileAtomically(m_file, encodePlist(snapshot()));
-    } catch (const fs::filesystem_error& error) {
-        // The changes stay pending: the next turn's write, or the one at exit, tries again.
-        ++m_failedWrites;
-        m_report(std::string("defaults not saved: ") + error.what() + "; the changes are kept and saved again later");
+    if (auto failure = writeSnapshot()) {
+        m_lastFailure = *failure;
         return;
     }
     m_dirty = false;
+    m_lastFailure.clear();
     if (m_failedWrites > 0) {
         m_report("defaults saved after " + std::to_string(m_failedWrites)
             + (m_failedWrites == 1 ? " failed write" : " failed writes"));
         m_failedWrites = 0;
     }
+}
+
+std::optional<std::string> PlistUserDefaults::writeSnapshot()
+{
+    const std::string bytes = encodePlist(snapshot());
+    if (auto fault = plistFileFault(bytes)) {
+        // Written, it would be set aside at the next start: the old file stays, and only a
+        // change that makes the values smaller can be saved.
+        const std::string why = "the file would be refused on reading (" + *fault + ")";
+        writeFailed(why, false);
+        return why;
+    }
+    try {
+        writeFileAtomically(m_file, bytes);
+    } catch (const fs::filesystem_error& error) {
+        writeFailed(error.what(), true);
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
+void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
+{
+    ++m_failedWrites;
+    const bool retry = diskFault && m_queue;
+    const double pause = std::min(kLongestRetrySeconds, kFirstRetrySeconds * (1 << std::min(m_failedWrites - 1, 8)));
+    const std::string next = retry ? " and tried again in " + std::to_string(static_cast<int>(pause)) + " s"
+        : diskFault                ? " and written with the next change"
+                                   : "";
+    // A disk that stays full fails the same way every few seconds: that is said once.
+    if (why != m_lastFailure)
+        m_report("defaults not saved: " + why + "; the changes are kept" + next);
+    if (retry) {
+        m_retry.replace(m_queue->asyncAfter(pause, [this, alive = m_liveness.token()] {
+            if (alive.alive())
+                flush();
+        }));
+    }
+}
+
+bool PlistUserDefaults::saveBeforeExit()
+{
+    flush();
+    std::lock_guard lock(m_writeMutex);
+    m_closed = true;
+    m_retry.cancel();
+    if (!m_dirty)
+        return true;
+    const std::string why
+        = m_writable ? m_lastFailure : "the file found at start could not be read, so it is not written over";
+    m_report("the changed settings could not be saved to " + m_file.string() + " (" + why + "); they are lost");
+    return false;
 }
 
 fs::path PlistUserDefaults::defaultLocation(const std::string& bundleIdentifier)

@@ -119,6 +119,9 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char** argv)
 {
+    // Before anything that takes time (the settings file, the scenario): a signal during
+    // start-up waits for the terminate path instead of killing the process.
+    qt::catchTerminationSignals();
     if (!hasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qtStandardHandler = qInstallMessageHandler(filterQtMessages);
@@ -184,11 +187,12 @@ int main(int argc, char** argv)
         desktop.menuTracker().close();
         log.holdStandardOutput();
         delegate.applicationWillTerminate();
-        defaults.flush();
+        // Changes that cannot reach the disk are reported, and the exit status says so.
+        const bool saved = defaults.saveBeforeExit();
         if (console)
             console->programEnded();
         log.releaseStandardOutput();
-        QCoreApplication::quit();
+        QCoreApplication::exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
     };
     qt::onTerminationSignal(terminate);
     desktop.workspace().setReopenHandler([&delegate, &windows] {
@@ -207,13 +211,7 @@ int main(int argc, char** argv)
         log.processLog("Tovalin: showing the simulated desktop in the desktop viewer");
     } else {
         console = std::make_unique<sim::DesktopConsole>(
-            desktop,
-            [](std::string_view line) {
-                std::fwrite(line.data(), 1, line.size(), stderr);
-                std::fputc('\n', stderr);
-                std::fflush(stderr);
-            },
-            terminate);
+            desktop, [&log](std::string_view line) { log.processLog(line); }, terminate);
         // The `shortcut` command stands in for the system running one of our Shortcuts actions.
         console->setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
         console->setMainQueue(mainQueue);
@@ -222,8 +220,13 @@ int main(int argc, char** argv)
         console->start();
     }
 
-    // Launching has finished once the run loop turns.
-    mainQueue.async([&delegate, &defaults] {
+    // Launching has finished once the run loop turns. A signal caught before then finds nothing
+    // to restore: the program leaves without launching.
+    mainQueue.async([&delegate, &defaults, &terminate, &quitting] {
+        if (quitting || qt::terminationSignalPending()) {
+            terminate();
+            return;
+        }
         delegate.applicationDidFinishLaunching();
         defaults.releaseWrites();
     });

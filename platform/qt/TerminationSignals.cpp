@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,19 +23,12 @@ void forwardSignal(int signal)
 
 } // namespace
 
-void onTerminationSignal(std::function<void()> handler)
+void catchTerminationSignals()
 {
-    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+    ::signal(SIGPIPE, SIG_IGN);
+    if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
-
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, handler = std::move(handler)] {
-        char byte = 0;
-        [[maybe_unused]] auto got = ::read(g_signalPipe[0], &byte, 1);
-        notifier->setEnabled(false);
-        handler();
-    });
 
     struct sigaction action { };
     action.sa_handler = forwardSignal;
@@ -43,6 +37,28 @@ void onTerminationSignal(std::function<void()> handler)
     // SIGHUP is what a closing terminal sends.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signal, &action, nullptr);
+}
+
+void onTerminationSignal(std::function<void()> handler)
+{
+    catchTerminationSignals();
+    if (g_signalPipe[0] < 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, handler = std::move(handler)] {
+        char byte = 0;
+        [[maybe_unused]] auto got = ::read(g_signalPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        handler();
+    });
+}
+
+bool terminationSignalPending()
+{
+    if (g_signalPipe[0] < 0)
+        return false;
+    pollfd waiting{g_signalPipe[0], POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
 }
 
 } // namespace tovalin::qt

@@ -74,3 +74,19 @@ TEST_F(UsageBookkeeping, StoredListIsLeftAloneUntilANewDay)
     ReviewPromptCenter::noteUseDay(kNewYear + 86400);
     EXPECT_EQ(days(), (std::vector<std::string>{"2026-05-01", "2027-01-01", "2027-01-02"}));
 }
+
+// The count is read from whatever was stored: at the largest integer it stays there.
+TEST_F(UsageBookkeeping, TheEngagementCountStopsAtTheLargestInteger)
+{
+    const std::vector<std::pair<platform::PropertyValue, int64_t>> cases{
+        {platform::PropertyValue(INT64_MAX), INT64_MAX},
+        {platform::PropertyValue(INT64_MAX - 1), INT64_MAX},
+        {platform::PropertyValue(INT64_MIN), INT64_MIN + 1},
+        {platform::PropertyValue(41.9), 42},
+    };
+    for (const auto& [stored, expected] : cases) {
+        defaults.set(ReviewPromptCenter::engagementCountKey, stored);
+        ReviewPromptCenter::noteEngagement();
+        EXPECT_EQ(defaults.readInteger(ReviewPromptCenter::engagementCountKey).optional(), expected) << expected;
+    }
+}

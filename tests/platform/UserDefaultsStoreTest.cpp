@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,18 +329,25 @@ protected:
         setAtomicWriteFault(nullptr);
         UserDefaultsStore::TearDown();
     }
+
+    /// The disk fails from here on, and a change meets the failure.
+    void failAChange(PlistUserDefaults& defaults)
+    {
+        g_diskFailing = true;
+        defaults.set("app_language", "ja");
+        loop.runUntilIdle();
+    }
+
+    tovalin::sim::VirtualRunLoop loop;
 };
 
 TEST_P(UserDefaultsOnAFailingDisk, AChangeMadeDuringTheFaultIsSavedOnceTheDiskIsBack)
 {
-    tovalin::sim::VirtualRunLoop loop;
     auto defaults = open(&loop);
     defaults.set("app_language", "en");
     loop.runUntilIdle();
 
-    g_diskFailing = true;
-    defaults.set("app_language", "ja");
-    loop.runUntilIdle();
+    failAChange(defaults);
     ASSERT_EQ(reports.size(), 1u) << allReports();
     EXPECT_NE(reports[0].find("defaults not saved"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find(GetParam().says), std::string::npos) << reports[0];
@@ -356,14 +364,30 @@ TEST_P(UserDefaultsOnAFailingDisk, AChangeMadeDuringTheFaultIsSavedOnceTheDiskIs
     EXPECT_EQ(reports[1], "defaults saved after 1 failed write");
 }
 
+// Nothing else changes after the fault: the store tries again by itself, a pause that grows
+// with each failure and stays within seconds, and says the same failure once.
+TEST_P(UserDefaultsOnAFailingDisk, APendingChangeIsTriedAgainUntilTheDiskTakesIt)
+{
+    auto defaults = open(&loop);
+    failAChange(defaults);
+    loop.advance(20);
+    EXPECT_FALSE(fs::exists(file));
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("tried again in 1 s"), std::string::npos) << reports[0];
+
+    g_diskFailing = false;
+    loop.advance(5);
+    EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"app_language", "ja"}}));
+    ASSERT_EQ(reports.size(), 2u) << allReports();
+    EXPECT_EQ(reports[1].find("defaults saved after "), 0u) << reports[1];
+    EXPECT_TRUE(defaults.saveBeforeExit());
+}
+
 TEST_P(UserDefaultsOnAFailingDisk, TheWriteAtExitSavesWhatFailedBefore)
 {
-    tovalin::sim::VirtualRunLoop loop;
     {
         auto defaults = open(&loop);
-        g_diskFailing = true;
-        defaults.set("app_language", "ja");
-        loop.runUntilIdle();
+        failAChange(defaults);
         defaults.set("app_language", "zh-Hans");
         loop.runUntilIdle();
         EXPECT_FALSE(fs::exists(file));
@@ -371,8 +395,25 @@ TEST_P(UserDefaultsOnAFailingDisk, TheWriteAtExitSavesWhatFailedBefore)
         defaults.flush(); // the terminate path
     }
     EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"app_language", "zh-Hans"}}));
-    ASSERT_EQ(reports.size(), 3u) << allReports();
-    EXPECT_EQ(reports[2], "defaults saved after 2 failed writes");
+    ASSERT_EQ(reports.size(), 2u) << allReports();
+    EXPECT_EQ(reports[1], "defaults saved after 2 failed writes");
+}
+
+// The disk still fails at exit: the store says what is lost and where it was to go, and
+// writes nothing more.
+TEST_P(UserDefaultsOnAFailingDisk, ExitWhileTheDiskStillFailsSaysTheChangesAreLost)
+{
+    auto defaults = open(&loop);
+    failAChange(defaults);
+    reports.clear();
+    EXPECT_FALSE(defaults.saveBeforeExit());
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_EQ(reports[0].find("the changed settings could not be saved to " + file.string() + " ("), 0u) << reports[0];
+    EXPECT_NE(reports[0].find(GetParam().says), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("saved again later"), std::string::npos) << reports[0];
+    g_diskFailing = false;
+    loop.advance(60);
+    EXPECT_FALSE(fs::exists(file)) << "a closed store writes nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, UserDefaultsOnAFailingDisk,
@@ -398,11 +439,23 @@ TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(read(aside), garbage);
         defaults.set("fresh", true);
     }
-    // A second bad file does not overwrite the first one kept aside.
-    write(file, "also garbage");
-    auto again = open();
-    EXPECT_EQ(read(fs::path(file.string() + ".unreadable-1")), garbage);
-    EXPECT_EQ(read(fs::path(file.string() + ".unreadable-2")), "also garbage");
+    // A file refused for another reason is kept beside the first; one refused for the same
+    // reason takes the place of the copy kept for it, so starts that keep failing the same way
+    // do not fill the disk.
+    auto tooManyReferences = [](size_t count) {
+        return encodePlist({{"k", PropertyValue::Array(count, PropertyValue(1))}});
+    };
+    for (const std::string& bytes :
+        {tooManyReferences(70'000), std::string("also garbage"), tooManyReferences(70'001)}) {
+        write(file, bytes);
+        open().set("fresh", true);
+    }
+    EXPECT_EQ(read(fs::path(file.string() + ".unreadable-1")), "also garbage");
+    EXPECT_EQ(read(fs::path(file.string() + ".unreadable-2")), tooManyReferences(70'001));
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable-3"));
+    EXPECT_NE(
+        reports.back().find("unreadable-2 in place of the copy kept there for the same reason"), std::string::npos)
+        << reports.back();
 }
 
 // Files that crashed the decoder or the property-list library, or whose rewrite would have
@@ -443,6 +496,8 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
             "integer larger"},
         {binaryPlist({"\xD1\x01\x02", "\x51k", "\x14" + std::string(8, '\0') + std::string(8, '\xFF')}),
             "integer larger"},
+        // Read no further than the bound, and set aside whole.
+        {std::string(kLargestPlistFile + 100'000, ' '), "larger than 33554432 bytes"},
     };
     for (const auto& [bytes, reason] : cases) {
         fs::remove_all(dir);
@@ -541,7 +596,13 @@ TEST_F(UserDefaultsStore, FileThatCannotBeReadIsLeftInPlaceAndNeverWrittenOver)
     const bool permissionsHold = ::geteuid() != 0;
     const fs::path folderInstead = dir / "folder.plist";
     fs::create_directories(folderInstead);
-    std::vector<std::pair<fs::path, std::string>> cases{{folderInstead, "Is a directory"}};
+    // Neither blocks the start nor is read without end.
+    const fs::path pipe = dir / "pipe.plist";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path endless = dir / "endless.plist";
+    fs::create_symlink("/dev/zero", endless);
+    std::vector<std::pair<fs::path, std::string>> cases{
+        {folderInstead, "Is a directory"}, {pipe, "it is a named pipe"}, {endless, "it is a character device"}};
     if (permissionsHold)
         cases.emplace_back(file, "Permission denied");
     for (const auto& [path, reason] : cases) {
@@ -618,6 +679,82 @@ TEST_F(UserDefaultsStore, TemporaryFilesOfDeadWritersAreRemovedBesideALinkAndIts
     EXPECT_FALSE(fs::exists(besideTarget));
     EXPECT_EQ(reports.size(), 2u) << allReports();
     EXPECT_EQ(defaults.object("kept"), PropertyValue(1));
+}
+
+// Identifiers and names from other applications at any length: what the store keeps of them
+// always makes a file its reader takes back, and the rest is reported.
+TEST_F(UserDefaultsStore, TextsPastASaneLengthAreLeftOutWithAReport)
+{
+    const std::string sane(kLongestStoredText, 'a');
+    const std::string huge = "com.example." + std::string(1 << 20, 'x');
+    const PropertyValue::Array known{PropertyValue("com.example.chat"), PropertyValue(huge), PropertyValue(sane)};
+    const PropertyValue::Dictionary tiers{{huge, "hidden"}, {"com.example.chat", "always_visible"}, {"name", huge}};
+    const std::vector<std::tuple<std::string, PropertyValue, std::optional<PropertyValue>, std::string>> cases{
+        {"known", known, PropertyValue::Array{PropertyValue("com.example.chat"), PropertyValue(sane)},
+            "stored without 1 entry holding a text longer than 1024 bytes"},
+        {"tiers", tiers, PropertyValue::Dictionary{{"com.example.chat", "always_visible"}}, "stored without 2 entries"},
+        {"nested", PropertyValue::Array{PropertyValue(known)},
+            PropertyValue::Array{PropertyValue::Array{PropertyValue("com.example.chat"), PropertyValue(sane)}},
+            "stored without 1 entry"},
+        {"name", huge, std::nullopt, "not storing \"name\": it holds a text longer than 1024 bytes"},
+        {huge, true, std::nullopt, "it holds a key longer than 1024 bytes"},
+    };
+    {
+        auto defaults = open();
+        for (const auto& [key, value, kept, says] : cases) {
+            reports.clear();
+            defaults.set(key, value);
+            EXPECT_EQ(defaults.object(key), kept) << says;
+            ASSERT_EQ(reports.size(), 1u) << allReports();
+            EXPECT_NE(reports[0].find(says), std::string::npos) << reports[0];
+        }
+    }
+    reports.clear();
+    auto reopened = open();
+    EXPECT_EQ(reopened.object("known"), std::get<2>(cases[0]));
+    EXPECT_TRUE(reports.empty()) << allReports();
+
+    // A file an earlier version wrote with such texts is read, and kept as a change would store it.
+    PropertyValue::Dictionary earlier{{"known", known}, {"name", huge}, {"language", "ja"}};
+    write(file, encodePlist(earlier));
+    reports.clear();
+    auto loaded = open();
+    EXPECT_EQ(loaded.snapshot(), (PropertyValue::Dictionary{{"known", *std::get<2>(cases[0])}, {"language", "ja"}}));
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("2 values left out"), std::string::npos) << reports[0];
+}
+
+// Values within every bound one by one can still make a file past the reader's: it is not
+// written, the old file stays whole, and the next start reads it.
+TEST_F(UserDefaultsStore, AFileItsReaderWouldRefuseIsNeverWritten)
+{
+    // The writer shares equal values; the reader copies each out again.
+    const std::vector<std::pair<PropertyValue, std::string>> cases{
+        {PropertyValue::Array(70'000, PropertyValue(1)), "it refers to values more than 65536 times"},
+        {PropertyValue::Array(17'000, PropertyValue(std::string(1000, 't'))),
+            "its values would take more than 16777216 bytes"},
+    };
+    for (const auto& [value, reason] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        {
+            auto defaults = open();
+            defaults.set("language", "ja");
+            defaults.set("huge", value);
+            ASSERT_EQ(reports.size(), 1u) << allReports();
+            EXPECT_NE(reports[0].find("defaults not saved: the file would be refused on reading (" + reason),
+                std::string::npos)
+                << reports[0];
+            EXPECT_FALSE(defaults.saveBeforeExit());
+        }
+        EXPECT_EQ(decodePlist(read(file)), (PropertyValue::Dictionary{{"language", "ja"}})) << reason;
+        reports.clear();
+        auto reopened = open();
+        EXPECT_EQ(reopened.snapshot().size(), 1u);
+        EXPECT_TRUE(reports.empty()) << allReports();
+        EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << reason;
+    }
 }
 
 namespace {

@@ -2,33 +2,21 @@
 // through it the way a user at a terminal does (console on standard error, banners on standard
 // output).
 
-#include "app/DistributionPolicy.h"
-#include "app/OnboardingStore.h"
-#include "platform/PlistUserDefaults.h"
 #include "platform/sim/DesktopConsole.h"
 #include "program/AppDelegate.h"
+#include "tests/program/HeadlessProgram.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 using namespace tovalin;
 using namespace tovalin::testing;
@@ -99,212 +87,9 @@ TEST_F(ConsoleWait, RefusesWhatIsNotADurationAndWaitsForNothing)
     EXPECT_EQ(lines[4], "cannot wait 2s: give seconds from 0 to 600");
 }
 
-// --- The real program ---------------------------------------------------------------------------
-
-/// `tovalin` started headless with its standard streams on pipes, in a private configuration
-/// folder. The program runs in real time, so output is read as it comes; every read gives up
-/// after a generous safety limit only so that a broken program fails the test instead of hanging it.
-class HeadlessProgram {
-public:
-    /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
-    /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
-    /// `arguments` follow the program's path on its command line.
-    explicit HeadlessProgram(const fs::path& home, bool oneStream = false, const std::string& desktop = {},
-        std::vector<std::string> arguments = {})
-    {
-        ::signal(SIGPIPE, SIG_IGN);
-        int in[2], out[2], err[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0)
-            throw std::runtime_error("pipe failed");
-
-        // The environment is built before forking: the child only rewires its streams and execs.
-        std::vector<std::string> variables;
-        for (char** v = environ; *v; ++v) {
-            const std::string entry(*v);
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "TOVALIN_DESKTOP" && name != "QT_QPA_PLATFORM"
-                && name != "XDG_CONFIG_HOME" && name != "XDG_RUNTIME_DIR")
-                variables.push_back(entry);
-        }
-        variables.push_back("QT_QPA_PLATFORM=offscreen");
-        if (!desktop.empty())
-            variables.push_back("TOVALIN_DESKTOP=" + desktop);
-        variables.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-        variables.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
-        std::vector<char*> envp;
-        for (auto& v : variables)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        arguments.insert(arguments.begin(), TOVALIN_PROGRAM_PATH);
-        std::vector<char*> argv;
-        for (auto& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(in[0], STDIN_FILENO);
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-                ::close(fd);
-            ::execve(argv[0], argv.data(), envp.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        ::close(err[1]);
-        m_in = in[1];
-        m_out = out[0];
-        m_err = err[0];
-    }
-
-    ~HeadlessProgram()
-    {
-        closeInput();
-        if (m_pid > 0 && !m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        for (int fd : {m_out, m_err})
-            if (fd >= 0)
-                ::close(fd);
-    }
-
-    void send(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())) << line;
-    }
-
-    void signal(int number) { ::kill(m_pid, number); }
-
-    void closeInput()
-    {
-        if (m_in >= 0)
-            ::close(m_in);
-        m_in = -1;
-    }
-
-    /// Reads until `done()` holds; false when the output ended or the safety limit passed first.
-    bool readUntil(const std::function<bool()>& done)
-    {
-        const auto limit = std::chrono::steady_clock::now() + kSafetyLimit;
-        while (!done()) {
-            if ((m_out < 0 && m_err < 0) || std::chrono::steady_clock::now() > limit)
-                return false;
-            readSome();
-        }
-        return true;
-    }
-
-    /// Reads both streams to their end and returns the exit status (-1 when killed or stuck).
-    int waitForExit()
-    {
-        readUntil([this] { return m_out < 0 && m_err < 0; });
-        if (m_out >= 0 || m_err >= 0)
-            return -1;
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_exited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string out;
-    std::string err;
-
-private:
-    static constexpr std::chrono::seconds kSafetyLimit{60};
-
-    void readSome()
-    {
-        pollfd fds[2] = {{m_out, POLLIN, 0}, {m_err, POLLIN, 0}};
-        if (::poll(fds, 2, 100) <= 0)
-            return;
-        drain(fds[0], m_out, out);
-        drain(fds[1], m_err, err);
-    }
-
-    static void drain(const pollfd& fd, int& descriptor, std::string& into)
-    {
-        if (descriptor < 0 || !(fd.revents & (POLLIN | POLLHUP | POLLERR)))
-            return;
-        char buffer[4096];
-        const auto got = ::read(descriptor, buffer, sizeof buffer);
-        if (got > 0) {
-            into.append(buffer, static_cast<size_t>(got));
-        } else {
-            ::close(descriptor);
-            descriptor = -1;
-        }
-    }
-
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    int m_err = -1;
-    bool m_exited = false;
-};
-
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-/// The last menu-bar line the console printed after `marker` (empty when none yet).
-std::string lastBarAfter(const std::string& err, const std::string& marker)
-{
-    const auto from = marker.empty() ? 0 : err.find(marker);
-    if (from == std::string::npos)
-        return {};
-    std::string last;
-    for (const auto& line : splitLines(err.substr(from)))
-        if (line.rfind("Built-in Retina Display ", 0) == 0)
-            last = line;
-    return last;
-}
-
-bool collapsed(const std::string& bar)
-{
-    return bar.find("Chat[22 off]") != std::string::npos && bar.find("Tunnel VPN[22]") != std::string::npos;
-}
-
-bool fullyOpen(const std::string& bar)
-{
-    return bar.find(" off]") == std::string::npos && bar.find("Chat[22]") != std::string::npos
-        && bar.find("tovalin_separator[16]") != std::string::npos;
-}
-
-class ProgramConsole : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-console-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        home = pattern;
-        fs::create_directories(home / "runtime");
-        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    }
-    void TearDown() override { fs::remove_all(home); }
-
-    /// Stores whether the user has been through the first-launch coach. Left unstored, the
-    /// default machine is a first start.
-    void storeOnboarding(bool finished)
-    {
-        const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
-        platform::PlistUserDefaults stored(file, [](const std::string& message) { FAIL() << message; });
-        stored.set(OnboardingStore::finishedKey, platform::PropertyValue(finished));
-        ASSERT_TRUE(fs::exists(file));
-    }
-
-    fs::path home;
-};
-
 } // namespace
+
+// --- The real program ---------------------------------------------------------------------------
 
 TEST_F(ProgramConsole, AfterOnboardingTheBarFoldsAtStartUpOpensOnTheHotKeyAndFollowsTheOwnItemsClicks)
 {
@@ -583,7 +368,7 @@ class ProgramStartOverHostileSettings : public ProgramConsole, public ::testing:
 
 TEST_P(ProgramStartOverHostileSettings, KeepsTheFileAsideAndStartsFromDefaults)
 {
-    const auto file = home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
+    const auto file = settingsFile();
     fs::create_directories(file.parent_path());
     fs::copy_file(fs::path(TOVALIN_SETTINGS_REGRESSIONS) / GetParam(), file);
     HeadlessProgram program(home);

@@ -1,0 +1,77 @@
+#pragma once
+
+// The real program driven the way a user at a terminal does: console on standard error, banners
+// on standard output.
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tovalin::testing {
+
+/// `tovalin` started headless with its standard streams on pipes, in a private configuration
+/// folder. The program runs in real time, so output is read as it comes; every read gives up
+/// after a generous safety limit only so that a broken program fails the test instead of hanging it.
+class HeadlessProgram {
+public:
+    /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
+    /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
+    /// `arguments` follow the program's path on its command line.
+    explicit HeadlessProgram(const std::filesystem::path& home, bool oneStream = false, const std::string& desktop = {},
+        std::vector<std::string> arguments = {});
+    ~HeadlessProgram();
+
+    void send(const std::string& line);
+    void signal(int number);
+    void closeInput();
+    /// Stops reading standard error, as a reader that goes away does (`| head`).
+    void closeErrorStream();
+
+    /// Reads until `done()` holds; false when the output ended or the safety limit passed first.
+    bool readUntil(const std::function<bool()>& done);
+    /// Reads the open streams to their end and returns the exit status (-1 when killed or stuck).
+    int waitForExit();
+
+    std::string out;
+    std::string err;
+
+private:
+    static constexpr std::chrono::seconds kSafetyLimit{60};
+
+    void readSome();
+
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_exited = false;
+};
+
+std::vector<std::string> splitLines(const std::string& text);
+/// The last menu-bar line the console printed after `marker` (empty when none yet).
+std::string lastBarAfter(const std::string& err, const std::string& marker);
+/// The default desktop's bar folded, and fully open.
+bool collapsed(const std::string& bar);
+bool fullyOpen(const std::string& bar);
+
+class ProgramConsole : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Where the program keeps its settings in `home`.
+    std::filesystem::path settingsFile() const;
+    /// Stores whether the user has been through the first-launch coach. Left unstored, the
+    /// default machine is a first start.
+    void storeOnboarding(bool finished);
+
+    std::filesystem::path home;
+};
+
+} // namespace tovalin::testing
