@@ -208,7 +208,7 @@ protected:
         // The start-up search probes for half a second when the screens change under it.
         if (row.event == Event::screenAddedMidSearch) {
             rest(0.5);
-            desktop.setScreens({laptop, externalScreen(laptop)});
+            desktop.setScreens({laptop, external2560RightOf(laptop)});
         } else if (row.event == Event::unpluggedMidSearch) {
             rest(0.5);
             desktop.setScreens({laptop});

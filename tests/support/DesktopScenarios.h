@@ -18,14 +18,20 @@ inline sim::Scenario firstLaunchScenario()
     return scenario;
 }
 
+/// A 2560 × 1440 display right of `neighbour`.
+inline sim::ScreenSetup external2560RightOf(const sim::ScreenSetup& neighbour)
+{
+    sim::ScreenSetup screen;
+    screen.name = "External 2560";
+    screen.frame = platform::Rect(neighbour.frame.maxX(), 0, 2560, 1440);
+    return screen;
+}
+
 /// Adds a 2560 × 1440 display right of the scenario's first screen, the menu bar's screen unless
 /// `holdsBar` is false.
 inline void addExternal2560(sim::Scenario& scenario, bool holdsBar = true)
 {
-    sim::ScreenSetup screen;
-    screen.name = "External 2560";
-    screen.frame = platform::Rect(scenario.screens.front().frame.maxX(), 0, 2560, 1440);
-    scenario.screens.push_back(screen);
+    scenario.screens.push_back(external2560RightOf(scenario.screens.front()));
     if (holdsBar)
         scenario.options.statusItemScreen = 1;
 }
