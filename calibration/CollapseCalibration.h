@@ -313,7 +313,7 @@ private:
     };
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
-    bool noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder);
+    bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);
     void forgetStaleMenuLimit(const VerifyRun& run);
     /// The menus reach the fold separator's own right edge: the fold stays at its least length.
     void holdFoldBesideMenusWithoutRoom(const VerifyRun& run);
@@ -374,9 +374,10 @@ private:
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;
     bool m_foldedWatchPaused = false;
-    /// An unjudged layout already had the placeholder fitted: fitting it again would answer the
-    /// move that fit made, back and forth, where the placeholder stands right of the fold.
-    bool m_placeholderFittedUnjudged = false;
+    /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout.
+    /// Fitting it again to less room would answer the move that fit made, back and forth; more room
+    /// only lengthens it, each fit pushing the divider nearer the menus' true end.
+    std::optional<double> m_placeholderUnjudgedRoom;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

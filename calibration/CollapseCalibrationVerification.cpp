@@ -21,6 +21,13 @@ namespace tovalin {
 namespace Policy = MenuBarVisibilityPolicy;
 using Verdict = Policy::SeparatorLayoutVerdict;
 
+namespace {
+
+/// Room that grew by less than this since the last fit on an unjudged layout is the same room.
+constexpr double kUnjudgedRoomGrowth = 1;
+
+} // namespace
+
 void CollapseCalibration::scheduleCollapsedCliffVerify()
 {
     if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
@@ -183,7 +190,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
 
     const bool unjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
     if (!unjudged)
-        m_placeholderFittedUnjudged = false;
+        m_placeholderUnjudgedRoom.reset();
     switch (run.verdict) {
     case Verdict::shifted:
     case Verdict::unknown:
@@ -196,7 +203,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         // return.
         if (m_state.collapseRebaselinePending
             || !Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
-            || !noteUnderfoldIfShort(run, !m_placeholderFittedUnjudged))
+            || !noteUnderfoldIfShort(run, true))
             return;
         if (run.verdict != Verdict::underfold) {
             growFoldTailIfMeasured(run);
@@ -223,13 +230,13 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     case Verdict::underfold:
         break;
     case Verdict::laidOut:
-        noteUnderfoldIfShort(run, true);
+        noteUnderfoldIfShort(run, false);
         break;
     }
     decideCollapseRecovery(run);
 }
 
-bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceholder)
+bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
 {
     run.upperBound = m_state.memory.collapseUpperBound(screens());
     if (Policy::verdictAccountingForFold(Verdict::laidOut, run.sample.leadingEdge, run.menusRight)
@@ -245,8 +252,12 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool mayFitPlaceh
     // divider is pushed off beside the menus and tells their end.
     const bool reachDivider = !run.menusEndFitsPlaceholder && !run.menusEndRead && dividerInView();
     // A placeholder between the fold separator and the arrow would push the fold separator itself.
+    const double room = run.sample.leadingEdge - run.menusRight;
+    const bool mayFitPlaceholder
+        = !unjudged || !m_placeholderUnjudgedRoom || room > *m_placeholderUnjudgedRoom + kUnjudgedRoomGrowth;
     if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
-        m_placeholderFittedUnjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
+        if (unjudged)
+            m_placeholderUnjudgedRoom = room;
         if (fitPlaceholder(run.sample.leadingEdge, run.menusRight) && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
@@ -267,6 +278,7 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     // the placeholder to that.
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
+    m_placeholderUnjudgedRoom.reset();
     if (holdPlaceholderAtLeastLength())
         scheduleCollapsedCliffVerify();
 }

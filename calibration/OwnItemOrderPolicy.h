@@ -47,8 +47,8 @@ std::optional<OwnPreferredPositions> repairedPreferredPositions(std::optional<do
 /// Positions for a repair that keep the tiers the user had. When only the arrow stands out of
 /// place (the separators' stored numbers still ascend, the fold separator's above 0, and the
 /// arrow's is not below it), the separators keep theirs and the arrow takes half the fold
-/// separator's number, which puts it right of the fold separator and of every item that stood on
-/// the fold separator's right. Otherwise `repairedPreferredPositions`.
+/// separator's number, rounded down to a 64th, which puts it right of the fold separator and of
+/// every item that stood on the fold separator's right. Otherwise `repairedPreferredPositions`.
 std::optional<OwnPreferredPositions> tierKeepingRepairPositions(std::optional<double> arrowPreferred,
     std::optional<double> foldPreferred, std::optional<double> hiddenPreferred, double arrowScreenX, double foldScreenX,
     double hiddenScreenX);

@@ -158,9 +158,22 @@ void FrontmostTracker::noteMenuBarMembershipChanged(std::optional<std::string_vi
         const std::string lowered = TextCase::lowercased(*bundleID);
         m_host.forgetCollapseBudget(lowered);
         MenuBarLog::log("collapse budget cleared bundle=" + lowered);
+        forgetCollapseLaidOutForQuitApplication(lowered);
     }
     if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
         m_host.rebaselineCollapse();
+}
+
+void FrontmostTracker::forgetCollapseLaidOutForQuitApplication(const std::string& loweredBundleID)
+{
+    if (!m_collapseFrontmostID || TextCase::lowercased(*m_collapseFrontmostID) != loweredBundleID)
+        return;
+    for (const auto& app : m_env.workspace().runningApplications())
+        if (!app.isTerminated && app.bundleIdentifier && TextCase::lowercased(*app.bundleIdentifier) == loweredBundleID)
+            return;
+    // Its menus left the bar with it: checks waiting for that application's layout would wait for
+    // good while nothing else comes to the front.
+    m_collapseFrontmostID.reset();
 }
 
 } // namespace tovalin

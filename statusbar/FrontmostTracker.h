@@ -77,6 +77,8 @@ public:
     std::optional<double> menuBarMembershipChangedAt() const { return m_menuBarMembershipChangedAt; }
 
 private:
+    /// The application the collapse was laid out for quit: no settle will come for it.
+    void forgetCollapseLaidOutForQuitApplication(const std::string& loweredBundleID);
     void debounce(const std::string& front, const std::string& from);
     void commit(const std::string& target, const std::string& from);
     MenuBarVisibilityPolicy::FrontmostCommitAction commitAction(const std::string& bundle, double length) const;

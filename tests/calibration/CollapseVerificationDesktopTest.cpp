@@ -80,6 +80,20 @@ TEST_F(CollapseVerificationOnTheDesktop, AGoodCollapseIsVerifiedOnceAndRecordedA
         MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing);
 }
 
+TEST_F(CollapseVerificationOnTheDesktop, TheFrontApplicationQuittingWithNoneAfterItGetsTheBarVerifiedForNoMenus)
+{
+    start();
+    loop.advance(10);
+    forgetLines();
+    // Its menus go with it and leave more room left of the fold than the bar was laid out for.
+    ASSERT_TRUE(desktop.quit("com.example.files"));
+    loop.advance(60);
+    ASSERT_FALSE(desktop.workspace().frontmostApplication()) << barText();
+    EXPECT_EQ(lines("collapse verify skipped"), 0) << barText();
+    EXPECT_GE(lines("collapse verify length="), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
 TEST_F(CollapseVerificationOnTheDesktop, ALaunchAndAQuitInTheQuietWindowJudgeNothing)
 {
     start();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <limits>
 
 using namespace tovalin;
@@ -96,6 +99,23 @@ TEST(OwnItemOrder, ARepairMovesOnlyAnArrowDraggedOutOfPlaceSoTheTiersStay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(tierKeepingRepairPositions(c.arrow, c.fold, c.hidden, 1000, 980, 964), c.repaired) << c.name;
+}
+
+TEST(OwnItemOrder, RepairsAfterTheFoldSeparatorIsDraggedOntoTheArrowAgainAndAgainKeepUsableNumbers)
+{
+    // Each drag gives the fold separator the arrow's number; each repair moves the arrow right of it.
+    Positions stored{1, 2, 9};
+    double leastFold = stored.fold;
+    for (int run = 0; run < 200; ++run) {
+        const auto repaired = tierKeepingRepairPositions(stored.arrow, stored.arrow, stored.hidden, 1000, 980, 964);
+        ASSERT_TRUE(repaired) << "run " << run;
+        stored = *repaired;
+        ASSERT_TRUE(0 <= stored.arrow && stored.arrow < stored.fold && stored.fold < stored.hidden) << "run " << run;
+        ASSERT_EQ(std::fmod(stored.arrow * 64, 1.0), 0) << "run " << run << ": arrow " << stored.arrow;
+        leastFold = std::min(leastFold, stored.fold);
+    }
+    EXPECT_GE(leastFold, 1.0 / 64) << "the numbers stopped running toward 0";
+    EXPECT_EQ(stored.hidden, 9) << "the divider kept its number";
 }
 
 TEST(OwnItemOrder, OnScreenOrderReading)

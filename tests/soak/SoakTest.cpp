@@ -27,7 +27,9 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // applications, and each of them unplugs an external screen that held the bar or stood beside it.
 // 40 takes Accessibility away twice while the separators fold, and 1017 once, on a wide display
 // beside the laptop, just before an application quits while folded; 328 stops the menu-bar
-// framework's answers after three presses of the hot key.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017));
+// framework's answers after three presses of the hot key. 1030 leaves the separators folding on
+// a wide display after the framework failed, with Accessibility taken back, so only the divider
+// tells where the menus end; in 1113 the front application quits and none comes after it.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113));
 
 } // namespace
