@@ -1,4 +1,5 @@
 #include "app/OnboardingStore.h"
+#include "bench/AccessoryApps.h"
 #include "bench/GrowthReporter.h"
 #include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
@@ -27,17 +28,8 @@ sim::Scenario trackedApps(int64_t count)
     screen.frame = platform::Rect(0, 0, 1512, 982);
     screen.menuBarHeight = 24;
     s.screens = {screen};
-    for (int i = 0; i < count; ++i) {
-        sim::AppSetup app;
-        app.bundleIdentifier = "com.vendor" + std::to_string(i) + ".Agent";
-        app.name = "Agent " + std::to_string(i);
-        app.activationPolicy = platform::ActivationPolicy::accessory;
-        sim::ItemSetup item;
-        item.width = 22;
-        item.position = 10.0 * (i + 1);
-        app.items = {item};
-        s.apps.push_back(app);
-    }
+    bench::addAccessoryApps(s, static_cast<int>(count),
+        [](int i) { return std::pair("com.vendor" + std::to_string(i) + ".Agent", "Agent " + std::to_string(i)); });
     return s;
 }
 

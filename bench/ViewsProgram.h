@@ -5,6 +5,7 @@
 // the Menu Bar Items page run on.
 
 #include "app/OnboardingStore.h"
+#include "bench/AccessoryApps.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "program/AppViews.h"
@@ -37,18 +38,13 @@ inline sim::Scenario listedApps(int count, bool native)
     s.options.layoutLatency = 0;
     s.options.buttonLatency = 0;
     s.menuBarFramework.present = native;
-    for (int i = 0; i < count; ++i) {
-        sim::AppSetup app;
-        app.bundleIdentifier = "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i);
-        app.name = "Application " + std::to_string(i);
-        app.activationPolicy = platform::ActivationPolicy::accessory;
-        app.activatesOnLaunch = false;
-        sim::ItemSetup item;
-        item.width = 22;
-        item.position = 10.0 * (i + 1);
-        app.items = {item};
-        s.apps.push_back(app);
-    }
+    addAccessoryApps(
+        s, count,
+        [](int i) {
+            return std::pair(
+                "com.vendor" + std::to_string(i % 40) + ".App" + std::to_string(i), "Application " + std::to_string(i));
+        },
+        false);
     return s;
 }
 
