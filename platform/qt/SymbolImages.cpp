@@ -97,8 +97,8 @@ constexpr std::array<Source, 16> kSources{{
     {"lock.shield", "status/changes-prevent-symbolic", nullptr},
 }};
 
-/// The theme's file of `icon`, looked up in the system's data folders as the icon theme
-/// specification places it; empty when the theme is not installed. Newer releases of the theme
+/// The theme's file of `icon`, looked up in the system's data folders as the freedesktop icon-theme
+/// layout places it; empty when the theme is not installed. Newer releases of the theme
 /// keep their symbolic icons in a folder of their own.
 QString themeFile(const char* icon)
 {
