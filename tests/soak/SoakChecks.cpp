@@ -235,17 +235,17 @@ Finding checkNothingHung(SoakWorld& world)
     return std::nullopt;
 }
 
-Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds)
+Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double restSeconds)
 {
     if (auto finding = nothingBorrowedOutlivesItsOwner(world, restSeconds))
         return finding;
     for (auto check : {ownOrder, foldKeepsItsPromise, bookkeepingBounded, settingsFileReadsBack})
         if (auto finding = check(world))
             return finding;
-    // The first minute of a rest may hold a search or a recovery; what is logged past it is not.
-    if (restSeconds >= 600 && logLinesDuringRest > (restSeconds / 60.0) * kQuietLinesPerMinute)
-        return std::to_string(logLinesDuringRest) + " log lines in a quiet "
-            + std::to_string(static_cast<int>(restSeconds)) + " s";
+    const double quietSeconds = restSeconds - kRestMayStillBeBusy;
+    if (restSeconds >= 600 && linesAfterFirstMinute > (quietSeconds / 60.0) * kQuietLinesPerMinute)
+        return std::to_string(linesAfterFirstMinute) + " log lines in a quiet "
+            + std::to_string(static_cast<int>(quietSeconds)) + " s";
     if (!world.settingsReports.empty())
         return "the settings store reported: " + world.settingsReports.front();
     return std::nullopt;

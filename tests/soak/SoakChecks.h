@@ -15,11 +15,16 @@ using Finding = std::optional<std::string>;
 /// away.
 Finding checkNothingHung(SoakWorld& world);
 
+/// A rest's first minute may still hold what the step before it began (a search, a recovery, a
+/// discovery of the shelf's items); the quiet check counts only what is logged after it.
+inline constexpr double kRestMayStillBeBusy = 60.0;
+
 /// After a rest long enough for every short timer to have run: the own items stand in their
 /// order or the program knows they do not; a folded bar keeps its promise or says why not; nothing borrowed outlives
 /// its owner; the bookkeeping stays bounded; the settings file holds exactly what the program holds; and the program
-/// was quiet in the log while nothing happened.
-Finding checkAtRest(SoakWorld& world, uint64_t logLinesDuringRest, double restSeconds);
+/// was quiet in the log while nothing happened (`linesAfterFirstMinute`: what it logged after
+/// the rest's first minute).
+Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double restSeconds);
 
 /// After the program was terminated: every other application's item can show again.
 Finding checkAfterTerminate(SoakWorld& world);

@@ -175,8 +175,10 @@ SoakResult runSoak(const SoakOptions& options)
                 break;
             }
             if (rest || text->rfind("rest ", 0) == 0) {
+                const double busy = std::min(pause, kRestMayStillBeBusy);
+                world.wait(busy);
                 const uint64_t linesBefore = world.log.count();
-                world.wait(pause);
+                world.wait(pause - busy);
                 if (auto finding = checkNothingHung(world)) {
                     fail(n, *text, *finding);
                     break;
