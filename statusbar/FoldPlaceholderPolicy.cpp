@@ -65,6 +65,12 @@ double fittedCollapsedLength(double foldLeadingEdge, double menusRight, double s
         collapsedLength(foldLeadingEdge, menusRight, screenWidth), collapsedLengthCap(foldLeadingEdge, menusRight));
 }
 
+double roomEdge(double foldLeadingEdge, std::optional<double> placeholderMaxX)
+{
+    return placeholderMaxX && foldLeadingEdge - *placeholderMaxX > adjacencyTolerance ? *placeholderMaxX
+                                                                                      : foldLeadingEdge;
+}
+
 double collapsedLengthCap(double foldLeadingEdge, double menusRight)
 {
     return std::max(std::floor(foldLeadingEdge - menusRight - chevronAllowance - safetyMargin), expandedLength);

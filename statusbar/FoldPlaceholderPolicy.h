@@ -79,6 +79,11 @@ double collapsedLengthCap(double foldLeadingEdge, double menusRight);
 /// `collapsedLengthCap` so that it never reaches over them.
 double fittedCollapsedLength(double foldLeadingEdge, double menusRight, double screenWidth);
 
+/// Where the placeholder's room begins: at the fold separator's leading edge while the placeholder
+/// stands beside it (`placeholderMaxX` within `adjacencyTolerance`, or unread), else at its own
+/// right edge, since what stands between them (an item a launch put there) keeps its room.
+double roomEdge(double foldLeadingEdge, std::optional<double> placeholderMaxX);
+
 /// The placeholder's length: 4 until its place is known; collapsed, the collapsed length when it
 /// stands beside the fold separator; open, 4 beside it and 18 when misplaced.
 double length(MenuBarPresentation presentation, double collapsedLength, std::optional<bool> placedBesideFold);

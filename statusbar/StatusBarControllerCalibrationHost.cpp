@@ -48,22 +48,10 @@ public:
     std::vector<platform::Rect> shownFoldItemRects() const override
     {
         std::vector<platform::Rect> rects;
-        const auto windows = m_bar.m_env.windowList().copyWindowInfo(
-            platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
-        if (!windows)
-            return rects;
-        for (const auto* item : {m_bar.m_separatorStatusItem.get(), m_bar.m_foldPlaceholder->item().get()}) {
-            const auto* button = item && item->isVisible() ? item->button() : nullptr;
-            const auto* window = button ? button->window() : nullptr;
-            const auto rect = item ? rectOf(item) : std::nullopt;
-            if (!window || !rect)
-                continue;
-            const bool onScreen = std::any_of(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
-                return w.windowNumber == window->windowNumber() && w.isOnScreen;
-            });
-            if (onScreen)
+        const auto windows = onScreenWindows();
+        for (const auto* item : {m_bar.m_separatorStatusItem.get(), m_bar.m_foldPlaceholder->item().get()})
+            if (const auto rect = shownRectOf(item, windows))
                 rects.push_back(*rect);
-        }
         return rects;
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
@@ -130,8 +118,11 @@ public:
     void noteCollapseVerifySkipped() override { m_bar.m_frontmostTracker->noteCollapseVerifySkipped(); }
     bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth) override
     {
-        return m_bar.m_foldPlaceholder->noteUnderfold(
-            foldLeadingEdge, menusRight, screenWidth, m_bar.currentPresentation());
+        auto& placeholder = *m_bar.m_foldPlaceholder;
+        const auto shown = shownRectOf(placeholder.item().get(), onScreenWindows());
+        const double roomEdge = FoldPlaceholderPolicy::roomEdge(
+            foldLeadingEdge, shown ? std::optional<double>(shown->maxX()) : std::nullopt);
+        return placeholder.noteUnderfold(roomEdge, menusRight, screenWidth, m_bar.currentPresentation());
     }
     bool placeholderStandsRightOfFold() const override { return m_bar.m_foldPlaceholder->storedRightOfFold(); }
     void releaseFoldForAppMenus() override
@@ -242,6 +233,27 @@ private:
     std::optional<platform::Rect> rectOf(const platform::StatusItem* item) const
     {
         return item ? m_bar.buttonScreenRect(*item) : std::nullopt;
+    }
+
+    std::optional<std::vector<platform::WindowInfo>> onScreenWindows() const
+    {
+        return m_bar.m_env.windowList().copyWindowInfo(
+            platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
+    }
+
+    /// The item's frame while the window list shows it on screen: one pushed off the bar keeps
+    /// the frame it had.
+    std::optional<platform::Rect> shownRectOf(
+        const platform::StatusItem* item, const std::optional<std::vector<platform::WindowInfo>>& windows) const
+    {
+        const auto* button = item && item->isVisible() ? item->button() : nullptr;
+        const auto* window = button ? button->window() : nullptr;
+        const auto rect = rectOf(item);
+        if (!windows || !window || !rect)
+            return std::nullopt;
+        const bool onScreen = std::any_of(windows->begin(), windows->end(),
+            [&](const platform::WindowInfo& w) { return w.windowNumber == window->windowNumber() && w.isOnScreen; });
+        return onScreen ? rect : std::nullopt;
     }
 
     StatusBarController& m_bar;

@@ -116,6 +116,30 @@ TEST_F(FrontMenusOnTheDesktop, UnpluggingTheScreenThatHeldTheBarSettlesWithoutLe
     EXPECT_EQ(lines("apply presentation="), 0) << barText();
 }
 
+TEST_F(FrontMenusOnTheDesktop, AnItemLaunchedBetweenTheFoldAndThePlaceholderLeavesThePlaceholderAtRestBesideUnreadMenus)
+{
+    // Without Accessibility only the divider pushed off beside the menus tells where they end.
+    start([](sim::Scenario& s) {
+        addExternal2560(s);
+        s.options.accessibilityTrusted = false;
+        for (auto& app : s.apps)
+            if (app.bundleIdentifier == "com.example.pomodoro")
+                app.items.front().position = 3.2;
+    });
+    loop.advance(30);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Its item comes up between the fold separator and the placeholder, which the placeholder's
+    // fit must leave room for rather than stand over the menus' overflow and start again.
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(30);
+    log.clear();
+    loop.advance(60);
+    EXPECT_EQ(lines("placeholder over menus"), 0) << barText();
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+}
+
 TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayWithNoReferenceToJudgeByAreStillSeenAndRecovered)
 {
     start();
