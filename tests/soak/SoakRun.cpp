@@ -1,5 +1,7 @@
 #include "tests/soak/SoakRun.h"
 
+#include "calibration/CollapseCalibration.h"
+#include "statusbar/StatusBarController.h"
 #include "tests/soak/SoakChecks.h"
 #include "tests/soak/SoakSteps.h"
 
@@ -24,6 +26,11 @@ constexpr size_t kStepsKept = 12;
 /// Rests this long or longer are followed by the checks at rest.
 constexpr double kRestBeforeChecks = 20.0;
 constexpr double kChanceOfRest = 0.4;
+/// The longest a search may still probe once a rest ends, and the time its last apply is given
+/// to be verified.
+constexpr double kLongestSearch = 30.0;
+constexpr double kAfterSearch = 5.0;
+constexpr double kSearchLook = 0.5;
 
 /// The step being taken, for a crash to name: written before each step, read by the handler.
 char g_current[512] = "soak: before the first step\n";
@@ -76,6 +83,24 @@ struct TemporaryFolder {
     }
     fs::path path;
 };
+
+/// The program may begin work of its own near a rest's end (a deep expansion folds again after
+/// a minute idle): a fold search still probing is let finish, and the apply it ends with be
+/// verified, as a user looking a moment later sees the bar. False when it probes on past its bound.
+bool letSearchFinish(SoakWorld& world)
+{
+    const auto& calibration = StatusBarController::shared().calibration();
+    if (!calibration.cliffProbeInFlight())
+        return true;
+    for (double waited = 0; waited < kLongestSearch; waited += kSearchLook) {
+        world.wait(kSearchLook);
+        if (!calibration.cliffProbeInFlight()) {
+            world.wait(kAfterSearch);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string seconds(double value)
 {
@@ -183,9 +208,12 @@ SoakResult runSoak(const SoakOptions& options)
                     fail(n, *text, *finding);
                     break;
                 }
-                if (pause >= kRestBeforeChecks && !world.desktop.openForeignMenu())
-                    if (auto finding = checkAtRest(world, world.log.count() - linesBefore, pause))
+                if (pause >= kRestBeforeChecks && !world.desktop.openForeignMenu()) {
+                    if (!letSearchFinish(world))
+                        fail(n, *text, "a fold search still probes " + seconds(kLongestSearch) + " after the rest");
+                    else if (auto finding = checkAtRest(world, world.log.count() - linesBefore, pause))
                         fail(n, *text, *finding);
+                }
             }
         } catch (const std::exception& error) {
             fail(n, text.value_or(step.kind), std::string("exception: ") + error.what());

@@ -30,7 +30,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // framework's answers after three presses of the hot key. 1030 leaves the separators folding on
 // a wide display after the framework failed, with Accessibility taken back, so only the divider
 // tells where the menus end; in 1113 the front application quits and none comes after it; 2076
-// starts the shelf's discovery through the framework just before a long rest.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076));
+// starts the shelf's discovery through the framework just before a long rest; in 2262 a deep
+// expansion on a wide display folds again after its idle minute, just before a rest ends, and the
+// search it begins still probes when the rest is judged.
+INSTANTIATE_TEST_SUITE_P(
+    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2262));
 
 } // namespace
