@@ -26,8 +26,8 @@ constexpr size_t kStepsKept = 12;
 /// Rests this long or longer are followed by the checks at rest.
 constexpr double kRestBeforeChecks = 20.0;
 constexpr double kChanceOfRest = 0.4;
-/// The longest a search may still probe once a rest ends, and the time its last apply is given
-/// to be verified.
+/// The longest a fold search may still probe once a rest ends, the time the apply it ends with is
+/// given to be verified, and how often the soak looks whether it has ended.
 constexpr double kLongestSearch = 30.0;
 constexpr double kAfterSearch = 5.0;
 constexpr double kSearchLook = 0.5;
@@ -85,8 +85,8 @@ struct TemporaryFolder {
 };
 
 /// The program may begin work of its own near a rest's end (a deep expansion folds again after
-/// a minute idle): a fold search still probing is let finish, and the apply it ends with be
-/// verified, as a user looking a moment later sees the bar. False when it probes on past its bound.
+/// a minute idle): a fold search still probing is let finish and the apply it ends with verified,
+/// as a user looking a moment later sees the bar. False when it probes on past its bound.
 bool letSearchFinish(SoakWorld& world)
 {
     const auto& calibration = StatusBarController::shared().calibration();
