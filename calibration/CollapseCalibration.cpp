@@ -43,13 +43,17 @@ std::vector<platform::Rect> CollapseCalibration::screenFrames() const
     return m_env.screens().frames();
 }
 
-CalibrationScreens CollapseCalibration::screens() const
+const CalibrationScreens& CollapseCalibration::screens() const
 {
-    const auto frames = screenFrames();
+    auto frames = screenFrames();
     const auto arrowFrame = m_host.arrowScreenFrame();
-    return CalibrationScreens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
+    if (m_screensMemo && m_screensMemo->frames == frames && m_screensMemo->arrowFrame == arrowFrame)
+        return m_screensMemo->screens;
+    CalibrationScreens screens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
         ScreenKeys::connectedScreenKeys(frames),
         arrowFrame ? arrowFrame->width() : ScreenKeys::widestScreenWidth(frames)};
+    m_screensMemo = ScreensMemo{std::move(frames), arrowFrame, std::move(screens)};
+    return m_screensMemo->screens;
 }
 
 std::string CollapseCalibration::frontmostBundleID() const
@@ -128,7 +132,7 @@ std::string CollapseCalibration::screenConfigKey() const
 
 std::string CollapseCalibration::collapseScreenKey() const
 {
-    return ScreenKeys::collapseScreenKey(m_host.arrowScreenFrame(), screenFrames());
+    return screens().collapseKey;
 }
 
 double CollapseCalibration::widestScreenWidth() const

@@ -349,7 +349,8 @@ private:
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
-    CalibrationScreens screens() const;
+    /// The keys of the screens as they stand now; valid until the next call.
+    const CalibrationScreens& screens() const;
     std::vector<platform::Rect> screenFrames() const;
     std::string frontmostBundleID() const;
 
@@ -378,6 +379,14 @@ private:
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
     /// only lengthens it, each fit pushing the divider nearer the menus' true end.
     std::optional<double> m_placeholderUnjudgedRoom;
+    /// The keys last built and the frames they were built from: every apply asks for them several
+    /// times, and the screens seldom change.
+    struct ScreensMemo {
+        std::vector<platform::Rect> frames;
+        std::optional<platform::Rect> arrowFrame;
+        CalibrationScreens screens;
+    };
+    mutable std::optional<ScreensMemo> m_screensMemo;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;
