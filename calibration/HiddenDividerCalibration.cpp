@@ -73,8 +73,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
     // hidden items in view; where their end can be read, the divider reaches for it instead.
-    // The divider's own edge stands in only where no baseline was read: the apply asks right after
-    // restyling the separators, and a frame read then is one more layout of the bar.
+    // The divider's own edge stands in only where no baseline was read.
     std::optional<double> edge = m_baselineEdge;
     if (!edge) {
         if (const auto divider = m_host.dividerButtonRect())
