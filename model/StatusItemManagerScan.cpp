@@ -179,6 +179,9 @@ IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplicati
 
 std::optional<std::string> iconAt(const IconsByBundlePath& icons, std::string_view bundlePath)
 {
+    // Without any icon (agents often run without one) there is nothing to hash the path for.
+    if (icons.empty())
+        return std::nullopt;
     if (auto it = icons.find(bundlePath); it != icons.end())
         return *it->second;
     return std::nullopt;
