@@ -38,18 +38,31 @@ CollapseCalibration::CollapseCalibration(Environment& env, CalibrationHost& host
 {
 }
 
-std::vector<platform::Rect> CollapseCalibration::screenFrames() const
+const std::vector<platform::Rect>& CollapseCalibration::screenFrames() const
 {
-    return m_env.screens().frames();
+    // Asked many times by every apply: the copy is renewed only when the screens changed.
+    const auto& screens = m_env.screens().screens();
+    const bool unchanged = std::equal(screens.begin(), screens.end(), m_screenFrames.begin(), m_screenFrames.end(),
+        [](const platform::Screen& screen, const platform::Rect& frame) { return screen.frame == frame; });
+    if (!unchanged) {
+        m_screenFrames.clear();
+        for (const auto& screen : screens)
+            m_screenFrames.push_back(screen.frame);
+    }
+    return m_screenFrames;
 }
 
-CalibrationScreens CollapseCalibration::screens() const
+const CalibrationScreens& CollapseCalibration::screens() const
 {
-    const auto frames = screenFrames();
+    const auto& frames = screenFrames();
     const auto arrowFrame = m_host.arrowScreenFrame();
-    return CalibrationScreens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
+    if (m_screensMemo && m_screensMemo->frames == frames && m_screensMemo->arrowFrame == arrowFrame)
+        return m_screensMemo->screens;
+    CalibrationScreens screens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
         ScreenKeys::connectedScreenKeys(frames),
         arrowFrame ? arrowFrame->width() : ScreenKeys::widestScreenWidth(frames)};
+    m_screensMemo = ScreensMemo{frames, arrowFrame, std::move(screens)};
+    return m_screensMemo->screens;
 }
 
 std::string CollapseCalibration::frontmostBundleID() const
@@ -128,7 +141,7 @@ std::string CollapseCalibration::screenConfigKey() const
 
 std::string CollapseCalibration::collapseScreenKey() const
 {
-    return ScreenKeys::collapseScreenKey(m_host.arrowScreenFrame(), screenFrames());
+    return screens().collapseKey;
 }
 
 double CollapseCalibration::widestScreenWidth() const

@@ -349,8 +349,10 @@ private:
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
-    CalibrationScreens screens() const;
-    std::vector<platform::Rect> screenFrames() const;
+    /// The keys of the screens as they stand now; valid until the next call.
+    const CalibrationScreens& screens() const;
+    /// The screens' frames in the system's order; valid until the screens change.
+    const std::vector<platform::Rect>& screenFrames() const;
     std::string frontmostBundleID() const;
 
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
@@ -364,7 +366,13 @@ private:
     CalibrationHost& m_host;
     State m_state;
     /// The last menus' end logged, so that the log tells each change once.
-    std::string m_loggedMenusEnd;
+    struct LoggedMenusEnd {
+        std::string x;
+        bool fromAccessibility = false;
+        std::string frontmost;
+        bool operator==(const LoggedMenusEnd&) const = default;
+    };
+    std::optional<LoggedMenusEnd> m_loggedMenusEnd;
     /// The application key whose fold stands at its least length because the menus reach the fold
     /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
     std::optional<std::string> m_foldHeldWithoutRoom;
@@ -378,6 +386,15 @@ private:
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
     /// only lengthens it, each fit pushing the divider nearer the menus' true end.
     std::optional<double> m_placeholderUnjudgedRoom;
+    /// The keys last built and the frames they were built from: every apply asks for them several
+    /// times, and the screens seldom change.
+    struct ScreensMemo {
+        std::vector<platform::Rect> frames;
+        std::optional<platform::Rect> arrowFrame;
+        CalibrationScreens screens;
+    };
+    mutable std::optional<ScreensMemo> m_screensMemo;
+    mutable std::vector<platform::Rect> m_screenFrames;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

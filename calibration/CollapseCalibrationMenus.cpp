@@ -42,11 +42,12 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         end.x = Policy::menusRightForFold(
             divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
     }
-    const std::string line = "collapse menus end=" + LogNumber::whole(end.x)
-        + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + frontmostBundleID();
-    if (line != m_loggedMenusEnd) {
-        m_loggedMenusEnd = line;
-        MenuBarLog::log(line);
+    // Compared by its parts: every apply asks, and the line is written only when one moved.
+    LoggedMenusEnd logged{LogNumber::whole(end.x), end.fromAccessibility, frontmostBundleID()};
+    if (logged != m_loggedMenusEnd) {
+        MenuBarLog::log("collapse menus end=" + logged.x
+            + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + logged.frontmost);
+        m_loggedMenusEnd = std::move(logged);
     }
     return end;
 }

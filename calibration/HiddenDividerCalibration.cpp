@@ -73,8 +73,12 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
     // hidden items in view; where their end can be read, the divider reaches for it instead.
-    const auto divider = m_host.dividerButtonRect();
-    const auto edge = m_baselineEdge ? m_baselineEdge : divider ? std::optional(divider->maxX()) : std::nullopt;
+    // The divider's own edge stands in only where no baseline was read.
+    std::optional<double> edge = m_baselineEdge;
+    if (!edge) {
+        if (const auto divider = m_host.dividerButtonRect())
+            edge = divider->maxX();
+    }
     // Unread through Accessibility, their end is what the divider pushed off beside them told
     // while folded.
     std::optional<double> menusEnd;

@@ -159,8 +159,13 @@ bool isNativeOnly(std::string_view lowerID)
 }
 
 // The icons of running applications by their bundle, built once per scan: the workspace's own
-// lookup by file is a search per call, kept for the last fallback.
-using IconsByBundlePath = std::unordered_map<std::string, const std::string*>;
+// lookup by file is a search per call, kept for the last fallback. Looked up by view, without a
+// copy of the path.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+using IconsByBundlePath = std::unordered_map<std::string, const std::string*, PathHash, std::equal_to<>>;
 
 IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplication>& apps)
 {
@@ -172,8 +177,11 @@ IconsByBundlePath iconsByBundlePath(const std::vector<platform::RunningApplicati
     return icons;
 }
 
-std::optional<std::string> iconAt(const IconsByBundlePath& icons, const std::string& bundlePath)
+std::optional<std::string> iconAt(const IconsByBundlePath& icons, std::string_view bundlePath)
 {
+    // Without any icon (agents often run without one) there is nothing to hash the path for.
+    if (icons.empty())
+        return std::nullopt;
     if (auto it = icons.find(bundlePath); it != icons.end())
         return *it->second;
     return std::nullopt;
@@ -309,7 +317,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
         if (!icon)
             icon = app.icon;
         if (!icon)
-            icon = iconAt(icons, app.bundlePath.value_or(""));
+            icon = iconAt(icons, app.bundlePath ? std::string_view(*app.bundlePath) : std::string_view());
         // Last: the workspace's own icon for the file, which also knows bundles nothing runs from.
         if (!icon)
             icon = m_env.workspace().iconForFile(app.bundlePath ? std::string_view(*app.bundlePath) : "");

@@ -53,7 +53,8 @@ bool StatusBarController::statusItemIsPushedOff(const platform::StatusItem& item
 {
     const auto* button = item.button();
     const auto* window = button ? button->window() : nullptr;
-    if (!window || !window->screen() || (window->occlusionState() & platform::kWindowOcclusionVisible) != 0)
+    // The occlusion first: a visible window, the usual case, needs no screen lookup.
+    if (!window || (window->occlusionState() & platform::kWindowOcclusionVisible) != 0 || !window->screen())
         return false;
     // Hidden from view, it may still stand in its place behind the camera housing: only the window
     // list tells that from being pushed off the bar.

@@ -140,19 +140,20 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const bool native = nativeEngineAvailable();
     const auto engine = native ? MenuBarHidingEngine::nativeAllowList : MenuBarHidingEngine::publicSpacer;
 
-    // Only the allow-list engine's plan reads the applications and what runs; the spacers'
-    // lengths do not depend on them.
+    // Only the allow-list engine's plan reads the applications, what runs and the own
+    // identifiers; the spacers' lengths do not depend on them.
     auto& inventory = StatusItemManager::shared();
     std::vector<MenuBarTrackedApp> apps;
     std::vector<std::string> running;
+    std::vector<std::string> own;
     if (native) {
         for (const auto* list : {&inventory.items(), &inventory.otherRunningItems()}) {
             for (const auto& item : *list)
                 apps.push_back({item->bundleId(), item->category()});
         }
         running = runningBundleIDs();
+        own = ownBundleIDs();
     }
-    const auto own = ownBundleIDs();
 
     // First of all: a new divider distance may run a start-up collapse that waited for it.
     calibration.captureDividerDistanceIfShort();
@@ -203,6 +204,15 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     // A running cliff probe owns the fold separator's length.
     const bool holdNormal = calibration.ownItemsShown(facts);
 
+    // Worked out before the separators change their looks, which move nothing on the bar: read
+    // after them, the frames would cost the bar a layout of its own before the lengths.
+    double plannedDivider = plan.alwaysHiddenSeparatorLength;
+    double dividerTarget = plannedDivider;
+    if (facts.shelf && facts.calibratedSizing) {
+        plannedDivider = calibration.shelfDivider().plannedLength(frontmost);
+        dividerTarget = calibration.shelfDivider().cappedLength(plannedDivider);
+    }
+
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
     auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
     // Styling a separator labels both; the labels only need to be set once per apply.
@@ -217,13 +227,6 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
             showSeparatorButton(foldButton, plan.normalSeparatorTitle);
     }
     showSeparatorButton(dividerButton, "");
-
-    double plannedDivider = plan.alwaysHiddenSeparatorLength;
-    double dividerTarget = plannedDivider;
-    if (facts.shelf && facts.calibratedSizing) {
-        plannedDivider = calibration.shelfDivider().plannedLength(frontmost);
-        dividerTarget = calibration.shelfDivider().cappedLength(plannedDivider);
-    }
 
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
