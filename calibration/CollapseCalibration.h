@@ -77,11 +77,16 @@ public:
 
     // --- The front application's menus ----------------------------------------------------------
     /// Where the front application's menus end on the arrow's screen (global x), and how it was
-    /// found: from its menu bar through Accessibility, else from the divider's position (the
-    /// divider stands at the menus' end only while nothing crosses them).
+    /// found: from its menu bar through Accessibility; else, for an application whose menu bar was
+    /// read on this screen before in this run, from that reading; else from the divider's position
+    /// (the divider stands at the menus' end only while nothing crosses them), or, while the
+    /// divider is in view and so right of their end, from where it told their end before.
     struct MenusEnd {
+        enum class Source { accessibility, remembered, divider, dividerEarlier };
         double x = 0;
-        bool fromAccessibility = false;
+        Source source = Source::divider;
+        /// The menus' own end, not where an own item happens to stand.
+        bool read() const { return source == Source::accessibility || source == Source::remembered; }
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
@@ -304,7 +309,8 @@ private:
         bool underfoldOrigin = false;
         /// An own item stands where the front application's menus were: they gave way to it.
         bool menusGaveWay = false;
-        /// `menusRight` was read from the front application's menu bar, not from the divider.
+        /// `menusRight` was read from the front application's menu bar (now or before), not from
+        /// the divider.
         bool menusEndRead = false;
         /// `menusRight` is sure enough to fit the placeholder to (`menusEndFitsPlaceholder`).
         bool menusEndFitsPlaceholder = false;
@@ -353,6 +359,8 @@ private:
     std::vector<platform::Rect> screenFrames() const;
     std::string frontmostBundleID() const;
 
+    /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
+    std::optional<std::string> menusOwnerKey() const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.
@@ -370,6 +378,9 @@ private:
     std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
+    /// By application key: the menus' end last read through Accessibility, which stands in for a
+    /// reading that cannot be made (trust taken back, the application not answering).
+    std::map<std::string, double> m_menusEndLastRead;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;

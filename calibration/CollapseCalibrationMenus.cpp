@@ -27,23 +27,35 @@ constexpr double kMenusOverlapTolerance = 1;
 
 CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
 {
+    using Source = MenusEnd::Source;
     const auto arrowScreen = m_host.arrowScreenFrame();
     MenusEnd end;
     const auto owner = m_env.workspace().menuBarOwningApplication();
     if (owner && arrowScreen) {
+        // An application's menus keep their end on one screen: what was found there stays true
+        // while it can no longer be read, and it is all that tells them from an own item standing
+        // where they gave way.
+        const auto key = *menusOwnerKey();
         if (const auto x = FrontMenusReading::menusEnd(
                 m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)) {
-            end.x = *x;
-            end.fromAccessibility = true;
+            end = {*x, Source::accessibility};
+            m_menusEndLastRead[key] = *x;
+        } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
+            end = {read->second, Source::remembered};
+        } else if (const auto seen = m_menusEndSeenWhileFolded.find(key);
+                   seen != m_menusEndSeenWhileFolded.end() && dividerInView()) {
+            // Items pushed off gather beside the menus; one in view stands right of them.
+            end = {seen->second, Source::dividerEarlier};
         }
     }
-    if (!end.fromAccessibility) {
+    if (end.source == Source::divider) {
         const auto divider = m_host.dividerButtonRect();
         end.x = Policy::menusRightForFold(
             divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
     }
+    static constexpr const char* sourceNames[] = {"accessibility", "remembered", "divider", "divider-earlier"};
     const std::string line = "collapse menus end=" + LogNumber::whole(end.x)
-        + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + frontmostBundleID();
+        + " from=" + sourceNames[static_cast<int>(end.source)] + " frontmost=" + frontmostBundleID();
     if (line != m_loggedMenusEnd) {
         m_loggedMenusEnd = line;
         MenuBarLog::log(line);
@@ -57,6 +69,14 @@ std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_v
     return found == m_menusEndSeenWhileFolded.end() ? std::nullopt : std::optional<double>(found->second);
 }
 
+std::optional<std::string> CollapseCalibration::menusOwnerKey() const
+{
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    if (!owner)
+        return std::nullopt;
+    return Policy::CollapseLengthCache::key(collapseScreenKey(), owner->bundleIdentifier.value_or(std::string()));
+}
+
 std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
 {
     std::optional<double> left;
@@ -67,7 +87,7 @@ std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
 
 bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 {
-    if (!menus.fromAccessibility)
+    if (!menus.read())
         return false;
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < menus.x - kMenusOverlapTolerance;
@@ -75,7 +95,7 @@ bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 
 bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const
 {
-    if (menus.fromAccessibility)
+    if (menus.read())
         return false;
     // Items pushed off, the divider among them, gather behind the overflow chevron at the end the
     // menus show, and the chevron keeps its room free right of it. A placeholder standing in that
@@ -87,7 +107,7 @@ bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus
 
 bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const
 {
-    if (menus.fromAccessibility)
+    if (menus.read())
         return true;
     // The divider stands at the menus' end only while it is pushed off and nothing crosses them:
     // an end taken from it otherwise could lengthen the placeholder over menus that already gave

@@ -126,10 +126,11 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     }
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
-    run.menusEndRead = menus.fromAccessibility;
+    run.menusEndRead = menus.read();
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
-    if (run.menusEndFitsPlaceholder && !menus.fromAccessibility)
-        m_menusEndSeenWhileFolded[Policy::CollapseLengthCache::key(collapseScreenKey(), run.front)] = menus.x;
+    if (const auto key = menusOwnerKey();
+        key && run.menusEndFitsPlaceholder && menus.source == MenusEnd::Source::divider)
+        m_menusEndSeenWhileFolded[*key] = menus.x;
     if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
         shrinkPlaceholderOverUnreadMenus(run);
         return;
@@ -146,7 +147,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     // Held at its least length beside menus that reach it, the fold moved its own edge when it
     // shrank: only menus giving way to it now say anything.
-    if (!run.menusGaveWay && menus.fromAccessibility && run.length <= Policy::cliffBaselineLength + 1
+    if (!run.menusGaveWay && menus.read() && run.length <= Policy::cliffBaselineLength + 1
         && m_foldHeldWithoutRoom == Policy::CollapseLengthCache::key(collapseScreenKey(), run.front))
         return;
     if (run.menusGaveWay) {

@@ -29,7 +29,9 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // beside the laptop, just before an application quits while folded; 328 stops the menu-bar
 // framework's answers after three presses of the hot key. 1030 leaves the separators folding on
 // a wide display after the framework failed, with Accessibility taken back, so only the divider
-// tells where the menus end; in 1113 the front application quits and none comes after it.
-INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113));
+// tells where the menus end; in 1113 the front application quits and none comes after it. 2124
+// takes Accessibility back and widens the clock under a fold beside Mail's long menus, and later
+// leaves a short-menus application in front without it.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2124));
 
 } // namespace
