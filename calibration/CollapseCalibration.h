@@ -79,8 +79,8 @@ public:
     /// Where the front application's menus end on the arrow's screen (global x), and how it was
     /// found: from its menu bar through Accessibility; else, for an application whose menu bar was
     /// read on this screen before in this run, from that reading; else from the divider's position
-    /// (the divider stands at the menus' end only while nothing crosses them), or, while the
-    /// divider is in view and so right of their end, from where it told their end before.
+    /// (the divider stands at the menus' end only while nothing crosses them), or from where it
+    /// told their end before when that lies further left.
     struct MenusEnd {
         enum class Source { accessibility, remembered, divider, dividerEarlier };
         double x = 0;

@@ -29,7 +29,10 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
 {
     using Source = MenusEnd::Source;
     const auto arrowScreen = m_host.arrowScreenFrame();
-    MenusEnd end;
+    const auto divider = m_host.dividerButtonRect();
+    MenusEnd end{Policy::menusRightForFold(
+                     divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0),
+        Source::divider};
     const auto owner = m_env.workspace().menuBarOwningApplication();
     if (owner && arrowScreen) {
         // An application's menus keep their end on one screen: what was found there stays true
@@ -43,15 +46,11 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
             end = {read->second, Source::remembered};
         } else if (const auto seen = m_menusEndSeenWhileFolded.find(key);
-                   seen != m_menusEndSeenWhileFolded.end() && dividerInView()) {
-            // Items pushed off gather beside the menus; one in view stands right of them.
+                   seen != m_menusEndSeenWhileFolded.end() && seen->second < end.x) {
+            // The divider stands right of the menus' end in view, and also pushed off when it is
+            // the first item to cross them: where it stood beside them before is nearer.
             end = {seen->second, Source::dividerEarlier};
         }
-    }
-    if (end.source == Source::divider) {
-        const auto divider = m_host.dividerButtonRect();
-        end.x = Policy::menusRightForFold(
-            divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
     }
     static constexpr const char* sourceNames[] = {"accessibility", "remembered", "divider", "divider-earlier"};
     const std::string line = "collapse menus end=" + LogNumber::whole(end.x)
