@@ -317,6 +317,10 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
+    /// Whether the fold separator stands apart from the windows on its right by as much as menus
+    /// give way (judged when nothing else can judge the layout); makes the verdict `menusEvicted`
+    /// and logs it when so.
+    bool foldMovedApartFromItsNeighbours(VerifyRun& run);
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);

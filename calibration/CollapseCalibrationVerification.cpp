@@ -157,6 +157,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             + " menusEnd=" + LogNumber::whole(menus.x) + " frontmost=" + run.front);
     } else {
         run.verdict = collapseVerdict(run.sample, run.length);
+        if (run.verdict == Verdict::unknown)
+            run.menusGaveWay = foldMovedApartFromItsNeighbours(run);
     }
     MenuBarLog::log("collapse verify length=" + LogNumber::whole(run.length)
         + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
@@ -235,6 +237,20 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         break;
     }
     decideCollapseRecovery(run);
+}
+
+bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
+{
+    // With no reference to judge by, the bar still tells one thing: menus that give way to the
+    // fold separator move it left alone, away from the items on its right, which stay.
+    const auto beyond
+        = Policy::foldDistanceBeyondSpacing(run.sample.arrowFacingEdge, m_host.windowsBesideFoldSeparator());
+    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+        return false;
+    run.verdict = Verdict::menusEvicted;
+    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + run.front);
+    return true;
 }
 
 bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)

@@ -173,6 +173,27 @@ TEST_F(FrontMenusOnTheDesktop, MenusReadBeforeTrustWasTakenBackStayWholeWhenTheC
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
 
+TEST_F(FrontMenusOnTheDesktop, MenusNeverReadThatGiveWayToTheFoldAreSeenByHowFarItMovedFromItsNeighbours)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.mail";
+        giveMenusWidth(s, "com.example.mail", 900);
+        s.options.accessibilityTrusted = false;
+    });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // As above, with Mail's menus never read: only the fold separator, moved away from the items
+    // on its right, tells that they gave way.
+    bar->calibration().forgetKnownGoodGap();
+    ASSERT_TRUE(desktop.resizeItem("Clock", 154));
+    bar->collapseBar("explicit");
+    loop.advance(15);
+    EXPECT_GE(lines("collapse fold apart"), 1) << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
 TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReachedAgainAfterAnotherApplication)
 {
     start([](sim::Scenario& s) {
