@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace tovalin;
 using namespace tovalin::testing;
@@ -152,18 +153,23 @@ TEST_F(FrontMenusOnTheDesktop, ANeighbourThatGrowsWhileFoldedIsFollowedByAFoldTh
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
 
-TEST_F(FrontMenusOnTheDesktop, MenusReadBeforeTrustWasTakenBackStayWholeWhenTheClockWidensUnderTheFold)
+class MailsMenusWithoutTrust : public FrontMenusOnTheDesktop, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MailsMenusWithoutTrust, StayWholeWhenTheClockWidensUnderTheFold)
 {
-    start([](sim::Scenario& s) {
+    const bool readBeforeTrustWent = GetParam();
+    start([&](sim::Scenario& s) {
         s.frontApplication = "com.example.mail";
         giveMenusWidth(s, "com.example.mail", 900);
+        s.options.accessibilityTrusted = readBeforeTrustWent;
     });
     loop.advance(15);
     ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 
-    // Trust taken back, and nothing left to judge the layout by: the known-good gap is forgotten,
-    // and a collapse of the folded bar takes no short reference. The clock widens, so the fold
-    // that fitted beside Mail's menus now reaches into them.
+    // Nothing left to judge the layout by: the known-good gap is forgotten, and a collapse of the
+    // folded bar takes no short reference. The clock widens, so the fold that fitted beside Mail's
+    // menus now reaches into them; only their end read before, or the fold separator moved away
+    // from the items on its right, tells.
     desktop.setAccessibilityTrusted(false);
     bar->calibration().forgetKnownGoodGap();
     ASSERT_TRUE(desktop.resizeItem("Clock", 154));
@@ -173,26 +179,10 @@ TEST_F(FrontMenusOnTheDesktop, MenusReadBeforeTrustWasTakenBackStayWholeWhenTheC
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
 
-TEST_F(FrontMenusOnTheDesktop, MenusNeverReadThatGiveWayToTheFoldAreSeenByHowFarItMovedFromItsNeighbours)
-{
-    start([](sim::Scenario& s) {
-        s.frontApplication = "com.example.mail";
-        giveMenusWidth(s, "com.example.mail", 900);
-        s.options.accessibilityTrusted = false;
+INSTANTIATE_TEST_SUITE_P(
+    ReadOrNeverRead, MailsMenusWithoutTrust, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "ReadBeforeTrustWasTakenBack" : "NeverRead");
     });
-    loop.advance(15);
-    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-
-    // As above, with Mail's menus never read: only the fold separator, moved away from the items
-    // on its right, tells that they gave way.
-    bar->calibration().forgetKnownGoodGap();
-    ASSERT_TRUE(desktop.resizeItem("Clock", 154));
-    bar->collapseBar("explicit");
-    loop.advance(15);
-    EXPECT_GE(lines("collapse fold apart"), 1) << barText();
-    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
-    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-}
 
 TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReachedAgainAfterAnotherApplication)
 {
