@@ -32,6 +32,10 @@ public:
     /// placeholder) that the window list shows on screen now; an item pushed off the bar, hidden
     /// or unreadable is left out.
     virtual std::vector<platform::Rect> shownFoldItemRects() const = 0;
+    /// The other windows the window list shows on screen in the fold separator's row of the bar,
+    /// as its bounds give them (x as in global space); empty when the fold separator's window is
+    /// not listed on screen.
+    virtual std::vector<platform::Rect> windowsBesideFoldSeparator() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
     /// One reading of the fold separator for the length last set on it; absent when it has no

@@ -77,11 +77,16 @@ public:
 
     // --- The front application's menus ----------------------------------------------------------
     /// Where the front application's menus end on the arrow's screen (global x), and how it was
-    /// found: from its menu bar through Accessibility, else from the divider's position (the
-    /// divider stands at the menus' end only while nothing crosses them).
+    /// found: from its menu bar through Accessibility; else, for an application whose menu bar was
+    /// read on this screen before in this run, from that reading; else from the divider's position
+    /// (the divider stands at the menus' end only while nothing crosses them), or from where it
+    /// told their end before when that lies further left.
     struct MenusEnd {
+        enum class Source { accessibility, remembered, divider, dividerEarlier };
         double x = 0;
-        bool fromAccessibility = false;
+        Source source = Source::divider;
+        /// The menus' own end, not where an own item happens to stand.
+        bool read() const { return source == Source::accessibility || source == Source::remembered; }
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
@@ -304,13 +309,18 @@ private:
         bool underfoldOrigin = false;
         /// An own item stands where the front application's menus were: they gave way to it.
         bool menusGaveWay = false;
-        /// `menusRight` was read from the front application's menu bar, not from the divider.
+        /// `menusRight` was read from the front application's menu bar (now or before), not from
+        /// the divider.
         bool menusEndRead = false;
         /// `menusRight` is sure enough to fit the placeholder to (`menusEndFitsPlaceholder`).
         bool menusEndFitsPlaceholder = false;
         double menusRight = 0;
         double upperBound = 0;
     };
+    /// Whether the fold separator stands apart from the windows on its right by as much as menus
+    /// give way (judged when nothing else can judge the layout); makes the verdict `menusEvicted`
+    /// and logs it when so.
+    bool foldMovedApartFromItsNeighbours(VerifyRun& run);
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);
@@ -355,6 +365,8 @@ private:
     const std::vector<platform::Rect>& screenFrames() const;
     std::string frontmostBundleID() const;
 
+    /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
+    std::optional<std::string> menusOwnerKey() const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.
@@ -368,7 +380,7 @@ private:
     /// The last menus' end logged, so that the log tells each change once.
     struct LoggedMenusEnd {
         std::string x;
-        bool fromAccessibility = false;
+        MenusEnd::Source source = MenusEnd::Source::divider;
         std::string frontmost;
         bool operator==(const LoggedMenusEnd&) const = default;
     };
@@ -378,6 +390,9 @@ private:
     std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
+    /// By application key: the menus' end last read through Accessibility, which stands in for a
+    /// reading that cannot be made (trust taken back, the application not answering).
+    std::map<std::string, double> m_menusEndLastRead;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;

@@ -27,26 +27,45 @@ constexpr double kMenusOverlapTolerance = 1;
 
 CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
 {
+    using Source = MenusEnd::Source;
     const auto arrowScreen = m_host.arrowScreenFrame();
-    MenusEnd end;
+    std::optional<MenusEnd> found;
+    std::optional<double> seenWhileFolded;
     const auto owner = m_env.workspace().menuBarOwningApplication();
     if (owner && arrowScreen) {
+        // An application's menus keep their end on one screen: what was found there stays true
+        // while it can no longer be read, and it is all that tells them from an own item standing
+        // where they gave way.
+        const auto key = *menusOwnerKey();
         if (const auto x = FrontMenusReading::menusEnd(
                 m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)) {
-            end.x = *x;
-            end.fromAccessibility = true;
+            found = MenusEnd{*x, Source::accessibility};
+            m_menusEndLastRead[key] = *x;
+        } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
+            found = MenusEnd{read->second, Source::remembered};
+        } else if (const auto seen = m_menusEndSeenWhileFolded.find(key); seen != m_menusEndSeenWhileFolded.end()) {
+            seenWhileFolded = seen->second;
         }
     }
-    if (!end.fromAccessibility) {
+    MenusEnd end;
+    if (found) {
+        end = *found;
+    } else {
         const auto divider = m_host.dividerButtonRect();
-        end.x = Policy::menusRightForFold(
-            divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
+        end = {Policy::menusRightForFold(
+                   divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0),
+            Source::divider};
+        // The divider stands right of the menus' end in view, and also pushed off when it is the
+        // first item to cross them: where it stood beside them before is nearer.
+        if (seenWhileFolded && *seenWhileFolded < end.x)
+            end = {*seenWhileFolded, Source::dividerEarlier};
     }
     // Compared by its parts: every apply asks, and the line is written only when one moved.
-    LoggedMenusEnd logged{LogNumber::whole(end.x), end.fromAccessibility, frontmostBundleID()};
+    LoggedMenusEnd logged{LogNumber::whole(end.x), end.source, frontmostBundleID()};
     if (logged != m_loggedMenusEnd) {
-        MenuBarLog::log("collapse menus end=" + logged.x
-            + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + logged.frontmost);
+        static constexpr const char* sourceNames[] = {"accessibility", "remembered", "divider", "divider-earlier"};
+        MenuBarLog::log("collapse menus end=" + logged.x + " from=" + sourceNames[static_cast<int>(end.source)]
+            + " frontmost=" + logged.frontmost);
         m_loggedMenusEnd = std::move(logged);
     }
     return end;
@@ -56,6 +75,14 @@ std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_v
 {
     const auto found = m_menusEndSeenWhileFolded.find(Policy::CollapseLengthCache::key(collapseScreenKey(), bundleID));
     return found == m_menusEndSeenWhileFolded.end() ? std::nullopt : std::optional<double>(found->second);
+}
+
+std::optional<std::string> CollapseCalibration::menusOwnerKey() const
+{
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    if (!owner)
+        return std::nullopt;
+    return Policy::CollapseLengthCache::key(collapseScreenKey(), owner->bundleIdentifier.value_or(std::string()));
 }
 
 std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
@@ -68,7 +95,7 @@ std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
 
 bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 {
-    if (!menus.fromAccessibility)
+    if (!menus.read())
         return false;
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < menus.x - kMenusOverlapTolerance;
@@ -76,7 +103,7 @@ bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 
 bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const
 {
-    if (menus.fromAccessibility)
+    if (menus.read())
         return false;
     // Items pushed off, the divider among them, gather behind the overflow chevron at the end the
     // menus show, and the chevron keeps its room free right of it. A placeholder standing in that
@@ -88,7 +115,7 @@ bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus
 
 bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const
 {
-    if (menus.fromAccessibility)
+    if (menus.read())
         return true;
     // The divider stands at the menus' end only while it is pushed off and nothing crosses them:
     // an end taken from it otherwise could lengthen the placeholder over menus that already gave

@@ -126,10 +126,11 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     }
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
-    run.menusEndRead = menus.fromAccessibility;
+    run.menusEndRead = menus.read();
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
-    if (run.menusEndFitsPlaceholder && !menus.fromAccessibility)
-        m_menusEndSeenWhileFolded[Policy::CollapseLengthCache::key(collapseScreenKey(), run.front)] = menus.x;
+    if (const auto key = menusOwnerKey();
+        key && run.menusEndFitsPlaceholder && menus.source == MenusEnd::Source::divider)
+        m_menusEndSeenWhileFolded[*key] = menus.x;
     if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
         shrinkPlaceholderOverUnreadMenus(run);
         return;
@@ -146,7 +147,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     // Held at its least length beside menus that reach it, the fold moved its own edge when it
     // shrank: only menus giving way to it now say anything.
-    if (!run.menusGaveWay && menus.fromAccessibility && run.length <= Policy::cliffBaselineLength + 1
+    if (!run.menusGaveWay && menus.read() && run.length <= Policy::cliffBaselineLength + 1
         && m_foldHeldWithoutRoom == Policy::CollapseLengthCache::key(collapseScreenKey(), run.front))
         return;
     if (run.menusGaveWay) {
@@ -156,6 +157,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             + " menusEnd=" + LogNumber::whole(menus.x) + " frontmost=" + run.front);
     } else {
         run.verdict = collapseVerdict(run.sample, run.length);
+        if (run.verdict == Verdict::unknown)
+            run.menusGaveWay = foldMovedApartFromItsNeighbours(run);
     }
     MenuBarLog::log("collapse verify length=" + LogNumber::whole(run.length)
         + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
@@ -234,6 +237,20 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         break;
     }
     decideCollapseRecovery(run);
+}
+
+bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
+{
+    // With no reference to judge by, the bar still tells one thing: menus that give way to the
+    // fold separator move it left alone, away from the items on its right, which stay.
+    const auto beyond
+        = Policy::foldDistanceBeyondSpacing(run.sample.arrowFacingEdge, m_host.windowsBesideFoldSeparator());
+    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+        return false;
+    run.verdict = Verdict::menusEvicted;
+    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
+        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + run.front);
+    return true;
 }
 
 bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)

@@ -52,6 +52,25 @@ bool gapChangeIsLayoutB(SeparatorLayoutVerdict rawVerdict, bool foldLengthUnchan
     return rawVerdict == SeparatorLayoutVerdict::menusEvicted && !(foldLengthUnchanged && frontmostUnchanged);
 }
 
+std::optional<double> foldDistanceBeyondSpacing(double foldRightEdge, std::vector<platform::Rect> windows)
+{
+    // A window that starts before the fold's right edge is the fold's own side of the bar.
+    constexpr double kEdgeTolerance = 0.5;
+    std::erase_if(windows, [&](const platform::Rect& w) { return w.minX() < foldRightEdge - kEdgeTolerance; });
+    if (windows.size() < 2)
+        return std::nullopt;
+    std::sort(windows.begin(), windows.end(), [](const auto& a, const auto& b) { return a.minX() < b.minX(); });
+    std::optional<double> spacing;
+    for (size_t i = 1; i < windows.size(); ++i) {
+        const double space = windows[i].minX() - windows[i - 1].maxX();
+        if (space >= 0)
+            spacing = std::min(spacing.value_or(space), space);
+    }
+    if (!spacing)
+        return std::nullopt;
+    return windows.front().minX() - foldRightEdge - *spacing;
+}
+
 bool hiddenFrameLooksStale(double buttonWidth, double requestedLength)
 {
     return buttonWidth > 0 && requestedLength > kStaleLengthFloor

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "calibration/SeparatorLayoutPolicy.h"
+#include "platform/Geometry.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -34,6 +36,13 @@ bool recordsVerifiedLayoutA(SeparatorLayoutVerdict verdict, bool hasFreshShortRe
 /// Evicted menus count only when the fold length or the front application changed against the
 /// gap baseline; otherwise the bar merely settled into another gap.
 bool gapChangeIsLayoutB(SeparatorLayoutVerdict rawVerdict, bool foldLengthUnchanged, bool frontmostUnchanged);
+/// How much further the fold separator's right edge (`foldRightEdge`) stands from the nearest
+/// window on its right than the bar keeps its items on that side apart (the least space between
+/// two neighbouring windows there). Menus that give way to the fold move it left alone, so
+/// 20…45 pt more reads as evicted menus with no reference at all. Absent with fewer than two
+/// windows on its right, which leaves no spacing to compare with. `windows` may hold windows on
+/// either side, in any order.
+std::optional<double> foldDistanceBeyondSpacing(double foldRightEdge, std::vector<platform::Rect> windows);
 /// The divider's on-screen width is far from its length: its frame has not followed.
 bool hiddenFrameLooksStale(double buttonWidth, double requestedLength);
 

@@ -84,7 +84,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     std::optional<double> menusEnd;
     if (edge) {
         const auto menus = m_calibration.frontMenusEnd();
-        menusEnd = menus.fromAccessibility ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
+        menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
     if (!menusEnd)
         return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,

@@ -112,7 +112,7 @@ std::optional<double> StatusBarController::placeholderFit(
     // will stand is known before the bar lays it out.
     const auto fold = buttonScreenRect(*m_separatorStatusItem);
     const auto menus = m_calibration->frontMenusEnd();
-    if (!fold || !menus.fromAccessibility)
+    if (!fold || !menus.read())
         return std::nullopt;
     const double leadingEdge = fold->maxX() - foldLength;
     const auto screen = screenForStatusItem();

@@ -14,6 +14,7 @@
 #include "statusbar/FrontmostTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovalin {
 
@@ -52,6 +53,29 @@ public:
         for (const auto* item : {m_bar.m_separatorStatusItem.get(), m_bar.m_foldPlaceholder->item().get()})
             if (const auto rect = shownRectOf(item, windows))
                 rects.push_back(*rect);
+        return rects;
+    }
+    std::vector<platform::Rect> windowsBesideFoldSeparator() const override
+    {
+        std::vector<platform::Rect> rects;
+        const auto* fold = m_bar.m_separatorStatusItem.get();
+        const auto* button = fold ? fold->button() : nullptr;
+        const auto* window = button ? button->window() : nullptr;
+        const auto windows = window ? m_bar.m_env.windowList().copyWindowInfo(
+                                 platform::WindowListOptions::onScreenOnly, platform::kNullWindowID)
+                                    : std::nullopt;
+        if (!windows)
+            return rects;
+        const auto own = std::find_if(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
+            return w.windowNumber == window->windowNumber() && w.isOnScreen && w.bounds;
+        });
+        if (own == windows->end())
+            return rects;
+        for (const auto& w : *windows) {
+            if (&w != &*own && w.isOnScreen && w.bounds && std::abs(w.bounds->minY() - own->bounds->minY()) < 1
+                && std::abs(w.bounds->height() - own->bounds->height()) < 1)
+                rects.push_back(*w.bounds);
+        }
         return rects;
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }

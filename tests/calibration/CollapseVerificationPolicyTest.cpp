@@ -52,6 +52,24 @@ TEST(CollapseVerificationRules, ReferencesLayoutAAndLayoutB)
     EXPECT_FALSE(gapChangeIsLayoutB(Verdict::ejected, false, false));
 }
 
+TEST(CollapseVerificationRules, FoldDistanceFromItsRightNeighbourBeyondTheBarsSpacing)
+{
+    using tovalin::platform::Rect;
+    const auto at = [](double minX, double width) { return Rect(minX, 0, width, 24); };
+    // A pinned item and the arrow right of a fold whose right edge is at 1000; 8 pt between items.
+    const std::vector<Rect> laidOut{at(1008, 22), at(1038, 24)};
+    EXPECT_EQ(foldDistanceBeyondSpacing(1000, laidOut), 0);
+    // The menus gave way: the fold moved 24 pt left alone.
+    EXPECT_EQ(foldDistanceBeyondSpacing(976, laidOut), 24);
+    // Windows on the fold's own side and the order they come in change nothing.
+    EXPECT_EQ(foldDistanceBeyondSpacing(976, {at(1038, 24), at(400, 300), at(1008, 22)}), 24);
+    // The least space counts: system items further right stand 4 pt apart.
+    EXPECT_EQ(foldDistanceBeyondSpacing(1000, {at(1008, 22), at(1038, 24), at(1066, 30)}), 4);
+    // One window on its right leaves nothing to compare with; overlapping windows give no spacing.
+    EXPECT_EQ(foldDistanceBeyondSpacing(1000, {at(1008, 22)}), std::nullopt);
+    EXPECT_EQ(foldDistanceBeyondSpacing(1000, {at(1008, 22), at(1020, 24)}), std::nullopt);
+}
+
 TEST(CollapseVerificationRules, DividerFrameStalenessAndSignalText)
 {
     EXPECT_FALSE(hiddenFrameLooksStale(16, 40)); // short lengths never look stale

@@ -1,7 +1,8 @@
 // The folded bar and the front application's menus on the simulated desktop, on the virtual
 // clock: a menu-heavy application in front from the first start, a switch to an application with
-// short menus and back, and unplugging the screen that held the bar. After each settles, either
-// the folded bar keeps its promise or the notice for the case shows.
+// short menus and back, and unplugging the screen that held the bar; and without Accessibility,
+// where only an end read or seen before tells where the menus end. After each settles, either the
+// folded bar keeps its promise or the notice for the case shows.
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace tovalin;
 using namespace tovalin::testing;
@@ -172,5 +174,60 @@ TEST_F(FrontMenusOnTheDesktop, ANeighbourThatGrowsWhileFoldedIsFollowedByAFoldTh
     // Narrowing it again leaves room the fold takes up the same way.
     ASSERT_TRUE(desktop.resizeItem("Clock", 104));
     loop.advance(10);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+class MailsMenusWithoutTrust : public FrontMenusOnTheDesktop, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(MailsMenusWithoutTrust, StayWholeWhenTheClockWidensUnderTheFold)
+{
+    const bool readBeforeTrustWent = GetParam();
+    start([&](sim::Scenario& s) {
+        s.frontApplication = "com.example.mail";
+        giveMenusWidth(s, "com.example.mail", 900);
+        s.options.accessibilityTrusted = readBeforeTrustWent;
+    });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Nothing left to judge the layout by: the known-good gap is forgotten, and a collapse of the
+    // folded bar takes no short reference. The clock widens, so the fold that fitted beside Mail's
+    // menus now reaches into them; only their end read before, or the fold separator moved away
+    // from the items on its right, tells.
+    desktop.setAccessibilityTrusted(false);
+    bar->calibration().forgetKnownGoodGap();
+    ASSERT_TRUE(desktop.resizeItem("Clock", 154));
+    bar->collapseBar("explicit");
+    loop.advance(15);
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadOrNeverRead, MailsMenusWithoutTrust, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "ReadBeforeTrustWasTakenBack" : "NeverRead");
+    });
+
+TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReachedAgainAfterAnotherApplication)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.weixin";
+        s.options.accessibilityTrusted = false;
+    });
+    loop.advance(20);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // One folded item is left between the divider and the placeholder, and an application with
+    // longer menus leaves the placeholder short: back in front, the short menus' end is only told
+    // by where the divider, pushed off beside them, stood before.
+    for (const char* app :
+        {"com.example.vault", "com.example.musicmini", "com.example.weather", "com.example.clouddrive"})
+        ASSERT_TRUE(desktop.quit(app)) << app;
+    loop.advance(20);
+    switchTo("com.example.files");
+    loop.advance(20);
+    log.clear();
+    switchTo("com.example.weixin");
+    loop.advance(20);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }

@@ -32,8 +32,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // tells where the menus end; in 1113 the front application quits and none comes after it; 2076
 // starts the shelf's discovery through the framework just before a long rest; in 2262 a deep
 // expansion on a wide display folds again after its idle minute, just before a rest ends, and the
-// search it begins still probes when the rest is judged.
+// search it begins still probes when the rest is judged. 2124 takes Accessibility back and widens
+// the clock under a fold beside Mail's long menus, and later leaves a short-menus application in
+// front without it.
 INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2262));
+    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262));
 
 } // namespace
