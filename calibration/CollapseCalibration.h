@@ -329,6 +329,11 @@ private:
     void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);
     /// The placeholder takes its least length; true when its length changed.
     bool holdPlaceholderAtLeastLength();
+    /// An item in view stands between the placeholder and the fold separator (dropped onto the
+    /// fold): the placeholder is made anew beside the fold, once until it reads beside it again,
+    /// and the layout checked again (true). When that cannot put it there, the notice that folding
+    /// cannot take effect shows, once per user-driven collapse (false: the run goes on).
+    bool reseatPlaceholderApartFromFold(const std::string& front);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);
@@ -378,6 +383,11 @@ private:
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
     /// only lengthens it, each fit pushing the divider nearer the menus' true end.
     std::optional<double> m_placeholderUnjudgedRoom;
+    /// The placeholder was made anew beside the fold and has not read beside it since.
+    bool m_placeholderReseatSpent = false;
+    /// The notice for a placeholder that stays apart from the fold showed since the last
+    /// user-driven collapse.
+    bool m_placeholderApartNoticeShown = false;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

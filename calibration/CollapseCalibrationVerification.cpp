@@ -4,6 +4,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LocalizationManager.h"
 #include "app/LogNumber.h"
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
@@ -124,6 +125,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         m_orderRepair.considerArrowOutOfPlaceWhileFolded();
         return;
     }
+    if (reseatPlaceholderApartFromFold(run.front))
+        return;
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;
@@ -281,6 +284,31 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     m_placeholderUnjudgedRoom.reset();
     if (holdPlaceholderAtLeastLength())
         scheduleCollapsedCliffVerify();
+}
+
+bool CollapseCalibration::reseatPlaceholderApartFromFold(const std::string& front)
+{
+    if (!m_host.placeholderStandsApartFromFold()) {
+        m_placeholderReseatSpent = false;
+        return false;
+    }
+    // What was dropped onto the fold stands in view between the two; beside the fold again, the
+    // placeholder pushes it off with the folded items. A platform that does not put the new item
+    // where its position says would have it made anew at every check: once is enough to tell.
+    if (!m_placeholderReseatSpent) {
+        m_placeholderReseatSpent = true;
+        if (m_host.reseatPlaceholderBesideFold()) {
+            scheduleCollapsedCliffVerify();
+            return true;
+        }
+    }
+    if (!m_placeholderApartNoticeShown) {
+        m_placeholderApartNoticeShown = true;
+        MenuBarLog::log("collapse placeholder apart from fold notice frontmost=" + front);
+        presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
+            RepairNoticeKind::collapseEjected);
+    }
+    return false;
 }
 
 bool CollapseCalibration::holdPlaceholderAtLeastLength()

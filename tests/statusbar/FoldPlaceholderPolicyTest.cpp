@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tovalin;
 using namespace tovalin::FoldPlaceholderPolicy;
 using P = MenuBarPresentation;
@@ -35,6 +37,28 @@ TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
     for (const auto& c : cases)
         EXPECT_EQ(preferredPosition(c.fold, c.hidden), c.seed)
             << "fold=" << c.fold.value_or(-1) << " hidden=" << c.hidden.value_or(-1);
+}
+
+TEST(FoldPlaceholderPolicy, ReseatPositionLiesBetweenTheFoldAndWhereThePlaceholderStood)
+{
+    struct Case {
+        std::optional<double> fold, placeholder, position;
+    };
+    const Case cases[] = {
+        // An item dropped between them took a number between theirs: a quarter of the way stays
+        // right of it, and never more than the seed's half point.
+        {3, 3.5, 3.125},
+        {3, 10, 3.5},
+        {3, 3, std::nullopt},
+        {3, 2, std::nullopt},
+        {std::nullopt, 3.5, std::nullopt},
+        {3, std::nullopt, std::nullopt},
+        // No number left between them.
+        {1, std::nextafter(1.0, 2.0), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reseatPosition(c.fold, c.placeholder), c.position)
+            << "fold=" << c.fold.value_or(-1) << " placeholder=" << c.placeholder.value_or(-1);
 }
 
 TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToTheLongestFoldLengthOfTheScreen)
