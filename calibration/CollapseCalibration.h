@@ -330,9 +330,10 @@ private:
     /// The placeholder takes its least length; true when its length changed.
     bool holdPlaceholderAtLeastLength();
     /// An item in view stands between the placeholder and the fold separator (dropped onto the
-    /// fold): the placeholder is made anew beside the fold, once until it reads beside it again,
-    /// and the layout checked again (true). When that cannot put it there, the notice that folding
-    /// cannot take effect shows, once per user-driven collapse (false: the run goes on).
+    /// fold, or launched with its number there): the placeholder is made anew beside the fold, at
+    /// most twice until it reads beside it again, and the layout is checked again (true). When
+    /// that cannot put it there, the notice that folding cannot take effect shows, once per
+    /// user-driven collapse (false: the run goes on).
     bool reseatPlaceholderApartFromFold(const std::string& front);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
@@ -383,8 +384,8 @@ private:
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
     /// only lengthens it, each fit pushing the divider nearer the menus' true end.
     std::optional<double> m_placeholderUnjudgedRoom;
-    /// The placeholder was made anew beside the fold and has not read beside it since.
-    bool m_placeholderReseatSpent = false;
+    /// Times the placeholder was made anew beside the fold since it last read beside it.
+    int m_placeholderReseats = 0;
     /// The notice for a placeholder that stays apart from the fold showed since the last
     /// user-driven collapse.
     bool m_placeholderApartNoticeShown = false;

@@ -26,6 +26,9 @@ namespace {
 
 /// Room that grew by less than this since the last fit on an unjudged layout is the same room.
 constexpr double kUnjudgedRoomGrowth = 1;
+/// Times the placeholder is made anew for one item between it and the fold: the second time
+/// closer to the fold than the first, in case the item's own number was the one chosen.
+constexpr int kPlaceholderReseatsPerItem = 2;
 
 } // namespace
 
@@ -289,18 +292,19 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
 bool CollapseCalibration::reseatPlaceholderApartFromFold(const std::string& front)
 {
     if (!m_host.placeholderStandsApartFromFold()) {
-        m_placeholderReseatSpent = false;
+        m_placeholderReseats = 0;
         return false;
     }
     // What was dropped onto the fold stands in view between the two; beside the fold again, the
     // placeholder pushes it off with the folded items. A platform that does not put the new item
-    // where its position says would have it made anew at every check: once is enough to tell.
-    if (!m_placeholderReseatSpent) {
-        m_placeholderReseatSpent = true;
+    // where its position says would have it made anew at every check: the count bounds that.
+    if (m_placeholderReseats < kPlaceholderReseatsPerItem) {
+        ++m_placeholderReseats;
         if (m_host.reseatPlaceholderBesideFold()) {
             scheduleCollapsedCliffVerify();
             return true;
         }
+        m_placeholderReseats = kPlaceholderReseatsPerItem;
     }
     if (!m_placeholderApartNoticeShown) {
         m_placeholderApartNoticeShown = true;

@@ -442,6 +442,24 @@ TEST_F(CollapseVerificationOnTheDesktop, APinnedItemDraggedOntoTheFoldWhileFolde
     EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown) << barText();
 }
 
+TEST_F(CollapseVerificationOnTheDesktop, AnItemLaunchedAtTheNumberFirstChosenIsPassedByASecondCloserToTheFold)
+{
+    // The fold separator stands at 3 and the placeholder at 3.5; the first number beside the fold
+    // is 3.125, which the item launched in between already holds.
+    start([](sim::Scenario& s) {
+        for (auto& app : s.apps)
+            if (app.bundleIdentifier == "com.example.pomodoro")
+                app.items.front().position = 3.125;
+    });
+    loop.advance(10);
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder reseated beside fold position=3.125"), 1) << barText();
+    EXPECT_EQ(lines("placeholder reseated beside fold position=3.03125"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(bar->calibration().noticePanel().kind()) << barText();
+}
+
 TEST_F(CollapseVerificationOnTheDesktop, APlaceholderThatCannotBeSetBesideTheFoldAgainGetsTheNoticeOnceAndNoLoop)
 {
     start();
