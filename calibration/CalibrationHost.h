@@ -67,7 +67,7 @@ public:
     /// there): lengthened there, it pushes the fold separator itself away from the arrow.
     virtual bool placeholderStandsRightOfFold() const = 0;
     /// Whether the fold placeholder, placed beside the fold separator, stands apart from it with an
-    /// item in view between them (one ⌘-dropped onto the fold).
+    /// item in view between them (one ⌘-dropped onto the fold, or launched with its number there).
     virtual bool placeholderStandsApartFromFold() const = 0;
     /// Makes the fold placeholder anew right beside the fold separator; false, with nothing
     /// changed, when no stored position can put it there.
