@@ -70,6 +70,12 @@ public:
     /// Whether the fold placeholder stands between the fold separator and the arrow (a drag put it
     /// there): lengthened there, it pushes the fold separator itself away from the arrow.
     virtual bool placeholderStandsRightOfFold() const = 0;
+    /// Whether the fold placeholder, placed beside the fold separator, stands apart from it with an
+    /// item in view between them (one ⌘-dropped onto the fold, or launched with its number there).
+    virtual bool placeholderStandsApartFromFold() const = 0;
+    /// Makes the fold placeholder anew right beside the fold separator; false, with nothing
+    /// changed, when no stored position can put it there.
+    virtual bool reseatPlaceholderBesideFold() = 0;
     /// Opens the collapsed bar to the shelf because the front application's menus need the room;
     /// nothing when the bar is not collapsed.
     virtual void releaseFoldForAppMenus() = 0;

@@ -256,6 +256,7 @@ void CollapseCalibration::resetCollapseNotices()
     m_state.collapseMenusNoticeKeys.clear();
     m_state.collapseMenusNoticeIsPartial.clear();
     m_state.collapseEjectedNoticeKeys.clear();
+    m_placeholderApartNoticeShown = false;
 }
 
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)

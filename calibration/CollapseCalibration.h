@@ -339,6 +339,12 @@ private:
     void shrinkPlaceholderOverUnreadMenus(const VerifyRun& run);
     /// The placeholder takes its least length; true when its length changed.
     bool holdPlaceholderAtLeastLength();
+    /// An item in view stands between the placeholder and the fold separator (dropped onto the
+    /// fold, or launched with its number there): the placeholder is made anew beside the fold, at
+    /// most twice until it reads beside it again, and the layout is checked again (true). When
+    /// that cannot put it there, the notice that folding cannot take effect shows, once per
+    /// user-driven collapse (false: the run goes on).
+    bool reseatPlaceholderApartFromFold(const std::string& front);
     void decideCollapseRecovery(VerifyRun& run);
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);
@@ -410,6 +416,11 @@ private:
     };
     mutable std::optional<ScreensMemo> m_screensMemo;
     mutable std::vector<platform::Rect> m_screenFrames;
+    /// Times the placeholder was made anew beside the fold since it last read beside it.
+    int m_placeholderReseats = 0;
+    /// The notice for a placeholder that stays apart from the fold showed since the last
+    /// user-driven collapse.
+    bool m_placeholderApartNoticeShown = false;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

@@ -4,6 +4,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LocalizationManager.h"
 #include "app/LogNumber.h"
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
@@ -25,6 +26,9 @@ namespace {
 
 /// Room that grew by less than this since the last fit on an unjudged layout is the same room.
 constexpr double kUnjudgedRoomGrowth = 1;
+/// Times the placeholder is made anew for one item between it and the fold: the second time
+/// closer to the fold than the first, in case the item's own number was the one chosen.
+constexpr int kPlaceholderReseatsPerItem = 2;
 
 } // namespace
 
@@ -124,6 +128,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         m_orderRepair.considerArrowOutOfPlaceWhileFolded();
         return;
     }
+    if (reseatPlaceholderApartFromFold(run.front))
+        return;
     const auto menus = frontMenusEnd();
     run.menusRight = menus.x;
     run.menusEndRead = menus.read();
@@ -298,6 +304,32 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     m_placeholderUnjudgedRoom.reset();
     if (holdPlaceholderAtLeastLength())
         scheduleCollapsedCliffVerify();
+}
+
+bool CollapseCalibration::reseatPlaceholderApartFromFold(const std::string& front)
+{
+    if (!m_host.placeholderStandsApartFromFold()) {
+        m_placeholderReseats = 0;
+        return false;
+    }
+    // What was dropped onto the fold stands in view between the two; beside the fold again, the
+    // placeholder pushes it off with the folded items. A platform that does not put the new item
+    // where its position says would have it made anew at every check: the count bounds that.
+    if (m_placeholderReseats < kPlaceholderReseatsPerItem) {
+        ++m_placeholderReseats;
+        if (m_host.reseatPlaceholderBesideFold()) {
+            scheduleCollapsedCliffVerify();
+            return true;
+        }
+        m_placeholderReseats = kPlaceholderReseatsPerItem;
+    }
+    if (!m_placeholderApartNoticeShown) {
+        m_placeholderApartNoticeShown = true;
+        MenuBarLog::log("collapse placeholder apart from fold notice frontmost=" + front);
+        presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
+            RepairNoticeKind::collapseEjected);
+    }
+    return false;
 }
 
 bool CollapseCalibration::holdPlaceholderAtLeastLength()

@@ -4,6 +4,7 @@
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
+#include "model/MenuBarWindowProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ constexpr std::string_view kGrip = "\xE2\xA0\xBF"; // U+283F
 constexpr double kLengthTolerance = 0.5;
 constexpr double kCollapsedLengthStep = 4;
 constexpr int kMisplacedReadingsToFlip = 2;
+/// Frames that touch share an edge up to rounding.
+constexpr double kEdgeSlack = 1;
 
 std::string whole(std::optional<double> value)
 {
@@ -73,6 +76,12 @@ void FoldPlaceholderController::install()
             MenuBarLog::log("placeholder seed position=" + LogNumber::text(*seed));
         }
     }
+    makeItem();
+    MenuBarLog::log("placeholder state=installed length=" + LogNumber::text(m_item->length()));
+}
+
+void FoldPlaceholderController::makeItem()
+{
     m_item = m_env.statusBar().statusItem(FoldPlaceholderPolicy::expandedLength);
     m_item->setAutosaveName(std::string(FoldPlaceholderPolicy::autosaveName));
     m_item->setVisible(true);
@@ -82,7 +91,6 @@ void FoldPlaceholderController::install()
         button->setAction({});
         button->setAccessibilityLabel(std::string(DistributionPolicy::displayName));
     }
-    MenuBarLog::log("placeholder state=installed length=" + LogNumber::text(m_item->length()));
 }
 
 void FoldPlaceholderController::apply(MenuBarPresentation presentation)
@@ -173,6 +181,45 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
     if (m_placedBesideFold == beside)
         return false;
     m_placedBesideFold = beside;
+    return true;
+}
+
+bool FoldPlaceholderController::standsApartFromFold(
+    std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect) const
+{
+    using FoldPlaceholderPolicy::Placement;
+    if (!m_item || m_isSuppressed || m_placedBesideFold != true || !placeholderRect || !foldRect)
+        return false;
+    const auto p = FoldPlaceholderPolicy::placement(placeholderRect->minX(), placeholderRect->maxX(), foldRect->minX(),
+        std::nullopt, FoldPlaceholderPolicy::adjacencyTolerance);
+    if (p.kind != Placement::Kind::gap)
+        return false;
+    // A gap alone may be a frame that lags a length change; only an item in it shows.
+    const auto windows = MenuBarWindowProbe(m_env.windowList(), m_env.screens()).read();
+    return std::any_of(windows.begin(), windows.end(), [&](const ForeignMenuBarWindow& window) {
+        return window.minX >= placeholderRect->maxX() - kEdgeSlack && window.maxX <= foldRect->minX() + kEdgeSlack;
+    });
+}
+
+bool FoldPlaceholderController::reseatBesideFold(MenuBarPresentation presentation)
+{
+    if (!m_item)
+        return false;
+    const auto fold = stored(m_foldAutosaveName);
+    const auto own = stored(FoldPlaceholderPolicy::autosaveName);
+    const auto position = FoldPlaceholderPolicy::reseatPosition(fold, own);
+    auto number = [](std::optional<double> value) { return LogNumber::text(value.value_or(-1.0)); };
+    if (!position) {
+        MenuBarLog::log("placeholder reseat refused fold=" + number(fold) + " placeholder=" + number(own));
+        return false;
+    }
+    m_env.statusBar().removeStatusItem(m_item);
+    m_env.defaults().set(
+        platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName), platform::PropertyValue(*position));
+    makeItem();
+    MenuBarLog::log("placeholder reseated beside fold position=" + LogNumber::text(*position) + " was=" + number(own)
+        + " fold=" + number(fold));
+    apply(presentation);
     return true;
 }
 

@@ -46,6 +46,15 @@ public:
     /// fit the placeholder to it, and remember a new collapsed length when it moved by more than
     /// 4 pt. True when the placeholder's length changed.
     bool noteUnderfold(double foldLeadingEdge, double menusRight, double screenWidth, MenuBarPresentation presentation);
+    /// Whether the placeholder, placed beside the fold separator, now stands apart from it with an
+    /// item in view between them: a ⌘-drop onto the fold lands there, where neither the fold nor
+    /// the placeholder covers it. Reads the window list only when the two frames show a gap.
+    bool standsApartFromFold(
+        std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect) const;
+    /// Makes the item anew under a stored position right beside the fold separator's, so the
+    /// platform puts it back there, and lays it out for the presentation. False, with nothing
+    /// changed, when no such position can be told.
+    bool reseatBesideFold(MenuBarPresentation presentation);
     /// The placeholder's part of the own-item frame line.
     std::string frameSummary(std::optional<platform::Rect> buttonRect) const;
 
@@ -60,6 +69,10 @@ public:
     bool storedRightOfFold() const;
 
 private:
+    /// Creates the item under its autosave name, where the platform puts it by its stored
+    /// position.
+    void makeItem();
+
     Environment& m_env;
     std::shared_ptr<platform::StatusItem> m_item;
     bool m_isSuppressed = false;

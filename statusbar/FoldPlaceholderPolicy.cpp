@@ -47,6 +47,16 @@ std::optional<double> preferredPosition(std::optional<double> fold, std::optiona
     return *fold + std::min((*hidden - *fold) * kSeedShareOfGap, kSeedOffset);
 }
 
+std::optional<double> reseatPosition(std::optional<double> fold, std::optional<double> placeholder)
+{
+    if (!fold || !placeholder || !(*fold < *placeholder))
+        return std::nullopt;
+    const auto position = preferredPosition(fold, placeholder);
+    if (*fold < *position && *position < *placeholder)
+        return position;
+    return std::nullopt;
+}
+
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)
 {
     // As long as the longest fold length the search tries: a third of the screen left folded items

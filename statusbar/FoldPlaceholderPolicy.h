@@ -65,6 +65,13 @@ bool isActive(std::optional<bool> storedEnabled, int majorVersion);
 /// the fold separator has none. Kept within 0.5 of the fold separator's so it lands beside it.
 std::optional<double> preferredPosition(std::optional<double> fold, std::optional<double> hidden);
 
+/// A position that puts the placeholder back right beside the fold separator when something was
+/// dropped between them: an item dropped there takes a position between theirs, so the seed rule
+/// runs with the placeholder's own position as the neighbour on the left. Absent when either
+/// position is missing, the placeholder's does not stand left of the fold separator's, or no
+/// number lies strictly between them any more.
+std::optional<double> reseatPosition(std::optional<double> fold, std::optional<double> placeholder);
+
 /// The collapsed length that fills the room between the menus' right edge and the fold
 /// separator's leading edge, less the chevron allowance and the safety margin, and at most the
 /// longest fold length searched on that screen (floor(w / 2) − 32); each at least 16.

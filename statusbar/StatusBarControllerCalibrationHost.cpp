@@ -149,6 +149,16 @@ public:
         return placeholder.noteUnderfold(roomEdge, menusRight, screenWidth, m_bar.currentPresentation());
     }
     bool placeholderStandsRightOfFold() const override { return m_bar.m_foldPlaceholder->storedRightOfFold(); }
+    bool placeholderStandsApartFromFold() const override
+    {
+        auto& placeholder = *m_bar.m_foldPlaceholder;
+        return placeholder.standsApartFromFold(
+            rectOf(placeholder.item().get()), rectOf(m_bar.m_separatorStatusItem.get()));
+    }
+    bool reseatPlaceholderBesideFold() override
+    {
+        return m_bar.m_foldPlaceholder->reseatBesideFold(m_bar.currentPresentation());
+    }
     void releaseFoldForAppMenus() override
     {
         if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)

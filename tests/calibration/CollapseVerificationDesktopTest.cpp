@@ -420,3 +420,67 @@ TEST_F(CollapseVerificationOnTheDesktop, AnArrowDraggedOntoTheDividerWhileFolded
     EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, APinnedItemDraggedOntoTheFoldWhileFoldedGoesOffWithTheFoldedItems)
+{
+    start();
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    // The drop lands between the placeholder and the fold separator: the fold, at its longest
+    // safe length, does not reach the menus, and the placeholder beside it no longer stands there.
+    ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator"));
+    loop.advance(1);
+    desktop.movePointer(platform::Point(500, 500));
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder reseated beside fold"), 1) << barText();
+    EXPECT_NE(desktop.menuBarText().find("Tunnel VPN[22 off]"), std::string::npos) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(bar->calibration().noticePanel().kind()) << "the bar kept its promise: nothing to tell";
+    // Open, it shows among the folded items.
+    bar->expandBar(false, true);
+    loop.advance(2);
+    EXPECT_EQ(desktop.statusBar().find("Tunnel VPN")->placement(), sim::ItemPlacement::shown) << barText();
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AnItemLaunchedAtTheNumberFirstChosenIsPassedByASecondCloserToTheFold)
+{
+    // The fold separator stands at 3 and the placeholder at 3.5; the first number beside the fold
+    // is 3.125, which the item launched in between already holds.
+    start([](sim::Scenario& s) {
+        for (auto& app : s.apps)
+            if (app.bundleIdentifier == "com.example.pomodoro")
+                app.items.front().position = 3.125;
+    });
+    loop.advance(10);
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder reseated beside fold position=3.125"), 1) << barText();
+    EXPECT_EQ(lines("placeholder reseated beside fold position=3.03125"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(bar->calibration().noticePanel().kind()) << barText();
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, APlaceholderThatCannotBeSetBesideTheFoldAgainGetsTheNoticeOnceAndNoLoop)
+{
+    start();
+    loop.advance(10);
+    // Without the fold separator's stored position no position beside it can be told.
+    defaults.remove(platform::preferredPositionKey("tovalin_separator"));
+    ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator"));
+    loop.advance(1);
+    desktop.movePointer(platform::Point(500, 500));
+    loop.advance(1);
+    EXPECT_EQ(lines("placeholder reseat refused fold=-1.0"), 1) << barText();
+    EXPECT_EQ(bar->calibration().noticePanel().kind(), RepairNoticeKind::collapseEjected) << barText();
+    EXPECT_EQ(bar->calibration().noticePanel().notice().text,
+        LocalizationManager::shared().tr("collapse_folding_unavailable"));
+    forgetLines();
+    // The clock's text widening moves the fold, and each move is verified again.
+    for (int minute = 0; minute < 5; ++minute) {
+        ASSERT_TRUE(desktop.resizeItem("Clock", minute % 2 ? 104 : 120));
+        loop.advance(60);
+    }
+    EXPECT_EQ(lines("placeholder reseat"), 0) << barText();
+    EXPECT_EQ(lines("apart from fold notice"), 0) << "once until the user folds the bar again";
+    EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed);
+}

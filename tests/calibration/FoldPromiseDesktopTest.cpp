@@ -39,6 +39,7 @@ enum class Event {
     hungFront,
     screenAddedMidSearch,
     unpluggedMidSearch,
+    pinnedDraggedOntoFold,
 };
 
 struct Row {
@@ -100,6 +101,8 @@ const char* text(Event e)
         return "ScreenAddedMidSearch";
     case Event::unpluggedMidSearch:
         return "UnpluggedMidSearch";
+    case Event::pinnedDraggedOntoFold:
+        return "PinnedDraggedOntoFold";
     }
     return "";
 }
@@ -277,6 +280,14 @@ protected:
             ASSERT_TRUE(desktop.activate(kHung));
             rest(kSettle);
             return;
+        case Event::pinnedDraggedOntoFold:
+            // Dropped onto the fold while folded, the pinned item joins the folded ones.
+            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << story();
+            tiers["Tunnel VPN"] = Tier::folded;
+            rest(1);
+            desktop.movePointer(platform::Point(500, 500));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -351,6 +362,9 @@ std::vector<Row> allRows()
     rows.push_back({Screens::cappedBelowBound, Front::shortMenus, Event::firstStart});
     rows.push_back({Screens::laptop, Front::shortMenus, Event::screenAddedMidSearch});
     rows.push_back({Screens::external, Front::shortMenus, Event::unpluggedMidSearch});
+    // A pinned item ⌘-dropped between the fold separator and the placeholder beside it.
+    for (auto screens : {Screens::laptop, Screens::external})
+        rows.push_back({screens, Front::shortMenus, Event::pinnedDraggedOntoFold});
     return rows;
 }
 

@@ -143,5 +143,23 @@ TEST_F(FoldPlaceholder, AFitBelowTheCollapsedFloorIsTheLengthLoggedStoredAndAppl
     EXPECT_TRUE(log.contains("menubar", "placeholder collapsed length=4.0 edge=740 menusRight=700"));
 }
 
+TEST_F(FoldPlaceholder, StandsApartFromTheFoldOnlyWhenPlacedBesideItAndAnItemInViewIsBetween)
+{
+    auto& p = install();
+    loop.advance(1);
+    const Rect item = desktop.statusBar().find("A")->committedFrame();
+    const Rect fold(item.maxX() + 20, item.minY(), 16, 24);
+    const Rect leftOfItem(item.minX() - 6, item.minY(), 4, 24);
+    EXPECT_FALSE(p.standsApartFromFold(leftOfItem, fold)) << "its place beside the fold is not known yet";
+    read(8, MenuBarPresentation::collapsed);
+    ASSERT_EQ(p.placedBesideFold(), true);
+
+    EXPECT_TRUE(p.standsApartFromFold(leftOfItem, fold));
+    // The same gap with nothing in it is a frame that has not caught up.
+    EXPECT_FALSE(p.standsApartFromFold(Rect(item.maxX() + 2, item.minY(), 4, 24), fold));
+    EXPECT_FALSE(p.standsApartFromFold(Rect(fold.minX() - 8, item.minY(), 4, 24), fold)) << "adjacent";
+    EXPECT_FALSE(p.standsApartFromFold(std::nullopt, fold));
+}
+
 } // namespace
 } // namespace tovalin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tovalin;
 using namespace tovalin::FoldPlaceholderPolicy;
 using P = MenuBarPresentation;
@@ -19,22 +21,36 @@ TEST(FoldPlaceholderPolicy, ActiveFromVersion27UnlessStoredOff)
     EXPECT_FALSE(isActive(true, 26));
 }
 
-TEST(FoldPlaceholderPolicy, SeedPositionStaysBesideTheFoldSeparator)
+TEST(FoldPlaceholderPolicy, SeedAndReseatPositionsStayBesideTheFoldSeparator)
 {
+    using Rule = std::optional<double> (*)(std::optional<double>, std::optional<double>);
+    // The neighbour is the divider's position for the seed, the placeholder's own for a reseat.
     struct Case {
-        std::optional<double> fold, hidden, seed;
+        Rule rule;
+        std::optional<double> fold, neighbour, position;
     };
     const Case cases[] = {
-        {1200, 1300, 1200.5},
-        {1200, 1201, 1200.25},
-        {1200, 1100, 1200.5},
-        {1200, std::nullopt, 1200.5},
-        {1200, 1200, 1200.5},
-        {std::nullopt, 1300, std::nullopt},
+        {preferredPosition, 1200, 1300, 1200.5},
+        {preferredPosition, 1200, 1201, 1200.25},
+        {preferredPosition, 1200, 1100, 1200.5},
+        {preferredPosition, 1200, std::nullopt, 1200.5},
+        {preferredPosition, 1200, 1200, 1200.5},
+        {preferredPosition, std::nullopt, 1300, std::nullopt},
+        // An item dropped between the fold separator and the placeholder took a number between
+        // theirs: a quarter of the way stays right of it, and never more than half a point.
+        {reseatPosition, 3, 3.5, 3.125},
+        {reseatPosition, 3, 10, 3.5},
+        {reseatPosition, 3, 3, std::nullopt},
+        {reseatPosition, 3, 2, std::nullopt},
+        {reseatPosition, std::nullopt, 3.5, std::nullopt},
+        {reseatPosition, 3, std::nullopt, std::nullopt},
+        // No number left between them.
+        {reseatPosition, 1, std::nextafter(1.0, 2.0), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(preferredPosition(c.fold, c.hidden), c.seed)
-            << "fold=" << c.fold.value_or(-1) << " hidden=" << c.hidden.value_or(-1);
+        EXPECT_EQ(c.rule(c.fold, c.neighbour), c.position)
+            << (c.rule == reseatPosition ? "reseat" : "seed") << " fold=" << c.fold.value_or(-1)
+            << " neighbour=" << c.neighbour.value_or(-1);
 }
 
 TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToTheLongestFoldLengthOfTheScreen)
