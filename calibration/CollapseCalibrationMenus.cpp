@@ -9,10 +9,13 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/FrontMenusReading.h"
+#include "model/TextCase.h"
 #include "platform/StatusBarButton.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovalin {
 
@@ -42,13 +45,85 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         end.x = Policy::menusRightForFold(
             divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0);
     }
+    const auto front = frontmostBundleID();
     const std::string line = "collapse menus end=" + LogNumber::whole(end.x)
-        + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + frontmostBundleID();
+        + " from=" + (end.fromAccessibility ? "accessibility" : "divider") + " frontmost=" + front;
     if (line != m_loggedMenusEnd) {
         m_loggedMenusEnd = line;
         MenuBarLog::log(line);
     }
+    m_lastMenusEnd = end;
+    m_lastMenusEndFront = front;
     return end;
+}
+
+void CollapseCalibration::armFrontMenusWatch()
+{
+    // Under the allow-list the folded items are hidden wherever the menus end; without
+    // Accessibility the end can only be taken from the divider, which moves only when the layout does.
+    if (!m_host.isCollapsed() || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
+        m_frontMenusWatch.cancel();
+        return;
+    }
+    if (m_frontMenusWatch.isPending())
+        return;
+    m_frontMenusWatch.replace(
+        m_env.mainQueue().asyncAfter(Policy::frontMenusWatchInterval, [this, token = m_liveness.token()] {
+            if (!token.alive())
+                return;
+            watchFrontMenus();
+            armFrontMenusWatch();
+        }));
+}
+
+CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()
+{
+    const auto before = m_lastMenusEnd;
+    const bool sameFront = m_lastMenusEndFront == frontmostBundleID();
+    MenusReading reading{frontMenusEnd(), std::nullopt};
+    // Only two readings of the same application's menu bar tell that its menus changed.
+    if (before && before->fromAccessibility && reading.end.fromAccessibility && sameFront
+        && std::abs(reading.end.x - before->x) > Policy::frontMenusMoveTolerance)
+        reading.movedFrom = before->x;
+    return reading;
+}
+
+void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
+{
+    const auto front = frontmostBundleID();
+    MenuBarLog::log("collapse menus moved end=" + LogNumber::whole(menus.end.x)
+        + " was=" + LogNumber::whole(menus.movedFrom.value_or(-1)) + " frontmost=" + front);
+    // The steps and the search spent against the old menus say nothing about the new ones, as
+    // after a launch or a quit. The gap baseline stays: the fold and the items right of it did
+    // not move.
+    clearCollapseBudget(TextCase::lowercased(front));
+    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    m_foldHeldWithoutRoom.reset();
+    // Menus that grew into the placeholder give way to it until it is fitted again; the fold keeps
+    // its right edge, so its leading edge follows from its length.
+    if (const auto fold = m_host.foldSeparatorButtonRect(); fold && !m_host.placeholderStandsRightOfFold())
+        fitPlaceholder(fold->maxX() - m_host.foldSeparatorLength(), menus.end.x);
+}
+
+void CollapseCalibration::watchFrontMenus()
+{
+    // A search moves the fold itself and a user's drag moves the items; a change of front
+    // application settling brings its own fit and verification.
+    if (!m_host.isCollapsed() || cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
+        return;
+    if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != frontmostBundleID())
+        return;
+    const auto menus = readFrontMenusWhileFolded();
+    if (!menus.end.fromAccessibility) {
+        // A hung application would hold the main thread for the messaging timeout at every look:
+        // the next collapsed apply looks again.
+        m_frontMenusWatch.cancel();
+        return;
+    }
+    if (!menus.movedFrom)
+        return;
+    startOverForMovedMenus(menus);
+    scheduleCollapsedCliffVerify();
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const

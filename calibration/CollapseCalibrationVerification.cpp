@@ -33,6 +33,7 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
     if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
         return;
     resumeFoldedWatch();
+    armFrontMenusWatch();
     queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
 }
 
@@ -124,7 +125,10 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         m_orderRepair.considerArrowOutOfPlaceWhileFolded();
         return;
     }
-    const auto menus = frontMenusEnd();
+    const auto reading = readFrontMenusWhileFolded();
+    if (reading.movedFrom)
+        startOverForMovedMenus(reading);
+    const auto& menus = reading.end;
     run.menusRight = menus.x;
     run.menusEndRead = menus.fromAccessibility;
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
