@@ -89,8 +89,9 @@ public:
     /// Called once a second while folded with Accessibility trusted: the front application's menus
     /// may shrink or grow while it stays in front, and nothing tells. When their end moved since
     /// the fold was laid out or checked, the placeholder is fitted to the new end at once (menus
-    /// grown into it would give way) and the layout is verified again.
-    void watchFrontMenus();
+    /// grown into it would give way) and the layout is verified again. False when the menus could
+    /// not be read: the look stops until the next collapsed apply.
+    bool watchFrontMenus();
     /// Where the application's menus ended on the arrow's screen at the last folded check that
     /// could tell it from the divider pushed off beside them (their end unread through
     /// Accessibility); absent when no such check ran in this run.
@@ -384,9 +385,10 @@ private:
     State m_state;
     /// The last menus' end logged, so that the log tells each change once.
     std::string m_loggedMenusEnd;
-    /// The last menus' end read, and the front application it was read for.
+    /// The last menus' end read, and the application key (screens and front application) it was
+    /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
-    std::string m_lastMenusEndFront;
+    std::string m_lastMenusEndKey;
     /// The next look at the front application's menus while folded (`watchFrontMenus`).
     platform::WorkSlot m_frontMenusWatch;
     /// The application key whose fold stands at its least length because the menus reach the fold

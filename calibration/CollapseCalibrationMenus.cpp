@@ -53,7 +53,7 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         MenuBarLog::log(line);
     }
     m_lastMenusEnd = end;
-    m_lastMenusEndFront = front;
+    m_lastMenusEndKey = Policy::CollapseLengthCache::key(collapseScreenKey(), front);
     return end;
 }
 
@@ -69,20 +69,19 @@ void CollapseCalibration::armFrontMenusWatch()
         return;
     m_frontMenusWatch.replace(
         m_env.mainQueue().asyncAfter(Policy::frontMenusWatchInterval, [this, token = m_liveness.token()] {
-            if (!token.alive())
-                return;
-            watchFrontMenus();
-            armFrontMenusWatch();
+            if (token.alive() && watchFrontMenus())
+                armFrontMenusWatch();
         }));
 }
 
 CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()
 {
     const auto before = m_lastMenusEnd;
-    const bool sameFront = m_lastMenusEndFront == frontmostBundleID();
+    const auto beforeKey = m_lastMenusEndKey;
     MenusReading reading{frontMenusEnd(), std::nullopt};
-    // Only two readings of the same application's menu bar tell that its menus changed.
-    if (before && before->fromAccessibility && reading.end.fromAccessibility && sameFront
+    // Only two readings of the same application's menu bar, on the same screens, tell that its
+    // menus changed.
+    if (before && before->fromAccessibility && reading.end.fromAccessibility && beforeKey == m_lastMenusEndKey
         && std::abs(reading.end.x - before->x) > Policy::frontMenusMoveTolerance)
         reading.movedFrom = before->x;
     return reading;
@@ -105,25 +104,35 @@ void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
         fitPlaceholder(fold->maxX() - m_host.foldSeparatorLength(), menus.end.x);
 }
 
-void CollapseCalibration::watchFrontMenus()
+bool CollapseCalibration::watchFrontMenus()
 {
     // A search moves the fold itself and a user's drag moves the items; a change of front
     // application settling brings its own fit and verification.
     if (!m_host.isCollapsed() || cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
-        return;
+        return true;
     if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != frontmostBundleID())
-        return;
+        return true;
+    // The last title tells whether the end moved; only then are all titles read.
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const auto lastTitleEnd = owner && arrowScreen
+        ? FrontMenusReading::lastTitleEnd(m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)
+        : std::nullopt;
+    // Menus that cannot be read now (a hung application would hold the main thread for the
+    // messaging timeout at every look) are looked at again after the next collapsed apply.
+    if (!lastTitleEnd)
+        return false;
+    if (m_lastMenusEnd && m_lastMenusEnd->fromAccessibility
+        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance)
+        return true;
     const auto menus = readFrontMenusWhileFolded();
-    if (!menus.end.fromAccessibility) {
-        // A hung application would hold the main thread for the messaging timeout at every look:
-        // the next collapsed apply looks again.
-        m_frontMenusWatch.cancel();
-        return;
+    if (!menus.end.fromAccessibility)
+        return false;
+    if (menus.movedFrom) {
+        startOverForMovedMenus(menus);
+        scheduleCollapsedCliffVerify();
     }
-    if (!menus.movedFrom)
-        return;
-    startOverForMovedMenus(menus);
-    scheduleCollapsedCliffVerify();
+    return true;
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const
