@@ -1,4 +1,5 @@
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
 #include "platform/Event.h"
 #include "statusbar/MenuBarSampler.h"
@@ -84,5 +85,27 @@ void foldedSamplingTick(benchmark::State& state)
         loop.advance(0.2);
 }
 BENCHMARK(foldedSamplingTick);
+
+/// What the idle program adds once a second while folded with Accessibility trusted: one look at
+/// the front application's menus (Files on the default laptop: the system menu and seven titles,
+/// each read with its role and frame), which finds them unchanged.
+void foldedFrontMenusWatch(benchmark::State& state)
+{
+    testing::SimulatedProgram program(testing::firstLaunchScenario());
+    auto& loop = program.loop;
+    OnboardingStore::finish();
+    auto& bar = StatusBarController::shared();
+    bar.finishStartup();
+    loop.advance(30.0);
+    if (bar.isExpanded().get())
+        state.SkipWithError("the bar did not fold");
+
+    bool watching = true;
+    for (auto _ : state)
+        watching = bar.calibration().watchFrontMenus() && watching;
+    if (!watching)
+        state.SkipWithError("the menus could not be read");
+}
+BENCHMARK(foldedFrontMenusWatch);
 
 } // namespace

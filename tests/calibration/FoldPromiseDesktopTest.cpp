@@ -39,6 +39,7 @@ enum class Event {
     hungFront,
     screenAddedMidSearch,
     unpluggedMidSearch,
+    menusShrinkInFront,
 };
 
 struct Row {
@@ -100,6 +101,8 @@ const char* text(Event e)
         return "ScreenAddedMidSearch";
     case Event::unpluggedMidSearch:
         return "UnpluggedMidSearch";
+    case Event::menusShrinkInFront:
+        return "MenusShrinkInFront";
     }
     return "";
 }
@@ -277,6 +280,11 @@ protected:
             ASSERT_TRUE(desktop.activate(kHung));
             rest(kSettle);
             return;
+        case Event::menusShrinkInFront:
+            // A document window closes and its menus go, with the application still in front.
+            ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -351,6 +359,8 @@ std::vector<Row> allRows()
     rows.push_back({Screens::cappedBelowBound, Front::shortMenus, Event::firstStart});
     rows.push_back({Screens::laptop, Front::shortMenus, Event::screenAddedMidSearch});
     rows.push_back({Screens::external, Front::shortMenus, Event::unpluggedMidSearch});
+    // The front application's menus shrinking under the folded bar.
+    rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
     return rows;
 }
 
