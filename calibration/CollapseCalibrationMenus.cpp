@@ -110,7 +110,8 @@ bool CollapseCalibration::watchFrontMenus()
     // application settling brings its own fit and verification.
     if (!m_host.isCollapsed() || cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
         return true;
-    if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != frontmostBundleID())
+    const auto front = frontmostBundleID();
+    if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != front)
         return true;
     // The last title tells whether the end moved; only then are all titles read.
     const auto arrowScreen = m_host.arrowScreenFrame();
@@ -123,7 +124,8 @@ bool CollapseCalibration::watchFrontMenus()
     if (!lastTitleEnd)
         return false;
     if (m_lastMenusEnd && m_lastMenusEnd->fromAccessibility
-        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance)
+        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance
+        && m_lastMenusEndKey == Policy::CollapseLengthCache::key(collapseScreenKey(), front))
         return true;
     const auto menus = readFrontMenusWhileFolded();
     if (!menus.end.fromAccessibility)
