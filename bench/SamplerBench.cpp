@@ -1,4 +1,5 @@
 #include "app/OnboardingStore.h"
+#include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
 #include "platform/Event.h"
 #include "statusbar/MenuBarSampler.h"
@@ -64,25 +65,46 @@ void samplingTick(benchmark::State& state)
 }
 BENCHMARK(samplingTick);
 
-/// What the idle program does five times a second: one sampling tick of the real controller with
-/// the bar folded and settled, turned by the run loop (the presentation read with the own items'
-/// order check, and the fold separator's edge watched).
-void foldedSamplingTick(benchmark::State& state)
+/// The real controller on `program` with the bar folded, past the collapse's verification and
+/// every settling timer, so that only the periodic work remains.
+StatusBarController& settledFolded(testing::SimulatedProgram& program, benchmark::State& state)
 {
-    testing::SimulatedProgram program(testing::plainScenario());
-    auto& loop = program.loop;
     OnboardingStore::finish();
     auto& bar = StatusBarController::shared();
     bar.finishStartup();
     bar.collapseBar(CollapseReason::explicitToggle);
-    // Past the collapse's verification and every settling timer, so only the ticks remain.
-    loop.advance(30.0);
+    program.loop.advance(30.0);
     if (bar.isExpanded().get())
         state.SkipWithError("the bar did not fold");
+    return bar;
+}
 
+/// What the idle program does five times a second: one sampling tick of the real controller with
+/// the bar folded and settled, turned by the run loop (the presentation read with the own items'
+/// order check, and the fold separator's edge watched; every fifth tick's turn also runs the look
+/// at the front application's menus).
+void foldedSamplingTick(benchmark::State& state)
+{
+    testing::SimulatedProgram program(testing::plainScenario());
+    settledFolded(program, state);
     for (auto _ : state)
-        loop.advance(0.2);
+        program.loop.advance(0.2);
 }
 BENCHMARK(foldedSamplingTick);
+
+/// What the idle program adds once a second while folded with Accessibility trusted: one look at
+/// the front application's menus (Files on the default laptop, the system menu and seven titles),
+/// which finds their last title where it was.
+void foldedFrontMenusWatch(benchmark::State& state)
+{
+    testing::SimulatedProgram program(testing::firstLaunchScenario());
+    auto& bar = settledFolded(program, state);
+    bool watching = true;
+    for (auto _ : state)
+        watching = bar.calibration().watchFrontMenus() && watching;
+    if (!watching)
+        state.SkipWithError("the menus could not be read");
+}
+BENCHMARK(foldedFrontMenusWatch);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
+#include "platform/WorkItem.h"
 
 #include <initializer_list>
 #include <map>
@@ -87,9 +88,17 @@ public:
         Source source = Source::divider;
         /// The menus' own end, not where an own item happens to stand.
         bool read() const { return source == Source::accessibility || source == Source::remembered; }
+        /// Read through Accessibility just now, not remembered from an earlier reading.
+        bool readNow() const { return source == Source::accessibility; }
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
+    /// Called once a second while folded with Accessibility trusted: the front application's menus
+    /// may shrink or grow while it stays in front, and nothing tells. When their end moved since
+    /// the fold was laid out or checked, the placeholder is fitted to the new end at once (menus
+    /// grown into it would give way) and the layout is verified again. False when the menus could
+    /// not be read: the look stops until the next collapsed apply.
+    bool watchFrontMenus();
     /// Where the application's menus ended on the arrow's screen at the last folded check that
     /// could tell it from the divider pushed off beside them (their end unread through
     /// Accessibility); absent when no such check ran in this run.
@@ -362,6 +371,19 @@ private:
     bool collapseReferenceIsStale() const;
     /// The next look at the folded layout starts from where the fold then stands.
     void resumeFoldedWatch();
+    /// The menus' end, and where it stood at the reading before when the same application's menus
+    /// were read through Accessibility both times and their end moved since.
+    struct MenusReading {
+        MenusEnd end;
+        std::optional<double> movedFrom;
+    };
+    MenusReading readFrontMenusWhileFolded();
+    /// The front application's menus changed under the folded bar: its recovery starts over with a
+    /// fresh budget and the placeholder is fitted to the new end.
+    void startOverForMovedMenus(const MenusReading& menus);
+    /// Keeps the look at the front application's menus going while the bar is folded on the
+    /// spacers and their end can be read through Accessibility; otherwise it stops.
+    void armFrontMenusWatch();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
@@ -391,6 +413,12 @@ private:
         bool operator==(const LoggedMenusEnd&) const = default;
     };
     std::optional<LoggedMenusEnd> m_loggedMenusEnd;
+    /// The last menus' end read, and the application key (screens and front application) it was
+    /// read for.
+    std::optional<MenusEnd> m_lastMenusEnd;
+    std::string m_lastMenusEndKey;
+    /// The next look at the front application's menus while folded (`watchFrontMenus`).
+    platform::WorkSlot m_frontMenusWatch;
     /// The application key whose fold stands at its least length because the menus reach the fold
     /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
     std::optional<std::string> m_foldHeldWithoutRoom;

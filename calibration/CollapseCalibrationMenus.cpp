@@ -9,10 +9,13 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/FrontMenusReading.h"
+#include "model/TextCase.h"
 #include "platform/StatusBarButton.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovalin {
 
@@ -66,9 +69,91 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         static constexpr const char* sourceNames[] = {"accessibility", "remembered", "divider", "divider-earlier"};
         MenuBarLog::log("collapse menus end=" + logged.x + " from=" + sourceNames[static_cast<int>(end.source)]
             + " frontmost=" + logged.frontmost);
-        m_loggedMenusEnd = std::move(logged);
     }
+    m_lastMenusEnd = end;
+    m_lastMenusEndKey = Policy::CollapseLengthCache::key(collapseScreenKey(), logged.frontmost);
+    m_loggedMenusEnd = std::move(logged);
     return end;
+}
+
+void CollapseCalibration::armFrontMenusWatch()
+{
+    // Under the allow-list the folded items are hidden wherever the menus end; without
+    // Accessibility the end can only be taken from the divider, which moves only when the layout does.
+    if (!m_host.isCollapsed() || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
+        m_frontMenusWatch.cancel();
+        return;
+    }
+    if (m_frontMenusWatch.isPending())
+        return;
+    m_frontMenusWatch.replace(
+        m_env.mainQueue().asyncAfter(Policy::frontMenusWatchInterval, [this, token = m_liveness.token()] {
+            if (token.alive() && watchFrontMenus())
+                armFrontMenusWatch();
+        }));
+}
+
+CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()
+{
+    const auto before = m_lastMenusEnd;
+    const auto beforeKey = m_lastMenusEndKey;
+    MenusReading reading{frontMenusEnd(), std::nullopt};
+    // Only two readings of the same application's menu bar, on the same screens, tell that its
+    // menus changed.
+    if (before && before->readNow() && reading.end.readNow() && beforeKey == m_lastMenusEndKey
+        && std::abs(reading.end.x - before->x) > Policy::frontMenusMoveTolerance)
+        reading.movedFrom = before->x;
+    return reading;
+}
+
+void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
+{
+    const auto front = frontmostBundleID();
+    MenuBarLog::log("collapse menus moved end=" + LogNumber::whole(menus.end.x)
+        + " was=" + LogNumber::whole(menus.movedFrom.value_or(-1)) + " frontmost=" + front);
+    // The steps and the search spent against the old menus say nothing about the new ones, as
+    // after a launch or a quit. The gap baseline stays: the fold and the items right of it did
+    // not move.
+    clearCollapseBudget(TextCase::lowercased(front));
+    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    m_foldHeldWithoutRoom.reset();
+    // Menus that grew into the placeholder give way to it until it is fitted again; the fold keeps
+    // its right edge, so its leading edge follows from its length.
+    if (const auto fold = m_host.foldSeparatorButtonRect(); fold && !m_host.placeholderStandsRightOfFold())
+        fitPlaceholder(fold->maxX() - m_host.foldSeparatorLength(), menus.end.x);
+}
+
+bool CollapseCalibration::watchFrontMenus()
+{
+    // A search moves the fold itself and a user's drag moves the items; a change of front
+    // application settling brings its own fit and verification.
+    if (!m_host.isCollapsed() || cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
+        return true;
+    const auto front = frontmostBundleID();
+    if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != front)
+        return true;
+    // The last title tells whether the end moved; only then are all titles read.
+    const auto arrowScreen = m_host.arrowScreenFrame();
+    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const auto lastTitleEnd = owner && arrowScreen
+        ? FrontMenusReading::lastTitleEnd(m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)
+        : std::nullopt;
+    // Menus that cannot be read now (a hung application would hold the main thread for the
+    // messaging timeout at every look) are looked at again after the next collapsed apply.
+    if (!lastTitleEnd)
+        return false;
+    if (m_lastMenusEnd && m_lastMenusEnd->readNow()
+        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance
+        && m_lastMenusEndKey == Policy::CollapseLengthCache::key(collapseScreenKey(), front))
+        return true;
+    const auto menus = readFrontMenusWhileFolded();
+    if (!menus.end.readNow())
+        return false;
+    if (menus.movedFrom) {
+        startOverForMovedMenus(menus);
+        scheduleCollapsedCliffVerify();
+    }
+    return true;
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const

@@ -37,6 +37,7 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
     if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
         return;
     resumeFoldedWatch();
+    armFrontMenusWatch();
     queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
 }
 
@@ -130,7 +131,10 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     }
     if (reseatPlaceholderApartFromFold(run.front))
         return;
-    const auto menus = frontMenusEnd();
+    const auto reading = readFrontMenusWhileFolded();
+    if (reading.movedFrom)
+        startOverForMovedMenus(reading);
+    const auto& menus = reading.end;
     run.menusRight = menus.x;
     run.menusEndRead = menus.read();
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);

@@ -41,28 +41,61 @@ std::optional<double> endOnArrowScreen(const std::vector<platform::Rect>& titleF
     return arrowScreen.minX() + (end - origin);
 }
 
-std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
-    const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen)
+namespace {
+
+/// The application's menu bar and its children (the system menu and the menu titles, left to
+/// right); absent when Accessibility lists no menu bar.
+std::optional<std::vector<AXElement>> menuBarChildren(platform::Accessibility& accessibility, int pid)
 {
     if (!accessibility.isProcessTrusted())
         return std::nullopt;
     AXElement application = accessibility.applicationElement(pid);
     accessibility.setMessagingTimeout(application, messagingTimeout);
-    std::vector<platform::Rect> titles;
     for (auto& bar : platform::axChildren(accessibility, application)) {
         accessibility.setMessagingTimeout(bar, messagingTimeout);
-        if (!hasRole(accessibility, bar, AX::roleMenuBar))
-            continue;
-        for (auto& title : platform::axChildren(accessibility, bar)) {
-            accessibility.setMessagingTimeout(title, messagingTimeout);
-            if (!hasRole(accessibility, title, AX::roleMenuBarItem))
-                continue;
-            if (const auto f = platform::axFrame(accessibility, title); f && f->size.width > 0)
-                titles.push_back(*f);
-        }
-        break;
+        if (hasRole(accessibility, bar, AX::roleMenuBar))
+            return platform::axChildren(accessibility, bar);
+    }
+    return std::nullopt;
+}
+
+/// The frame of a menu title; absent for another kind of child or a title without width.
+std::optional<platform::Rect> titleFrame(platform::Accessibility& accessibility, AXElement& title)
+{
+    accessibility.setMessagingTimeout(title, messagingTimeout);
+    if (!hasRole(accessibility, title, AX::roleMenuBarItem))
+        return std::nullopt;
+    const auto frame = platform::axFrame(accessibility, title);
+    return frame && frame->size.width > 0 ? frame : std::nullopt;
+}
+
+} // namespace
+
+std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
+    const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen)
+{
+    auto children = menuBarChildren(accessibility, pid);
+    if (!children)
+        return std::nullopt;
+    std::vector<platform::Rect> titles;
+    for (auto& child : *children) {
+        if (const auto frame = titleFrame(accessibility, child))
+            titles.push_back(*frame);
     }
     return endOnArrowScreen(titles, screenFrames, arrowScreen);
+}
+
+std::optional<double> lastTitleEnd(platform::Accessibility& accessibility, int pid,
+    const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen)
+{
+    auto children = menuBarChildren(accessibility, pid);
+    if (!children)
+        return std::nullopt;
+    for (auto child = children->rbegin(); child != children->rend(); ++child) {
+        if (const auto frame = titleFrame(accessibility, *child))
+            return endOnArrowScreen({*frame}, screenFrames, arrowScreen);
+    }
+    return std::nullopt;
 }
 
 } // namespace tovalin::FrontMenusReading

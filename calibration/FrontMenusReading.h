@@ -25,6 +25,11 @@ inline constexpr double messagingTimeout = 0.25;
 std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);
 
+/// The same from the last title alone, which ends the menus as they stand left to right: a
+/// cheaper look that tells whether the end moved, with a fraction of the messages.
+std::optional<double> lastTitleEnd(platform::Accessibility& accessibility, int pid,
+    const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);
+
 /// The end of titles given by their frames, carried over to the arrow's screen as above. Pure.
 std::optional<double> endOnArrowScreen(const std::vector<platform::Rect>& titleFrames,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);

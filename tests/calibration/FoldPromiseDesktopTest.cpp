@@ -40,6 +40,7 @@ enum class Event {
     screenAddedMidSearch,
     unpluggedMidSearch,
     pinnedDraggedOntoFold,
+    menusShrinkInFront,
 };
 
 struct Row {
@@ -103,6 +104,8 @@ const char* text(Event e)
         return "UnpluggedMidSearch";
     case Event::pinnedDraggedOntoFold:
         return "PinnedDraggedOntoFold";
+    case Event::menusShrinkInFront:
+        return "MenusShrinkInFront";
     }
     return "";
 }
@@ -288,6 +291,11 @@ protected:
             desktop.movePointer(platform::Point(500, 500));
             rest(kSettle);
             return;
+        case Event::menusShrinkInFront:
+            // A document window closes and its menus go, with the application still in front.
+            ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -365,6 +373,8 @@ std::vector<Row> allRows()
     // A pinned item ⌘-dropped between the fold separator and the placeholder beside it.
     for (auto screens : {Screens::laptop, Screens::external})
         rows.push_back({screens, Front::shortMenus, Event::pinnedDraggedOntoFold});
+    // The front application's menus shrinking under the folded bar.
+    rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
     return rows;
 }
 

@@ -231,3 +231,31 @@ TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReache
     loop.advance(20);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
+
+TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontLeaveNoFoldedItemInView)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.mail";
+        giveMenusWidth(s, "com.example.mail", 900);
+    });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // A document window closes and takes its menus along: the change is seen within about a
+    // second, and the fold and the placeholder take the room the menus left.
+    log.clear();
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 500));
+    loop.advance(1.1);
+    EXPECT_EQ(lines("collapse menus moved end=500 was=900 frontmost=com.example.mail"), 1) << barText();
+    loop.advance(10);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Windows open and close while Mail stays in front: menus that grow back into the fold or the
+    // placeholder do not stay given way, and shrinking ones leave no folded item in view.
+    for (const double width : {900.0, 700.0, 380.0, 450.0, 900.0}) {
+        ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", width));
+        loop.advance(10);
+        EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << "menus ending at " << width << "\n" << barText();
+        log.clear();
+    }
+}
