@@ -167,7 +167,10 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
             + " menusEnd=" + LogNumber::whole(menus.x) + " frontmost=" + run.front);
     } else {
         run.verdict = collapseVerdict(run.sample, run.length);
-        if (run.verdict == Verdict::unknown)
+        // A gap that grew at the same length and application is adopted below as the bar's new
+        // gap, unless the fold itself stands apart: a neighbour that widened (the clock) pushed
+        // it into the menus, and they gave way.
+        if (run.verdict == Verdict::unknown || run.verdict == Verdict::menusEvicted)
             run.menusGaveWay = foldMovedApartFromItsNeighbours(run);
     }
     MenuBarLog::log("collapse verify length=" + LogNumber::whole(run.length)
@@ -251,8 +254,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
 
 bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
 {
-    // With no reference to judge by, the bar still tells one thing: menus that give way to the
-    // fold separator move it left alone, away from the items on its right, which stay.
+    // Whatever the references make of the layout, the bar still tells one thing: menus that give
+    // way to the fold separator move it left alone, away from the items on its right, which stay.
     const auto beyond
         = Policy::foldDistanceBeyondSpacing(run.sample.arrowFacingEdge, m_host.windowsBesideFoldSeparator());
     if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)

@@ -259,3 +259,35 @@ TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontL
         log.clear();
     }
 }
+
+TEST_F(FrontMenusOnTheDesktop, MenusNeverReadGiveWayToAVerifiedFoldTheClockPushesAndAreSeenByItsMoveFromItsNeighbours)
+{
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 1920, 1080, sim::ScreenSide::left);
+        s.options.statusItemScreen = 1;
+        s.frontApplication = "com.example.mail";
+        giveMenusWidth(s, "com.example.mail", 873);
+        s.options.accessibilityTrusted = false;
+    });
+    loop.advance(15);
+    // Collapsed again with the fold verified good, which holds a short reference and takes the
+    // fold's gap to the arrow as the baseline for this length and application.
+    for (int i = 0; i < 2; ++i) {
+        bar->expandBar(false, true);
+        loop.advance(1);
+        bar->collapseBar("explicit");
+        loop.advance(10);
+    }
+    ASSERT_GE(lines("shortRef=true"), 1) << barText();
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // The clock widens by a few points with no apply of ours: the fold, a search step from the
+    // menus, now reaches into them. The gap grew at the same length and application, which alone
+    // would read as the bar settling into another gap.
+    log.clear();
+    ASSERT_TRUE(desktop.resizeItem("Clock", 114));
+    loop.advance(60);
+    EXPECT_EQ(lines("collapse adopt gap"), 0) << barText();
+    EXPECT_EQ(lines("collapse fold apart"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
