@@ -34,8 +34,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // expansion on a wide display folds again after its idle minute, just before a rest ends, and the
 // search it begins still probes when the rest is judged. 2124 takes Accessibility back and widens
 // the clock under a fold beside Mail's long menus, and later leaves a short-menus application in
-// front without it.
+// front without it. 3130, without Accessibility on a 1920-pt display, widens the clock a few
+// points under a fold verified good beside Mail's menus, at the length and application the gap
+// was last taken for.
 INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262));
+    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130));
 
 } // namespace
