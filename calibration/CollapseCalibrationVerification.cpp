@@ -285,7 +285,9 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
     if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
         if (unjudged)
             m_placeholderUnjudgedRoom = room;
-        if (fitPlaceholder(run.sample.leadingEdge, run.menusRight) && !run.menusEndRead)
+        if (fitPlaceholder(
+                run.sample.leadingEdge, reachDivider ? menusEndLeftOfDivider(run.menusRight) : run.menusRight)
+            && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
     if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
@@ -295,6 +297,18 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
             m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
+}
+
+double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
+{
+    // The divider in view stands right of the overflow chevron's room, which holds the items
+    // already pushed off: the menus end left of that room. Fitted to the divider's own end, the
+    // placeholder would keep the chevron's room and its margin right of the divider, and grow by
+    // no more than the folded items in view are wider than those, or not at all beside a single
+    // narrow one; fitted to the room's left, it comes to where the divider stands and pushes the
+    // divider and those items past it at every check.
+    const auto divider = m_host.dividerButtonRect();
+    return divider ? std::min(dividerEnd, divider->minX() - Policy::overflowChevronRoom) : dividerEnd;
 }
 
 void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
