@@ -259,3 +259,36 @@ TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontL
         log.clear();
     }
 }
+
+TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushesTheDividerOffBesideTheMenus)
+{
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(30);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    // One narrow folded item is left to stand between the divider and the placeholder.
+    for (const char* app :
+        {"com.example.vault", "com.example.musicmini", "com.example.weather", "com.example.clouddrive"})
+        ASSERT_TRUE(desktop.quit(app)) << app;
+    loop.advance(20);
+
+    // Open, the bar leaves the divider far right of the menus. Folded again with Accessibility
+    // gone and short menus never read in front, only the divider in view, then pushed off beside
+    // them, tells where they end.
+    bar->expandBar(true, true);
+    loop.advance(1);
+    desktop.setAccessibilityTrusted(false);
+    ASSERT_TRUE(desktop.activate("com.example.weixin"));
+    loop.advance(1);
+    log.clear();
+    bar->collapseBar("explicit");
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    // Settled: the placeholder is fitted no more.
+    log.clear();
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
+}
