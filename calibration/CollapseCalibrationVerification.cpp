@@ -301,12 +301,12 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
 
 double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
 {
-    // The divider in view stands right of the overflow chevron's room, which holds the items
-    // already pushed off: the menus end left of that room. Fitted to the divider's own end, the
-    // placeholder would keep the chevron's room and its margin right of the divider, and grow by
-    // no more than the folded items in view are wider than those, or not at all beside a single
-    // narrow one; fitted to the room's left, it comes to where the divider stands and pushes the
-    // divider and those items past it at every check.
+    // The menus end left of the divider in view, and left of the overflow chevron's room while
+    // items stand pushed off behind it. Fitted to the divider's own end, the placeholder keeps that
+    // room and its margin right of the divider: it grows by no more than the folded items in view
+    // beside it are wider than those, and beside one narrow item it shrinks, check after check.
+    // Fitted to the room's left, it comes to where the divider stands and pushes the divider and
+    // those items past that place at every check, until the divider is pushed off beside the menus.
     const auto divider = m_host.dividerButtonRect();
     return divider ? std::min(dividerEnd, divider->minX() - Policy::overflowChevronRoom) : dividerEnd;
 }
