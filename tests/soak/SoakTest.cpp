@@ -34,8 +34,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // expansion on a wide display folds again after its idle minute, just before a rest ends, and the
 // search it begins still probes when the rest is judged. 2124 takes Accessibility back and widens
 // the clock under a fold beside Mail's long menus, and later leaves a short-menus application in
-// front without it.
+// front without it. 3176 takes Accessibility back while a deep expansion on a wide display is
+// open, which folds again after its idle minute a few seconds before a rest ends: the placeholder
+// has to reach the divider in view beside two folded items, and push it off, before the judge.
 INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262));
+    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3176));
 
 } // namespace
