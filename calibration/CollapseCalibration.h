@@ -271,6 +271,9 @@ private:
     /// Accessibility; for one taken from the divider only while the divider is pushed off and the
     /// own items that fill the fold stand clear of the overflow chevron's room beyond it.
     bool menusEndFitsPlaceholder(const MenusEnd& menus) const;
+    /// Where the menus end at the latest while the divider, whose end `dividerEnd` stood for
+    /// theirs, is in view.
+    double menusEndLeftOfDivider(double dividerEnd) const;
     /// Whether the menus, their end taken from the divider, gave way to the placeholder: it is the
     /// leftmost own item shown and stands in the room the overflow chevron keeps beside them.
     bool placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const;

@@ -288,7 +288,9 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
     if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
         if (unjudged)
             m_placeholderUnjudgedRoom = room;
-        if (fitPlaceholder(run.sample.leadingEdge, run.menusRight) && !run.menusEndRead)
+        if (fitPlaceholder(
+                run.sample.leadingEdge, reachDivider ? menusEndLeftOfDivider(run.menusRight) : run.menusRight)
+            && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
     if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
@@ -298,6 +300,18 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
             m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
+}
+
+double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
+{
+    // The menus end left of the divider in view, and left of the overflow chevron's room while
+    // items stand pushed off behind it. Fitted to the divider's own end, the placeholder keeps that
+    // room and its margin right of the divider: it grows by no more than the folded items in view
+    // beside it are wider than those, and beside one narrow item it shrinks, check after check.
+    // Fitted to the room's left, it comes to where the divider stands and pushes the divider and
+    // those items past that place at every check, until the divider is pushed off beside the menus.
+    const auto divider = m_host.dividerButtonRect();
+    return divider ? std::min(dividerEnd, divider->minX() - Policy::overflowChevronRoom) : dividerEnd;
 }
 
 void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)

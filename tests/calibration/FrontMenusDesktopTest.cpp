@@ -48,6 +48,15 @@ protected:
         loop.advance(10);
     }
 
+    /// Every folded application but one quits, and everything settles.
+    void leaveOneFoldedItem()
+    {
+        for (const char* app :
+            {"com.example.vault", "com.example.musicmini", "com.example.weather", "com.example.clouddrive"})
+            ASSERT_TRUE(desktop.quit(app)) << app;
+        loop.advance(20);
+    }
+
     StatusBarController* bar = nullptr;
 };
 
@@ -220,10 +229,7 @@ TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReache
     // One folded item is left between the divider and the placeholder, and an application with
     // longer menus leaves the placeholder short: back in front, the short menus' end is only told
     // by where the divider, pushed off beside them, stood before.
-    for (const char* app :
-        {"com.example.vault", "com.example.musicmini", "com.example.weather", "com.example.clouddrive"})
-        ASSERT_TRUE(desktop.quit(app)) << app;
-    loop.advance(20);
+    ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
     switchTo("com.example.files");
     loop.advance(20);
     log.clear();
@@ -290,4 +296,34 @@ TEST_F(FrontMenusOnTheDesktop, MenusNeverReadGiveWayToAVerifiedFoldTheClockPushe
     EXPECT_EQ(lines("collapse adopt gap"), 0) << barText();
     EXPECT_EQ(lines("collapse fold apart"), 1) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushesTheDividerOffBesideTheMenus)
+{
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
+        s.options.statusItemScreen = 1;
+    });
+    loop.advance(30);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    // One narrow folded item is left to stand between the divider and the placeholder.
+    ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
+
+    // Open, the bar leaves the divider far right of the menus. Folded again with Accessibility
+    // gone and short menus never read in front, only the divider in view, then pushed off beside
+    // them, tells where they end.
+    bar->expandBar(true, true);
+    loop.advance(1);
+    desktop.setAccessibilityTrusted(false);
+    ASSERT_TRUE(desktop.activate("com.example.weixin"));
+    loop.advance(1);
+    log.clear();
+    bar->collapseBar("explicit");
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    // Settled: the placeholder is fitted no more.
+    log.clear();
+    loop.advance(30);
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }

@@ -36,8 +36,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // the clock under a fold beside Mail's long menus, and later leaves a short-menus application in
 // front without it. 3130, without Accessibility on a 1920-pt display, widens the clock a few
 // points under a fold verified good beside Mail's menus, at the length and application the gap
-// was last taken for.
-INSTANTIATE_TEST_SUITE_P(
-    FixedSeeds, SoakDay, ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130));
+// was last taken for. 3176 takes Accessibility back while a deep expansion on a wide display is
+// open, which folds again after its idle minute a few seconds before a rest ends: the placeholder
+// has to reach the divider in view beside two folded items, and push it off, before the judge.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
+    ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176));
 
 } // namespace
