@@ -41,6 +41,7 @@ enum class Event {
     unpluggedMidSearch,
     pinnedDraggedOntoFold,
     menusShrinkInFront,
+    shorterMenusInFront,
 };
 
 struct Row {
@@ -106,6 +107,8 @@ const char* text(Event e)
         return "PinnedDraggedOntoFold";
     case Event::menusShrinkInFront:
         return "MenusShrinkInFront";
+    case Event::shorterMenusInFront:
+        return "ShorterMenusInFront";
     }
     return "";
 }
@@ -125,6 +128,8 @@ constexpr const char* kLaunched = "com.example.pomodoro";
 constexpr const char* kPinned = "com.example.tunnelvpn";
 /// An application that answers no Accessibility message, its long menus unreadable.
 constexpr const char* kHung = "com.example.chat";
+/// The folded item left alone beside the divider in the row that brings shorter menus to the front.
+constexpr const char* kFoldedAlone = "com.example.musicmini";
 /// Virtual seconds after which whatever was started has come to rest.
 constexpr double kSettle = 30;
 
@@ -153,6 +158,13 @@ void shape(sim::Scenario& s, const Row& row)
     for (auto& app : s.apps) {
         if (row.event == Event::pinnedNarrows && app.bundleIdentifier == kPinned)
             app.items.front().width = 150;
+        // One folded item alone between the divider and the placeholder: the placeholder has to
+        // grow past the room it keeps beside the menus to push the divider at all.
+        if (row.event == Event::shorterMenusInFront && app.bundleIdentifier != kFoldedAlone)
+            for (auto& item : app.items)
+                if (item.position && *item.position > s.ownPreferredPositions.at("tovalin_separator")
+                    && *item.position < s.ownPreferredPositions.at("tovalin_always_hidden_separator"))
+                    item.position = *item.position + 20;
         if (row.event == Event::hungFront && app.bundleIdentifier == kHung) {
             app.menusWidth = 900;
             app.accessibility.hung = true;
@@ -296,6 +308,13 @@ protected:
             ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
             rest(kSettle);
             return;
+        case Event::shorterMenusInFront:
+            // The fold was fitted beside the long menus; the shorter ones leave the hidden items
+            // in view between them and the divider, with room for the placeholder to cover them.
+            ASSERT_TRUE(desktop.setMenusWidth(kShortMenus, 433));
+            ASSERT_TRUE(desktop.activate(kShortMenus));
+            rest(kSettle);
+            return;
         }
     }
 
@@ -375,6 +394,9 @@ std::vector<Row> allRows()
         rows.push_back({screens, Front::shortMenus, Event::pinnedDraggedOntoFold});
     // The front application's menus shrinking under the folded bar.
     rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
+    // Another application with shorter menus coming to the front of the folded bar.
+    for (auto screens : {Screens::external, Screens::externalUntrusted})
+        rows.push_back({screens, Front::menus900, Event::shorterMenusInFront});
     return rows;
 }
 
