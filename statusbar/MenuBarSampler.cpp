@@ -77,6 +77,10 @@ void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
     m_rearrangeDragActive = false;
     m_host.noteMenuBarPresence(now);
     logDragEndGaps();
+    // Items dragged while folded may now stand between the fold and the arrow: the gap the fold
+    // was judged by no longer holds, and judged by it the fold would read as pushed off.
+    if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
+        m_host.rebaselineCollapse();
     // A pending shelf timer would fold the bar while the user checks where the item landed.
     if (m_host.isExpanded() && !m_host.isDeepExpanded() && !m_host.manualPlacement() && m_host.autoCollapsePending()) {
         const double delay = Policy::shelfDelayAfterDrag(m_host.configuredAutoCollapseDelay());

@@ -38,6 +38,8 @@ public:
         virtual void noteMenuBarPresence(double now) = 0;
         /// The always-visible zone changed width: a remembered good gap no longer holds.
         virtual void forgetKnownGoodGap() = 0;
+        /// Forgets the verification reference and lets the bar go quiet before it is judged again.
+        virtual void rebaselineCollapse() = 0;
         /// An item was dragged across a separator.
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.

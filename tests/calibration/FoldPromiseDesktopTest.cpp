@@ -42,6 +42,7 @@ enum class Event {
     pinnedDraggedOntoFold,
     menusShrinkInFront,
     shorterMenusInFront,
+    arrowDraggedPastPinned,
 };
 
 struct Row {
@@ -109,6 +110,8 @@ const char* text(Event e)
         return "MenusShrinkInFront";
     case Event::shorterMenusInFront:
         return "ShorterMenusInFront";
+    case Event::arrowDraggedPastPinned:
+        return "ArrowDraggedPastPinned";
     }
     return "";
 }
@@ -158,6 +161,9 @@ void shape(sim::Scenario& s, const Row& row)
     for (auto& app : s.apps) {
         if (row.event == Event::pinnedNarrows && app.bundleIdentifier == kPinned)
             app.items.front().width = 150;
+        // Pinned right of the arrow, the fold is measured with the arrow right beside it.
+        if (row.event == Event::arrowDraggedPastPinned && app.bundleIdentifier == kPinned)
+            app.items.front().position = 0.5;
         // One folded item alone between the divider and the placeholder: the placeholder has to
         // grow past the room it keeps beside the menus to push the divider at all.
         if (row.event == Event::shorterMenusInFront && app.bundleIdentifier != kFoldedAlone)
@@ -303,6 +309,18 @@ protected:
             desktop.movePointer(platform::Point(500, 500));
             rest(kSettle);
             return;
+        case Event::arrowDraggedPastPinned: {
+            // Dropped right of the pinned item while folded, the arrow leaves that item between
+            // itself and the fold: the fold stands where it stood, only farther from the arrow,
+            // which the next application to come to the front must not take for an ejection.
+            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "Tunnel VPN")) << story();
+            rest(1);
+            desktop.movePointer(platform::Point(500, 500));
+            rest(kSettle);
+            ASSERT_TRUE(desktop.activate(front == Front::shortMenus ? kOtherFront : kShortMenus));
+            rest(kSettle);
+            return;
+        }
         case Event::menusShrinkInFront:
             // A document window closes and its menus go, with the application still in front.
             ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
@@ -392,6 +410,10 @@ std::vector<Row> allRows()
     // A pinned item ⌘-dropped between the fold separator and the placeholder beside it.
     for (auto screens : {Screens::laptop, Screens::external})
         rows.push_back({screens, Front::shortMenus, Event::pinnedDraggedOntoFold});
+    // The arrow ⌘-dragged past a pinned item while folded.
+    for (auto screens : {Screens::laptop, Screens::external})
+        for (auto front : {Front::shortMenus, Front::menus700})
+            rows.push_back({screens, front, Event::arrowDraggedPastPinned});
     // The front application's menus shrinking under the folded bar.
     rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
     // Another application with shorter menus coming to the front of the folded bar.

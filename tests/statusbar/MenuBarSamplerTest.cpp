@@ -37,6 +37,7 @@ public:
     void scheduleAutoCollapseTimer(double delay) override { rearms.push_back(delay); }
     void noteMenuBarPresence(double now) override { presence.push_back(now); }
     void forgetKnownGoodGap() override { ++forgotGaps; }
+    void rebaselineCollapse() override { ++rebaselines; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
     void watchFoldedLayout() override { ++foldedWatches; }
@@ -51,6 +52,7 @@ public:
     std::vector<double> rearms;
     std::vector<double> presence;
     int forgotGaps = 0;
+    int rebaselines = 0;
     int crossings = 0;
     int gapChanges = 0;
     int foldedWatches = 0;
@@ -127,7 +129,7 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     EXPECT_EQ(countLines("drag gaps settled presentation=shelfExpanded pinned="), 1);
 }
 
-TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimer)
+TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesAFoldedBar)
 {
     struct Case {
         const char* name;
@@ -136,18 +138,21 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimer)
         bool placement;
         bool pending;
         std::vector<double> rearms;
+        int rebaselines = 0;
     };
     const Case cases[] = {
         {"short delay raised to the floor", 3, MenuBarPresentation::shelfExpanded, false, true, {5.0}},
         {"configured delay", 8, MenuBarPresentation::shelfExpanded, false, true, {8.0}},
         {"fully open", 8, MenuBarPresentation::deepExpanded, false, true, {}},
         {"manual placement", 8, MenuBarPresentation::shelfExpanded, true, true, {}},
+        {"folded: the gap beside the fold is measured anew", 8, MenuBarPresentation::collapsed, false, true, {}, 1},
         {"nothing pending", 8, MenuBarPresentation::shelfExpanded, false, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         log.clear();
         bar.rearms.clear();
+        bar.rebaselines = 0;
         bar.configuredDelay = c.configured;
         bar.presentation = c.presentation;
         bar.placement = c.placement;
@@ -157,6 +162,7 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimer)
         release();
         sampler.tick();
         EXPECT_EQ(bar.rearms, c.rearms);
+        EXPECT_EQ(bar.rebaselines, c.rebaselines);
         EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end"), c.rearms.empty() ? 0 : 1);
         EXPECT_EQ(countLines("drag gaps drop"), 1);
         loop.advance(0.8);
