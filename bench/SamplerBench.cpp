@@ -35,6 +35,7 @@ public:
     void scheduleAutoCollapseTimer(double) override { }
     void noteMenuBarPresence(double) override { ++calls; }
     void forgetKnownGoodGap() override { ++calls; }
+    void rebaselineCollapse() override { ++calls; }
     void noteDividerCrossed() override { ++calls; }
     void noteGapChange(double) override { ++calls; }
     void watchFoldedLayout() override { ++calls; }
