@@ -277,6 +277,10 @@ private:
     /// Whether the menus, their end taken from the divider, gave way to the placeholder: it is the
     /// leftmost own item shown and stands in the room the overflow chevron keeps beside them.
     bool placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const;
+    /// Whether the divider, pushed off, stands one item spacing left of the own items that fill the
+    /// fold, whose left edge is `foldItemsLeftEdge`: it crossed the menus' end there itself instead
+    /// of gathering at it.
+    bool dividerCrossedBesideFoldItems(double foldItemsLeftEdge) const;
     /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
     bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
 

@@ -195,7 +195,25 @@ bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus
     // room stands where the menus were: they gave way to it and the chevron went.
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < foldLeadingEdge - Policy::foldCoverSlack && dividerPushedOff()
-        && *left - menus.x < Policy::overflowChevronRoom - kMenusOverlapTolerance;
+        && *left - menus.x < Policy::overflowChevronRoom - kMenusOverlapTolerance
+        && !dividerCrossedBesideFoldItems(*left);
+}
+
+bool CollapseCalibration::dividerCrossedBesideFoldItems(double foldItemsLeftEdge) const
+{
+    // The item that crosses the menus' end keeps the frame it had: a divider pushed off one
+    // spacing from the placeholder crossed there itself, and tells nothing of where the menus end.
+    const auto divider = m_host.dividerButtonRect();
+    const auto fold = m_host.foldSeparatorButtonRect();
+    if (!divider || !fold)
+        return false;
+    auto windows = m_host.windowsBesideFoldSeparator();
+    windows.push_back(*fold);
+    // A folded item still in view between them is the one beside the divider.
+    std::erase_if(
+        windows, [&](const platform::Rect& w) { return w.minX() < foldItemsLeftEdge - kMenusOverlapTolerance; });
+    const auto beyond = Policy::foldDistanceBeyondSpacing(divider->maxX(), std::move(windows));
+    return beyond && std::abs(*beyond) <= kMenusOverlapTolerance;
 }
 
 bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const

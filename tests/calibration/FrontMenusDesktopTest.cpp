@@ -327,3 +327,28 @@ TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushe
     loop.advance(30);
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }
+
+TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedTheDividerPushedOffBesideThePlaceholderLeavesItAtRestOnAWideDisplay)
+{
+    // Only hidden items, short menus that cannot be read and a fold too short to reach them: the
+    // placeholder grows until the divider right beside it crosses the menus' end, which keeps its
+    // frame there.
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
+        s.options.statusItemScreen = 1;
+        s.options.accessibilityTrusted = false;
+        s.frontApplication = "com.example.weixin";
+        const double fold = s.ownPreferredPositions.at("tovalin_separator");
+        const double divider = s.ownPreferredPositions.at("tovalin_always_hidden_separator");
+        for (auto& app : s.apps)
+            for (auto& item : app.items)
+                if (item.position && *item.position > fold && *item.position < divider)
+                    item.position = *item.position + (divider - fold);
+    });
+    loop.advance(30);
+    log.clear();
+    loop.advance(60);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_EQ(lines("placeholder over menus"), 0) << barText();
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
+}
