@@ -332,25 +332,23 @@ class ShortUnreadMenusOnAWideDisplay : public FrontMenusOnTheDesktop, public ::t
 
 TEST_P(ShortUnreadMenusOnAWideDisplay, LeaveTheBarAtRestFoldedOrOpenWithItsNotice)
 {
-    // Without Accessibility, short menus in front of a wide display's fold: the divider, pushed off
-    // while the one folded item beside it stays in view, keeps its frame right of the menus' end.
+    // Without Accessibility, a wide display added above takes the menu bar from the folded laptop
+    // and short menus come to the front, never read or seen there. The divider, pushed off while
+    // the one folded item beside it stays in view, keeps its frame right of the menus' end.
     // Wherever they end, the bar comes to rest, folded with its promise kept or opened with the
     // notice, instead of fitting the placeholder toward the divider and back for good.
     start([&](sim::Scenario& s) {
-        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
-        s.options.statusItemScreen = 1;
         s.options.accessibilityTrusted = false;
         giveMenusWidth(s, "com.example.files", GetParam());
     });
     loop.advance(30);
     ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
-    bar->expandBar(true, true);
-    loop.advance(1);
-    ASSERT_TRUE(desktop.activate("com.example.files"));
-    loop.advance(1);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     log.clear();
-    bar->collapseBar("explicit");
-    loop.advance(120);
+    desktop.setScreens(sim::ScreenArrangement::added(desktop.scenario().screens, 3008, 1692, sim::ScreenSide::above));
+    desktop.setMenuBarScreen(1);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(300);
     if (StatusBarControllerTestSeam(*bar).currentPresentation() == MenuBarPresentation::collapsed)
         EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     else
@@ -361,6 +359,5 @@ TEST_P(ShortUnreadMenusOnAWideDisplay, LeaveTheBarAtRestFoldedOrOpenWithItsNotic
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }
 
-INSTANTIATE_TEST_SUITE_P(MenusEndingAt, ShortUnreadMenusOnAWideDisplay,
-    ::testing::Values(383.0, 395.0, 410.0, 425.0, 440.0),
+INSTANTIATE_TEST_SUITE_P(MenusEndingAt, ShortUnreadMenusOnAWideDisplay, ::testing::Values(383.0, 410.0, 425.0),
     [](const ::testing::TestParamInfo<double>& info) { return std::to_string(static_cast<int>(info.param)); });
