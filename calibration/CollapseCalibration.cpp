@@ -257,6 +257,7 @@ void CollapseCalibration::resetCollapseNotices()
     m_state.collapseMenusNoticeIsPartial.clear();
     m_state.collapseEjectedNoticeKeys.clear();
     m_placeholderApartNoticeShown = false;
+    m_placeholderShrunkOverMenusKey.reset();
 }
 
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)

@@ -456,6 +456,9 @@ private:
     /// The notice for a placeholder that stays apart from the fold showed since the last
     /// user-driven collapse.
     bool m_placeholderApartNoticeShown = false;
+    /// The screen and application the placeholder last shrank for, standing over menus left
+    /// unread.
+    std::optional<std::string> m_placeholderShrunkOverMenusKey;
     CollapseLengthSearchRunner m_cliffSearch{m_env, m_host, *this};
     HiddenDividerCalibration m_shelfDivider{m_env, m_host, *this};
     RepairNoticePanel m_notices;

@@ -138,6 +138,8 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.menusRight = menus.x;
     run.menusEndRead = menus.read();
     run.menusEndFitsPlaceholder = menusEndFitsPlaceholder(menus);
+    if (run.menusEndFitsPlaceholder)
+        m_placeholderShrunkOverMenusKey.reset();
     if (const auto key = menusOwnerKey();
         key && run.menusEndFitsPlaceholder && menus.source == MenusEnd::Source::divider)
         m_menusEndSeenWhileFolded[*key] = menus.x;
@@ -323,8 +325,24 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
     m_placeholderUnjudgedRoom.reset();
-    if (holdPlaceholderAtLeastLength())
+    const auto key = Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
+    const bool shrankBefore = m_placeholderShrunkOverMenusKey == key;
+    m_placeholderShrunkOverMenusKey = key;
+    if (!holdPlaceholderAtLeastLength())
+        return;
+    if (!shrankBefore) {
         scheduleCollapsedCliffVerify();
+        return;
+    }
+    // Grown again toward the divider and found over the same menus a second time: a pushed-off
+    // divider that keeps its frame does not tell where these menus end, and reaching for it again
+    // would move the items at every check for as long as the bar stays folded. Folding cannot
+    // take effect beside them: the bar opens and says so.
+    m_placeholderShrunkOverMenusKey.reset();
+    MenuBarLog::log("collapse placeholder cannot reach menus frontmost=" + run.front);
+    presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
+        RepairNoticeKind::collapseEjected);
+    m_host.stayExpandedBecauseFoldingFailed("placeholder-unreached", false);
 }
 
 bool CollapseCalibration::reseatPlaceholderApartFromFold(const std::string& front)

@@ -352,3 +352,37 @@ TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedTheDividerPushedOffBesideThePlac
     EXPECT_EQ(lines("placeholder over menus"), 0) << barText();
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }
+
+class ShortUnreadMenusOnAWideDisplay : public FrontMenusOnTheDesktop, public ::testing::WithParamInterface<double> { };
+
+TEST_P(ShortUnreadMenusOnAWideDisplay, LeaveTheBarAtRestFoldedOrOpenWithItsNotice)
+{
+    // Without Accessibility, a wide display added above takes the menu bar from the folded laptop
+    // and short menus come to the front, never read or seen there. The divider, pushed off while
+    // the one folded item beside it stays in view, keeps its frame right of the menus' end.
+    // Wherever they end, the bar comes to rest, folded with its promise kept or opened with the
+    // notice, instead of fitting the placeholder toward the divider and back for good.
+    start([&](sim::Scenario& s) {
+        s.options.accessibilityTrusted = false;
+        giveMenusWidth(s, "com.example.files", GetParam());
+    });
+    loop.advance(30);
+    ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    log.clear();
+    desktop.setScreens(sim::ScreenArrangement::added(desktop.scenario().screens, 3008, 1692, sim::ScreenSide::above));
+    desktop.setMenuBarScreen(1);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(300);
+    if (StatusBarControllerTestSeam(*bar).currentPresentation() == MenuBarPresentation::collapsed)
+        EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    else
+        EXPECT_EQ(lines("collapse placeholder cannot reach menus frontmost=com.example.files"), 1) << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    log.clear();
+    loop.advance(60);
+    EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
+}
+
+INSTANTIATE_TEST_SUITE_P(MenusEndingAt, ShortUnreadMenusOnAWideDisplay, ::testing::Values(383.0, 410.0, 425.0),
+    [](const ::testing::TestParamInfo<double>& info) { return std::to_string(static_cast<int>(info.param)); });
