@@ -39,7 +39,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // was last taken for. 3176 takes Accessibility back while a deep expansion on a wide display is
 // open, which folds again after its idle minute a few seconds before a rest ends: the placeholder
 // has to reach the divider in view beside two folded items, and push it off, before the judge.
+// Without Accessibility, a 3008-pt display above takes the menu bar in 4182 with one folded item
+// beside short unread menus, and in 4189 with nothing folded; 4198 ⌘-drags the arrow away from
+// the fold while folded.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
-    ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176));
+    ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198));
 
 } // namespace
