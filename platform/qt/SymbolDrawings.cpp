@@ -108,6 +108,11 @@ void infoInDisc(QPainter& painter)
     });
 }
 
+void checkInDisc(QPainter& painter)
+{
+    discWithHole(painter, [](QPainter& hole) { chevron(hole, {4.6, 8.2}, {7, 10.6}, {11.4, 5.6}); });
+}
+
 void crossInDisc(QPainter& painter)
 {
     discWithHole(painter, [](QPainter& hole) {

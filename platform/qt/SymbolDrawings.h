@@ -19,6 +19,8 @@ void chevronDownInDisc(QPainter& painter);
 void chevronRightInDisc(QPainter& painter);
 /// A filled disc with an "i" cut out of it.
 void infoInDisc(QPainter& painter);
+/// A filled disc with a tick cut out of it.
+void checkInDisc(QPainter& painter);
 /// A filled disc with a cross cut out of it.
 void crossInDisc(QPainter& painter);
 /// A ring round a question mark.

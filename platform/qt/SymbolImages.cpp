@@ -27,7 +27,7 @@ struct Source {
     void (*draw)(QPainter&);
 };
 
-constexpr std::array<Source, 41> kSources{{
+constexpr std::array<Source, 42> kSources{{
     // What the system items do.
     {"keyboard", "devices/input-keyboard-symbolic", nullptr},
     {"key.fill", "status/dialog-password-symbolic", nullptr},
@@ -70,6 +70,8 @@ constexpr std::array<Source, 41> kSources{{
     {"arrowtriangle.right.fill", "ui/pan-end-symbolic", nullptr},
     {"arrow.left.and.right", "actions/object-flip-horizontal-symbolic", nullptr},
     {"xmark.circle.fill", nullptr, SymbolDrawings::crossInDisc},
+    // The placement coach's mark of an item found in its zone.
+    {"checkmark.circle.fill", nullptr, SymbolDrawings::checkInDisc},
     {"tray", nullptr, SymbolDrawings::tray},
     {"exclamationmark.triangle.fill", "status/dialog-warning-symbolic", nullptr},
 }};

@@ -8,7 +8,7 @@ namespace tovalin::qt::SystemLooks {
 QString symbolGlyph(std::string_view name)
 {
     // Text-style marks only: a colour emoji would stand out of every row it sits in.
-    static const std::array<std::pair<std::string_view, const char*>, 44> glyphs{{
+    static const std::array<std::pair<std::string_view, const char*>, 45> glyphs{{
         {"chevron.left", "‹"},
         {"chevron.right", "›"},
         {"chevron.down", "⌄"},
@@ -51,6 +51,7 @@ QString symbolGlyph(std::string_view name)
         {"arrowtriangle.right.fill", "▶"},
         {"arrow.left.and.right", "↔"},
         {"xmark.circle.fill", "⊗"},
+        {"checkmark.circle.fill", "✓"},
         {"tray", "▭"},
         {"exclamationmark.triangle.fill", "⚠"},
     }};

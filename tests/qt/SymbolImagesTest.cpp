@@ -11,6 +11,7 @@
 #include "statusbar/MenuBarVisibilityPlan.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,9 @@ std::vector<std::string> symbolsTheViewsName()
              "gearshape.fill", "bolt.fill", "bell", "timer", "globe", "square.grid.2x2.fill", "command",
              "arrow.up.left.and.arrow.down.right", "square.grid.2x2", "macwindow.on.rectangle", "safari",
              "questionmark.circle", "chevron.right.circle.fill", "arrowtriangle.right.fill", "arrow.left.and.right",
-             "info.circle.fill", "xmark.circle.fill", "exclamationmark.triangle.fill"}) {
+             "info.circle.fill", "xmark.circle.fill", "exclamationmark.triangle.fill",
+             // the placement coach's mark of an item found in its zone
+             "checkmark.circle.fill"}) {
         names.emplace_back(named);
     }
     std::sort(names.begin(), names.end());
@@ -100,6 +103,17 @@ TEST(SymbolImages, EverySymbolTheViewsNameHasAPictureOfItsOwnInTheTint)
             EXPECT_NE(picture, otherPicture) << "looks like " << other;
         seen.emplace_back(symbol, picture);
     }
+
+    // A sheet of them all, for people to look at.
+    constexpr int kCell = 40;
+    QImage sheet(kCell * 8, kCell * static_cast<int>((seen.size() + 7) / 8), QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < seen.size(); ++i)
+        painter.drawImage(
+            QPoint(static_cast<int>(i % 8) * kCell + 2, static_cast<int>(i / 8) * kCell + 2), seen[i].second);
+    painter.end();
+    EXPECT_TRUE(sheet.save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/symbols.png")));
 }
 
 TEST(SymbolImages, EverySymbolTheViewsNameHasATextMarkOfItsOwnKind)
