@@ -483,7 +483,7 @@ TEST_F(CollapseVerificationOnTheDesktop, FortyDropsOntoTheFoldWhileFoldedEachGoO
         loop.advance(1);
     }
     EXPECT_EQ(lines("placeholder reseated beside fold"), 40);
-    EXPECT_GT(lines(" renumbered from="), 30) << "the room beside the fold was spent after a few drops";
+    EXPECT_GT(lines(" renumbered from="), 30) << "the room beside the fold was spent after a few drops" << barText();
     EXPECT_EQ(lines("placeholder reseat refused"), 0);
     EXPECT_FALSE(bar->calibration().noticePanel().kind()) << barText();
     const auto position
