@@ -74,10 +74,13 @@ protected:
         ProgramLife run({});
         EXPECT_TRUE(run.folded());
         before = run.shelfTiers();
+        assignmentsBefore = StatusItemManager::shared().menuBarAssignments();
         return run.program.defaults.dictionaryRepresentation();
     }
 
     Tiers before;
+    /// Every listed application's displayed tier, as the Menu Bar Items page shows it too.
+    std::map<std::string, std::string> assignmentsBefore;
 };
 
 TEST_F(ShelfAfterRestart, EachTierListsWhatItListedBeforeWithoutOpeningTheBar)
@@ -90,6 +93,7 @@ TEST_F(ShelfAfterRestart, EachTierListsWhatItListedBeforeWithoutOpeningTheBar)
     ProgramLife restarted(settings);
     ASSERT_TRUE(restarted.folded());
     EXPECT_EQ(restarted.shelfTiers(), before);
+    EXPECT_EQ(StatusItemManager::shared().menuBarAssignments(), assignmentsBefore);
 }
 
 TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpenBar)
