@@ -206,14 +206,17 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
     bool answered = false;
     // One trip to the main queue for an application that answers at once (a scan sends thousands
     // of messages); a second one after the latency for one that takes its time.
-    m_mainQueue.sync([&] {
+    const auto reachNow = [&] {
         answer = reach(element);
         timeout = element.messagingTimeout().value_or(m_desktop.scenario().options.accessibilityDefaultTimeout);
         if (answer.error == AXError::success && !answer.hung && answer.latency <= 0) {
             answerNow();
             answered = true;
         }
-    });
+    };
+    // Handed over by reference, which the queue's function holds in place: a message allocates
+    // nothing to reach the main thread.
+    m_mainQueue.sync([&reachNow] { reachNow(); });
     if (answered)
         return result;
     if (answer.error != AXError::success) {
@@ -226,7 +229,7 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
         return result;
     }
     m_clock.sleep(answer.latency);
-    m_mainQueue.sync(answerNow);
+    m_mainQueue.sync([&answerNow] { answerNow(); });
     return result;
 }
 
