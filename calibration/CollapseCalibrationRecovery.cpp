@@ -107,8 +107,7 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
 
 void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool knownGood)
 {
-    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-    const double recorded = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
+    const double recorded = m_state.memory.foldTailBase(run.key).value_or(run.length);
     const auto gap = run.sample.toggleAnchor
         ? std::optional<double>(*run.sample.toggleAnchor - run.sample.arrowFacingEdge)
         : std::nullopt;
@@ -256,8 +255,8 @@ void CollapseCalibration::rememberVerifiedCollapseFoldTail(
     if (!m_state.memory.rememberVerifiedCollapseFoldTail(key, measuredLength))
         return;
     CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
-    MenuBarLog::log("collapse tail remember length=" + LogNumber::whole(m_state.memory.foldTailByPair.at(key))
-        + " frontmost=" + bundleID);
+    MenuBarLog::log(
+        "collapse tail remember length=" + LogNumber::whole(*m_state.memory.foldTail(key)) + " frontmost=" + bundleID);
 }
 
 void CollapseCalibration::forgetCollapseLength(std::string_view bundleID)

@@ -389,10 +389,8 @@ void CollapseCalibration::growFoldTailIfMeasured(const VerifyRun& run)
 {
     if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
         return;
-    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-    noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
-        run.sample.leadingEdge, run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front,
-        run.screen);
+    noteCollapseFoldTail(m_state.memory.foldTailBase(run.key).value_or(run.length), run.sample.leadingEdge,
+        run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front, run.screen);
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)

@@ -166,13 +166,13 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"fold tail raises",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 840;
+                m.foldTails[appKey()] = {840, 800, false};
             },
             std::nullopt, std::nullopt, 840},
         {"fold tail above the ceiling",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 849;
+                m.foldTails[appKey()] = {849, 800, false};
             },
             std::nullopt, std::nullopt, 800},
         {"the ejection cliff measured here",
@@ -188,8 +188,7 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"rejected pair keeps no tail",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 840;
-                m.foldTailRejected.insert(appKey());
+                m.foldTails[appKey()] = CalibrationMemory::FoldTail{};
             },
             std::nullopt, std::nullopt, 800},
     };
@@ -246,10 +245,9 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
 {
     CalibrationMemory memory;
     EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728), 12);
-    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
-    EXPECT_EQ(memory.foldTailBaseByPair.at(appKey()), 800);
+    EXPECT_EQ(memory.foldTails.at(appKey()), (CalibrationMemory::FoldTail{812, 800, false}));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptopScreen, 1728)) << "a tail exists";
-    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
+    EXPECT_EQ(memory.foldTail(appKey()), 812);
 
     EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 810.5));
     EXPECT_TRUE(memory.rememberVerifiedCollapseFoldTail(appKey(), 811));
@@ -258,9 +256,8 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
     for (const auto verdict : {Verdict::shifted, Verdict::unread, Verdict::laidOut})
         EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptopScreen));
     EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptopScreen));
-    EXPECT_TRUE(memory.foldTailByPair.empty());
-    EXPECT_TRUE(memory.foldTailBaseByPair.empty());
-    EXPECT_TRUE(memory.foldTailVerified.empty());
-    EXPECT_TRUE(memory.foldTailRejected.contains(appKey()));
+    EXPECT_TRUE(memory.foldTails.at(appKey()).rejected());
+    EXPECT_FALSE(memory.foldTails.at(appKey()).verified);
+    EXPECT_FALSE(memory.foldTailBase(appKey()));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728)) << "rejected grows none";
 }
