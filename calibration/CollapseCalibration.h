@@ -293,6 +293,8 @@ private:
     /// Ends the session because the separator keeps being ejected, with the ejected notice once.
     void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
     void cancelCollapseRebaseline();
+    /// The quiet window after a launch or quit is over: nothing waits for it any more.
+    void endQuietWindow();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
 
