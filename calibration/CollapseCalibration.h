@@ -8,8 +8,10 @@
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
+#include "calibration/RecoveryTrigger.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
+#include "calibration/SearchSettlementPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
@@ -123,6 +125,39 @@ public:
     /// Why calibration must wait now: "placement", "command", "drag", or absent.
     std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
 
+    // --- What the cliff search reads and settles (CollapseCalibrationSearch.cpp) ----------------
+    /// The keys of the screens as they stand now; valid until the next call.
+    const CalibrationScreens& screens() const;
+    /// The front application's bundle identifier ("none" without one).
+    std::string frontmostBundleID() const;
+    /// A cliff record exists, of whatever arrangement.
+    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    /// The cliff recorded for the arrangement `configKey`; absent without one.
+    std::optional<double> cliffLengthOn(std::string_view configKey) const;
+    /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
+    bool ejectionCliffMeasuredOn(std::string_view configKey, std::string_view collapseKey) const;
+    /// What calibration knows of a collapsed apply that may start a search; the search's own
+    /// facts are left unset.
+    MenuBarVisibilityPolicy::CollapsedApplyFacts collapsedApplyFacts(std::string_view screen) const;
+    /// Whether the running search is the recovery's, and the application it was started for.
+    struct RecoverySearch {
+        bool running = false;
+        std::optional<RecoveryTrigger> trigger;
+    };
+    RecoverySearch recoverySearch() const;
+    /// The search ended, settled or given up: it is nobody's recovery any more.
+    void endRecoverySearch();
+    /// Writes the arrangement's cliff record.
+    void recordScreenCliff(const CliffRecord& record);
+    void recordEjectionCliff(const CalibrationMemory::EjectionCliff& cliff);
+    void forgetEjectionCliff();
+    /// The settled length becomes the application's (by application key), its menu limit changed
+    /// as the search found; the memory is written.
+    void settleApplicationLength(
+        const std::string& appKey, double length, MenuBarVisibilityPolicy::SearchSettlement::MenuLimitChange menuLimit);
+    /// A rebaseline that waited for the search's end runs now.
+    void runRebaselineParkedForSearch();
+
     // --- The bar's collapse and apply (CollapseCalibrationApply.cpp) ----------------------------
     /// Before the bar collapses for `reason` with `frontmost` in front: drops a shelf cap the room
     /// outgrew, ends the quiet rebaseline, lets a user-driven collapse show every notice once
@@ -216,8 +251,6 @@ public:
     const RepairNoticePanel& noticePanel() const { return m_notices; }
 
 private:
-    friend class CollapseLengthSearchRunner;
-    friend class HiddenDividerCalibration;
     /// Tests seed and read calibration's state through it: the recovery budget, the search, the
     /// order repair, the arrow check and the memory's lengths.
     friend class CollapseCalibrationTestSeam;
@@ -238,10 +271,6 @@ private:
         bool collapseDidStepDown = false;
         bool collapseRecoverySearch = false;
         /// The application on its screen whose recovery started the running search.
-        struct RecoveryTrigger {
-            std::string screen;
-            std::string bundleID;
-        };
         std::optional<RecoveryTrigger> collapseRecoveryTrigger;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
@@ -396,11 +425,8 @@ private:
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
-    /// The keys of the screens as they stand now; valid until the next call.
-    const CalibrationScreens& screens() const;
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;
-    std::string frontmostBundleID() const;
 
     /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
     std::optional<std::string> menusOwnerKey() const;

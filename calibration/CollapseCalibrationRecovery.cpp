@@ -138,7 +138,7 @@ void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
     if (run.verdict == Verdict::underfold)
         m_cliffSearch.setSearchFloor(run.length);
     forgetCollapseLength(run.front);
-    m_state.collapseRecoveryTrigger = State::RecoveryTrigger{run.screen, run.front};
+    m_state.collapseRecoveryTrigger = RecoveryTrigger{run.screen, run.front};
     m_state.collapseRecoverySearch = true;
     MenuBarLog::log("collapse search once length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
     if (beginCliffSearch(true))

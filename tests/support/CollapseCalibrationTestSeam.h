@@ -58,7 +58,7 @@ public:
     static void leaveRecoveryTrigger(CollapseCalibration& calibration, std::string_view bundleID)
     {
         calibration.m_state.collapseRecoveryTrigger
-            = CollapseCalibration::State::RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
+            = RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
     }
     static const OwnOrderRepair& orderRepair(const CollapseCalibration& calibration)
     {
