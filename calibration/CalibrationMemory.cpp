@@ -2,6 +2,7 @@
 
 #include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/RememberedLengthRules.h"
+#include "calibration/VerificationDecisionPolicy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,7 @@ bool CalibrationMemory::revertCollapseFoldTailIfRejected(
     const auto key = Cache::key(screen, bundleID);
     if (!foldTail(key))
         return false;
-    if (verdict != Policy::SeparatorLayoutVerdict::ejected && verdict != Policy::SeparatorLayoutVerdict::menusEvicted)
+    if (!Policy::verdictRejectsFoldTail(verdict))
         return false;
     foldTails[key] = FoldTail{};
     return true;

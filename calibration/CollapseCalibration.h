@@ -13,6 +13,7 @@
 #include "calibration/RepairNoticePanel.h"
 #include "calibration/SearchSettlementPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
+#include "calibration/VerificationDecisionPolicy.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
@@ -339,6 +340,9 @@ private:
 
     // The verification chain and its steps.
     void queueCollapseVerify(int generation, int attempt);
+    /// One verification run: reads the fold separator, judges whether the reading can be judged,
+    /// puts the placeholder where the layout can be, judges the layout and takes the steps its
+    /// verdict calls for.
     void verifyCollapseLayout(int generation, int attempt);
     /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
     /// another front application; either logs its line.
@@ -364,6 +368,25 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
+    MenuBarVisibilityPolicy::FoldReading readFold(const std::optional<SeparatorMeasurement>& sample, int attempt) const;
+    /// Carries out what the reading allows; true when the layout is judged (the sample is the run's).
+    bool takeFoldReading(MenuBarVisibilityPolicy::FoldReadingOutcome outcome, VerifyRun& run,
+        const std::optional<SeparatorMeasurement>& sample, int generation, int attempt);
+    /// Puts the placeholder where the layout can be judged and reads where the menus end; false
+    /// when the run ends there (a new check is scheduled, or the fold is held beside the menus).
+    bool prepareLayoutForVerdict(VerifyRun& run);
+    /// The layout's verdict, logged.
+    void judgeLayout(VerifyRun& run);
+    /// What the verdict's steps depend on; the run takes its screen and application key.
+    MenuBarVisibilityPolicy::VerifiedLayoutReading readVerifiedLayout(VerifyRun& run, int attempt);
+    void takeVerdictSteps(
+        const MenuBarVisibilityPolicy::VerifiedLayoutSteps& steps, VerifyRun& run, int generation, int attempt);
+    /// The bar settled into another gap at the same length and application: it is the new one.
+    void adoptSettledGap(const VerifyRun& run);
+    /// Neither reference judged the layout: whether the fold stops short of the menus decides.
+    void judgeUnjudgedFold(VerifyRun& run);
+    /// Menus gave way at the run's length: it bounds the application's length from above.
+    void noteBadUpperBound(const VerifyRun& run);
     /// Whether the fold separator stands apart from the windows on its right by as much as menus
     /// give way (judged when nothing else can judge the layout, or when a gap grown at the same
     /// length would be adopted); makes the verdict `menusEvicted` and logs it when so.
