@@ -35,19 +35,20 @@ template <class Collection> void keepConnected(Collection& collection, const std
 double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
     std::optional<double> probeLength, std::optional<double> cliffFallback) const
 {
-    if (probeLength)
-        return *probeLength;
     const auto key = Cache::key(screens.collapseKey, bundleID);
-    const auto screenCliff
-        = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
-    const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
-    const bool menuLimited = menuLimitedKeys.contains(key);
-    const double preferred = Policy::preferredCollapseLength(lengths.length(screens.collapseKey, bundleID), menuLimited,
-        screenCliff, ejectionCliffHere(screens), upper, Policy::screenCliffMenuMargin);
     const auto tail = foldTails.find(key);
-    const bool rejected = tail != foldTails.end() && tail->second.rejected();
-    return Policy::rememberedFoldTail(
-        preferred, foldTail(key), rejected, menuLimited, Policy::collapseTailCeiling(screens.arrowScreenWidth));
+    Policy::CollapseLengthParts parts;
+    parts.trialLength = probeLength;
+    parts.upperBound = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
+    parts.ejectionCliff = ejectionCliffHere(screens);
+    parts.screenCliff
+        = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
+    parts.remembered = lengths.length(screens.collapseKey, bundleID);
+    parts.menuLimited = menuLimitedKeys.contains(key);
+    parts.foldTail = foldTail(key);
+    parts.foldTailRejected = tail != foldTails.end() && tail->second.rejected();
+    parts.tailCeiling = Policy::collapseTailCeiling(screens.arrowScreenWidth);
+    return Policy::appliedCollapseLength(parts);
 }
 
 std::optional<double> CalibrationMemory::foldTail(const std::string& key) const

@@ -77,10 +77,9 @@ struct CalibrationMemory {
     /// The length the pair's fold tail grew from; absent when unknown.
     std::optional<double> foldTailBase(const std::string& key) const;
 
-    /// The fold length for the application in front ("none" without one): a trial length when
-    /// one is being laid out; else the remembered length, the screen's cliff (this
-    /// configuration's record, else the search's fallback) or the upper bound, no longer than the
-    /// ejection cliff measured here, raised to a fold tail.
+    /// The fold length for the application in front ("none" without one): this memory's parts of
+    /// `appliedCollapseLength`, with the trial length being laid out and the search's fallback
+    /// (used when no record of this configuration exists).
     double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
         std::optional<double> probeLength, std::optional<double> cliffFallback) const;
 

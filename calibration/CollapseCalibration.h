@@ -72,7 +72,9 @@ public:
     double widestScreenWidth() const;
 
     // --- The collapsed length -------------------------------------------------------------------
-    /// The fold separator's collapsed length for the front application ("none" without one).
+    /// The fold separator's collapsed length for the front application ("none" without one): the
+    /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
+    /// length and the search's fallback).
     double collapseLength(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;

@@ -80,6 +80,67 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         EXPECT_EQ(rememberedFoldTail(800, c.tail, c.rejected, c.menuLimited, 848), c.expected) << c.name;
 }
 
+TEST(CollapseLengthChoice, TheLengthAppliedPutsThePartsTogether)
+{
+    // The laptop's parts: U = 832, tail ceiling 848; each row changes some.
+    const auto parts = [](auto change) {
+        CollapseLengthParts p;
+        p.upperBound = 832;
+        p.tailCeiling = 848;
+        change(p);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        CollapseLengthParts parts;
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing known: the upper bound", parts([](auto&) {}), 832},
+        {"a trial length as it is, beyond every bound", parts([](auto& p) {
+             p.trialLength = 900;
+             p.remembered = 800;
+             p.ejectionCliff = 599;
+         }),
+            900},
+        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800},
+        {"the search's cliff under a remembered length it does not trust", parts([](auto& p) {
+             p.remembered = 700;
+             p.screenCliff = 790;
+         }),
+            790},
+        {"the cap over the remembered length", parts([](auto& p) {
+             p.remembered = 800;
+             p.ejectionCliff = 599;
+         }),
+            599},
+        {"a fold tail raises it", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 840;
+         }),
+            840},
+        {"a fold tail past the tail ceiling does not", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 849;
+         }),
+            800},
+        {"a rejected fold tail does not", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 840;
+             p.foldTailRejected = true;
+         }),
+            800},
+        {"nor for a menu-limited application", parts([](auto& p) {
+             p.remembered = 700;
+             p.menuLimited = true;
+             p.foldTail = 840;
+         }),
+            700},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(appliedCollapseLength(c.parts), c.expected) << c.name;
+}
+
 TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
 {
     struct Case {
