@@ -191,6 +191,9 @@ private:
     platform::WorkSlot m_turnEndPass;
     double m_shownMenusRight = 0.0;
     std::optional<uint64_t> m_gaveWayTo;
+    /// The last window pass's layout: a pass asked for by a change that moves nothing (a new
+    /// image on an item of fixed length) lays out the same input again.
+    std::optional<std::pair<LayoutInput, LayoutResult>> m_lastLayout;
 };
 
 } // namespace tovalin::sim
