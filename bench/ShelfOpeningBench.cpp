@@ -45,7 +45,7 @@ void BM_ShelfOpen(benchmark::State& state)
         StatusItemManager::shared().invalidateAccessibleMenuBarCatalog();
         p.settle();
         stops.reset(false);
-        stops.time([&] { shelf.show(std::nullopt); });
+        stops.time([&] { shelf.show(std::nullopt); }, false);
         stops.time([] { QCoreApplication::processEvents(); });
         QWidget* frame = shelf.panel() ? p.windows.frameOf(*shelf.panel()) : nullptr;
         if (!frame) {
