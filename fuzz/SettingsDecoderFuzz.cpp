@@ -111,16 +111,8 @@ private:
 };
 
 /// What the store keeps goes through its writer and back through its reader unchanged.
-void roundTrip(const PropertyValue::Dictionary& kept, bool fromAFile)
+void roundTrip(const PropertyValue::Dictionary& kept, const std::string& bytes)
 {
-    const std::string bytes = encodePlist(kept);
-    if (plistFileFault(bytes)) {
-        // What the store keeps of a file it writes back: the writer may not refuse it. Values
-        // set in a run may grow past the writer's bounds, and the store then writes nothing.
-        if (fromAFile)
-            std::abort();
-        return;
-    }
     if (decodePlist(bytes) != kept)
         std::abort();
 }
@@ -139,13 +131,11 @@ void keepThenRoundTrip(const PropertyValue::Dictionary& values)
             && !(value.getIf<std::string>() && value.getIf<std::string>()->size() > kLongestStoredText))
             std::abort();
     }
-    roundTrip(kept.values, true);
-    // A run's changes within the room kept free must still reach the file.
-    PropertyValue::Dictionary changed = kept.values;
-    const std::string key = "com.example.fuzz.change";
-    changed.erase(key);
-    changed.emplace(key, PropertyValue::Array(kRoomForChangesReferences - 2, PropertyValue(int64_t{1})));
-    roundTrip(changed, true);
+    // The writer takes what the store keeps of a file, with room left for the changes of a run.
+    const std::string bytes = encodePlist(kept.values);
+    if (plistFileFault(bytes) || binaryPlistShapeFault(bytes, kKeptSettingsBounds))
+        std::abort();
+    roundTrip(kept.values, bytes);
 }
 
 /// What the store keeps of values set in a run: each as `set` stores it.
@@ -155,7 +145,10 @@ void storeThenRoundTrip(const PropertyValue::Dictionary& values)
     for (const auto& [key, value] : values)
         if (auto form = storableForm(key, value))
             kept.emplace(key, std::move(*form));
-    roundTrip(kept, false);
+    // Values set in a run may grow past the writer's bounds: the store then writes nothing.
+    const std::string bytes = encodePlist(kept);
+    if (!plistFileFault(bytes))
+        roundTrip(kept, bytes);
 }
 
 } // namespace
