@@ -4,6 +4,7 @@
 #include "platform/MainQueue.h"
 #include "platform/MemoryUserDefaults.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -11,6 +12,15 @@
 #include <string>
 
 namespace tovalin::platform {
+
+/// Tells one file on disk from another, so a file this store wrote or read is not read again.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
 /// whole file atomically with every key. With a main queue, the changes of one run-loop turn
@@ -38,15 +48,6 @@ namespace tovalin::platform {
 /// set aside for the same reason takes the earlier copy's place), the reason is reported, and
 /// the store starts empty. A file that cannot be read at all (permissions, I/O, not a regular
 /// file) stays where it is, is never written over, and the store starts empty.
-/// Tells one file on disk from another, so a file this store wrote or read is not read again.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = -1;
-    int64_t modifiedNanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
 class PlistUserDefaults final : public MemoryUserDefaults {
 public:
     using Report = std::function<void(const std::string& message)>;
