@@ -1,7 +1,8 @@
 // Any bytes as a settings file: decoding never crashes. The same bytes also spell values the
 // program stores. Either way, what the store keeps of them and writes is read back unchanged,
-// and the store writes no file its reader refuses.
+// and the store writes no file its reader refuses; what it keeps of a file, it can write back.
 
+#include "platform/KeptSettings.h"
 #include "platform/PlistCodec.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -109,29 +110,45 @@ private:
     bool m_repeated = false;
 };
 
-bool isOverlongText(const PropertyValue& value)
+/// What the store keeps goes through its writer and back through its reader unchanged.
+void roundTrip(const PropertyValue::Dictionary& kept, const std::string& bytes)
 {
-    const auto* text = value.getIf<std::string>();
-    return text && text->size() > kLongestStoredText;
-}
-
-/// What the store keeps of `values` goes through its writer and back through its reader.
-void writeThenRead(const PropertyValue::Dictionary& values, bool fromAFile)
-{
-    PropertyValue::Dictionary kept;
-    for (const auto& [key, value] : values) {
-        if (auto form = storableForm(key, value)) {
-            kept.emplace(key, std::move(*form));
-        } else if (fromAFile && key.size() <= kLongestStoredText && !isOverlongText(value)) {
-            // What the reader gives is storable, save for texts past the store's length.
-            std::abort();
-        }
-    }
-    const std::string bytes = encodePlist(kept);
-    if (plistFileFault(bytes))
-        return; // the store writes nothing then
     if (decodePlist(bytes) != kept)
         std::abort();
+}
+
+/// What the store keeps of a file's values, as it loads them.
+void keepThenRoundTrip(const PropertyValue::Dictionary& values)
+{
+    const KeptSettings kept = keptSettingsOf(values);
+    for (const auto& [key, value] : values) {
+        // The reader gives only storable values, save for texts past the store's length; the
+        // bounds leave out whole values only.
+        const bool leftOutWhole = !kept.values.count(key);
+        const bool pastBounds = std::find(kept.pastBoundsLeftOut.begin(), kept.pastBoundsLeftOut.end(), key)
+            != kept.pastBoundsLeftOut.end();
+        if (leftOutWhole && !pastBounds && key.size() <= kLongestStoredText
+            && !(value.getIf<std::string>() && value.getIf<std::string>()->size() > kLongestStoredText))
+            std::abort();
+    }
+    // The writer takes what the store keeps of a file, with room left for the changes of a run.
+    const std::string bytes = encodePlist(kept.values);
+    if (plistFileFault(bytes) || binaryPlistShapeFault(bytes, kKeptSettingsBounds))
+        std::abort();
+    roundTrip(kept.values, bytes);
+}
+
+/// What the store keeps of values set in a run: each as `set` stores it.
+void storeThenRoundTrip(const PropertyValue::Dictionary& values)
+{
+    PropertyValue::Dictionary kept;
+    for (const auto& [key, value] : values)
+        if (auto form = storableForm(key, value))
+            kept.emplace(key, std::move(*form));
+    // Values set in a run may grow past the writer's bounds: the store then writes nothing.
+    const std::string bytes = encodePlist(kept);
+    if (!plistFileFault(bytes))
+        roundTrip(kept, bytes);
 }
 
 } // namespace
@@ -139,8 +156,8 @@ void writeThenRead(const PropertyValue::Dictionary& values, bool fromAFile)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (const auto root = decodePlist(std::string_view(reinterpret_cast<const char*>(data), size)))
-        writeThenRead(*root, true);
+        keepThenRoundTrip(*root);
     FuzzedDataProvider input(data, size);
-    writeThenRead(ValueSpeller(input).root(), false);
+    storeThenRoundTrip(ValueSpeller(input).root());
     return 0;
 }

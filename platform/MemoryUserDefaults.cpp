@@ -23,7 +23,7 @@ void MemoryUserDefaults::set(std::string_view key, PropertyValue value)
         }
         ++m_writes;
     }
-    didChange();
+    didChange(key);
     notifyChanged(key);
 }
 
@@ -35,7 +35,7 @@ void MemoryUserDefaults::remove(std::string_view key)
             return;
         ++m_writes;
     }
-    didChange();
+    didChange(key);
     notifyChanged(key);
 }
 

@@ -26,8 +26,8 @@ public:
     int writeCount() const;
 
 protected:
-    /// Called after a change, with the lock released.
-    virtual void didChange() { }
+    /// Called after a change of `key`, with the lock released.
+    virtual void didChange(std::string_view /*key*/) { }
     /// Replaces every value at once without counting it as a change (values loaded from storage).
     void replaceAll(PropertyValue::Dictionary values);
 

@@ -1,7 +1,10 @@
 #include "platform/PlistUserDefaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FolderLock.h"
+#include "platform/KeptSettings.h"
 #include "platform/PlistCodec.h"
+#include "platform/SettingsMerge.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +30,24 @@ struct FileRead {
     std::string bytes;
     int error = 0;
     std::string notRegular;
+    FileIdentity identity;
 };
+
+FileIdentity identityOf(const struct stat& status)
+{
+    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+        static_cast<int64_t>(status.st_size),
+        static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+/// The identity of the file at `path`, absent when there is none.
+std::optional<FileIdentity> identityAt(const fs::path& path)
+{
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
 
 std::string kindOfFile(mode_t mode)
 {
@@ -60,6 +80,8 @@ FileRead readSettingsFile(const fs::path& path)
         result.error = EISDIR;
     } else if (!S_ISREG(status.st_mode)) {
         result.notRegular = kindOfFile(status.st_mode);
+    } else {
+        result.identity = identityOf(status);
     }
     char buffer[65536];
     while (result.error == 0 && result.notRegular.empty()) {
@@ -134,34 +156,35 @@ void PlistUserDefaults::load()
     }
     std::string whyNot;
     if (auto root = decodePlist(read.bytes, &whyNot)) {
+        m_seen = read.identity;
         replaceAll(keptOf(std::move(*root)));
         return;
     }
-    setAside(target, whyNot);
+    setAside(target, whyNot, " and starting from defaults");
 }
 
 PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
 {
-    // An earlier version stored what came from outside whatever its length; it is kept as a
-    // change would store it now.
-    PropertyValue::Dictionary kept;
-    size_t leftOut = 0;
-    for (auto& [key, value] : root) {
-        size_t inside = 0;
-        if (auto form = storableForm(key, std::move(value), &inside))
-            kept.emplace(key, std::move(*form));
-        else
-            ++leftOut;
-        leftOut += inside;
-    }
+    KeptSettings kept = keptSettingsOf(std::move(root));
+    const size_t leftOut = kept.overlongLeftOut;
     if (leftOut > 0)
         m_report("defaults file " + m_file.string() + ": " + std::to_string(leftOut)
             + (leftOut == 1 ? " value" : " values") + " left out, each a text longer than "
             + std::to_string(kLongestStoredText) + " bytes or holding one");
-    return kept;
+    if (!kept.pastBoundsLeftOut.empty()) {
+        std::string keys;
+        for (const auto& key : kept.pastBoundsLeftOut)
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        m_report("defaults file " + m_file.string() + ": the values under " + keys
+            + " left out, as with them the file would be refused once written, or leave no room for changes ("
+            + kept.pastBoundsFault + "); the others are kept");
+        // Written at the first chance, so the next start finds a file it keeps whole.
+        m_dirty = true;
+    }
+    return std::move(kept.values);
 }
 
-void PlistUserDefaults::setAside(const fs::path& target, const std::string& whyNot)
+void PlistUserDefaults::setAside(const fs::path& target, const std::string& whyNot, const std::string& andThen)
 {
     const AsideName aside = asideNameFor(target, whyNot);
     std::error_code ec;
@@ -172,8 +195,7 @@ void PlistUserDefaults::setAside(const fs::path& target, const std::string& whyN
         m_writable = false;
     } else {
         m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + "); kept as " + aside.path.string()
-            + (aside.replaces ? " in place of the copy kept there for the same reason" : "")
-            + " and starting from defaults");
+            + (aside.replaces ? " in place of the copy kept there for the same reason" : "") + andThen);
     }
 }
 
@@ -193,11 +215,12 @@ void PlistUserDefaults::set(std::string_view key, PropertyValue value)
     MemoryUserDefaults::set(key, std::move(*kept));
 }
 
-void PlistUserDefaults::didChange()
+void PlistUserDefaults::didChange(std::string_view key)
 {
     {
         std::lock_guard lock(m_writeMutex);
         m_dirty = true;
+        m_changedHere.emplace(key);
         if (m_held)
             return;
     }
@@ -246,17 +269,43 @@ void PlistUserDefaults::flush()
     m_retry.cancel();
     if (!m_dirty || !m_writable || m_closed)
         return;
+    const FolderLock folder(m_file.parent_path());
+    takeChangesFromTheFile();
+    if (!m_writable)
+        return;
     if (auto failure = writeSnapshot()) {
         m_lastFailure = *failure;
         return;
     }
     m_dirty = false;
+    m_changedHere.clear();
+    m_seen = identityAt(followLinks(m_file)).value_or(FileIdentity{});
     m_lastFailure.clear();
     if (m_failedWrites > 0) {
         m_report("defaults saved after " + std::to_string(m_failedWrites)
             + (m_failedWrites == 1 ? " failed write" : " failed writes"));
         m_failedWrites = 0;
     }
+}
+
+void PlistUserDefaults::takeChangesFromTheFile()
+{
+    const fs::path target = followLinks(m_file);
+    const auto now = identityAt(target);
+    // Gone, or as this store left it: nothing to take. A file that was deleted is written anew.
+    if (!now || *now == m_seen)
+        return;
+    const FileRead read = readSettingsFile(target);
+    if (read.error != 0 || !read.notRegular.empty())
+        return; // the write that follows says what is wrong with the path
+    std::string whyNot;
+    auto root = decodePlist(read.bytes, &whyNot);
+    if (!root) {
+        setAside(target, whyNot, "; this run's values are written in its place");
+        return;
+    }
+    replaceAll(mergedSettings(snapshot(), keptSettingsOf(std::move(*root)).values, m_changedHere));
+    m_seen = read.identity;
 }
 
 std::optional<std::string> PlistUserDefaults::writeSnapshot()

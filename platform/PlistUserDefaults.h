@@ -4,12 +4,23 @@
 #include "platform/MainQueue.h"
 #include "platform/MemoryUserDefaults.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace tovalin::platform {
+
+/// Tells one file on disk from another, so a file this store wrote or read is not read again.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
 /// whole file atomically with every key. With a main queue, the changes of one run-loop turn
@@ -22,6 +33,16 @@ namespace tovalin::platform {
 /// The store never writes a file its own reader refuses: texts longer than `kLongestStoredText`
 /// (identifiers and names from other applications) are left out with a report, and a file past
 /// the reader's bounds is not written at all.
+///
+/// A file the reader takes may still hold more than the writer may write (many thousands of
+/// values under one key, or one value shared past the writer's bounds): the heaviest values are
+/// then left out at load with a report, so the store keeps a file it can write back.
+///
+/// Several processes may keep one file, as the platform's preferences service lets them: each
+/// write reads the file again first and keeps the keys this store changed since it last read
+/// them, and every other key as the file holds it now (removals included); an advisory lock on
+/// the folder keeps two processes' read-and-write from crossing. What another process wrote
+/// reaches this store's values then, without telling its observers.
 ///
 /// A file that is not a usable property list is moved aside (one copy per reason: a later file
 /// set aside for the same reason takes the earlier copy's place), the reason is reported, and
@@ -53,10 +74,14 @@ public:
 
 private:
     void load();
-    /// What the store keeps of a file's values: each as `set` would store it.
+    /// What the store keeps of a file's values: each as `set` would store it, and within the
+    /// writer's bounds.
     PropertyValue::Dictionary keptOf(PropertyValue::Dictionary root);
-    void setAside(const std::filesystem::path& target, const std::string& whyNot);
-    void didChange() override;
+    void setAside(const std::filesystem::path& target, const std::string& whyNot, const std::string& andThen);
+    /// Takes what another process wrote since this store last read or wrote the file into its
+    /// values, but for the keys changed here. Called with the write lock and the folder lock held.
+    void takeChangesFromTheFile();
+    void didChange(std::string_view key) override;
     void scheduleWrite();
     /// Writes the snapshot; the reason it could not, absent when it did. Called with the write lock held.
     std::optional<std::string> writeSnapshot();
@@ -72,6 +97,10 @@ private:
     bool m_closed = false;
     int m_failedWrites = 0;
     std::string m_lastFailure;
+    /// The keys set or removed since the file was last read or written: they win over the file's.
+    std::set<std::string, std::less<>> m_changedHere;
+    /// The file as this store last read or wrote it; another file there was written by another process.
+    FileIdentity m_seen;
     WorkSlot m_retry;
     bool m_writeScheduled = false;
     bool m_held = false;

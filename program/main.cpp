@@ -5,6 +5,7 @@
 #include "app/UpdateWindow.h"
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
+#include "platform/StandardDescriptors.h"
 #include "platform/SystemClock.h"
 #include "platform/qt/DesktopViewer.h"
 #include "platform/qt/QtMainQueue.h"
@@ -119,6 +120,9 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char** argv)
 {
+    // Before any descriptor is opened: a stream the launcher closed leads to /dev/null, so
+    // nothing opened later takes its number.
+    const platform::ClosedStandardStreams closedStreams = platform::openClosedStandardStreams();
     // Before anything that takes time (the settings file, the scenario): a signal during
     // start-up waits for the terminate path instead of killing the process.
     qt::catchTerminationSignals();
@@ -216,7 +220,10 @@ int main(int argc, char** argv)
         console->setShortcutRunner([](std::string_view title) { return TovalinShortcuts::run(title); });
         console->setMainQueue(mainQueue);
         console->setPanelDriver(&panels);
-        input = std::make_unique<StandardInputReader>(*console, [&console] { console->endOfInput(); });
+        // Started without standard input, the program has no console input to end: it runs
+        // until it is told to quit.
+        if (!closedStreams.input)
+            input = std::make_unique<StandardInputReader>(*console, [&console] { console->endOfInput(); });
         console->start();
     }
 

@@ -1,5 +1,7 @@
 #include "platform/qt/TerminationSignals.h"
 
+#include "platform/StandardDescriptors.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -26,6 +28,9 @@ void forwardSignal(int signal)
 void catchTerminationSignals()
 {
     ::signal(SIGPIPE, SIG_IGN);
+    // A closed standard stream would hand its number to the channel: log lines would then land
+    // in it, and console input would be read from it.
+    platform::openClosedStandardStreams();
     if (g_signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);

@@ -757,6 +757,62 @@ TEST_F(UserDefaultsStore, AFileItsReaderWouldRefuseIsNeverWritten)
     }
 }
 
+// A file the reader takes may hold more than the writer may write: XML counts no references,
+// and a binary file may share one value up to the reader's bounds. The heaviest values are left
+// out at load, the rest is kept, and a change is saved and read back.
+TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValues)
+{
+    PropertyValue::Dictionary tiers;
+    for (int i = 0; i < 200; ++i)
+        tiers.emplace("com.example.app" + std::to_string(i), i % 2 ? "hidden" : "always_hidden");
+    // Level n is an array holding level n + 1 twice: with fifteen levels the reader follows
+    // exactly as many references as it allows.
+    std::vector<std::string> atTheBound{"\xD1\x01\x02", "\x51k"};
+    for (int level = 0; level < 15; ++level)
+        atTheBound.push_back("\xA2" + std::string(2, static_cast<char>(atTheBound.size() + 1)));
+    atTheBound.push_back("\x09");
+    std::string shortStrings = "<plist><dict><key>list</key><array>";
+    for (int i = 0; i < 70'000; ++i)
+        shortStrings += "<string>com.example." + std::to_string(i) + "</string>";
+    shortStrings += "</array><key>tiers</key><dict>";
+    for (const auto& [bundle, tier] : tiers)
+        shortStrings += "<key>" + bundle + "</key><string>" + *tier.getIf<std::string>() + "</string>";
+    shortStrings += "</dict></dict></plist>";
+    // The binary file has room for nothing beside its shared value.
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+        {"70,000 short strings in XML", shortStrings, "list"},
+        {"a binary file at the reference bound", binaryPlist(atTheBound), "k"},
+    };
+    for (const auto& [name, bytes, heavy] : cases) {
+        ASSERT_TRUE(decodePlist(bytes)) << name;
+        const bool hasTiers = decodePlist(bytes)->count("tiers") > 0;
+        write(file, bytes);
+        reports.clear();
+        {
+            auto defaults = open();
+            EXPECT_FALSE(defaults.object(heavy)) << name;
+            if (hasTiers) {
+                EXPECT_EQ(defaults.object("tiers"), PropertyValue(tiers)) << name;
+            }
+            ASSERT_EQ(reports.size(), 1u) << allReports();
+            EXPECT_NE(reports[0].find("the values under \"" + heavy
+                          + "\" left out, as with them the file would be "
+                            "refused once written, or leave no room for changes (it refers to values more than "),
+                std::string::npos)
+                << reports[0];
+            defaults.set("language", "ja");
+            EXPECT_TRUE(defaults.saveBeforeExit()) << allReports();
+        }
+        reports.clear();
+        auto reopened = open();
+        EXPECT_EQ(reopened.object("language"), PropertyValue("ja")) << name;
+        EXPECT_FALSE(reopened.object(heavy)) << name;
+        EXPECT_EQ(reopened.object("tiers").has_value(), hasTiers) << name;
+        EXPECT_TRUE(reports.empty()) << allReports();
+        EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << name;
+    }
+}
+
 namespace {
 
 TEST(UserDefaultsObservation, ObserversHearEachChangeOfTheirKeyOnly)

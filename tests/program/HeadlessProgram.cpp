@@ -2,6 +2,7 @@
 
 #include "app/DistributionPolicy.h"
 #include "app/OnboardingStore.h"
+#include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 
 #include <poll.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,8 +20,8 @@ namespace tovalin::testing {
 
 namespace fs = std::filesystem;
 
-HeadlessProgram::HeadlessProgram(
-    const fs::path& home, bool oneStream, const std::string& desktop, std::vector<std::string> arguments)
+HeadlessProgram::HeadlessProgram(const fs::path& home, bool oneStream, const std::string& desktop,
+    std::vector<std::string> arguments, std::vector<int> closedStreams)
 {
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -58,6 +60,8 @@ HeadlessProgram::HeadlessProgram(
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(oneStream ? out[1] : err[1], STDERR_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        for (int fd : closedStreams)
             ::close(fd);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
@@ -113,6 +117,18 @@ bool HeadlessProgram::readUntil(const std::function<bool()>& done)
     while (!done()) {
         if ((m_out < 0 && m_err < 0) || std::chrono::steady_clock::now() > limit)
             return false;
+        readSome();
+    }
+    return true;
+}
+
+bool HeadlessProgram::waitUntil(const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + kSafetyLimit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        // With both streams closed this only waits a moment.
         readSome();
     }
     return true;
@@ -205,6 +221,18 @@ void ProgramConsole::TearDown()
 fs::path ProgramConsole::settingsFile() const
 {
     return home / "config" / "tovalin" / (std::string(DistributionPolicy::directBundleID) + ".plist");
+}
+
+std::optional<platform::PropertyValue> ProgramConsole::stored(std::string_view key) const
+{
+    std::ifstream in(settingsFile(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const auto values = platform::decodePlist(bytes.str());
+    if (!values)
+        return std::nullopt;
+    const auto it = values->find(key);
+    return it == values->end() ? std::nullopt : std::optional<platform::PropertyValue>(it->second);
 }
 
 void ProgramConsole::storeOnboarding(bool finished)

@@ -3,6 +3,8 @@
 // The real program driven the way a user at a terminal does: console on standard error, banners
 // on standard output.
 
+#include "platform/PropertyValue.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/types.h>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +25,11 @@ class HeadlessProgram {
 public:
     /// With `oneStream`, standard error goes where standard output goes, so `out` holds both in the
     /// order they were written. `desktop` names a scenario file for TOVALIN_DESKTOP; empty: the built-in default.
-    /// `arguments` follow the program's path on its command line.
+    /// `arguments` follow the program's path on its command line. The descriptors of 0–2 in
+    /// `closedStreams` are closed when the program starts, as a launcher may leave them; what it
+    /// would have written there never reaches `out` and `err`.
     explicit HeadlessProgram(const std::filesystem::path& home, bool oneStream = false, const std::string& desktop = {},
-        std::vector<std::string> arguments = {});
+        std::vector<std::string> arguments = {}, std::vector<int> closedStreams = {});
     ~HeadlessProgram();
 
     void send(const std::string& line);
@@ -35,6 +40,9 @@ public:
 
     /// Reads until `done()` holds; false when the output ended or the safety limit passed first.
     bool readUntil(const std::function<bool()>& done);
+    /// Reads what comes until `done()` holds, also when the program writes to neither stream;
+    /// false when the safety limit passed first.
+    bool waitUntil(const std::function<bool()>& done);
     /// Reads the open streams to their end and returns the exit status (-1 when killed or stuck).
     int waitForExit();
 
@@ -67,6 +75,8 @@ protected:
 
     /// Where the program keeps its settings in `home`.
     std::filesystem::path settingsFile() const;
+    /// What the settings file holds under `key` now; absent when the file or the key is not there.
+    std::optional<platform::PropertyValue> stored(std::string_view key) const;
     /// Stores whether the user has been through the first-launch coach. Left unstored, the
     /// default machine is a first start.
     void storeOnboarding(bool finished);

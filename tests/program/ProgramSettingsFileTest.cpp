@@ -1,6 +1,9 @@
-// The real program over its settings file when the file, the disk or other applications'
-// data are at their worst: every file it writes is one it reads back at the next start.
+// The real program over its settings file when the file, the disk, other applications' data or
+// another instance of the program are at their worst: every file it writes is one it reads back
+// at the next start, and another instance's changes are kept with its own.
 
+#include "app/LocalizationManager.h"
+#include "app/PreferenceTab.h"
 #include "model/StatusItemManager.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
@@ -200,3 +203,105 @@ TEST_F(ProgramConsole, ExitWhileTheDiskStillFailsReportsTheLossAndFails)
     EXPECT_EQ(program.err.find("saved again later"), std::string::npos) << program.err;
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
+
+namespace {
+
+/// Chooses 日本語 on the preferences window's General tab.
+void chooseJapanese(HeadlessProgram& program)
+{
+    for (const char* line : {"reopen", "wait 0.5", "press 日本語"})
+        program.send(line);
+}
+
+std::string shortStringsBeside(const PropertyValue::Dictionary& tiers)
+{
+    std::string xml = "<plist><dict><key>" + std::string(StatusItemManager::knownBundleIdsKey) + "</key><array>";
+    for (int i = 0; i < 70'000; ++i)
+        xml += "<string>com.example.app" + std::to_string(i) + "</string>";
+    xml += "</array><key>" + std::string(StatusItemManager::userDefaultsKey) + "</key><dict>";
+    for (const auto& [bundle, tier] : tiers)
+        xml += "<key>" + bundle + "</key><string>" + *tier.getIf<std::string>() + "</string>";
+    return xml + "</dict><key>com.zellaklabs.tovalin.onboarding.v1</key><true/></dict></plist>";
+}
+
+class ProgramOverAFileTheWriterWouldRefuse : public ProgramConsole,
+                                             public ::testing::WithParamInterface<const char*> { };
+
+} // namespace
+
+// Files the reader takes that hold more than the writer may write back: without the heaviest
+// value the rest is kept, and a change of that run is saved and found by the next start.
+TEST_P(ProgramOverAFileTheWriterWouldRefuse, KeepsTheRestAndSavesAChange)
+{
+    const std::string kind = GetParam();
+    PropertyValue::Dictionary tiers;
+    for (int i = 0; i < 40; ++i)
+        tiers.emplace("com.example.tiered" + std::to_string(i), i % 2 ? "hidden" : "always_hidden");
+    fs::create_directories(settingsFile().parent_path());
+    if (kind == "xml")
+        std::ofstream(settingsFile(), std::ios::binary) << shortStringsBeside(tiers);
+    else
+        fs::copy_file(fs::path(TOVALIN_SETTINGS_REGRESSIONS) / "references-at-the-bound.bplist", settingsFile());
+
+    {
+        HeadlessProgram program(home);
+        chooseJapanese(program);
+        ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == PropertyValue("ja"); }))
+            << program.err.substr(0, 4000);
+        program.send("quit");
+        EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
+        EXPECT_NE(program.err.find("left out, as with them the file would be refused once written"), std::string::npos)
+            << program.err.substr(0, 4000);
+        EXPECT_EQ(program.err.find("not saved"), std::string::npos) << program.err.substr(0, 4000);
+    }
+    HeadlessProgram second(home);
+    ASSERT_TRUE(second.readUntil([&] { return second.out.find(AppDelegate::kStartBanner) != std::string::npos; }))
+        << second.err.substr(0, 4000);
+    second.closeInput();
+    EXPECT_EQ(second.waitForExit(), 0) << second.err.substr(0, 4000);
+    EXPECT_EQ(second.err.find("left out"), std::string::npos) << second.err.substr(0, 4000);
+    EXPECT_EQ(stored(LocalizationManager::languageKey), PropertyValue("ja"));
+    if (kind == "xml") {
+        EXPECT_EQ(stored(StatusItemManager::userDefaultsKey), PropertyValue(tiers));
+    }
+    EXPECT_TRUE(setAside(settingsFile().parent_path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProgramOverAFileTheWriterWouldRefuse, ::testing::Values("xml", "binary"), [](const auto& info) {
+        return std::string(info.param) == "xml" ? "ShortStringsInXml" : "BinaryAtTheReferenceBound";
+    });
+
+// Two programs on one settings folder, each changing a different setting and quitting in either
+// order: the file keeps both changes.
+class TwoProgramsOnOneFolder : public ProgramConsole, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(TwoProgramsOnOneFolder, KeepEachOthersChanges)
+{
+    storeOnboarding(true);
+    HeadlessProgram first(home);
+    HeadlessProgram second(home);
+    for (auto* program : {&first, &second})
+        ASSERT_TRUE(program->readUntil([&] { return collapsed(lastBarAfter(program->err, "")); }))
+            << program->err.substr(0, 4000);
+
+    chooseJapanese(first);
+    ASSERT_TRUE(first.waitUntil([&] { return stored(LocalizationManager::languageKey) == PropertyValue("ja"); }))
+        << first.err.substr(0, 4000);
+    for (const char* line : {"reopen", "wait 0.5", "press \"Menu Bar Items\""})
+        second.send(line);
+    const PropertyValue itemsTab(rawValue(PreferenceTab::items));
+    ASSERT_TRUE(second.waitUntil([&] { return stored(kPreferenceTabDefaultsKey) == itemsTab; }))
+        << second.err.substr(0, 4000);
+
+    const bool firstQuitsFirst = GetParam();
+    for (auto* program : firstQuitsFirst ? std::vector{&first, &second} : std::vector{&second, &first}) {
+        program->send("quit");
+        EXPECT_EQ(program->waitForExit(), 0) << program->err.substr(0, 4000);
+    }
+    EXPECT_EQ(stored(LocalizationManager::languageKey), PropertyValue("ja"));
+    EXPECT_EQ(stored(kPreferenceTabDefaultsKey), itemsTab);
+}
+
+INSTANTIATE_TEST_SUITE_P(QuitOrder, TwoProgramsOnOneFolder, ::testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "FirstQuitsFirst" : "SecondQuitsFirst"); });

@@ -1,6 +1,9 @@
 // The real program against what its surroundings do to it: a reader of its console that goes
-// away, and terminating signals that come while it is still starting.
+// away, terminating signals that come while it is still starting, and standard streams closed
+// at its start.
 
+#include "app/LocalizationManager.h"
+#include "model/StatusItemManager.h"
 #include "platform/PlistCodec.h"
 #include "program/AppDelegate.h"
 #include "tests/program/HeadlessProgram.h"
@@ -11,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,3 +68,51 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, ProgramSignalledWhileStarting, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
         return std::string(info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP");
     });
+
+// A launcher or service manager may start the program with standard streams closed. Whatever
+// the program opens first must not take their numbers: log lines then fill a channel nobody
+// reads, or reach the end that listens for signals, or the console reads the signals.
+struct ClosedStreams {
+    const char* name;
+    std::vector<int> closed;
+};
+
+class ProgramStartedWithClosedStreams : public ProgramConsole, public ::testing::WithParamInterface<ClosedStreams> { };
+
+TEST_P(ProgramStartedWithClosedStreams, RunsKeepsAChangeAndQuitsOnSIGTERM)
+{
+    storeOnboarding(true);
+    const auto& closed = GetParam().closed;
+    const bool hasInput = std::find(closed.begin(), closed.end(), STDIN_FILENO) == closed.end();
+    HeadlessProgram program(home, false, {}, {}, closed);
+    const platform::PropertyValue japanese("ja");
+    if (hasInput) {
+        // Far more console output than a socket buffer holds, then a change.
+        for (int i = 0; i < 2000; ++i)
+            program.send("bar");
+        for (const char* line : {"reopen", "wait 0.5", "press 日本語"})
+            program.send(line);
+        ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == japanese; }))
+            << program.err.substr(0, 2000);
+    } else {
+        // Without a console the change is the start's own: what it stores once the bar is folded.
+        ASSERT_TRUE(program.waitUntil([&] { return stored(StatusItemManager::knownBundleIdsKey).has_value(); }))
+            << program.err.substr(0, 2000);
+    }
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 2000);
+    if (hasInput) {
+        EXPECT_EQ(stored(LocalizationManager::languageKey), japanese);
+    }
+    if (std::find(closed.begin(), closed.end(), STDOUT_FILENO) == closed.end()) {
+        EXPECT_EQ(splitLines(program.out).back(), AppDelegate::kExitBanner);
+    }
+    if (std::find(closed.begin(), closed.end(), STDERR_FILENO) == closed.end()) {
+        EXPECT_NE(program.err.find("Built-in Retina Display"), std::string::npos) << program.err.substr(0, 2000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ProgramStartedWithClosedStreams,
+    ::testing::Values(ClosedStreams{"Input", {STDIN_FILENO}}, ClosedStreams{"Output", {STDOUT_FILENO}},
+        ClosedStreams{"Error", {STDERR_FILENO}}, ClosedStreams{"OutputAndError", {STDOUT_FILENO, STDERR_FILENO}}),
+    [](const auto& info) { return std::string(info.param.name); });
