@@ -2,13 +2,12 @@
 
 #include "app/Environment.h"
 #include "app/NoticePanelFactory.h"
-#include "app/PanelUnderArrow.h"
+#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/RepairNoticeLayout.h"
 #include "platform/MainQueue.h"
 #include "platform/TextMeasurer.h"
-#include "platform/WindowSystem.h"
 
 #include <algorithm>
 
@@ -21,6 +20,7 @@ RepairNoticePanel::RepairNoticePanel(Environment& env, CalibrationHost& host, st
     , m_host(host)
     , m_onAction(std::move(onAction))
 {
+    m_makingWay = UnderArrowPanels::shared().join({[this] { return m_panel; }, [this] { place(); }});
 }
 
 void RepairNoticePanel::present(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind)
@@ -44,6 +44,7 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
     m_panel->setContentSize(platform::Size{Layout::panelWidth, height});
     place();
     m_panel->orderFrontRegardless();
+    UnderArrowPanels::shared().makeWay();
 
     m_dismissWork.replace(
         m_env.mainQueue().asyncAfter(Layout::dismissDelay(hasAction), [this, token = m_liveness.token()] {
@@ -51,13 +52,8 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
                 return;
             m_panel->orderOut();
             m_kind.reset();
+            UnderArrowPanels::shared().makeWay();
         }));
-}
-
-void RepairNoticePanel::relayout()
-{
-    if (isVisible())
-        place();
 }
 
 void RepairNoticePanel::place()
@@ -67,30 +63,18 @@ void RepairNoticePanel::place()
     auto origin = Layout::origin(screen, m_host.arrowButtonRect(), size.height);
     if (!origin)
         return;
-    const auto visibleFrame = screen ? std::optional(screen->visibleFrame) : std::nullopt;
-    origin = PanelUnderArrow::clearOfOthers(*origin, size, otherPanelFrames(), visibleFrame);
-    if (*origin != m_panel->frame().origin)
-        m_panel->setFrameOrigin(*origin);
-}
-
-std::vector<platform::Rect> RepairNoticePanel::otherPanelFrames() const
-{
-    // The panels a person reads and clicks; the marks drawn over the menu bar let the pointer
-    // through and never reach down to where the notice hangs.
-    std::vector<platform::Rect> frames;
-    for (const auto& window : m_env.windowSystem().windows()) {
-        if (window != m_panel && window->isPanel() && window->isVisible() && !window->ignoresMouseEvents())
-            frames.push_back(window->frame());
-    }
-    return frames;
+    UnderArrowPanels::shared().place(*m_panel, *origin, screen ? std::optional(screen->visibleFrame) : std::nullopt);
 }
 
 void RepairNoticePanel::dismiss()
 {
     m_dismissWork.cancel();
+    const bool wasVisible = isVisible();
     if (m_panel)
         m_panel->orderOut();
     m_kind.reset();
+    if (wasVisible)
+        UnderArrowPanels::shared().makeWay();
 }
 
 void RepairNoticePanel::dismiss(std::initializer_list<RepairNoticeKind> kinds)

@@ -2,6 +2,7 @@
 
 #include "calibration/RepairNoticeKind.h"
 #include "platform/Liveness.h"
+#include "platform/Signal.h"
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tovalin {
 
@@ -21,7 +21,8 @@ class Environment;
 /// one notice at a time, a newer one replacing the older and restarting the timer; it dismisses
 /// itself after 12 s when it has a button, else after 2.5 s. The button starts the own-order
 /// repair. The panel is built with the first notice and kept; each notice gets fresh content
-/// (the view is made through `ViewMakers` from this object). Main thread.
+/// (the view is made through `ViewMakers` from this object). It makes way for the program's other
+/// panels under the arrow (`UnderArrowPanels`). Main thread.
 class RepairNoticePanel {
 public:
     /// What the view shows.
@@ -40,9 +41,6 @@ public:
 
     /// Shows the notice under the arrow in place of any notice on screen.
     void present(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
-    /// Places the notice on screen again: under the arrow, below the program's other panels
-    /// there (a coach that appeared, moved or grew since). Nothing while no notice shows.
-    void relayout();
     /// Cancels the timer, orders the panel out and forgets the kind.
     void dismiss();
     /// The same, only when the notice on screen is of one of `kinds`.
@@ -60,7 +58,6 @@ public:
 private:
     /// Under the arrow, moved down past any other panel of the program it would cover.
     void place();
-    std::vector<platform::Rect> otherPanelFrames() const;
 
     Environment& m_env;
     CalibrationHost& m_host;
@@ -69,6 +66,7 @@ private:
     platform::WorkSlot m_dismissWork;
     std::optional<RepairNoticeKind> m_kind;
     Notice m_notice;
+    platform::Subscription m_makingWay;
     platform::Liveness m_liveness;
 };
 

@@ -2,8 +2,8 @@
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
-#include "calibration/CollapseCalibration.h"
 #include "guidance/CoachPanelPlacement.h"
 #include "model/NativeVisibilityEngine.h"
 #include "platform/Screens.h"
@@ -238,8 +238,8 @@ void FirstLaunchCoach::reposition()
 
 void FirstLaunchCoach::keepNoticeClear()
 {
-    // The notice under the arrow moves below the coach (and back once the coach is gone).
-    StatusBarController::shared().calibration().noticePanel().relayout();
+    // The notices under the arrow move below the coach (and back once the coach is gone).
+    UnderArrowPanels::shared().makeWay();
 }
 
 platform::StatusBarButton* FirstLaunchCoach::anchorButton() const

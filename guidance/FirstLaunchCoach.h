@@ -70,7 +70,7 @@ private:
     /// Whether the arrow's middle could be measured.
     bool captureAnchorAndReposition();
     void reposition();
-    /// Moves a notice under the arrow clear of the coach's panel as it now stands.
+    /// Moves the notices under the arrow clear of the coach's panel as it now stands.
     void keepNoticeClear();
     platform::StatusBarButton* anchorButton() const;
 

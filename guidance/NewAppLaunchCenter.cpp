@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/TextFormat.h"
+#include "app/UnderArrowPanels.h"
 #include "guidance/PlacementGuideController.h"
 #include "model/NewAppNoticePolicy.h"
 #include "model/StatusItemManager.h"
@@ -28,6 +29,7 @@ constexpr double kLateRecheck = 0.5;
 
 NewAppLaunchCenter::NewAppLaunchCenter(Environment& env)
     : m_env(env)
+    , m_makingWay(UnderArrowPanels::shared().join({[this] { return m_panel; }, [this] { placePanel(); }}))
 {
 }
 

@@ -19,10 +19,10 @@ namespace tovalin {
 /// Tells the user, once per application, that a newly launched application's icon may sit in a
 /// hidden zone (`NewAppLaunchCenter::shared()`). An accessory application is announced 3 s after
 /// its launch; a regular one only when the gaps between the own items change 3–10 s after it.
-/// One notice shows at a time, under the arrow, for 20 s; Arrange opens the placement guide's
-/// free tour and holds further notices until that tour ends (at most 60 s, then the tour is
-/// confirmed); Ignore moves on. An application counts as seen from the moment its notice shows
-/// or the centre decides against one.
+/// One notice shows at a time, under the arrow (making way for the program's other panels there,
+/// `UnderArrowPanels`), for 20 s; Arrange opens the placement guide's free tour and holds further
+/// notices until that tour ends (at most 60 s, then the tour is confirmed); Ignore moves on. An application counts as
+/// seen from the moment its notice shows or the centre decides against one.
 ///
 /// Definitions: NewAppLaunchCenter.cpp (launches, watches, the queue, the buttons) and
 /// NewAppNoticePanel.cpp (the panel). It is what the inventory and the bar reach as
@@ -95,7 +95,11 @@ private:
 
     // NewAppNoticePanel.cpp
     void showPanel(const std::string& message, const std::string& arrangeTitle, const std::string& ignoreTitle);
+    /// Under the arrow, moved down past the program's other panels there; false where it has no
+    /// place.
+    bool placePanel();
     void buildPanel(double height);
+    /// Orders the panel out, and the notices under the arrow close up.
     void hidePanel();
 
     Environment& m_env;
@@ -111,6 +115,7 @@ private:
     std::optional<uint64_t> m_arrangedTour;
     platform::Subscription m_tourWatch;
     Notice m_notice;
+    platform::Subscription m_makingWay;
     platform::Liveness m_liveness;
 };
 

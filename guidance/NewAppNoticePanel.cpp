@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/NoticePanelFactory.h"
+#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
 #include "guidance/NewAppNoticePanelPolicy.h"
 #include "platform/TextMeasurer.h"
@@ -31,20 +32,29 @@ void NewAppLaunchCenter::showPanel(
     m_panel->setContentView(std::move(content));
     m_panel->setContentSize(platform::Size{Policy::panelWidth, height});
 
-    auto& bar = StatusBarController::shared();
-    std::optional<platform::Rect> arrow;
-    if (const auto item = bar.statusItem())
-        arrow = bar.buttonScreenRect(*item);
-    const auto origin = Policy::origin(bar.screenForStatusItem(), arrow, height);
-    if (!origin) {
+    if (!placePanel()) {
         // Nowhere to show it: the application already counts as seen; try the next one.
-        m_panel->orderOut();
+        hidePanel();
         presentNext();
         return;
     }
-    m_panel->setFrameOrigin(*origin);
     m_panel->orderFrontRegardless();
+    UnderArrowPanels::shared().makeWay();
     scheduleNoticeDismiss();
+}
+
+bool NewAppLaunchCenter::placePanel()
+{
+    auto& bar = StatusBarController::shared();
+    const auto screen = bar.screenForStatusItem();
+    std::optional<platform::Rect> arrow;
+    if (const auto item = bar.statusItem())
+        arrow = bar.buttonScreenRect(*item);
+    const auto origin = Policy::origin(screen, arrow, m_panel->frame().height());
+    if (!origin)
+        return false;
+    UnderArrowPanels::shared().place(*m_panel, *origin, screen->visibleFrame);
+    return true;
 }
 
 void NewAppLaunchCenter::buildPanel(double height)
@@ -54,8 +64,10 @@ void NewAppLaunchCenter::buildPanel(double height)
 
 void NewAppLaunchCenter::hidePanel()
 {
-    if (m_panel)
-        m_panel->orderOut();
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    m_panel->orderOut();
+    UnderArrowPanels::shared().makeWay();
 }
 
 } // namespace tovalin

@@ -4,8 +4,8 @@
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "app/SystemVersionGates.h"
+#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
-#include "calibration/CollapseCalibration.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -179,8 +179,8 @@ void PlacementGuideController::reposition()
         MenuBarLog::log(line);
         m_lastGuideAnchorLog = std::move(line);
     }
-    // A notice under the arrow makes way for the coach.
-    bar.calibration().noticePanel().relayout();
+    // The notices under the arrow make way for the coach.
+    UnderArrowPanels::shared().makeWay();
 }
 
 void PlacementGuideController::noteContentHeight(double height)
@@ -208,8 +208,8 @@ void PlacementGuideController::tearDownWindows()
         m_panel->orderOut();
     if (m_ring)
         m_ring->orderOut();
-    // A notice moved down for the coach goes back under the arrow.
-    StatusBarController::shared().calibration().noticePanel().relayout();
+    // The notices moved down for the coach go back under the arrow.
+    UnderArrowPanels::shared().makeWay();
 }
 
 void PlacementGuideController::clearSession()

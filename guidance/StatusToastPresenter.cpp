@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/NoticePanelFactory.h"
 #include "app/PanelUnderArrow.h"
+#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
 #include "guidance/StatusToastLayout.h"
 #include "model/StatusItemManager.h"
@@ -21,6 +22,7 @@ StatusToastPresenter::StatusToastPresenter(Environment& env)
     : m_env(env)
     , m_following(StatusItemManager::shared().onStatusToastChange(
           [this](const std::optional<std::string>& text) { follow(text); }))
+    , m_makingWay(UnderArrowPanels::shared().join({[this] { return m_panel; }, [this] { place(); }}))
 {
 }
 
@@ -64,8 +66,7 @@ void StatusToastPresenter::present(std::string text)
     const bool inWindow = StatusBarController::shared().preferencesWindowIsKey();
     m_toast.set(Toast{std::move(text), inWindow ? Place::preferencesWindow : Place::underArrow, std::nullopt});
     if (inWindow) {
-        if (m_panel)
-            m_panel->orderOut();
+        hidePanel();
         return;
     }
     showPanel();
@@ -87,23 +88,39 @@ void StatusToastPresenter::showPanel()
     }
     m_panel->setContentView(std::move(content));
     m_panel->setContentSize(size);
-    auto& bar = StatusBarController::shared();
-    const auto arrow = bar.statusItem() ? bar.buttonScreenRect(*bar.statusItem()) : std::nullopt;
-    const auto origin = PanelUnderArrow::origin(bar.screenForStatusItem(), arrow, size);
-    if (!origin) {
+    if (!place()) {
         // No arrow and no screen: nowhere to show it.
-        m_panel->orderOut();
+        hidePanel();
         return;
     }
-    m_panel->setFrameOrigin(*origin);
     m_panel->orderFrontRegardless();
+    UnderArrowPanels::shared().makeWay();
+}
+
+bool StatusToastPresenter::place()
+{
+    auto& bar = StatusBarController::shared();
+    const auto screen = bar.screenForStatusItem();
+    const auto arrow = bar.statusItem() ? bar.buttonScreenRect(*bar.statusItem()) : std::nullopt;
+    const auto origin = PanelUnderArrow::origin(screen, arrow, m_panel->frame().size);
+    if (!origin)
+        return false;
+    UnderArrowPanels::shared().place(*m_panel, *origin, screen ? std::optional(screen->visibleFrame) : std::nullopt);
+    return true;
+}
+
+void StatusToastPresenter::hidePanel()
+{
+    if (!m_panel || !m_panel->isVisible())
+        return;
+    m_panel->orderOut();
+    UnderArrowPanels::shared().makeWay();
 }
 
 void StatusToastPresenter::remove()
 {
     m_fadeWork.cancel();
-    if (m_panel)
-        m_panel->orderOut();
+    hidePanel();
     m_toast.set(std::nullopt);
 }
 

@@ -16,9 +16,10 @@ class Environment;
 
 /// Shows the inventory's status toast where the user acted: while the preferences window is
 /// key, as a line at the foot of its page (the window's view shows it); otherwise in a small
-/// panel under the arrow that takes no focus and lets clicks through. When the inventory clears
-/// the toast it fades out, at once with reduce motion. The views announce it to Accessibility.
-/// Made when the program starts; main thread.
+/// panel under the arrow that takes no focus, lets clicks through and makes way for the
+/// program's other panels there (`UnderArrowPanels`). When the inventory clears the toast it
+/// fades out, at once with reduce motion. The views announce it to Accessibility. Made when the
+/// program starts; main thread.
 class StatusToastPresenter {
 public:
     enum class Place {
@@ -56,6 +57,11 @@ private:
     void follow(const std::optional<std::string>& text);
     void present(std::string text);
     void showPanel();
+    /// Under the arrow, moved down past the program's other panels there; false with neither an
+    /// arrow nor a screen to place it by.
+    bool place();
+    /// Orders the panel out, and the notices under the arrow close up.
+    void hidePanel();
     void remove();
 
     Environment& m_env;
@@ -63,6 +69,7 @@ private:
     std::shared_ptr<platform::Window> m_panel;
     platform::WorkSlot m_fadeWork;
     platform::Subscription m_following;
+    platform::Subscription m_makingWay;
     platform::Liveness m_liveness;
 };
 

@@ -1,4 +1,5 @@
 #include "guidance/NewAppLaunchCenter.h"
+#include "guidance/StatusToastPresenter.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "tests/guidance/GuideFixture.h"
 
@@ -266,6 +267,40 @@ TEST_F(NewAppNotices, ASessionThatReplacesTheArrangedTourIsNeverConfirmedByItsTi
     EXPECT_FALSE(session()->detected);
     EXPECT_EQ(count("collapse reason=guide-finished"), 0);
     EXPECT_FALSE(MenuBarPlacementLedger::shared().confirmedCategory(std::string(A)));
+}
+
+TEST_F(NewAppNotices, TheNoticeAndTheToastStandClearOfTheCoachAndOfEachOtherAndCloseUpWhenOneGoes)
+{
+    auto& bar = start();
+    auto& toasts = StatusToastPresenter::shared();
+    const auto top = [](const std::shared_ptr<platform::Window>& panel) { return panel->frame().maxY(); };
+    const auto below = [](const std::shared_ptr<platform::Window>& panel) { return panel->frame().minY() - 8; };
+    const double underArrow = bar.arrowButtonScreenRect()->minY() - 8;
+    ASSERT_TRUE(desktop.launch(clipper));
+    desktop.advance(3.1);
+    ASSERT_TRUE(shown());
+    const auto notice = center().panel();
+    EXPECT_EQ(top(notice), underArrow);
+
+    // A toast that comes while the notice shows hangs below it; a coach that opens pushes both down.
+    inventory().showToast("Pinned 'Clipper'");
+    const auto toast = toasts.panel();
+    ASSERT_TRUE(toast && toast->isVisible());
+    EXPECT_EQ(top(notice), underArrow);
+    EXPECT_EQ(top(toast), below(notice));
+    guide().startSlotTour();
+    ASSERT_TRUE(guide().panel()->isVisible());
+    EXPECT_EQ(top(notice), below(guide().panel()));
+    EXPECT_EQ(top(toast), below(notice));
+
+    // As each goes, those below it close up, in their order.
+    guide().cancel();
+    EXPECT_EQ(top(notice), underArrow);
+    EXPECT_EQ(top(toast), below(notice));
+    center().ignoreClicked();
+    EXPECT_EQ(top(toast), underArrow);
+    desktop.advance(3);
+    EXPECT_FALSE(toast->isVisible());
 }
 
 } // namespace

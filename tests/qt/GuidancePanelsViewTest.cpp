@@ -3,6 +3,7 @@
 #include "calibration/CollapseCalibration.h"
 #include "guidance/FirstLaunchCoach.h"
 #include "guidance/NewAppLaunchCenter.h"
+#include "guidance/StatusToastPresenter.h"
 #include "guidance/views/FirstLaunchCoachView.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtWindowSystem.h"
@@ -92,6 +93,40 @@ protected:
         EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
         EXPECT_EQ(card->y(), (view->height() - card->height()) / 2);
         EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+    }
+
+    /// The screen as a person sees it, saved as `shot`: none of the program's panels over another
+    /// or off the screen, no text cut off, and the `count` notices under the arrow in a column,
+    /// each 8 pt below the one above it, the first 8 pt below `top` (the coach's bottom or the
+    /// arrow's).
+    void expectNoticesInAColumnUnder(double top, size_t count, const QString& shot)
+    {
+        // Drawn first: the texts take their final places as the panels are drawn.
+        const auto screen = desktop.screens().screens().front();
+        qt::DesktopCanvas canvas(desktop, windows);
+        ASSERT_TRUE(canvas.captureScreen(screen).save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + shot));
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+        for (const auto& window : windows.windows()) {
+            if (window->isPanel() && window->isVisible()) {
+                EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*window)), std::vector<std::string>{})
+                    << window->identifier();
+            }
+        }
+        std::vector<std::shared_ptr<platform::Window>> notices;
+        for (const auto& panel :
+            {NewAppLaunchCenter::shared().panel(), StatusBarController::shared().calibration().noticePanel().panel(),
+                StatusToastPresenter::shared().panel()}) {
+            if (panel && panel->isVisible())
+                notices.push_back(panel);
+        }
+        ASSERT_EQ(notices.size(), count);
+        std::sort(notices.begin(), notices.end(),
+            [](const auto& a, const auto& b) { return a->frame().maxY() > b->frame().maxY(); });
+        double bottom = top;
+        for (const auto& notice : notices) {
+            EXPECT_EQ(notice->frame().maxY(), bottom - 8) << notice->identifier();
+            bottom = notice->frame().minY();
+        }
     }
 
     void save(const platform::Window& panel, const QString& name)
@@ -237,6 +272,64 @@ TEST_F(GuidancePanels, TheOrderRepairsNoticeStandsBelowTheFirstLaunchCoach)
         desktop.advance(3.5);
     }
 }
+
+TEST_F(GuidancePanels, OnTheFirstLaunchTheNoticesUnderTheArrowStandInAColumnBelowTheCoach)
+{
+    // The first launch with the arrow left of the fold separator: the coach shows, a menu-bar
+    // application launched meanwhile is announced, and the context menu's order repair (which
+    // has no onboarding gate) reports back as a notice and as a toast.
+    start(25, false, false, {2, 1, 3});
+    StatusToastPresenter::shared();
+    coach().present(StatusBarController::shared().statusItem());
+    auto& newApps = NewAppLaunchCenter::shared();
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        useLanguage(language);
+        ASSERT_TRUE(desktop.launch(language == AppLanguage::en ? "com.example.clipper" : "com.example.longname"));
+        desktop.advance(3.1);
+        ASSERT_TRUE(coach().isVisible());
+        ASSERT_TRUE(newApps.isShowingNotice());
+        StatusBarController::shared().repairMenuBarOrder();
+        desktop.advance(0.5);
+        expectNoticesInAColumnUnder(
+            coach().panel()->frame().minY(), 3, QStringLiteral("first-launch-notices-under-arrow-%1.png").arg(suffix));
+        // The repair's notice and toast go; the new application's notice stays under the coach.
+        desktop.advance(3);
+        expectNoticesInAColumnUnder(coach().panel()->frame().minY(), 1,
+            QStringLiteral("first-launch-new-app-notice-under-coach-%1.png").arg(suffix));
+        newApps.ignoreClicked();
+    }
+}
+
+/// The same in one language, set before the bar starts so that all it says is said in it.
+class GuidancePanelsInLanguage : public GuidancePanels, public ::testing::WithParamInterface<AppLanguage> {
+protected:
+    void SetUp() override { LocalizationManager::shared().setCurrentLanguage(GetParam()); }
+    QString suffix() const { return QString::fromStdString(std::string(rawValue(GetParam()))); }
+};
+
+TEST_P(GuidancePanelsInLanguage, ATierChangesToastStandsBelowTheNoticeThatFoldingIsNotInEffect)
+{
+    // The arrow left of the fold separator: a cancelled anchor repair leaves the bar open and
+    // says so under the arrow for 12 s; meanwhile a tier choice the bar cannot make by itself
+    // answers with the ⌘-drag hint.
+    auto& bar = start(25, false, true, {2, 1, 3});
+    StatusToastPresenter::shared();
+    guide().startAnchorRepair(false, true);
+    guide().cancel();
+    const auto& notices = bar.calibration().noticePanel();
+    ASSERT_TRUE(notices.isVisible());
+    ASSERT_EQ(notices.notice().text, LocalizationManager::shared().tr("folding_ineffective_banner"));
+    const auto underArrow = notices.panel()->frame();
+    inventory().setCategory(A, ItemCategory::alwaysVisible);
+    ASSERT_TRUE(StatusToastPresenter::shared().toast());
+    EXPECT_EQ(notices.panel()->frame(), underArrow) << "the notice there first keeps its place";
+    expectNoticesInAColumnUnder(
+        bar.arrowButtonScreenRect()->minY(), 2, QStringLiteral("toast-below-repair-notice-%1.png").arg(suffix()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GuidancePanelsInLanguage, ::testing::Values(AppLanguage::en, AppLanguage::ja),
+    [](const auto& info) { return std::string(rawValue(info.param)); });
 
 } // namespace
 } // namespace tovalin

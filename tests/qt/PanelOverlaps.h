@@ -12,13 +12,16 @@ namespace tovalin::testing {
 /// What a person would see wrong among the program's panels on screen: two that lie over each
 /// other ("A over B", where one's text would show through the other) and one that reaches out
 /// of `visibleFrame` ("A outside"). Empty when every panel stands clear and whole. The marks
-/// drawn over the menu bar, which let the pointer through, do not count.
+/// drawn over the menu bar, which let the pointer through and reach up into it, do not count; a
+/// toast that lets the pointer through under the menu bar does.
 inline std::vector<std::string> panelClashes(const platform::WindowSystem& windows, const platform::Rect& visibleFrame)
 {
     std::vector<std::shared_ptr<platform::Window>> shown;
-    for (const auto& window : windows.windows())
-        if (window->isPanel() && window->isVisible() && !window->ignoresMouseEvents())
+    for (const auto& window : windows.windows()) {
+        const bool mark = window->ignoresMouseEvents() && window->frame().maxY() > visibleFrame.maxY();
+        if (window->isPanel() && window->isVisible() && !mark)
             shown.push_back(window);
+    }
     std::vector<std::string> clashes;
     for (size_t i = 0; i < shown.size(); ++i) {
         const auto frame = shown[i]->frame();
