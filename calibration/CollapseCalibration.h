@@ -13,7 +13,6 @@
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
-#include "platform/WorkItem.h"
 
 #include <initializer_list>
 #include <map>
@@ -194,7 +193,8 @@ public:
     void scheduleCollapsedCliffVerify();
     /// Called on the sampling tick while folded: when a neighbour changed width (the clock's
     /// text, a pinned item) the fold moved without an apply, so it is judged again where it
-    /// now stands. One frame read.
+    /// now stands. One frame read; every fifth tick also carries the look at the front
+    /// application's menus (`watchFrontMenus`).
     void watchFoldedLayout();
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
@@ -391,6 +391,9 @@ private:
     /// Keeps the look at the front application's menus going while the bar is folded on the
     /// spacers and their end can be read through Accessibility; otherwise it stops.
     void armFrontMenusWatch();
+    /// Counts a sampling tick towards the next look at the front application's menus, and looks
+    /// when it is due.
+    void watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
@@ -424,8 +427,9 @@ private:
     /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
     std::string m_lastMenusEndKey;
-    /// The next look at the front application's menus while folded (`watchFrontMenus`).
-    platform::WorkSlot m_frontMenusWatch;
+    /// Sampling ticks left until the next look at the front application's menus while folded
+    /// (`watchFrontMenus`); absent when no look is due.
+    std::optional<int> m_frontMenusWatchTicks;
     /// The application key whose fold stands at its least length because the menus reach the fold
     /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
     std::optional<std::string> m_foldHeldWithoutRoom;

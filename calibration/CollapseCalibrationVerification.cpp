@@ -43,6 +43,7 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
 
 void CollapseCalibration::watchFoldedLayout()
 {
+    watchFrontMenusWhenDue();
     // A search moves the fold itself, and checks called off (a change of front application
     // settling) are followed by their own apply or verification: the look waits for those.
     if (cliffProbeInFlight() || m_foldedWatchPaused) {

@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "model/MenuBarPlacementLedger.h"
+#include "model/ObservedZonesStore.h"
 #include "model/TextCase.h"
 #include "model/WorkspaceActivityClock.h"
 #include "platform/Screens.h"
@@ -94,6 +95,8 @@ void StatusItemManager::loadStoredLists()
     if (seen.ids)
         m_seenNoticeIDs = std::move(*seen.ids);
     noticeSetsChanged();
+
+    m_observedZones.set(ObservedZonesStore::load(defaults));
 }
 
 StatusItemManager::BundleIDSet StatusItemManager::loadPins() const

@@ -84,7 +84,8 @@ public:
     bool dividerCrossed() const { return m_dividerCrossed.get(); }
     /// Lower-cased identifier of the row the preferences window is to bring into view.
     const std::optional<std::string>& focusBundleID() const { return m_focusBundleID.get(); }
-    /// Lower-cased identifier → tier raw value of the zone its menu-bar window was last seen in.
+    /// Lower-cased identifier → tier raw value of the zone its menu-bar window was last seen in,
+    /// in this run or, until the bar is first read, in an earlier one.
     const std::map<std::string, std::string>& observedZones() const { return m_observedZones.get(); }
 
     /// Before any published field changes.

@@ -13,7 +13,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/SegmentedControl.h"
-#include "platform/qt/SymbolImages.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
 #include "platform/qt/WidgetView.h"
 #include "statusbar/StatusBarController.h"
@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tovalin {
 
@@ -39,8 +40,14 @@ namespace {
 
 constexpr int kSearchFieldWidth = 160;
 constexpr int kMagnifierWidth = 28;
+// The system font at the small and the regular control size, the sizes the model measures in.
 constexpr int kSmallControlPixels = 11;
+constexpr int kRegularControlPixels = 13;
 constexpr int kLockSize = 18;
+// The room a button's bezel takes beside its title, as the model counts it for Organize.
+constexpr int kSmallButtonBezel = 24;
+// A symbol set in the regular control font stands about this tall.
+constexpr int kButtonSymbolPixels = 15;
 
 QString qs(std::string_view text)
 {
@@ -57,6 +64,17 @@ QFont pointSized(QFont font, double points, QFont::Weight weight = QFont::Normal
     font.setPointSizeF(points);
     font.setWeight(weight);
     return font;
+}
+
+QFont controlFont(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QColor labelColor()
+{
+    return qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black));
 }
 
 ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::string>& unknownSystemIDs,
@@ -101,18 +119,12 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
     const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
-    if (const auto lock = qt::SymbolImages::image("lock.shield", kLockSize, devicePixelRatioF(), secondary);
-        !lock.isNull()) {
-        m_lockSymbol->setPixmap(lock);
-    } else {
-        m_lockSymbol->setTextFormat(Qt::PlainText);
-        m_lockSymbol->setText(qt::SystemLooks::symbolGlyph("lock.shield"));
-        m_lockSymbol->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
-    }
+    qt::SymbolWidgets::show(*m_lockSymbol, "lock.shield", kLockSize, secondary);
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
     m_permissionNote->setFont(pointSized(font(), 12));
     m_permissionButton = new QPushButton(m_permission);
+    m_permissionButton->setFont(controlFont(font(), kRegularControlPixels));
     auto* permissionRow = new QHBoxLayout(m_permission);
     permissionRow->setContentsMargins(0, 0, 0, 0);
     permissionRow->setSpacing(8);
@@ -124,9 +136,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_picker = new qt::SegmentedControl(
         [this](int index) { chooseTier(MenuBarAccessTiers::allCases[static_cast<size_t>(index)]); }, this);
     // The small control size the model measures the labels in, so they fit the width it gives.
-    QFont smallControl = font();
-    smallControl.setPixelSize(kSmallControlPixels);
-    m_picker->setFont(smallControl);
+    m_picker->setFont(controlFont(font(), kSmallControlPixels));
 
     m_searchField = new QLineEdit(this);
     m_searchField->setFixedWidth(kSearchFieldWidth);
@@ -135,7 +145,9 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_searchField->setClearButtonEnabled(false);
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });
-    m_magnifier = new QPushButton(qt::SystemLooks::symbolGlyph("magnifyingglass"), this);
+    m_magnifier = new QPushButton(this);
+    qt::SymbolWidgets::show(*m_magnifier, "magnifyingglass", kButtonSymbolPixels, labelColor());
+    m_magnifier->setFont(controlFont(font(), kRegularControlPixels));
     m_magnifier->setFixedWidth(kMagnifierWidth);
     m_magnifier->setFocusPolicy(Qt::NoFocus);
     connect(m_magnifier, &QPushButton::clicked, this, [this] { m_model.showSearch(); });
@@ -149,7 +161,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
-        button->setText(qt::SystemLooks::symbolGlyph("arrow.clockwise"));
+        qt::SymbolWidgets::show(*button, "arrow.clockwise", kButtonSymbolPixels, labelColor());
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -167,7 +179,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_emptyText->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
 
     m_organize = new QPushButton(this);
-    m_organize->setFont(pointSized(font(), 11));
+    m_organize->setFont(controlFont(font(), kSmallControlPixels));
     m_organize->setFocusPolicy(Qt::NoFocus);
     connect(m_organize, &QPushButton::clicked, this, [this] {
         m_controller.close();
@@ -196,7 +208,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_errorText->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
     m_errorText->setMaximumHeight(m_errorText->fontMetrics().lineSpacing() * 2);
     m_showAll = new QPushButton(m_errorLine);
-    m_showAll->setFont(pointSized(font(), 11));
+    m_showAll->setFont(controlFont(font(), kSmallControlPixels));
     m_showAll->setFocusPolicy(Qt::NoFocus);
     connect(m_showAll, &QPushButton::clicked, this, [this] {
         m_controller.close();
@@ -204,8 +216,11 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     });
     auto* errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(0, 0, 0, 0);
+    // The button follows the text, which grows to its one-line width and wraps only when the
+    // row is narrower; the room left stays empty after the button.
     errorRow->addWidget(m_errorText, 1);
     errorRow->addWidget(m_showAll);
+    errorRow->addStretch(1);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -305,13 +320,18 @@ void MenuBarAccessView::render()
 
     // The button reads "Organize"; its help and its name for Accessibility say what it opens.
     PlainText::show(*m_organize, localized("iconbar.organize"));
+    // As wide as the panel's sizing counts it, whatever a style's least width for a button.
+    m_organize->setFixedWidth(static_cast<int>(std::ceil(m_model.organizeWidth())));
     m_organize->setToolTip(localized("iconbar.organize_tip"));
     m_organize->setAccessibleName(localized("iconbar.organize_tip"));
 
     const auto& errorKey = m_model.errorKey();
     m_errorLine->setVisible(errorKey.has_value());
     PlainText::show(*m_errorText, errorKey ? localized(*errorKey) : QString());
+    m_errorText->setMaximumWidth(std::max(1, m_errorText->fontMetrics().horizontalAdvance(m_errorText->text()) + 1));
     PlainText::show(*m_showAll, localized("menu_show_all"));
+    // A small button at its ideal size: its title and the bezel, whatever a style's least width.
+    m_showAll->setFixedWidth(m_showAll->fontMetrics().horizontalAdvance(m_showAll->text()) + kSmallButtonBezel);
 
     // Focus follows the field: given when a search is asked for, taken when the field closes.
     if (m_model.focusSearchRequest() != m_seenFocusRequest || expanded != m_seenSearchExpanded) {

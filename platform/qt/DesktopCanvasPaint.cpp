@@ -1,6 +1,6 @@
 #include "platform/qt/DesktopCanvas.h"
 
-#include "platform/qt/SystemLooks.h"
+#include "platform/qt/StatusItemFace.h"
 #include "platform/sim/TextMetrics.h"
 
 #include <QLinearGradient>
@@ -20,16 +20,6 @@ const QColor kBarColor(246, 246, 248, 225);
 const QColor kBarText(20, 20, 20);
 const QColor kMenuBackground(250, 250, 250, 245);
 const QColor kMenuDisabled(150, 150, 150);
-
-QString symbolGlyph(const std::string& name)
-{
-    return SystemLooks::symbolGlyph(name);
-}
-
-QColor namedColor(const std::string& name)
-{
-    return SystemLooks::color(name).value_or(kBarText);
-}
 
 QFont barFont(QFont font, bool bold = false, int pixels = 13)
 {
@@ -173,32 +163,24 @@ void DesktopCanvas::paintItem(QPainter& painter, const sim::SimulatedStatusItem&
 
     const auto& button = *item.button();
     painter.setOpacity(std::clamp(button.alphaValue(), 0.0, 1.0));
-    QString text;
-    QColor color = kBarText;
-    int pixels = 13;
-    bool bold = false;
-    if (auto attributed = button.attributedTitle()) {
-        text = QString::fromStdString(attributed->text);
-        color = namedColor(attributed->colorName);
-        pixels = std::max(1, static_cast<int>(std::lround(attributed->fontSize)));
-        bold = attributed->fontWeight == "bold" || attributed->fontWeight == "heavy"
-            || attributed->fontWeight == "black";
-    } else {
-        text = QString::fromStdString(button.title());
+    const StatusItemFace face = statusItemFace(button, devicePixelRatioF());
+    painter.setPen(face.color);
+    painter.setFont(barFont(painter.font(), face.bold, face.pixels));
+    if (face.picture.isNull()) {
+        painter.drawText(area, Qt::AlignCenter, face.text);
+        painter.restore();
+        return;
     }
-    QString glyph;
-    if (auto image = button.image(); image && button.imagePosition() != platform::ImagePosition::noImage)
-        glyph = symbolGlyph(image->symbolName);
-    else if (auto image = button.image(); image && text.isEmpty())
-        glyph = symbolGlyph(image->symbolName);
-    if (button.imagePosition() == platform::ImagePosition::imageOnly)
-        text.clear();
-    const QString shown = glyph.isEmpty() ? text : text.isEmpty() ? glyph : glyph + QStringLiteral(" ") + text;
-    if (auto tint = button.contentTintColor())
-        color = namedColor(*tint);
-    painter.setPen(color);
-    painter.setFont(barFont(painter.font(), bold, pixels));
-    painter.drawText(area, Qt::AlignCenter, shown);
+    // The picture, then the title after it, centred together.
+    const QSize picture = face.picture.deviceIndependentSize().toSize();
+    const int gap = face.text.isEmpty() ? 0 : 4;
+    const int textWidth = face.text.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(face.text);
+    const int left = area.center().x() + 1 - (picture.width() + gap + textWidth) / 2;
+    painter.drawPixmap(QPoint(left, area.center().y() + 1 - picture.height() / 2), face.picture);
+    if (textWidth > 0) {
+        painter.drawText(QRect(left + picture.width() + gap, area.top(), textWidth, area.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, face.text);
+    }
     painter.restore();
 }
 

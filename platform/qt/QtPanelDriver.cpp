@@ -2,10 +2,10 @@
 
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/MnemonicText.h"
+#include "platform/qt/SwitchControl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,7 +86,7 @@ std::optional<std::string> shownText(QWidget* widget)
 {
     auto name
         = [&](const QString& text) { return (widget->accessibleName().isEmpty() ? text : widget->accessibleName()); };
-    if (auto* box = qobject_cast<QCheckBox*>(widget))
+    if (auto* box = dynamic_cast<SwitchControl*>(widget))
         return "[" + name(box->text()).toStdString() + (box->isChecked() ? ": on]" : ": off]");
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         const QMenu* menu = menuOpenedBy(button);

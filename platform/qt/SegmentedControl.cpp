@@ -1,6 +1,7 @@
 #include "platform/qt/SegmentedControl.h"
 
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 
 #include <QHBoxLayout>
@@ -19,10 +20,7 @@ constexpr int kHorizontalInset = 8;
 constexpr int kVerticalInset = 3;
 constexpr int kMarkGap = 4;
 
-QString warningGlyph()
-{
-    return SystemLooks::symbolGlyph("exclamationmark.triangle.fill");
-}
+constexpr std::string_view kWarningSymbol = "exclamationmark.triangle.fill";
 
 QColor systemColor(std::string_view name)
 {
@@ -105,7 +103,13 @@ QFont SegmentedControl::Segment::titleFont() const
 
 int SegmentedControl::Segment::warningWidth() const
 {
-    return m_warned ? QFontMetrics(titleFont()).horizontalAdvance(warningGlyph()) + kMarkGap : 0;
+    return m_warned ? warningSize() + kMarkGap : 0;
+}
+
+int SegmentedControl::Segment::warningSize() const
+{
+    // As tall as the title's capitals.
+    return QFontMetrics(titleFont()).ascent();
 }
 
 QString SegmentedControl::Segment::shownTitle() const
@@ -148,9 +152,17 @@ void SegmentedControl::Segment::paintEvent(QPaintEvent*)
         Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (m_warned) {
         // The mark keeps its size; only the title gives way.
-        painter.setPen(systemColor("systemOrange"));
+        const QColor orange = systemColor("systemOrange");
         const int x = std::min(left + used - mark + kMarkGap, inner.right() - mark + kMarkGap);
-        painter.drawText(QRect(x, inner.top(), mark, inner.height()), Qt::AlignLeft | Qt::AlignVCenter, warningGlyph());
+        const int size = warningSize();
+        const QRect box(x, inner.top() + (inner.height() - size) / 2, size, size);
+        if (const QPixmap picture = SymbolImages::image(kWarningSymbol, size, devicePixelRatioF(), orange);
+            !picture.isNull()) {
+            painter.drawPixmap(box.topLeft(), picture);
+        } else {
+            painter.setPen(orange);
+            painter.drawText(box, Qt::AlignCenter, SystemLooks::symbolGlyph(kWarningSymbol));
+        }
     }
 }
 

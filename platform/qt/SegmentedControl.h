@@ -56,6 +56,7 @@ protected:
 private:
     QFont titleFont() const;
     int warningWidth() const;
+    int warningSize() const;
 
     QString m_title;
     bool m_selected = false;

@@ -1,5 +1,7 @@
 #include "platform/qt/SymbolImages.h"
 
+#include "platform/qt/SymbolDrawings.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -15,61 +17,8 @@ namespace tovalin::qt::SymbolImages {
 
 namespace {
 
-// The drawings below are made on the 16-unit square the theme's symbolic icons are drawn on.
+// The drawings are made on the 16-unit square the theme's symbolic icons are drawn on.
 constexpr double kUnits = 16;
-constexpr double kStroke = 1.6;
-
-/// Siri's waveform: seven rounded bars of varying height about the middle.
-void drawWaveform(QPainter& painter)
-{
-    painter.setPen(QPen(Qt::black, kStroke, Qt::SolidLine, Qt::RoundCap));
-    constexpr std::array<double, 7> heights{3, 7, 12, 8, 13, 6, 3};
-    for (size_t i = 0; i < heights.size(); ++i) {
-        const double x = 2 + 2 * static_cast<double>(i);
-        painter.drawLine(QPointF(x, 8 - heights[i] / 2), QPointF(x, 8 + heights[i] / 2));
-    }
-}
-
-/// An antenna on its mast sending waves to both sides.
-void drawAntenna(QPainter& painter)
-{
-    painter.setPen(QPen(Qt::black, kStroke, Qt::SolidLine, Qt::RoundCap));
-    const QPointF top(8, 6);
-    painter.drawLine(top, QPointF(8, 15));
-    for (const double radius : {3.2, 6.0}) {
-        const QRectF ring(top.x() - radius, top.y() - radius, 2 * radius, 2 * radius);
-        // Angles in sixteenths of a degree, counter-clockwise from three o'clock.
-        painter.drawArc(ring, -40 * 16, 80 * 16);
-        painter.drawArc(ring, 140 * 16, 80 * 16);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawEllipse(top, 1.6, 1.6);
-}
-
-/// Two switches, one on and one off.
-void drawSwitches(QPainter& painter)
-{
-    const auto toggle = [&painter](double top, bool on) {
-        const QRectF track(1, top, 14, 6);
-        painter.setPen(QPen(Qt::black, 1.2));
-        painter.setBrush(on ? QBrush(Qt::black) : QBrush(Qt::NoBrush));
-        painter.drawRoundedRect(track.adjusted(0.6, 0.6, -0.6, -0.6), 2.4, 2.4);
-        const QPointF knob(on ? track.right() - 3 : track.left() + 3, track.center().y());
-        painter.setPen(Qt::NoPen);
-        if (on) {
-            // A hole in the filled track, so the knob shows once tinted.
-            painter.setCompositionMode(QPainter::CompositionMode_Clear);
-            painter.drawEllipse(knob, 1.8, 1.8);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        } else {
-            painter.setBrush(Qt::black);
-            painter.drawEllipse(knob, 1.8, 1.8);
-        }
-    };
-    toggle(1.5, true);
-    toggle(8.5, false);
-}
 
 /// Where a symbol's picture comes from: an icon of the theme (its folder and name), or a drawing.
 struct Source {
@@ -78,13 +27,14 @@ struct Source {
     void (*draw)(QPainter&);
 };
 
-constexpr std::array<Source, 16> kSources{{
+constexpr std::array<Source, 42> kSources{{
+    // What the system items do.
     {"keyboard", "devices/input-keyboard-symbolic", nullptr},
     {"key.fill", "status/dialog-password-symbolic", nullptr},
     {"magnifyingglass", "actions/system-search-symbolic", nullptr},
-    {"waveform", nullptr, drawWaveform},
+    {"waveform", nullptr, SymbolDrawings::waveform},
     {"wifi", "devices/network-wireless-symbolic", nullptr},
-    {"antenna.radiowaves.left.and.right", nullptr, drawAntenna},
+    {"antenna.radiowaves.left.and.right", nullptr, SymbolDrawings::antenna},
     {"battery.100", "status/battery-level-100-symbolic", nullptr},
     {"speaker.wave.2.fill", "status/audio-volume-medium-symbolic", nullptr},
     {"sun.max.fill", "status/display-brightness-symbolic", nullptr},
@@ -93,8 +43,37 @@ constexpr std::array<Source, 16> kSources{{
     {"rectangle.on.rectangle", "actions/edit-copy-symbolic", nullptr},
     {"network", "places/network-workgroup-symbolic", nullptr},
     {"clock", "categories/emoji-recent-symbolic", nullptr},
-    {"switch.2", nullptr, drawSwitches},
+    {"switch.2", nullptr, SymbolDrawings::switches},
+    // The arrow, the divider and the shelf's own controls.
+    {"chevron.left", "ui/pan-start-symbolic", nullptr},
+    {"chevron.down", "ui/pan-down-symbolic", nullptr},
+    {"chevron.down.circle.fill", nullptr, SymbolDrawings::chevronDownInDisc},
+    {"eye.slash", "actions/view-conceal-symbolic", nullptr},
     {"lock.shield", "status/changes-prevent-symbolic", nullptr},
+    {"arrow.clockwise", "actions/view-refresh-symbolic", nullptr},
+    // The preferences window's tabs, pages and rows.
+    {"gearshape.fill", "emblems/emblem-system-symbolic", nullptr},
+    {"square.grid.2x2.fill", "actions/view-grid-symbolic", nullptr},
+    {"square.grid.2x2", "actions/view-app-grid-symbolic", nullptr},
+    {"command", nullptr, SymbolDrawings::commandKey},
+    {"info.circle.fill", nullptr, SymbolDrawings::infoInDisc},
+    {"questionmark.circle", nullptr, SymbolDrawings::questionInRing},
+    {"bolt.fill", nullptr, SymbolDrawings::bolt},
+    {"bell", "legacy/preferences-system-notifications-symbolic", nullptr},
+    {"timer", "status/alarm-symbolic", nullptr},
+    {"globe", nullptr, SymbolDrawings::globe},
+    {"safari", nullptr, SymbolDrawings::compass},
+    {"hand.raised", "legacy/preferences-system-privacy-symbolic", nullptr},
+    {"arrow.up.left.and.arrow.down.right", "actions/view-fullscreen-symbolic", nullptr},
+    {"macwindow.on.rectangle", nullptr, SymbolDrawings::windowOnWindow},
+    {"chevron.right.circle.fill", nullptr, SymbolDrawings::chevronRightInDisc},
+    {"arrowtriangle.right.fill", "ui/pan-end-symbolic", nullptr},
+    {"arrow.left.and.right", "actions/object-flip-horizontal-symbolic", nullptr},
+    {"xmark.circle.fill", nullptr, SymbolDrawings::crossInDisc},
+    // The placement coach's mark of an item found in its zone.
+    {"checkmark.circle.fill", nullptr, SymbolDrawings::checkInDisc},
+    {"tray", nullptr, SymbolDrawings::tray},
+    {"exclamationmark.triangle.fill", "status/dialog-warning-symbolic", nullptr},
 }};
 
 /// The theme's file of `icon`, looked up in the system's data folders as the freedesktop icon-theme

@@ -7,8 +7,9 @@
 
 namespace tovalin::qt {
 
-/// Pictures for the system symbols that name what a system item does (battery, Wi-Fi, clock, …)
-/// and for the lock of the permission request, where a text glyph would make them look alike.
+/// Pictures for the system symbols the program shows: what a system item does (battery, Wi-Fi,
+/// clock, …), the arrow's and the divider's looks, and the preferences window's tabs, rows and
+/// links, where a text glyph would make them look alike or fall to a colour emoji.
 namespace SymbolImages {
 
 /// The symbol `name` as a template image `points` square for a screen of `devicePixelRatio`:

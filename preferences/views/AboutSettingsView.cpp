@@ -7,6 +7,7 @@
 #include "app/LocalizationManager.h"
 #include "app/TextFormat.h"
 #include "model/NativeVisibilityEngine.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/views/PreferenceSectionCard.h"
@@ -167,7 +168,8 @@ void AboutSettingsView::refresh()
     const auto links = AboutPagePolicy::supportLinks();
     for (size_t i = 0; i < links.size(); ++i) {
         const QString text = localized(links[i].textKey);
-        m_links[i]->setText(qt::SystemLooks::symbolGlyph(links[i].systemImage) + QStringLiteral(" ") + text);
+        qt::SymbolWidgets::show(
+            *m_links[i], links[i].systemImage, 15, m_links[i]->palette().color(QPalette::ButtonText), text);
         m_links[i]->setAccessibleName(text);
     }
 }

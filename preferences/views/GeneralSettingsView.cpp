@@ -5,6 +5,8 @@
 #include "app/LaunchAtLogin.h"
 #include "app/LocalizationManager.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/PopUpButton.h"
+#include "platform/qt/SwitchControl.h"
 #include "preferences/GeneralPagePolicy.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
@@ -13,7 +15,6 @@
 #include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/AutoCollapseScheduler.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -42,7 +43,7 @@ QFrame* divider(QWidget* parent)
 
 QPushButton* menuButton(QWidget* parent, QMenu*& menu)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new qt::PopUpButton(parent);
     button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::callout, QFont::Medium));
     menu = new QMenu(button);
     button->setMenu(menu);
@@ -64,7 +65,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     auto& basic = m_basic->content();
     basic.setSpacing(8);
     m_launchRow = new PreferenceRow("bolt.fill", systemColor("systemOrange"));
-    m_launchSwitch = new QCheckBox;
+    m_launchSwitch = new qt::SwitchControl;
     m_launchRow->setControl(m_launchSwitch);
     basic.addWidget(m_launchRow);
     m_approvalCaption = new QLabel;
@@ -77,7 +78,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
     basic.addWidget(divider(m_basic));
     m_noticesRow = new PreferenceRow("bell", systemColor("systemCyan"));
-    m_noticesSwitch = new QCheckBox;
+    m_noticesSwitch = new qt::SwitchControl;
     m_noticesRow->setControl(m_noticesSwitch);
     basic.addWidget(m_noticesRow);
     basic.addWidget(divider(m_basic));
@@ -97,9 +98,9 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     finishBlocks();
     buildMenus();
 
-    connect(m_launchSwitch, &QCheckBox::toggled, this, [this](bool on) { setLaunchAtLogin(on); });
+    connect(m_launchSwitch, &qt::SwitchControl::toggled, this, [this](bool on) { setLaunchAtLogin(on); });
     connect(m_approvalSettings, &QPushButton::clicked, this, [] { LaunchAtLogin::openSystemSettings(); });
-    connect(m_noticesSwitch, &QCheckBox::toggled, this,
+    connect(m_noticesSwitch, &qt::SwitchControl::toggled, this,
         [this](bool on) { m_env.defaults().set(kNoticesKey, platform::PropertyValue(on)); });
 
     auto& defaults = m_env.defaults();

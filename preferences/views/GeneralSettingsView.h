@@ -6,12 +6,15 @@
 
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
 
 namespace tovalin {
+
+namespace qt {
+class SwitchControl;
+}
 
 class Environment;
 class PreferencePageHeader;
@@ -54,11 +57,11 @@ private:
     PreferencePageHeader* m_header;
     PreferenceSectionCard* m_basic;
     PreferenceRow* m_launchRow;
-    QCheckBox* m_launchSwitch;
+    qt::SwitchControl* m_launchSwitch;
     QLabel* m_approvalCaption;
     QPushButton* m_approvalSettings;
     PreferenceRow* m_noticesRow;
-    QCheckBox* m_noticesSwitch;
+    qt::SwitchControl* m_noticesSwitch;
     PreferenceRow* m_delayRow;
     QPushButton* m_delayButton;
     QMenu* m_delayMenu;

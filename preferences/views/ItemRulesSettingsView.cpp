@@ -9,8 +9,9 @@
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/ProminentButtonStyle.h"
 #include "platform/qt/SegmentedControl.h"
-#include "platform/qt/SystemLooks.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "preferences/ItemListPresentation.h"
 #include "preferences/ItemListingRules.h"
 #include "preferences/views/ItemRulesListBox.h"
@@ -120,7 +121,7 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
     m_unplacedText->setMaximumHeight(m_unplacedText->fontMetrics().lineSpacing() * 2);
     m_foldingBanner = banner("info.circle.fill", systemColor("controlAccentColor"), 0.08,
         PreferenceText::Style::callout, m_foldingText, m_repairOrder);
-    m_repairOrder->setDefault(true);
+    qt::applyProminentStyle(*m_repairOrder);
 
     m_listPart = new QWidget;
     m_listPart->installEventFilter(this);
@@ -270,7 +271,8 @@ void ItemRulesSettingsView::render()
     m_filter->setAccessibleName(localized("tab_items"));
     m_search->display(m_searchText, localized("search_placeholder"));
     const QString refresh = localized("refresh_action");
-    m_refresh->setText(qt::SystemLooks::symbolGlyph("arrow.clockwise") + QStringLiteral(" ") + refresh);
+    qt::SymbolWidgets::show(
+        *m_refresh, "arrow.clockwise", 14, m_refresh->palette().color(QPalette::ButtonText), refresh);
     m_refresh->setAccessibleName(refresh);
     m_list->display({inputs, listing, m_selectedFilter, m_showOtherRunning, m_highlightedBundleID});
     PreferenceText::display(*m_footer, localized("tier_intent_explain"));

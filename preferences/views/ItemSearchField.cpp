@@ -2,7 +2,7 @@
 
 #include "app/Environment.h"
 #include "platform/WindowSystem.h"
-#include "platform/qt/SystemLooks.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 #include "preferences/views/PreferenceText.h"
 
@@ -96,7 +96,8 @@ ItemSearchField::ItemSearchField(Environment& env, std::function<void(const QStr
     m_field->setMinimumWidth(0);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_clear->setAutoRaise(true);
-    m_clear->setText(qt::SystemLooks::symbolGlyph("xmark.circle.fill"));
+    // A symbol set in the 12-pt system font stands about 14 px tall.
+    qt::SymbolWidgets::show(*m_clear, "xmark.circle.fill", 14, secondaryColor());
     m_clear->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: %1; font-size: 12px; }").arg(secondaryColor().name()));
     m_clear->hide();

@@ -1,7 +1,7 @@
 #include "preferences/views/PreferencePageHeader.h"
 
 #include "app/views/ElidedLabel.h"
-#include "platform/qt/SystemLooks.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QFrame>
@@ -17,6 +17,8 @@ namespace {
 constexpr int kTileSize = 36;
 constexpr int kPopoverTextWidth = 300;
 constexpr int kSubtitleMaxLines = 3;
+// The help symbol set in the 14-pt system font.
+constexpr int kHelpSymbolPixels = 16;
 
 QString rgba(const QColor& color, double alpha)
 {
@@ -53,11 +55,11 @@ PreferencePageHeader::PreferencePageHeader(
 
     m_help->setFlat(true);
     m_help->setCursor(Qt::PointingHandCursor);
-    m_help->setText(qt::SystemLooks::symbolGlyph("questionmark.circle"));
-    m_help->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; color: %1; "
-                                         "font-size: 11px; min-width: 14px; max-width: 14px; min-height: 14px; "
-                                         "max-height: 14px; padding: 0; }")
-                              .arg(secondaryColor().name()));
+    qt::SymbolWidgets::show(*m_help, "questionmark.circle", kHelpSymbolPixels, secondaryColor());
+    m_help->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 14px; min-width: %2px; "
+                                         "max-width: %2px; min-height: %2px; max-height: %2px; padding: 0; }")
+                              .arg(secondaryColor().name())
+                              .arg(kHelpSymbolPixels));
     m_help->hide();
     connect(m_help, &QPushButton::clicked, this, [this] { toggleHelp(); });
 

@@ -1,7 +1,7 @@
 #include "preferences/views/PreferenceTabBar.h"
 
 #include "app/Environment.h"
-#include "platform/qt/SystemLooks.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -15,6 +15,13 @@
 #include <utility>
 
 namespace tovalin {
+
+namespace {
+
+/// A symbol set in the 13-pt system font stands about this tall.
+constexpr int kSymbolPixels = 15;
+
+} // namespace
 
 PreferenceTabBar::PreferenceTabBar(Environment& env, std::function<void(PreferenceTab)> select, QWidget* parent)
     : QWidget(parent)
@@ -84,12 +91,13 @@ void PreferenceTabBar::refresh()
     for (auto& [tab, button] : m_buttons) {
         const bool selected = m_selected == tab;
         const QString label = localized(PreferenceTabs::labelKey(tab));
-        button->setText(qt::SystemLooks::symbolGlyph(PreferenceTabs::systemImage(tab)) + QStringLiteral("  ") + label);
+        const QColor ink = selected ? QColor(0x1d, 0x1d, 0x1f) : secondaryColor();
+        qt::SymbolWidgets::show(*button, PreferenceTabs::systemImage(tab), kSymbolPixels, ink, label);
         button->setAccessibleName(label);
         button->setFont(textFont(button->font(), Style::callout, selected ? QFont::Bold : QFont::Medium));
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 7px 14px; "
                                              "color: %1; }")
-                                  .arg(selected ? QStringLiteral("#1d1d1f") : secondaryColor().name()));
+                                  .arg(ink.name()));
     }
     adjustSize();
 }

@@ -5,6 +5,7 @@
 #include "app/views/ElidedLabel.h"
 #include "app/views/PlainText.h"
 
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
 #include <QLabel>
 
@@ -79,15 +80,10 @@ QColor systemColor(std::string_view name)
 void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int pixelSize, QFont::Weight weight)
 {
     QFont glyphFont = label.font();
-    glyphFont.setPixelSize(pixelSize);
     glyphFont.setWeight(weight);
     label.setFont(glyphFont);
-    label.setTextFormat(Qt::PlainText);
-    label.setText(qt::SystemLooks::symbolGlyph(symbol));
-    label.setAlignment(Qt::AlignCenter);
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, tint);
-    label.setPalette(palette);
+    // A symbol set in a font stands a little taller than its capitals.
+    qt::SymbolWidgets::show(label, symbol, pixelSize + 2, tint);
     // The symbol's name is no word for a person: the caller names it from the string table when
     // it says something on its own.
     label.setAccessibleName(QString());

@@ -44,7 +44,8 @@ QColor secondaryColor();
 void styleSubtitle(ElidedLabel& label, Style style);
 /// A system colour by name (`qt::SystemLooks`), black for an unknown one.
 QColor systemColor(std::string_view name);
-/// A symbol's stand-in glyph in a fixed square, tinted, for icon slots and tiles; without an
+/// A symbol in a fixed square, tinted, for icon slots and tiles (`pixelSize` is the font size it
+/// would be set in; `weight` is for its glyph where it has no picture); without an
 /// accessible name of its own.
 void showSymbol(QLabel& label, std::string_view symbol, const QColor& tint, int pixelSize, QFont::Weight weight);
 

@@ -5,6 +5,7 @@
 #include "app/TextFormat.h"
 #include "guidance/PlacementGuideController.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/ProminentButtonStyle.h"
 #include "preferences/ZonesPagePolicy.h"
 #include "preferences/views/PreferenceText.h"
 #include "statusbar/StatusBarController.h"
@@ -75,7 +76,7 @@ ZonesArrangementPage::ZonesArrangementPage(QWidget* parent)
     m_newAppNote = note(this, Style::callout, true);
     m_peekNote = note(this, Style::caption, true);
     m_arrange = new QPushButton(this);
-    m_arrange->setDefault(true);
+    qt::applyProminentStyle(*m_arrange);
     m_settings = new QPushButton(this);
     m_settingsWarning = note(this, Style::caption, true);
 

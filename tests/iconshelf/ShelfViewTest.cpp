@@ -5,12 +5,14 @@
 
 #include "app/LocalizationManager.h"
 #include "iconshelf/views/MenuBarAccessView.h"
+#include "iconshelf/views/ShelfStrip.h"
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/qt/ShownLooks.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
@@ -22,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace tovalin {
 namespace {
@@ -74,6 +78,40 @@ protected:
         return false;
     }
     QLineEdit* searchField() { return view().findChild<QLineEdit*>(); }
+    QLabel* labelShowing(const std::string& text)
+    {
+        for (auto* label : view().findChildren<QLabel*>())
+            if (label->isVisibleTo(&view()) && label->text().toStdString() == text)
+                return label;
+        return nullptr;
+    }
+    /// The strip takes exactly the room the panel's width counts for it (less a trailing
+    /// pending-applications menu's), so the controls beside it are as wide as they were measured.
+    void expectStripGetsItsCountedRoom()
+    {
+        ShelfStrip* strip = nullptr;
+        for (auto* widget : view().findChildren<QWidget*>())
+            if (auto* candidate = dynamic_cast<ShelfStrip*>(widget))
+                strip = candidate;
+        ASSERT_TRUE(strip && strip->isVisibleTo(&view()));
+        int trailing = 0;
+        if (auto* pending = button(LocalizationManager::shared().tr("iconbar.pending")))
+            trailing = pending->width() + 8;
+        const double counted = model().viewportWidth() - model().tierPickerWidth() - 28 - model().organizeWidth() - 48;
+        EXPECT_EQ(strip->width(), static_cast<int>(counted) - trailing);
+    }
+    /// The error line's small "Show All" stands right after its text, not at the far edge.
+    void expectShowAllRightAfter(const std::string& error)
+    {
+        auto* text = labelShowing(error);
+        auto* showAll = button(LocalizationManager::shared().tr("menu_show_all"));
+        ASSERT_TRUE(text && showAll);
+        EXPECT_EQ(showAll->font().pixelSize(), 11) << "the small size";
+        EXPECT_LE(text->width(), text->fontMetrics().horizontalAdvance(text->text()) + 2);
+        const int gap = showAll->geometry().left() - text->geometry().right();
+        EXPECT_GT(gap, 0);
+        EXPECT_LE(gap, 12);
+    }
     /// The shown cell of the item with entry id `id`, if it was made.
     QAbstractButton* cell(const std::string& id)
     {
@@ -346,7 +384,16 @@ TEST_F(ShelfView, Screenshots)
                 EXPECT_EQ(qt::AccessibleSelection::isAnnounced(*segment), other == tier) << rawValue(other);
             }
             EXPECT_EQ(cells(), model().filtered().size());
-            EXPECT_TRUE(button(strings.tr("iconbar.organize_tip")));
+            auto* organize = button(strings.tr("iconbar.organize_tip"));
+            ASSERT_TRUE(organize);
+            EXPECT_EQ(organize->width(), static_cast<int>(std::ceil(model().organizeWidth())))
+                << "drawn as wide as the panel counts it";
+            expectStripGetsItsCountedRoom();
+            auto* magnifier = button(strings.tr("iconbar.search"));
+            ASSERT_TRUE(magnifier);
+            EXPECT_EQ(magnifier->width(), 28);
+            EXPECT_EQ(qt::SymbolWidgets::shownSymbol(*magnifier), "magnifyingglass");
+            EXPECT_TRUE(magnifier->text().isEmpty());
         }
         shelf().show(MenuBarAccessTier::all);
         model().showSearch();
@@ -359,14 +406,20 @@ TEST_F(ShelfView, Screenshots)
         model().setErrorKey("iconbar.action_failed");
         save(QStringLiteral("shelf-error-%1.png").arg(QLatin1String(code)));
         EXPECT_EQ(view().height(), 64 + 28);
-        EXPECT_TRUE(shows(strings.tr("iconbar.action_failed")));
+        expectShowAllRightAfter(strings.tr("iconbar.action_failed"));
         model().setErrorKey(std::nullopt);
         desktop.accessibility().setTrusted(false);
         settle(1.1);
         save(QStringLiteral("shelf-permission-%1.png").arg(QLatin1String(code)));
         EXPECT_EQ(view().height(), 100);
         EXPECT_TRUE(shows(strings.tr("iconbar.permission_note")));
-        EXPECT_TRUE(button(strings.tr("iconbar.permission")));
+        EXPECT_TRUE(testing::shownSymbols(view()).count("lock.shield"));
+        auto* permission = button(strings.tr("iconbar.permission"));
+        auto* organize = button(strings.tr("iconbar.organize_tip"));
+        ASSERT_TRUE(permission && organize);
+        EXPECT_EQ(permission->font().pixelSize(), 13) << "the request at the regular size";
+        EXPECT_EQ(organize->font().pixelSize(), 11) << "Organize at the small size";
+        EXPECT_LE(organize->height(), permission->height());
         desktop.accessibility().setTrusted(true);
         shelf().close();
         settle();

@@ -2,9 +2,12 @@
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/SwitchControl.h"
 #include "tests/preferences/PreferencesFixture.h"
 
-#include <QCheckBox>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,10 @@ protected:
         EXPECT_TRUE(view);
         return *view;
     }
-    QCheckBox* launchSwitch() { return qobject_cast<QCheckBox*>(button("Launch Tovalin Pro at Login")); }
+    qt::SwitchControl* launchSwitch()
+    {
+        return dynamic_cast<qt::SwitchControl*>(button("Launch Tovalin Pro at Login"));
+    }
     bool approvalShown() { return button("Open Login Items Settings") != nullptr; }
     std::optional<bool> storedLaunchAtLogin()
     {
@@ -169,13 +175,54 @@ TEST_F(GeneralSettingsViewTest, TheDelayMenuStoresTheDelayThatTheNextAutoCollaps
 TEST_F(GeneralSettingsViewTest, TheNoticeSwitchReadsOnWhenAbsentAndStoresWhatItShows)
 {
     open();
-    auto* notices = qobject_cast<QCheckBox*>(button("Notice when a new app launches"));
-    ASSERT_TRUE(notices);
+    auto* notices = dynamic_cast<qt::SwitchControl*>(button("Notice when a new app launches"));
+    ASSERT_TRUE(notices) << "a switch, not a checkbox";
     EXPECT_TRUE(notices->isChecked());
     notices->click();
     settle();
     EXPECT_EQ(defaults.readBool(StatusItemManager::noticesEnabledKey).valueOr(true), false);
     EXPECT_FALSE(StatusItemManager::shared().noticesEnabled());
+}
+
+// A person turns a switch over with the pointer, with the keyboard, or through Accessibility,
+// which sees a checkable control with its state and its name.
+TEST_F(GeneralSettingsViewTest, TheSwitchTurnsOverByAClickTheKeyboardAndAccessibility)
+{
+    open();
+    auto* notices = dynamic_cast<qt::SwitchControl*>(button("Notice when a new app launches"));
+    ASSERT_TRUE(notices);
+    auto stored = [&] { return defaults.readBool(StatusItemManager::noticesEnabledKey).valueOr(true); };
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notices);
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    EXPECT_EQ(accessible->role(), QAccessible::CheckBox);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Notice when a new app launches");
+    EXPECT_TRUE(accessible->state().checkable);
+    EXPECT_TRUE(accessible->state().checked);
+
+    QTest::mouseClick(notices, Qt::LeftButton, {}, notices->rect().center());
+    settle();
+    EXPECT_FALSE(notices->isChecked());
+    EXPECT_FALSE(stored());
+    EXPECT_FALSE(accessible->state().checked);
+
+    notices->setFocus();
+    QTest::keyClick(notices, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(notices->isChecked());
+    EXPECT_TRUE(stored());
+
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_FALSE(notices->isChecked());
+    EXPECT_FALSE(stored());
+
+    // Disabled, it turns over by none of them.
+    notices->setEnabled(false);
+    QTest::mouseClick(notices, Qt::LeftButton, {}, notices->rect().center());
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    settle();
+    EXPECT_FALSE(notices->isChecked());
+    EXPECT_FALSE(stored());
 }
 
 TEST_F(GeneralSettingsViewTest, TheLanguageMenuChangesEveryTextOfTheOpenWindow)
@@ -196,13 +243,13 @@ TEST_F(GeneralSettingsViewTest, TheLanguageMenuChangesEveryTextOfTheOpenWindow)
     EXPECT_EQ(window()->title(), "Tovalin Pro · Einstellungen");
     const auto german = texts();
     ASSERT_EQ(german.size(), english.size());
-    // Every text changed but the symbols' stand-in glyphs and the language's own name.
+    // Every text changed; the symbols are pictures, not texts.
     std::vector<std::string> unchanged;
     for (size_t i = 0; i < english.size(); ++i) {
         if (english[i] == german[i])
             unchanged.push_back(english[i]);
     }
-    EXPECT_EQ(unchanged, (std::vector<std::string>{"⚙", "ϟ", "🔔", "⏱", "🌐"}));
+    EXPECT_EQ(unchanged, std::vector<std::string>{});
     EXPECT_TRUE(shows("Allgemein"));
     EXPECT_TRUE(button("Deutsch")) << "the menu names the chosen language in its own tongue";
     EXPECT_EQ(menuItems("Deutsch").at(0)->text().toStdString(), "Systemsprache");

@@ -8,7 +8,9 @@
 #include "preferences/views/ZonesArrangementPage.h"
 #include "tests/preferences/ItemRulesFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/ShownLooks.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,14 @@ protected:
     }
 
     static std::string tr(std::string_view key) { return LocalizationManager::shared().tr(key); }
+    static QColor accent() { return *qt::SystemLooks::color("controlAccentColor"); }
+    QAbstractButton* buttonNamed(const std::string& name)
+    {
+        for (auto* button : root().findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&root()) && button->accessibleName().toStdString() == name)
+                return button;
+        return nullptr;
+    }
     /// Whether a shown label under `widget` reads `text`.
     static bool shows(const QWidget& widget, const std::string& text)
     {
@@ -168,6 +178,9 @@ TEST_F(ItemRulesScreenshots, TheFoldingBanner)
         EXPECT_TRUE(page().foldingBanner()->isVisibleTo(&root()));
         EXPECT_TRUE(page().tierFilter()->segment(1).isWarned());
         EXPECT_TRUE(page().tierFilter()->segment(3).isWarned());
+        auto* fix = buttonNamed(tr("order_repair_action"));
+        ASSERT_TRUE(fix);
+        EXPECT_TRUE(testing::drawnFilledWith(*fix, accent())) << "the prominent style";
     }
 }
 
@@ -183,6 +196,9 @@ TEST_F(ItemRulesScreenshots, TheZonesPanel)
         ASSERT_TRUE(page().zonesPage());
         EXPECT_TRUE(page().zonesPage()->isVisibleTo(&root()));
         EXPECT_FALSE(page().listBox()) << "the Zones panel takes the list's place";
+        auto* arrange = buttonNamed(tr("new_app_show_arrange"));
+        ASSERT_TRUE(arrange);
+        EXPECT_TRUE(testing::drawnFilledWith(*arrange, accent())) << "the prominent style";
     }
 }
 

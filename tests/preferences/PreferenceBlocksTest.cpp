@@ -1,5 +1,7 @@
 #include "app/LocalizationManager.h"
 #include "app/views/ElidedLabel.h"
+#include "platform/qt/SymbolImages.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
@@ -142,7 +144,10 @@ TEST_F(PreferenceBlocksTest, RowLaysOutIconTextsAndControl)
     row.resize(600, 60);
     row.show();
     ASSERT_TRUE(row.iconLabel());
-    EXPECT_EQ(row.iconLabel()->palette().color(QPalette::WindowText), QColor(0, 122, 255)) << "accent by default";
+    EXPECT_EQ(qt::SymbolWidgets::shownSymbol(*row.iconLabel()), "timer");
+    EXPECT_EQ(row.iconLabel()->pixmap().toImage(),
+        qt::SymbolImages::image("timer", 16, row.iconLabel()->devicePixelRatioF(), QColor(0, 122, 255)).toImage())
+        << "accent by default";
     ASSERT_TRUE(row.subtitleLabel());
     EXPECT_TRUE(row.titleLabel()->wordWrap());
     EXPECT_LE(row.subtitleLabel()->maximumHeight(), row.subtitleLabel()->fontMetrics().lineSpacing() * 2);

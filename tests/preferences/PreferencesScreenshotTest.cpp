@@ -1,15 +1,23 @@
 #include "app/DistributionPolicy.h"
 #include "app/LocalizationManager.h"
+#include "platform/qt/PopUpButton.h"
 #include "platform/qt/Screenshot.h"
+#include "platform/qt/SwitchControl.h"
+#include "preferences/AboutPagePolicy.h"
 #include "preferences/PreferencesWindow.h"
 #include "preferences/views/PreferenceTabBar.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/ShownLooks.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace tovalin {
 namespace {
@@ -19,6 +27,58 @@ namespace {
 /// heading, and every text whole.
 class PreferencesScreenshotTest : public testing::PreferencesFixture {
 protected:
+    /// The tabs and the page show the pictures of the symbols they name, and no text stands in
+    /// for a symbol without a glyph.
+    void expectSymbols(std::set<std::string> pageSymbols)
+    {
+        for (const auto tab : PreferenceTabs::visibleCases()) {
+            EXPECT_EQ(qt::SymbolWidgets::shownSymbol(*root().tabBar().button(tab)), PreferenceTabs::systemImage(tab));
+            pageSymbols.insert(std::string(PreferenceTabs::systemImage(tab)));
+        }
+        const auto shown = testing::shownSymbols(root());
+        for (const auto& symbol : pageSymbols)
+            EXPECT_TRUE(shown.count(symbol)) << symbol;
+        EXPECT_EQ(testing::catchAllMarks(root()), std::vector<std::string>{});
+    }
+
+    /// The on/off rows are switches; each pop-up button's title fits beside its chevrons.
+    void expectSwitchesAndWholePopUps()
+    {
+        for (const char* key : {"launch_at_login", "new_app_notices_title"})
+            EXPECT_TRUE(dynamic_cast<qt::SwitchControl*>(button(LocalizationManager::shared().tr(key)))) << key;
+        int popUps = 0;
+        for (auto* candidate : root().findChildren<QPushButton*>()) {
+            auto* popUp = dynamic_cast<qt::PopUpButton*>(candidate);
+            if (!popUp || !popUp->isVisibleTo(&root()))
+                continue;
+            ++popUps;
+            SCOPED_TRACE(popUp->text().toStdString());
+            EXPECT_FALSE(popUp->titleRect().intersects(popUp->indicatorRect()));
+            EXPECT_EQ(popUp->fontMetrics().elidedText(popUp->text(), Qt::ElideRight, popUp->titleRect().width()),
+                popUp->text())
+                << "the title is cut";
+            EXPECT_GE(popUp->indicatorRect().width(), 8);
+        }
+        EXPECT_EQ(popUps, 2) << "the delay and the language";
+    }
+
+    /// The support links stand in one line: the same height, top and symbol size.
+    void expectLinksInOneLine()
+    {
+        std::vector<QAbstractButton*> links;
+        for (const auto& link : AboutPagePolicy::supportLinks())
+            links.push_back(button(LocalizationManager::shared().tr(link.textKey)));
+        for (auto* link : links)
+            ASSERT_TRUE(link);
+        for (auto* link : links) {
+            SCOPED_TRACE(link->text().toStdString());
+            EXPECT_EQ(link->height(), links.front()->height());
+            EXPECT_EQ(link->mapTo(&root(), QPoint(0, 0)).y(), links.front()->mapTo(&root(), QPoint(0, 0)).y());
+            EXPECT_EQ(link->iconSize(), links.front()->iconSize());
+            EXPECT_FALSE(link->icon().isNull()) << "the link's symbol";
+        }
+    }
+
     void save(const QString& name)
     {
         EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{}) << name.toStdString();
@@ -45,8 +105,13 @@ TEST_F(PreferencesScreenshotTest, EachPageInEnglishGermanAndJapanese)
         const char* name;
         /// The page's heading: a string key, or the edition's name.
         std::string_view headingKey;
-    } pages[] = {{PreferenceTab::general, "general", "tab_general"},
-        {PreferenceTab::shortcuts, "hotkeys", "hotkeys_title"}, {PreferenceTab::about, "about", {}}};
+        /// The symbols its header, rows and links show.
+        std::set<std::string> symbols;
+    } pages[] = {
+        {PreferenceTab::general, "general", "tab_general", {"gearshape.fill", "bolt.fill", "bell", "timer", "globe"}},
+        {PreferenceTab::shortcuts, "hotkeys", "hotkeys_title",
+            {"command", "arrow.up.left.and.arrow.down.right", "square.grid.2x2", "macwindow.on.rectangle"}},
+        {PreferenceTab::about, "about", {}, {"safari", "globe", "questionmark.circle", "hand.raised"}}};
     const QSize windowSize(static_cast<int>(PreferencesWindow::contentSize.width),
         static_cast<int>(PreferencesWindow::contentSize.height));
     for (const auto& language : languages) {
@@ -61,6 +126,11 @@ TEST_F(PreferencesScreenshotTest, EachPageInEnglishGermanAndJapanese)
             EXPECT_TRUE(root().tabBar().button(page.tab)->font().bold()) << "the chosen tab is drawn in bold";
             EXPECT_TRUE(shows(page.headingKey.empty() ? std::string(DistributionPolicy::displayName)
                                                       : LocalizationManager::shared().tr(page.headingKey)));
+            expectSymbols(page.symbols);
+            if (page.tab == PreferenceTab::general)
+                expectSwitchesAndWholePopUps();
+            if (page.tab == PreferenceTab::about)
+                expectLinksInOneLine();
             save(QStringLiteral("preferences-%1-%2.png").arg(QLatin1String(page.name), QLatin1String(language.code)));
         }
     }

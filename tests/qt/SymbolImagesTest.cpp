@@ -1,26 +1,81 @@
-// The pictures that stand in for the system symbols: one of its own for every symbol a system
-// item or the permission request shows, drawn as a template image in the colour asked for.
+// The pictures that stand in for the system symbols: one of its own for every symbol a view of
+// the program names, drawn as a template image in the colour asked for, and a text mark (never
+// the catch-all nor a colour emoji) for each where the picture cannot be made.
 
 #include "platform/qt/SymbolImages.h"
+#include "app/PreferenceTab.h"
+#include "iconshelf/SystemStatusPresentation.h"
+#include "platform/qt/SystemLooks.h"
+#include "preferences/AboutPagePolicy.h"
+#include "preferences/ItemListPresentation.h"
+#include "statusbar/MenuBarVisibilityPlan.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+using namespace tovalin;
 using namespace tovalin::qt;
 
-TEST(SymbolImages, EverySymbolOfTheSystemItemsAndTheLockHasAPictureOfItsOwnInTheTint)
+namespace {
+
+/// Every symbol a view asks for: those the program's rules hand the views, then those a view
+/// names itself.
+std::vector<std::string> symbolsTheViewsName()
+{
+    std::vector<std::string> names;
+    for (const auto& row : SystemStatusPresentation::symbolKeywords)
+        names.emplace_back(row.symbol);
+    for (const auto tab : PreferenceTabs::visibleCases())
+        names.emplace_back(PreferenceTabs::systemImage(tab));
+    for (const auto& link : AboutPagePolicy::supportLinks())
+        names.emplace_back(link.systemImage);
+    names.emplace_back(ItemListPresentation::emptyStateSymbol(true));
+    names.emplace_back(ItemListPresentation::emptyStateSymbol(false));
+    names.emplace_back(MenuBarVisibilityPolicy::hiddenSeparatorSymbol);
+    for (const char* named : {// the arrow in each state
+             "chevron.left", "chevron.down", "chevron.down.circle.fill",
+             // the Icon Shelf: the magnifier, the pending applications' menu, the permission's lock
+             "magnifyingglass", "arrow.clockwise", "lock.shield",
+             // the preferences pages' headers, rows, banners, help, search field and markers
+             "gearshape.fill", "bolt.fill", "bell", "timer", "globe", "square.grid.2x2.fill", "command",
+             "arrow.up.left.and.arrow.down.right", "square.grid.2x2", "macwindow.on.rectangle", "safari",
+             "questionmark.circle", "chevron.right.circle.fill", "arrowtriangle.right.fill", "arrow.left.and.right",
+             "info.circle.fill", "xmark.circle.fill", "exclamationmark.triangle.fill",
+             // the placement coach's mark of an item found in its zone
+             "checkmark.circle.fill"}) {
+        names.emplace_back(named);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+/// Characters a font shows as a colour emoji unless told otherwise.
+bool isEmojiPresentation(char32_t c)
+{
+    static const std::set<char32_t> inBasicPlane{0x231A, 0x231B, 0x23E9, 0x23EA, 0x23EB, 0x23EC, 0x23F0, 0x23F3, 0x25FD,
+        0x25FE, 0x2614, 0x2615, 0x267F, 0x2693, 0x26A1, 0x26AA, 0x26AB, 0x26BD, 0x26BE, 0x26C4, 0x26C5, 0x26CE, 0x26D4,
+        0x26EA, 0x26F2, 0x26F3, 0x26F5, 0x26FA, 0x26FD, 0x2705, 0x270A, 0x270B, 0x2728, 0x274C, 0x274E, 0x2753, 0x2754,
+        0x2755, 0x2757, 0x2795, 0x2796, 0x2797, 0x27B0, 0x27BF, 0x2B1B, 0x2B1C, 0x2B50, 0x2B55};
+    return c >= 0x1F000 || (c >= 0x2648 && c <= 0x2653) || inBasicPlane.count(c) > 0;
+}
+
+} // namespace
+
+TEST(SymbolImages, EverySymbolTheViewsNameHasAPictureOfItsOwnInTheTint)
 {
     const QColor tint(10, 120, 200);
     std::vector<std::pair<std::string, QImage>> seen;
-    for (const char* symbol : {"keyboard", "key.fill", "magnifyingglass", "waveform", "wifi",
-             "antenna.radiowaves.left.and.right", "battery.100", "speaker.wave.2.fill", "sun.max.fill", "moon.fill",
-             "play.rectangle.fill", "rectangle.on.rectangle", "network", "clock", "switch.2", "lock.shield"}) {
+    for (const auto& symbol : symbolsTheViewsName()) {
         SCOPED_TRACE(symbol);
         const QPixmap pixmap = SymbolImages::image(symbol, 18, 2, tint);
         ASSERT_FALSE(pixmap.isNull());
@@ -47,5 +102,30 @@ TEST(SymbolImages, EverySymbolOfTheSystemItemsAndTheLockHasAPictureOfItsOwnInThe
         for (const auto& [other, otherPicture] : seen)
             EXPECT_NE(picture, otherPicture) << "looks like " << other;
         seen.emplace_back(symbol, picture);
+    }
+
+    // A sheet of them all, for people to look at.
+    constexpr int kCell = 40;
+    QImage sheet(kCell * 8, kCell * static_cast<int>((seen.size() + 7) / 8), QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (size_t i = 0; i < seen.size(); ++i)
+        painter.drawImage(
+            QPoint(static_cast<int>(i % 8) * kCell + 2, static_cast<int>(i / 8) * kCell + 2), seen[i].second);
+    painter.end();
+    EXPECT_TRUE(sheet.save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/symbols.png")));
+}
+
+TEST(SymbolImages, EverySymbolTheViewsNameHasATextMarkOfItsOwnKind)
+{
+    const QString catchAll = SystemLooks::symbolGlyph("no.such.symbol");
+    ASSERT_FALSE(catchAll.isEmpty());
+    for (const auto& symbol : symbolsTheViewsName()) {
+        SCOPED_TRACE(symbol);
+        const QString glyph = SystemLooks::symbolGlyph(symbol);
+        EXPECT_FALSE(glyph.isEmpty());
+        EXPECT_NE(glyph, catchAll);
+        for (const char32_t c : glyph.toUcs4())
+            EXPECT_FALSE(isEmojiPresentation(c)) << "U+" << std::hex << static_cast<unsigned>(c);
     }
 }
