@@ -8,9 +8,12 @@
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
+#include "calibration/RecoveryTrigger.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
+#include "calibration/SearchSettlementPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
+#include "calibration/VerificationDecisionPolicy.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 
@@ -68,7 +71,9 @@ public:
     double widestScreenWidth() const;
 
     // --- The collapsed length -------------------------------------------------------------------
-    /// The fold separator's collapsed length for the front application ("none" without one).
+    /// The fold separator's collapsed length for the front application ("none" without one): the
+    /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
+    /// length and the search's fallback).
     double collapseLength(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
@@ -121,6 +126,39 @@ public:
     void abortCliffSearch() { m_cliffSearch.abort(); }
     /// Why calibration must wait now: "placement", "command", "drag", or absent.
     std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
+
+    // --- What the cliff search reads and settles (CollapseCalibrationSearch.cpp) ----------------
+    /// The keys of the screens as they stand now; valid until the next call.
+    const CalibrationScreens& screens() const;
+    /// The front application's bundle identifier ("none" without one).
+    std::string frontmostBundleID() const;
+    /// A cliff record exists, of whatever arrangement.
+    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    /// The cliff recorded for the arrangement `configKey`; absent without one.
+    std::optional<double> cliffLengthOn(std::string_view configKey) const;
+    /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
+    bool ejectionCliffMeasuredOn(std::string_view configKey, std::string_view collapseKey) const;
+    /// What calibration knows of a collapsed apply that may start a search; the search's own
+    /// facts are left unset.
+    MenuBarVisibilityPolicy::CollapsedApplyFacts collapsedApplyFacts(std::string_view screen) const;
+    /// Whether the running search is the recovery's, and the application it was started for.
+    struct RecoverySearch {
+        bool running = false;
+        std::optional<RecoveryTrigger> trigger;
+    };
+    RecoverySearch recoverySearch() const;
+    /// The search ended, settled or given up: it is nobody's recovery any more.
+    void endRecoverySearch();
+    /// Writes the arrangement's cliff record.
+    void recordScreenCliff(const CliffRecord& record);
+    void recordEjectionCliff(const CalibrationMemory::EjectionCliff& cliff);
+    void forgetEjectionCliff();
+    /// The settled length becomes the application's (by application key), its menu limit changed
+    /// as the search found; the memory is written.
+    void settleApplicationLength(
+        const std::string& appKey, double length, MenuBarVisibilityPolicy::SearchSettlement::MenuLimitChange menuLimit);
+    /// A rebaseline that waited for the search's end runs now.
+    void runRebaselineParkedForSearch();
 
     // --- The bar's collapse and apply (CollapseCalibrationApply.cpp) ----------------------------
     /// Before the bar collapses for `reason` with `frontmost` in front: drops a shelf cap the room
@@ -216,8 +254,6 @@ public:
     const RepairNoticePanel& noticePanel() const { return m_notices; }
 
 private:
-    friend class CollapseLengthSearchRunner;
-    friend class HiddenDividerCalibration;
     /// Tests seed and read calibration's state through it: the recovery budget, the search, the
     /// order repair, the arrow check and the memory's lengths.
     friend class CollapseCalibrationTestSeam;
@@ -238,10 +274,6 @@ private:
         bool collapseDidStepDown = false;
         bool collapseRecoverySearch = false;
         /// The application on its screen whose recovery started the running search.
-        struct RecoveryTrigger {
-            std::string screen;
-            std::string bundleID;
-        };
         std::optional<RecoveryTrigger> collapseRecoveryTrigger;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
@@ -293,6 +325,8 @@ private:
     /// Ends the session because the separator keeps being ejected, with the ejected notice once.
     void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
     void cancelCollapseRebaseline();
+    /// The quiet window after a launch or quit is over: nothing waits for it any more.
+    void endQuietWindow();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
 
@@ -308,6 +342,9 @@ private:
 
     // The verification chain and its steps.
     void queueCollapseVerify(int generation, int attempt);
+    /// One verification run: reads the fold separator, judges whether the reading can be judged,
+    /// puts the placeholder where the layout can be, judges the layout and takes the steps its
+    /// verdict calls for.
     void verifyCollapseLayout(int generation, int attempt);
     /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
     /// another front application; either logs its line.
@@ -333,6 +370,25 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
+    MenuBarVisibilityPolicy::FoldReading readFold(const std::optional<SeparatorMeasurement>& sample, int attempt) const;
+    /// Carries out what the reading allows; true when the layout is judged (the sample is the run's).
+    bool takeFoldReading(MenuBarVisibilityPolicy::FoldReadingOutcome outcome, VerifyRun& run,
+        const std::optional<SeparatorMeasurement>& sample, int generation, int attempt);
+    /// Puts the placeholder where the layout can be judged and reads where the menus end; false
+    /// when the run ends there (a new check is scheduled, or the fold is held beside the menus).
+    bool prepareLayoutForVerdict(VerifyRun& run);
+    /// The layout's verdict, logged.
+    void judgeLayout(VerifyRun& run);
+    /// What the verdict's steps depend on; the run takes its screen and application key.
+    MenuBarVisibilityPolicy::VerifiedLayoutReading readVerifiedLayout(VerifyRun& run, int attempt);
+    void takeVerdictSteps(
+        const MenuBarVisibilityPolicy::VerifiedLayoutSteps& steps, VerifyRun& run, int generation, int attempt);
+    /// The bar settled into another gap at the same length and application: it is the new one.
+    void adoptSettledGap(const VerifyRun& run);
+    /// Neither reference judged the layout: whether the fold stops short of the menus decides.
+    void judgeUnjudgedFold(VerifyRun& run);
+    /// Menus gave way at the run's length: it bounds the application's length from above.
+    void noteBadUpperBound(const VerifyRun& run);
     /// Whether the fold separator stands apart from the windows on its right by as much as menus
     /// give way (judged when nothing else can judge the layout, or when a gap grown at the same
     /// length would be adopted); makes the verdict `menusEvicted` and logs it when so.
@@ -397,11 +453,8 @@ private:
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
-    /// The keys of the screens as they stand now; valid until the next call.
-    const CalibrationScreens& screens() const;
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;
-    std::string frontmostBundleID() const;
 
     /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
     std::optional<std::string> menusOwnerKey() const;

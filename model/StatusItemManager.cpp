@@ -55,8 +55,10 @@ StatusItemManager::StatusItemManager(Environment& env)
         return std::nullopt;
     })
 {
-    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange(
-        [this](const BundleIDSet& bundleIDs) { m_catalogIndex = indexCatalog(bundleIDs); });
+    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange([this](const BundleIDSet& bundleIDs) {
+        m_catalogIndex = indexCatalog(bundleIDs);
+        ++m_catalogGeneration;
+    });
     loadStoredLists();
     followStoredNoticeLists();
     scanRunningApplications();

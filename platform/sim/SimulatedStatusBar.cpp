@@ -467,7 +467,13 @@ void SimulatedStatusBar::commitWindows()
         const Rect frame = ordered[i]->simulatedButton().window()->frame();
         before[i] = {frame, screenIdOf(frame, screens)};
     }
-    const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
+    auto input = layoutInputFor(ordered);
+    // The layout is a pure function of its input.
+    if (!m_lastLayout || m_lastLayout->first != input) {
+        auto laidOut = layoutMenuBar(input);
+        m_lastLayout.emplace(std::move(input), std::move(laidOut));
+    }
+    const LayoutResult& result = m_lastLayout->second;
     for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
         auto& item = *ordered[i];
         // A stale window keeps showing the frame it had; where the item really is still counts.

@@ -197,6 +197,9 @@ private:
     std::optional<uint64_t> m_gaveWayTo;
     /// `menuTitles` by process id, as laid out since the last change to the bar.
     mutable std::map<int, std::vector<MenuTitle>> m_menuTitles;
+    /// The last window pass's layout: a pass asked for by a change that moves nothing (a new
+    /// image on an item of fixed length) lays out the same input again.
+    std::optional<std::pair<LayoutInput, LayoutResult>> m_lastLayout;
 };
 
 } // namespace tovalin::sim
