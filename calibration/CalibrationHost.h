@@ -38,6 +38,12 @@ public:
     virtual std::vector<platform::Rect> windowsBesideFoldSeparator() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
+    /// Read with both separators short while folded: how far right of where it stands now the
+    /// divider stands on the shelf, where the fold placeholder between the separators gives back
+    /// the room it keeps beside the menus (0 when it stands left of the divider). Absent when the
+    /// divider is off the visible bar, where its place tells nothing, or when the placeholder
+    /// stands between the fold and the arrow, where its shelf length moves the fold itself.
+    virtual std::optional<double> foldedDividerShiftToShelf() const = 0;
     /// One reading of the fold separator for the length last set on it; absent when it has no
     /// button or window.
     virtual std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const = 0;

@@ -40,22 +40,30 @@ HiddenDividerCalibration::HiddenDividerCalibration(
 
 bool HiddenDividerCalibration::captureDividerDistanceIfShort()
 {
-    // Folded, the placeholder between the separators keeps its collapsed length, which the shelf
-    // does not: a baseline read then would judge the shelf's divider against a place it never
-    // takes there.
-    if (m_host.isCollapsed())
-        return false;
     const auto fold = m_host.foldSeparatorButtonRect();
     const auto divider = m_host.dividerButtonRect();
     const auto arrow = m_host.arrowButtonRect();
     if (!fold || !divider || !arrow)
         return false;
-    const auto distance = Policy::shortDividerDistance(
+    auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
-    if (!distance)
+    if (!distance) {
+        followFoldSeparator(*fold, *arrow);
         return false;
-    m_baselineEdge = divider->maxX();
-    m_baselineLeading = divider->minX();
+    }
+    // Folded, the placeholder between the separators keeps the room beside the menus, which the
+    // shelf gives back: the reading is taken to the place the shelf's divider takes, so the first
+    // shelf is planned from it rather than from a divider that shows the hidden items.
+    double shift = 0;
+    if (m_host.isCollapsed()) {
+        const auto toShelf = m_host.foldedDividerShiftToShelf();
+        if (!toShelf || *toShelf >= *distance)
+            return false;
+        shift = *toShelf;
+        *distance -= shift;
+    }
+    m_baselineEdge = divider->maxX() + shift;
+    m_baselineLeading = divider->minX() + shift;
     m_baselineToggle = arrow->minX();
     if (m_dividerDistance && std::abs(*distance - *m_dividerDistance) < Policy::dividerDistanceStep) {
         m_host.startupCollapseFramesReady();
@@ -63,9 +71,25 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     }
     m_dividerDistance = distance;
     MenuBarLog::log("divider distance=" + LogNumber::whole(*distance) + " foldMax=" + LogNumber::whole(fold->maxX())
-        + " hiddenMax=" + LogNumber::whole(divider->maxX()));
+        + " hiddenMax=" + LogNumber::whole(*m_baselineEdge));
     m_host.startupCollapseFramesReady();
     return true;
+}
+
+void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
+{
+    // The fold separator keeps its right edge while it folds and unfolds, and the shelf's divider
+    // stands the divider distance left of it: an item right of the fold that changed width while
+    // folded moved both, which a baseline read before would miss. A placeholder dragged between
+    // the fold and the arrow takes another length on the shelf and moves the fold itself.
+    if (!m_dividerDistance || !m_baselineEdge || !(fold.width() > Policy::shortDividerWidthLimit)
+        || m_host.placeholderStandsRightOfFold())
+        return;
+    const double moved = fold.maxX() - *m_dividerDistance - *m_baselineEdge;
+    *m_baselineEdge += moved;
+    if (m_baselineLeading)
+        *m_baselineLeading += moved;
+    m_baselineToggle = arrow.minX();
 }
 
 double HiddenDividerCalibration::plannedLength(std::string_view bundleID)

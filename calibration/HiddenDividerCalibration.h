@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
 
@@ -56,6 +57,8 @@ public:
     std::string signalText() const;
 
 private:
+    /// While the fold separator is long: moves the short baseline with its right edge.
+    void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);

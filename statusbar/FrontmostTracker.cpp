@@ -145,6 +145,10 @@ void FrontmostTracker::commit(const std::string& target, const std::string& from
         break;
     case Policy::FrontmostCommitAction::released:
     case Policy::FrontmostCommitAction::expanded:
+        // Planned beside the previous application's menus, the divider would cut longer ones
+        // for as long as the shelf stays.
+        if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded)
+            m_host.replanShelfForFrontmost();
         break;
     }
 }

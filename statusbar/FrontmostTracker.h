@@ -44,6 +44,9 @@ public:
         virtual void applyFrontmostLength(std::string_view bundleID, double length) = 0;
         /// Commit "hold": open a recovery session for `bundleID` and check the layout.
         virtual void holdFrontmostLength(std::string_view bundleID) = 0;
+        /// Commit on the expanded shelf: its divider was planned for the previous application's
+        /// menus; plan it and check it again for the new one's.
+        virtual void replanShelfForFrontmost() = 0;
 
         virtual bool nativeEngineAvailable() const = 0;
         /// Shows every item and re-applies soon, so the allow-list covers the new applications.

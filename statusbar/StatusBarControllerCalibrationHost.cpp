@@ -11,6 +11,7 @@
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/FrontmostTracker.h"
 
 #include <algorithm>
@@ -79,6 +80,23 @@ public:
         return rects;
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
+    std::optional<double> foldedDividerShiftToShelf() const override
+    {
+        const auto& placeholder = *m_bar.m_foldPlaceholder;
+        if (placeholder.storedRightOfFold())
+            return std::nullopt;
+        const auto divider = shownRectOf(m_bar.m_alwaysHiddenSeparatorStatusItem.get(), onScreenWindows());
+        const auto fold = rectOf(m_bar.m_separatorStatusItem.get());
+        if (!divider || !fold)
+            return std::nullopt;
+        const auto item = placeholder.item();
+        const auto rect = item && item->isVisible() ? rectOf(item.get()) : std::nullopt;
+        if (!rect || rect->minX() < divider->maxX() || rect->maxX() > fold->minX())
+            return 0.0;
+        const double shelfLength = FoldPlaceholderPolicy::length(
+            MenuBarPresentation::shelfExpanded, placeholder.collapsedLength(), placeholder.placedBesideFold());
+        return std::max(0.0, rect->width() - shelfLength);
+    }
     std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const override
     {
         const auto& fold = m_bar.m_separatorStatusItem;

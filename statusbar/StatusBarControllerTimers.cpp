@@ -74,6 +74,8 @@ public:
         m_bar.refitFoldPlaceholder();
         m_bar.calibration().holdFrontmostLength(bundleID);
     }
+    // The apply plans the divider for the application now in front and schedules its check.
+    void replanShelfForFrontmost() override { m_bar.applyVisibilityNow(); }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     void refreshNativeAllowList() override
     {

@@ -43,6 +43,7 @@ enum class Event {
     menusShrinkInFront,
     shorterMenusInFront,
     arrowDraggedPastPinned,
+    shelfFrontSwitch,
 };
 
 struct Row {
@@ -112,6 +113,8 @@ const char* text(Event e)
         return "ShorterMenusInFront";
     case Event::arrowDraggedPastPinned:
         return "ArrowDraggedPastPinned";
+    case Event::shelfFrontSwitch:
+        return "ShelfFrontSwitch";
     }
     return "";
 }
@@ -321,6 +324,23 @@ protected:
             rest(kSettle);
             return;
         }
+        case Event::shelfFrontSwitch: {
+            // The shelf shown beside short menus, then the row's application with longer ones
+            // comes to the front while it stays: the divider is fitted to them in time.
+            ASSERT_TRUE(desktop.activate(kShortMenus));
+            rest(kSettle);
+            bar->expandBar(true, true);
+            rest(1);
+            bar->expandBar(false, true);
+            rest(2);
+            ASSERT_TRUE(desktop.activate(frontBundle(front)));
+            rest(2);
+            const bool stoppedShort = log.count("menubar", "shelf hidden short of menus room=") > 0;
+            EXPECT_EQ(shelfPromiseBreach(desktop, *bar, stoppedShort), "") << "2 s after the switch\n" << story();
+            bar->collapseBar("explicit");
+            rest(kSettle);
+            return;
+        }
         case Event::menusShrinkInFront:
             // A document window closes and its menus go, with the application still in front.
             ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
@@ -414,6 +434,10 @@ std::vector<Row> allRows()
     for (auto screens : {Screens::laptop, Screens::external})
         for (auto front : {Front::shortMenus, Front::menus700})
             rows.push_back({screens, front, Event::arrowDraggedPastPinned});
+    // An application with longer menus coming to the front of the expanded shelf.
+    for (auto screens : {Screens::laptop, Screens::external})
+        for (auto front : {Front::menus700, Front::menus900})
+            rows.push_back({screens, front, Event::shelfFrontSwitch});
     // The front application's menus shrinking under the folded bar.
     rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
     // Another application with shorter menus coming to the front of the folded bar.

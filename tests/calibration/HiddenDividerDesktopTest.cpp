@@ -133,11 +133,12 @@ TEST_F(ShelfDividerOnTheDesktop, ALengthAcceptedForAnotherApplicationDoesNotHold
     const int accepted = static_cast<int>(divider());
     ASSERT_EQ(count("shelf held length=" + std::to_string(accepted)), 1);
 
-    // Mail comes to the front; its menus reach into the room the divider takes for Files.
+    // Mail comes to the front while the shelf shows; its menus reach into the room the divider
+    // takes for Files. The divider is planned for Mail at once and checked.
+    const auto before = checks().size();
     ASSERT_TRUE(desktop.activate("com.example.mail"));
     loop.advance(2);
     ASSERT_LE(planned(), accepted);
-    const auto before = checks().size();
     openShelf(15);
     const auto seen = checks();
     ASSERT_GT(seen.size(), before);
@@ -277,10 +278,11 @@ protected:
     void SetUp() override
     {
         const bool external = GetParam();
-        bar = &startOnboardedLaptop(desktop, [external](sim::Scenario& s) {
+        bar = &startOnboardedLaptop(desktop, [this, external](sim::Scenario& s) {
             s.frontApplication = "com.example.files";
             if (external)
                 addExternal2560(s);
+            screens = s.screens;
         });
         loop.advance(30);
     }
@@ -299,6 +301,37 @@ protected:
         return shown;
     }
 
+    /// Where the per-item cap leaves the divider no length that reaches the menus, the program
+    /// says so and the items between them stay in view.
+    bool stoppedShortLogged() const { return log.count("menubar", "shelf hidden short of menus room=") > 0; }
+
+    /// The menubar lines holding both fragments.
+    std::vector<std::string> lines(std::string_view fragment, std::string_view also = "") const
+    {
+        std::vector<std::string> out;
+        for (const auto& line : log.lines("menubar"))
+            if (line.find(fragment) != std::string::npos && line.find(also) != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+
+    /// Hidden items in view without a word why, a divider pushed out of its place or menus that
+    /// gave way.
+    std::string shelfFault() const
+    {
+        std::string fault;
+        if (!stoppedShortLogged())
+            for (const auto& label : hiddenInView())
+                fault += label + " in view; ";
+        const auto divider = desktop.statusBar().find("tovalin_always_hidden_separator")->placement();
+        if (divider != sim::ItemPlacement::shown && divider != sim::ItemPlacement::behindNotch)
+            fault += "the divider is out of its place; ";
+        if (desktop.statusBar().menusGaveWayTo())
+            fault += "the menus gave way; ";
+        return fault;
+    }
+
+    std::vector<sim::ScreenSetup> screens;
     StatusBarController* bar = nullptr;
 };
 
@@ -318,6 +351,48 @@ TEST_P(ShelfDividerBesideShortMenus, TheShelfShowsNoHiddenItemOrSaysWhyTheDivide
     const auto divider = desktop.statusBar().find("tovalin_always_hidden_separator")->placement();
     EXPECT_TRUE(divider == sim::ItemPlacement::shown || divider == sim::ItemPlacement::behindNotch)
         << "the divider itself stays in its place: " << desktop.menuBarText();
+}
+
+TEST_P(ShelfDividerBesideShortMenus, AFrontSwitchWhileTheShelfShowsFitsTheDividerToTheNewMenus)
+{
+    // Through the full bar to the shelf, as the hot key pressed twice goes.
+    bar->expandBar(true, true);
+    loop.advance(1);
+    bar->expandBar(false, true);
+    loop.advance(2);
+    ASSERT_EQ(shelfFault(), "") << desktop.menuBarText();
+
+    // Mail's menus reach far further right than the divider planned beside Files' leaves room for.
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 700));
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    loop.advance(2);
+    EXPECT_EQ(shelfFault(), "") << desktop.menuBarText();
+    EXPECT_FALSE(lines("apply presentation=shelfExpanded", "frontmost=com.example.mail").empty());
+    loop.advance(3);
+    EXPECT_EQ(lines("shelf verify length=", "frontmost=com.example.mail").size(), 1u)
+        << "the new length is checked once";
+    EXPECT_EQ(shelfFault(), "") << desktop.menuBarText();
+}
+
+TEST_P(ShelfDividerBesideShortMenus, TheFirstShelfAfterAScreenChangeShowsNoHiddenItemEvenForAMoment)
+{
+    // A display added on the far left: the screens' key changes and the fold is found anew.
+    sim::ScreenSetup left;
+    left.name = "Display 1920";
+    left.frame = platform::Rect(-1920, 0, 1920, 1080);
+    screens.push_back(left);
+    desktop.setScreens(screens);
+    loop.advance(30);
+    log.clear();
+
+    bar->expandBar(false, true);
+    loop.advance(0.05);
+    const auto first = lines("shelf hidden distance=");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().find("distance=-1"), std::string::npos) << first.front();
+    EXPECT_EQ(shelfFault(), "") << desktop.menuBarText();
+    loop.advance(5);
+    EXPECT_EQ(shelfFault(), "") << desktop.menuBarText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShelfDividerBesideShortMenus, ::testing::Values(false, true),

@@ -32,6 +32,7 @@ public:
         commits.push_back("apply " + std::string(bundleID) + " " + std::to_string(static_cast<int>(length)));
     }
     void holdFrontmostLength(std::string_view bundleID) override { commits.push_back("hold " + std::string(bundleID)); }
+    void replanShelfForFrontmost() override { commits.push_back("replan shelf"); }
     bool nativeEngineAvailable() const override { return native; }
     void refreshNativeAllowList() override { ++nativeRefreshes; }
     void forgetCollapseBudget(std::string_view bundleID) override { forgotten.emplace_back(bundleID); }
@@ -199,7 +200,10 @@ TEST_F(FrontmostTracking, TheCommitFitsTheBarToTheNewApplication)
             {"apply com.example.mail 150"}},
         {"separator within a point", std::nullopt, MenuBarPresentation::collapsed, 150.5, 150, "hold",
             {"hold com.example.mail"}},
-        {"open bar", std::nullopt, MenuBarPresentation::shelfExpanded, 16, 150, "expanded", {}},
+        {"expanded shelf", std::nullopt, MenuBarPresentation::shelfExpanded, 16, 150, "expanded", {"replan shelf"}},
+        {"fully open bar", std::nullopt, MenuBarPresentation::deepExpanded, 16, 150, "expanded", {}},
+        {"shelf opened after making room for this application", std::string("COM.example.mail"),
+            MenuBarPresentation::shelfExpanded, 16, 150, "released", {"replan shelf"}},
         {"open bar that made room for this application", std::string("COM.example.mail"),
             MenuBarPresentation::deepExpanded, 16, 150, "released", {}},
     };
