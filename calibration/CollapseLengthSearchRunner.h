@@ -76,6 +76,8 @@ private:
     void probe(int generation);
     void readProbe(int generation, double probe);
     void retryProbe(int generation, double probe, std::string_view reason);
+    /// Probes are judged from now on against `reading`'s edge and arrow.
+    void rebaseline(const SeparatorMeasurement& reading);
     void finish(double length);
     void giveUp(std::string_view reason, double applyLength);
     /// A search that met ejection bounds the collapsed length on its screens; one that laid out
