@@ -42,4 +42,22 @@ std::optional<platform::Point> PanelUnderArrow::origin(
     return clampedToVisibleFrame(*wanted, panel, screen->visibleFrame);
 }
 
+platform::Point PanelUnderArrow::clearOfOthers(platform::Point origin, platform::Size panel,
+    const std::vector<platform::Rect>& others, const std::optional<platform::Rect>& visibleFrame)
+{
+    platform::Point at = origin;
+    // Each step lands wholly below the panel it passed, so none is passed twice.
+    for (size_t step = 0; step <= others.size(); ++step) {
+        const platform::Rect frame(at, panel);
+        const auto covered
+            = std::find_if(others.begin(), others.end(), [&](const auto& other) { return other.intersects(frame); });
+        if (covered == others.end())
+            break;
+        at.y = covered->minY() - margin - panel.height;
+    }
+    if (visibleFrame && at.y < visibleFrame->minY() + margin)
+        return origin;
+    return at;
+}
+
 } // namespace tovalin

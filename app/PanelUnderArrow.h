@@ -4,6 +4,7 @@
 #include "platform/Screens.h"
 
 #include <optional>
+#include <vector>
 
 namespace tovalin {
 
@@ -32,6 +33,13 @@ platform::Point clampedToVisibleFrame(platform::Point wanted, platform::Size pan
 /// screen the wanted corner stands unclamped; absent with neither a usable arrow nor a screen.
 std::optional<platform::Point> origin(const std::optional<platform::Screen>& screen,
     const std::optional<platform::Rect>& arrowRect, platform::Size panel);
+
+/// `origin` moved down past each of `others` that the panel would cover, to `margin` below it,
+/// so that no two of the program's panels under the menu bar lie over each other. Where that
+/// would carry the panel out of `visibleFrame` (inset by `margin`), it stays at `origin`: better
+/// over another panel than off the screen.
+platform::Point clearOfOthers(platform::Point origin, platform::Size panel, const std::vector<platform::Rect>& others,
+    const std::optional<platform::Rect>& visibleFrame);
 
 } // namespace PanelUnderArrow
 

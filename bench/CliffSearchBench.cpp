@@ -6,6 +6,8 @@
 // to simulate.
 
 #include "app/OnboardingStore.h"
+#include "bench/FoldedItems.h"
+#include "bench/LogLines.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseLengthCache.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -16,17 +18,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 using namespace tovalin;
+using tovalin::bench::lastNumberAfter;
+using tovalin::bench::lineCount;
 
 namespace {
 
-/// The items the default laptop's user keeps folded (between the fold separator and the divider).
-constexpr const char* kFoldedItems[] = {"CloudDrive", "Clipboard", "18°", "Music Mini", "Password Vault"};
 /// Virtual seconds between two looks at the bar.
 constexpr double kStep = 0.01;
 /// A search that has not settled by then counts as stuck.
@@ -45,16 +45,6 @@ struct SearchFigures {
     bool recorded = false;
 };
 
-/// The number after `key` in the last line of `category` that holds it; 0 without one.
-double lastNumberAfter(const sim::MemoryLogSink& log, std::string_view category, std::string_view key)
-{
-    const auto lines = log.lines(category);
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-        if (const auto at = it->find(key); at != std::string::npos)
-            return std::strtod(it->c_str() + at + key.size(), nullptr);
-    return 0;
-}
-
 /// The default laptop's applications and arrangement on one screen `width` points wide.
 sim::Scenario machine(double width, double latency)
 {
@@ -65,21 +55,6 @@ sim::Scenario machine(double width, double latency)
     scenario.options.layoutLatency = latency;
     scenario.options.buttonLatency = latency;
     return scenario;
-}
-
-int lineCount(const sim::MemoryLogSink& log, std::string_view category, std::string_view fragment)
-{
-    const auto lines = log.lines(category);
-    return static_cast<int>(std::count_if(
-        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
-}
-
-bool anyFoldedItemVisible(const sim::SimulatedDesktop& desktop)
-{
-    return std::any_of(std::begin(kFoldedItems), std::end(kFoldedItems), [&](const char* name) {
-        const auto item = desktop.statusBar().find(name);
-        return item && item->placement() == sim::ItemPlacement::shown;
-    });
 }
 
 SearchFigures runOneStart(double width, double latency)
@@ -98,7 +73,7 @@ SearchFigures runOneStart(double width, double latency)
     while (bar.calibration().cliffProbeInFlight() && env.clock().now() - start < kGiveUpAfter) {
         // What the bar shows now: settling would cut the frame latency short.
         loop.advance(kStep);
-        if (anyFoldedItemVisible(desktop))
+        if (bench::anyFoldedItemShown(desktop.statusBar()))
             figures.exposedSeconds += kStep;
     }
     figures.seconds = env.clock().now() - start;

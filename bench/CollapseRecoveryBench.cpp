@@ -8,6 +8,8 @@
 // next to its bound; the wall time is what one whole run costs to simulate.
 
 #include "app/OnboardingStore.h"
+#include "bench/FoldedItems.h"
+#include "bench/LogLines.h"
 #include "calibration/CollapseCalibration.h"
 #include "platform/sim/ScreenArrangement.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -17,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 using namespace tovalin;
@@ -60,26 +61,17 @@ struct RecoveryFigures {
     bool promiseKept = false;
 };
 
-/// The items the default laptop's user keeps folded (between the fold separator and the divider).
-constexpr const char* kFoldedItems[] = {"CloudDrive", "Clipboard", "18°", "Music Mini", "Password Vault"};
-
 bool promiseKept(const sim::SimulatedDesktop& desktop, const StatusBarController& bar)
 {
     if (bar.calibration().noticePanel().kind())
         return true;
     const auto& statusBar = desktop.statusBar();
-    return !statusBar.menusGaveWayTo()
-        && std::none_of(std::begin(kFoldedItems), std::end(kFoldedItems), [&](auto name) {
-               const auto item = statusBar.find(name);
-               return item && item->placement() == sim::ItemPlacement::shown;
-           });
+    return !statusBar.menusGaveWayTo() && !bench::anyFoldedItemShown(statusBar);
 }
 
 int lineCount(const sim::MemoryLogSink& log, std::string_view fragment)
 {
-    const auto lines = log.lines("menubar");
-    return static_cast<int>(std::count_if(
-        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
+    return bench::lineCount(log, "menubar", fragment);
 }
 
 bool stable(const sim::MemoryLogSink& log)

@@ -109,9 +109,11 @@ void BM_ItemsPageOpen(benchmark::State& state)
         p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::general)));
         p.settle();
         stops.reset(true);
-        stops.time([&] {
-            p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
-        });
+        stops.time(
+            [&] {
+                p.defaults.set("preferences_selected_tab", platform::PropertyValue(rawValue(PreferenceTab::items)));
+            },
+            false);
         stops.time([] { QCoreApplication::processEvents(); });
         stops.time([&] { benchmark::DoNotOptimize(frame->grab()); });
         build.push_back(stops.total);

@@ -5,6 +5,7 @@
 #include "statusbar/MenuBarSampler.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FakeSamplerHost.h"
 #include "tests/support/SimulatedProgram.h"
 
 #include <benchmark/benchmark.h>
@@ -13,39 +14,6 @@ using namespace tovalin;
 
 namespace {
 
-/// The own items' frames read from the simulated bar, as the controller reads them; the
-/// callbacks only count.
-class BenchBar final : public MenuBarSampler::Host {
-public:
-    std::optional<PlacementAnchors> currentPlacementAnchors() const override
-    {
-        const auto t = toggle->button()->screenRect();
-        const auto n = fold->button()->screenRect();
-        const auto h = divider->button()->screenRect();
-        if (!t || !n || !h)
-            return std::nullopt;
-        return PlacementAnchors::fromRects(*t, *n, *h);
-    }
-    MenuBarPresentation currentPresentation() const override { return MenuBarPresentation::shelfExpanded; }
-    bool isExpanded() const override { return true; }
-    bool isDeepExpanded() const override { return false; }
-    bool manualPlacement() const override { return false; }
-    bool autoCollapsePending() const override { return true; }
-    double configuredAutoCollapseDelay() const override { return 8; }
-    void scheduleAutoCollapseTimer(double) override { }
-    void noteMenuBarPresence(double) override { ++calls; }
-    void forgetKnownGoodGap() override { ++calls; }
-    void rebaselineCollapse() override { ++calls; }
-    void noteDividerCrossed() override { ++calls; }
-    void noteGapChange(double) override { ++calls; }
-    void watchFoldedLayout() override { ++calls; }
-
-    std::shared_ptr<platform::StatusItem> toggle;
-    std::shared_ptr<platform::StatusItem> fold;
-    std::shared_ptr<platform::StatusItem> divider;
-    int calls = 0;
-};
-
 /// One tick of the five-per-second sampler on an open shelf with the pointer in the menu bar:
 /// pointer test over the screens, drag state, three own frames and the gap tracker.
 void samplingTick(benchmark::State& state)
@@ -53,7 +21,7 @@ void samplingTick(benchmark::State& state)
     testing::SimulatedProgram program(testing::plainScenario());
     auto& desktop = program.desktop;
 
-    BenchBar bar;
+    testing::FakeSamplerHost bar;
     bar.toggle = testing::makeOwnItem(desktop.statusBar(), 24, "tovalin_toggle");
     bar.fold = testing::makeOwnItem(desktop.statusBar(), 16, "tovalin_separator");
     bar.divider = testing::makeOwnItem(desktop.statusBar(), 16, "tovalin_always_hidden_separator");
@@ -62,7 +30,7 @@ void samplingTick(benchmark::State& state)
     MenuBarSampler sampler(program.env, bar);
     for (auto _ : state)
         sampler.tick();
-    benchmark::DoNotOptimize(bar.calls);
+    benchmark::DoNotOptimize(bar.presenceNotes);
 }
 BENCHMARK(samplingTick);
 

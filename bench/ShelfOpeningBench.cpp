@@ -1,9 +1,11 @@
 // Opening the Icon Shelf over 500, 1,000 and 2,000 applications with a status item, its real
-// widgets on Qt's offscreen platform: from the scan's list being published to the panel drawn.
+// widgets on Qt's offscreen platform: from the scan's list being published to the panel drawn,
+// each time as the first opening after start.
 
 #include "bench/GrowthReporter.h"
 #include "bench/ViewsProgram.h"
 #include "iconshelf/MenuBarAccessController.h"
+#include "model/StatusItemManager.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -38,9 +40,12 @@ void BM_ShelfOpen(benchmark::State& state)
     std::vector<double> longest;
     for (auto _ : state) {
         shelf.close();
+        // As the first opening after start: the scan's catalog is news to the inventory, which
+        // files every application anew when the list lands.
+        StatusItemManager::shared().invalidateAccessibleMenuBarCatalog();
         p.settle();
         stops.reset(false);
-        stops.time([&] { shelf.show(std::nullopt); });
+        stops.time([&] { shelf.show(std::nullopt); }, false);
         stops.time([] { QCoreApplication::processEvents(); });
         QWidget* frame = shelf.panel() ? p.windows.frameOf(*shelf.panel()) : nullptr;
         if (!frame) {

@@ -33,9 +33,21 @@ sim::Scenario trackedApps(int64_t count)
     return s;
 }
 
-// The goal: expanding and collapsing again stays within 60 us at 40 applications and grows
-// linearly with them.
+// The goals: expanding and collapsing again stays within 60 us at 40 applications and grows
+// linearly with them; counted in instructions (scripts/count-expand-instructions, which the
+// machine's load does not move), within 300 k at 40 applications, growing no faster than n^1.1.
 [[maybe_unused]] const bool kExpandCollapseGoal = bench::addGoal({"BM_ExpandThenCollapse", 40, "", 60, "us", 1.2});
+
+// One click on the arrow that opens the bar and one that folds it again: a function of its own,
+// never inlined, so a count of instructions can take exactly these rounds.
+[[gnu::noinline]] void expandThenCollapse(StatusBarController& bar, sim::VirtualRunLoop& loop)
+{
+    bar.expandBar(false, true);
+    bar.collapseBar(CollapseReason::explicitToggle);
+    // A real program turns its run loop between two clicks: what the click queued for now
+    // runs (and is measured) instead of piling up in the queue.
+    loop.runUntilIdle();
+}
 
 // The arrow's two steps on the separator engine: the bar opens (the inventory rescans which
 // applications own a menu-bar window) and folds again, one apply each.
@@ -50,13 +62,8 @@ void BM_ExpandThenCollapse(benchmark::State& state)
     if (StatusItemManager::shared().items().size() != static_cast<size_t>(state.range(0)))
         state.SkipWithError("the inventory does not track every application");
 
-    for (auto _ : state) {
-        bar.expandBar(false, true);
-        bar.collapseBar(CollapseReason::explicitToggle);
-        // A real program turns its run loop between two clicks: what the click queued for now
-        // runs (and is measured) instead of piling up in the queue.
-        loop.runUntilIdle();
-    }
+    for (auto _ : state)
+        expandThenCollapse(bar, loop);
     state.SetItemsProcessed(state.iterations());
     state.SetComplexityN(state.range(0));
 }

@@ -50,14 +50,17 @@ inline sim::Scenario listedApps(int count, bool native)
 
 /// Stretches of main-thread work, in this thread's CPU milliseconds (wall time on a shared machine
 /// mostly measures the other processes): every main-queue item of the program, and each step a
-/// benchmark hands to `time` (Qt's layout pass, painting). The longest is the longest the program
-/// kept the main thread from everything else; `total` adds up those that came once `counting`.
+/// benchmark hands to `time` (Qt's layout pass, painting). An item the main thread queued for now
+/// while running the one before, and Qt's layout and painting after the item that asked for them,
+/// run before any input that came meanwhile, as in the program's run loop: they extend the stop
+/// they follow. The longest stop is the longest the program kept the main thread from everything
+/// else; `total` adds up the stretches that came once `counting`.
 class MainThreadStops {
 public:
     explicit MainThreadStops(sim::VirtualRunLoop& loop)
         : m_loop(loop)
     {
-        loop.setItemTimer([this](double seconds) { note(seconds * 1e3); });
+        loop.setItemTimer([this](double seconds, bool followUp) { note(seconds * 1e3, followUp); });
     }
     ~MainThreadStops() { m_loop.setItemTimer({}); }
     MainThreadStops(const MainThreadStops&) = delete;
@@ -76,12 +79,14 @@ public:
         counting = countFromStart;
         longest = 0;
         total = 0;
+        m_current = 0;
     }
-    template <class Step> void time(Step&& step)
+    /// `followsUp`: the step runs in the same stop as the stretch before it.
+    template <class Step> void time(Step&& step, bool followsUp = true)
     {
         const double start = cpuMilliseconds();
         step();
-        note(cpuMilliseconds() - start);
+        note(cpuMilliseconds() - start, followsUp);
     }
 
 private:
@@ -91,15 +96,18 @@ private:
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
-    void note(double milliseconds)
+    void note(double milliseconds, bool followUp)
     {
-        longest = std::max(longest, milliseconds);
+        m_current = (followUp ? m_current : 0) + milliseconds;
+        longest = std::max(longest, m_current);
         if (!counting && startsCounting && startsCounting())
             counting = true;
         if (counting)
             total += milliseconds;
     }
     sim::VirtualRunLoop& m_loop;
+    /// The stop the last stretch belongs to, so far.
+    double m_current = 0;
 };
 
 /// The median of `samples`; 0 for none.
@@ -129,8 +137,8 @@ struct ViewsProgram : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
         QCoreApplication::processEvents();
     }
 
-    /// Lets the Icon Shelf's scan in flight land, then Qt lay out and paint `frame`; `stops`
-    /// times every stretch and counts from the scan's merge on.
+    /// Lets the Icon Shelf's scan in flight land, then Qt lay out and paint `frame`, then what
+    /// the landing set going run; `stops` times every stretch and counts from the scan's merge on.
     void landScan(MainThreadStops& stops, QWidget& frame)
     {
         auto& model = MenuBarAccessController::shared().model();
@@ -149,7 +157,13 @@ struct ViewsProgram : testing::BasicSimulatedProgram<qt::QtWindowSystem> {
         loop.runUntilIdle();
         stops.time([] { QCoreApplication::processEvents(); });
         stops.time([&] { benchmark::DoNotOptimize(frame.grab()); });
+        // What the landing set going runs on later turns as in the program: the bar's apply of
+        // the new catalog, the ticks that follow. Each is a stop of its own.
+        loop.advance(settleSeconds);
+        stops.time([] { QCoreApplication::processEvents(); }, false);
     }
+    /// How long after the landing its follow-ups are let run.
+    static constexpr double settleSeconds = 1.0;
 };
 
 /// One program at a time (one environment is current at a time), made anew when the size or the

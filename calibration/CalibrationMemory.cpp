@@ -2,6 +2,7 @@
 
 #include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/RememberedLengthRules.h"
+#include "calibration/VerificationDecisionPolicy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,19 +35,32 @@ template <class Collection> void keepConnected(Collection& collection, const std
 double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
     std::optional<double> probeLength, std::optional<double> cliffFallback) const
 {
-    if (probeLength)
-        return *probeLength;
     const auto key = Cache::key(screens.collapseKey, bundleID);
-    const auto screenCliff
+    const auto tail = foldTails.find(key);
+    Policy::CollapseLengthParts parts;
+    parts.trialLength = probeLength;
+    parts.upperBound = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
+    parts.ejectionCliff = ejectionCliffHere(screens);
+    parts.screenCliff
         = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
-    const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
-    const bool menuLimited = menuLimitedKeys.contains(key);
-    const double preferred = Policy::preferredCollapseLength(lengths.length(screens.collapseKey, bundleID), menuLimited,
-        screenCliff, ejectionCliffHere(screens), upper, Policy::screenCliffMenuMargin);
-    const auto tail = foldTailByPair.find(key);
-    return Policy::rememberedFoldTail(preferred,
-        tail == foldTailByPair.end() ? std::nullopt : std::optional(tail->second), foldTailRejected.contains(key),
-        menuLimited, Policy::collapseTailCeiling(screens.arrowScreenWidth));
+    parts.remembered = lengths.length(screens.collapseKey, bundleID);
+    parts.menuLimited = menuLimitedKeys.contains(key);
+    parts.foldTail = foldTail(key);
+    parts.foldTailRejected = tail != foldTails.end() && tail->second.rejected();
+    parts.tailCeiling = Policy::collapseTailCeiling(screens.arrowScreenWidth);
+    return Policy::appliedCollapseLength(parts);
+}
+
+std::optional<double> CalibrationMemory::foldTail(const std::string& key) const
+{
+    const auto tail = foldTails.find(key);
+    return tail == foldTails.end() ? std::nullopt : tail->second.length;
+}
+
+std::optional<double> CalibrationMemory::foldTailBase(const std::string& key) const
+{
+    const auto tail = foldTails.find(key);
+    return tail == foldTails.end() ? std::nullopt : tail->second.base;
 }
 
 LengthRecordOutcome CalibrationMemory::recordCollapseLength(double length, std::string_view bundleID, bool knownGood,
@@ -95,39 +109,36 @@ std::optional<double> CalibrationMemory::noteCollapseFoldTail(double length, dou
     bool menuLimited, std::string_view bundleID, std::string_view screen, double arrowScreenWidth)
 {
     const auto key = Cache::key(screen, bundleID);
-    if (foldTailByPair.contains(key) || foldTailRejected.contains(key) || menuLimited)
+    if (foldTails.contains(key) || menuLimited)
         return std::nullopt;
     const auto extra = Policy::collapseTailExtra(length, separatorLeading, menusRight,
         Policy::collapseSearchUpperBound(arrowScreenWidth), arrowScreenWidth, false, kTailSlack,
         Policy::screenCliffMenuMargin);
     if (!extra)
         return std::nullopt;
-    foldTailBaseByPair[key] = length;
-    foldTailByPair[key] = length + *extra;
+    foldTails[key] = FoldTail{length + *extra, length, false};
     return extra;
 }
 
 bool CalibrationMemory::rememberVerifiedCollapseFoldTail(const std::string& key, double measuredLength)
 {
-    const auto tail = foldTailByPair.find(key);
-    if (tail == foldTailByPair.end() || std::abs(tail->second - measuredLength) > kTailMatch
-        || foldTailRejected.contains(key))
+    const auto tail = foldTails.find(key);
+    if (tail == foldTails.end() || tail->second.rejected()
+        || std::abs(*tail->second.length - measuredLength) > kTailMatch || tail->second.verified)
         return false;
-    return foldTailVerified.insert(key).second;
+    tail->second.verified = true;
+    return true;
 }
 
 bool CalibrationMemory::revertCollapseFoldTailIfRejected(
     Policy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen)
 {
     const auto key = Cache::key(screen, bundleID);
-    if (!foldTailByPair.contains(key))
+    if (!foldTail(key))
         return false;
-    if (verdict != Policy::SeparatorLayoutVerdict::ejected && verdict != Policy::SeparatorLayoutVerdict::menusEvicted)
+    if (!Policy::verdictRejectsFoldTail(verdict))
         return false;
-    foldTailByPair.erase(key);
-    foldTailBaseByPair.erase(key);
-    foldTailVerified.erase(key);
-    foldTailRejected.insert(key);
+    foldTails[key] = FoldTail{};
     return true;
 }
 
@@ -162,10 +173,7 @@ void CalibrationMemory::pruneFoldTailsAndMenuLimits(const std::set<std::string>&
     if (connected.empty())
         return;
     keepConnected(menuLimitedKeys, connected);
-    keepConnected(foldTailByPair, connected);
-    keepConnected(foldTailBaseByPair, connected);
-    keepConnected(foldTailVerified, connected);
-    keepConnected(foldTailRejected, connected);
+    keepConnected(foldTails, connected);
 }
 
 } // namespace tovalin

@@ -4,6 +4,7 @@
 #include "calibration/CollapseLengthCache.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,17 +56,30 @@ struct CalibrationMemory {
     MenuBarVisibilityPolicy::CollapseLengthCache lengths;
     /// Applications whose own menus limit the fold length on a screen.
     std::set<std::string> menuLimitedKeys;
-    /// Lengthened collapse lengths after an underfold, and the lengths they grew from.
-    LengthMap foldTailByPair;
-    LengthMap foldTailBaseByPair;
-    /// Fold tails a verification confirmed (only these are stored) or disproved.
-    std::set<std::string> foldTailVerified;
-    std::set<std::string> foldTailRejected;
+    /// An application's fold tail on one screen: its collapse length lengthened after an underfold.
+    struct FoldTail {
+        /// The lengthened length; absent once a verification disproved the tail, which then grows
+        /// no more in this run.
+        std::optional<double> length;
+        /// The length it grew from, when known.
+        std::optional<double> base;
+        /// A verification confirmed it (a restored tail was confirmed before it was stored); only
+        /// these are stored.
+        bool verified = false;
 
-    /// The fold length for the application in front ("none" without one): a trial length when
-    /// one is being laid out; else the remembered length, the screen's cliff (this
-    /// configuration's record, else the search's fallback) or the upper bound, no longer than the
-    /// ejection cliff measured here, raised to a fold tail.
+        bool rejected() const { return !length; }
+        bool operator==(const FoldTail&) const = default;
+    };
+    /// By application key.
+    std::map<std::string, FoldTail> foldTails;
+    /// The pair's fold tail; absent without one, or once it was disproved.
+    std::optional<double> foldTail(const std::string& key) const;
+    /// The length the pair's fold tail grew from; absent when unknown.
+    std::optional<double> foldTailBase(const std::string& key) const;
+
+    /// The fold length for the application in front ("none" without one): this memory's parts of
+    /// `appliedCollapseLength`, with the trial length being laid out and the search's fallback
+    /// (used when no record of this configuration exists).
     double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
         std::optional<double> probeLength, std::optional<double> cliffFallback) const;
 

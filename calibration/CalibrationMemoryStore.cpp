@@ -189,13 +189,14 @@ CalibrationMemory restore(
     lengths.knownGoodGapByScreen = readMap(defaults, cliffGoodGapDefaultsKey, KeyShape::screen, ValueShape::gap);
     memory.menuLimitedKeys = readMenuLimitedKeys(defaults);
 
-    memory.foldTailByPair = Policy::restoredFoldTails(
+    const auto tails = Policy::restoredFoldTails(
         readMap(defaults, cliffFoldTailDefaultsKey, KeyShape::application, ValueShape::length));
-    memory.foldTailBaseByPair = Policy::restoredFoldTailBases(
-        readMap(defaults, cliffFoldTailBaseDefaultsKey, KeyShape::application, ValueShape::length),
-        memory.foldTailByPair);
-    for (const auto& [key, tail] : memory.foldTailByPair) {
-        memory.foldTailVerified.insert(key);
+    const auto bases = Policy::restoredFoldTailBases(
+        readMap(defaults, cliffFoldTailBaseDefaultsKey, KeyShape::application, ValueShape::length), tails);
+    for (const auto& [key, tail] : tails) {
+        const auto base = bases.find(key);
+        memory.foldTails[key]
+            = CalibrationMemory::FoldTail{tail, base == bases.end() ? std::nullopt : std::optional(base->second), true};
         MenuBarLog::log(
             "collapse tail restore length=" + LogNumber::whole(tail) + " frontmost=" + Cache::bundlePart(key));
     }
@@ -251,9 +252,13 @@ void persistCliffCache(CalibrationMemory& memory, platform::UserDefaults& defaul
 void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& defaults)
 {
     LengthMap tails;
-    for (const auto& [key, tail] : memory.foldTailByPair) {
-        if (memory.foldTailVerified.contains(key) && Policy::collapseLengthHidesIcons(tail))
-            tails.emplace(key, tail);
+    LengthMap bases;
+    for (const auto& [key, tail] : memory.foldTails) {
+        if (!tail.verified || tail.rejected() || !Policy::collapseLengthHidesIcons(*tail.length))
+            continue;
+        tails.emplace(key, *tail.length);
+        if (tail.base && Policy::collapseLengthHidesIcons(*tail.base))
+            bases.emplace(key, *tail.base);
     }
     if (tails.empty()) {
         defaults.remove(cliffFoldTailDefaultsKey);
@@ -261,11 +266,6 @@ void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& d
         return;
     }
     defaults.set(cliffFoldTailDefaultsKey, lengthsValue(tails));
-    LengthMap bases;
-    for (const auto& [key, base] : memory.foldTailBaseByPair) {
-        if (tails.contains(key) && Policy::collapseLengthHidesIcons(base))
-            bases.emplace(key, base);
-    }
     writeOrRemove(defaults, cliffFoldTailBaseDefaultsKey, bases);
 }
 

@@ -293,9 +293,14 @@ void CollapseCalibration::scheduleCollapseRebaseline()
 
 void CollapseCalibration::cancelCollapseRebaseline()
 {
-    m_state.collapseQuietUntil.reset();
-    m_state.collapseRebaselinePending = false;
+    endQuietWindow();
     ++m_state.collapseRebaselineGeneration;
+}
+
+void CollapseCalibration::endQuietWindow()
+{
+    m_state.collapseRebaselinePending = false;
+    m_state.collapseQuietUntil.reset();
     m_state.collapseRebaselineAfterProbe = false;
 }
 
@@ -304,9 +309,7 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
     if (generation != m_state.collapseRebaselineGeneration)
         return;
     if (!m_host.isCollapsed()) {
-        m_state.collapseRebaselinePending = false;
-        m_state.collapseQuietUntil.reset();
-        m_state.collapseRebaselineAfterProbe = false;
+        endQuietWindow();
         return;
     }
     if (m_cliffSearch.probeInFlight()) {
@@ -314,9 +317,7 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
         m_state.collapseRebaselineAfterProbe = true;
         return;
     }
-    m_state.collapseRebaselinePending = false;
-    m_state.collapseQuietUntil.reset();
-    m_state.collapseRebaselineAfterProbe = false;
+    endQuietWindow();
     const auto screen = collapseScreenKey();
     const auto front = frontmostBundleID();
     const auto verified = m_state.collapseVerifiedAFrontmostByScreen.find(screen);

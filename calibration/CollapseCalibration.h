@@ -8,12 +8,14 @@
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
+#include "calibration/RecoveryTrigger.h"
 #include "calibration/RepairNoticeKind.h"
 #include "calibration/RepairNoticePanel.h"
+#include "calibration/SearchSettlementPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
+#include "calibration/VerificationDecisionPolicy.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
-#include "platform/WorkItem.h"
 
 #include <initializer_list>
 #include <map>
@@ -69,7 +71,9 @@ public:
     double widestScreenWidth() const;
 
     // --- The collapsed length -------------------------------------------------------------------
-    /// The fold separator's collapsed length for the front application ("none" without one).
+    /// The fold separator's collapsed length for the front application ("none" without one): the
+    /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
+    /// length and the search's fallback).
     double collapseLength(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
@@ -122,6 +126,39 @@ public:
     void abortCliffSearch() { m_cliffSearch.abort(); }
     /// Why calibration must wait now: "placement", "command", "drag", or absent.
     std::optional<std::string> calibrationBlockedReason() const { return m_cliffSearch.blockedReason(); }
+
+    // --- What the cliff search reads and settles (CollapseCalibrationSearch.cpp) ----------------
+    /// The keys of the screens as they stand now; valid until the next call.
+    const CalibrationScreens& screens() const;
+    /// The front application's bundle identifier ("none" without one).
+    std::string frontmostBundleID() const;
+    /// A cliff record exists, of whatever arrangement.
+    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    /// The cliff recorded for the arrangement `configKey`; absent without one.
+    std::optional<double> cliffLengthOn(std::string_view configKey) const;
+    /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
+    bool ejectionCliffMeasuredOn(std::string_view configKey, std::string_view collapseKey) const;
+    /// What calibration knows of a collapsed apply that may start a search; the search's own
+    /// facts are left unset.
+    MenuBarVisibilityPolicy::CollapsedApplyFacts collapsedApplyFacts(std::string_view screen) const;
+    /// Whether the running search is the recovery's, and the application it was started for.
+    struct RecoverySearch {
+        bool running = false;
+        std::optional<RecoveryTrigger> trigger;
+    };
+    RecoverySearch recoverySearch() const;
+    /// The search ended, settled or given up: it is nobody's recovery any more.
+    void endRecoverySearch();
+    /// Writes the arrangement's cliff record.
+    void recordScreenCliff(const CliffRecord& record);
+    void recordEjectionCliff(const CalibrationMemory::EjectionCliff& cliff);
+    void forgetEjectionCliff();
+    /// The settled length becomes the application's (by application key), its menu limit changed
+    /// as the search found; the memory is written.
+    void settleApplicationLength(
+        const std::string& appKey, double length, MenuBarVisibilityPolicy::SearchSettlement::MenuLimitChange menuLimit);
+    /// A rebaseline that waited for the search's end runs now.
+    void runRebaselineParkedForSearch();
 
     // --- The bar's collapse and apply (CollapseCalibrationApply.cpp) ----------------------------
     /// Before the bar collapses for `reason` with `frontmost` in front: drops a shelf cap the room
@@ -194,7 +231,8 @@ public:
     void scheduleCollapsedCliffVerify();
     /// Called on the sampling tick while folded: when a neighbour changed width (the clock's
     /// text, a pinned item) the fold moved without an apply, so it is judged again where it
-    /// now stands. One frame read.
+    /// now stands. One frame read; every fifth tick also carries the look at the front
+    /// application's menus (`watchFrontMenus`).
     void watchFoldedLayout();
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
@@ -216,8 +254,6 @@ public:
     const RepairNoticePanel& noticePanel() const { return m_notices; }
 
 private:
-    friend class CollapseLengthSearchRunner;
-    friend class HiddenDividerCalibration;
     /// Tests seed and read calibration's state through it: the recovery budget, the search, the
     /// order repair, the arrow check and the memory's lengths.
     friend class CollapseCalibrationTestSeam;
@@ -238,10 +274,6 @@ private:
         bool collapseDidStepDown = false;
         bool collapseRecoverySearch = false;
         /// The application on its screen whose recovery started the running search.
-        struct RecoveryTrigger {
-            std::string screen;
-            std::string bundleID;
-        };
         std::optional<RecoveryTrigger> collapseRecoveryTrigger;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
@@ -293,6 +325,8 @@ private:
     /// Ends the session because the separator keeps being ejected, with the ejected notice once.
     void stopEjectedRecovery(const std::string& screen, const std::string& bundleID);
     void cancelCollapseRebaseline();
+    /// The quiet window after a launch or quit is over: nothing waits for it any more.
+    void endQuietWindow();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
 
@@ -308,6 +342,9 @@ private:
 
     // The verification chain and its steps.
     void queueCollapseVerify(int generation, int attempt);
+    /// One verification run: reads the fold separator, judges whether the reading can be judged,
+    /// puts the placeholder where the layout can be, judges the layout and takes the steps its
+    /// verdict calls for.
     void verifyCollapseLayout(int generation, int attempt);
     /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
     /// another front application; either logs its line.
@@ -333,6 +370,25 @@ private:
         double menusRight = 0;
         double upperBound = 0;
     };
+    MenuBarVisibilityPolicy::FoldReading readFold(const std::optional<SeparatorMeasurement>& sample, int attempt) const;
+    /// Carries out what the reading allows; true when the layout is judged (the sample is the run's).
+    bool takeFoldReading(MenuBarVisibilityPolicy::FoldReadingOutcome outcome, VerifyRun& run,
+        const std::optional<SeparatorMeasurement>& sample, int generation, int attempt);
+    /// Puts the placeholder where the layout can be judged and reads where the menus end; false
+    /// when the run ends there (a new check is scheduled, or the fold is held beside the menus).
+    bool prepareLayoutForVerdict(VerifyRun& run);
+    /// The layout's verdict, logged.
+    void judgeLayout(VerifyRun& run);
+    /// What the verdict's steps depend on; the run takes its screen and application key.
+    MenuBarVisibilityPolicy::VerifiedLayoutReading readVerifiedLayout(VerifyRun& run, int attempt);
+    void takeVerdictSteps(
+        const MenuBarVisibilityPolicy::VerifiedLayoutSteps& steps, VerifyRun& run, int generation, int attempt);
+    /// The bar settled into another gap at the same length and application: it is the new one.
+    void adoptSettledGap(const VerifyRun& run);
+    /// Neither reference judged the layout: whether the fold stops short of the menus decides.
+    void judgeUnjudgedFold(VerifyRun& run);
+    /// Menus gave way at the run's length: it bounds the application's length from above.
+    void noteBadUpperBound(const VerifyRun& run);
     /// Whether the fold separator stands apart from the windows on its right by as much as menus
     /// give way (judged when nothing else can judge the layout, or when a gap grown at the same
     /// length would be adopted); makes the verdict `menusEvicted` and logs it when so.
@@ -391,14 +447,14 @@ private:
     /// Keeps the look at the front application's menus going while the bar is folded on the
     /// spacers and their end can be read through Accessibility; otherwise it stops.
     void armFrontMenusWatch();
+    /// Counts a sampling tick towards the next look at the front application's menus, and looks
+    /// when it is due.
+    void watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
-    /// The keys of the screens as they stand now; valid until the next call.
-    const CalibrationScreens& screens() const;
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;
-    std::string frontmostBundleID() const;
 
     /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
     std::optional<std::string> menusOwnerKey() const;
@@ -424,8 +480,9 @@ private:
     /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
     std::string m_lastMenusEndKey;
-    /// The next look at the front application's menus while folded (`watchFrontMenus`).
-    platform::WorkSlot m_frontMenusWatch;
+    /// Sampling ticks left until the next look at the front application's menus while folded
+    /// (`watchFrontMenus`); absent when no look is due.
+    std::optional<int> m_frontMenusWatchTicks;
     /// The application key whose fold stands at its least length because the menus reach the fold
     /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
     std::optional<std::string> m_foldHeldWithoutRoom;

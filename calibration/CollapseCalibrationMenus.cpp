@@ -81,16 +81,22 @@ void CollapseCalibration::armFrontMenusWatch()
     // Under the allow-list the folded items are hidden wherever the menus end; without
     // Accessibility the end can only be taken from the divider, which moves only when the layout does.
     if (!m_host.isCollapsed() || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
-        m_frontMenusWatch.cancel();
+        m_frontMenusWatchTicks.reset();
         return;
     }
-    if (m_frontMenusWatch.isPending())
+    if (!m_frontMenusWatchTicks)
+        m_frontMenusWatchTicks = Policy::frontMenusWatchTicks;
+}
+
+void CollapseCalibration::watchFrontMenusWhenDue()
+{
+    // The look rides the sampling tick rather than a timer of its own: the folded bar idles all
+    // day, and wakes no more often than the tick.
+    if (!m_frontMenusWatchTicks || --*m_frontMenusWatchTicks > 0)
         return;
-    m_frontMenusWatch.replace(
-        m_env.mainQueue().asyncAfter(Policy::frontMenusWatchInterval, [this, token = m_liveness.token()] {
-            if (token.alive() && watchFrontMenus())
-                armFrontMenusWatch();
-        }));
+    m_frontMenusWatchTicks.reset();
+    if (watchFrontMenus())
+        armFrontMenusWatch();
 }
 
 CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()

@@ -107,8 +107,7 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
 
 void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool knownGood)
 {
-    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-    const double recorded = base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second;
+    const double recorded = m_state.memory.foldTailBase(run.key).value_or(run.length);
     const auto gap = run.sample.toggleAnchor
         ? std::optional<double>(*run.sample.toggleAnchor - run.sample.arrowFacingEdge)
         : std::nullopt;
@@ -139,7 +138,7 @@ void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
     if (run.verdict == Verdict::underfold)
         m_cliffSearch.setSearchFloor(run.length);
     forgetCollapseLength(run.front);
-    m_state.collapseRecoveryTrigger = State::RecoveryTrigger{run.screen, run.front};
+    m_state.collapseRecoveryTrigger = RecoveryTrigger{run.screen, run.front};
     m_state.collapseRecoverySearch = true;
     MenuBarLog::log("collapse search once length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
     if (beginCliffSearch(true))
@@ -256,8 +255,8 @@ void CollapseCalibration::rememberVerifiedCollapseFoldTail(
     if (!m_state.memory.rememberVerifiedCollapseFoldTail(key, measuredLength))
         return;
     CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
-    MenuBarLog::log("collapse tail remember length=" + LogNumber::whole(m_state.memory.foldTailByPair.at(key))
-        + " frontmost=" + bundleID);
+    MenuBarLog::log(
+        "collapse tail remember length=" + LogNumber::whole(*m_state.memory.foldTail(key)) + " frontmost=" + bundleID);
 }
 
 void CollapseCalibration::forgetCollapseLength(std::string_view bundleID)

@@ -13,6 +13,7 @@
 #include "calibration/CollapseLengthSearch.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/RememberedLengthRules.h"
+#include "calibration/VerificationDecisionPolicy.h"
 #include "model/TextCase.h"
 
 #include <cmath>
@@ -43,6 +44,7 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
 
 void CollapseCalibration::watchFoldedLayout()
 {
+    watchFrontMenusWhenDue();
     // A search moves the fold itself, and checks called off (a change of front application
     // settling) are followed by their own apply or verification: the look waits for those.
     if (cliffProbeInFlight() || m_foldedWatchPaused) {
@@ -106,31 +108,56 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
     run.front = frontmostBundleID();
     if (verifyRunIsDeferredOrSkipped(generation, attempt, run.front))
         return;
-
-    const auto signals = [this] { return m_shelfDivider.signalText(); };
     const auto sample = m_host.measureFoldSeparator(run.length);
-    if (!sample || !sample->usable) {
-        if (attempt <= Policy::collapseVerifyLastRereadAttempt)
-            queueCollapseVerify(generation, attempt + 1);
-        else
-            MenuBarLog::log("collapse verify unread length=" + LogNumber::whole(run.length) + " frontmost=" + run.front
-                + " " + signals());
+    if (!takeFoldReading(Policy::foldReadingOutcome(readFold(sample, attempt)), run, sample, generation, attempt))
         return;
-    }
-    run.sample = *sample;
-    // Left of the fold separator the arrow is pushed off with the folded items, which leaves the
-    // user nothing to click: the order is wrong, whatever the references make of the layout.
+    if (!prepareLayoutForVerdict(run))
+        return;
+    judgeLayout(run);
+    takeVerdictSteps(Policy::stepsForVerdict(readVerifiedLayout(run, attempt)), run, generation, attempt);
+}
+
+Policy::FoldReading CollapseCalibration::readFold(const std::optional<SeparatorMeasurement>& sample, int attempt) const
+{
     using OwnItem = CalibrationHost::OwnItem;
-    const bool arrowOutOfPlace
-        = (run.sample.orderKnown && !run.sample.separatorLeftOfToggle) || m_host.ownItemPushedOff(OwnItem::arrow);
-    if (arrowOutOfPlace && !m_host.ownItemPushedOff(OwnItem::foldSeparator)) {
-        MenuBarLog::log("collapse verify arrow out of place edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
-            + " toggle=" + LogNumber::whole(run.sample.toggleAnchor.value_or(-1)) + " frontmost=" + run.front);
+    Policy::FoldReading reading;
+    reading.usable = sample && sample->usable;
+    reading.orderKnown = sample && sample->orderKnown;
+    reading.separatorLeftOfToggle = sample && sample->separatorLeftOfToggle;
+    reading.arrowPushedOff = m_host.ownItemPushedOff(OwnItem::arrow);
+    reading.foldPushedOff = m_host.ownItemPushedOff(OwnItem::foldSeparator);
+    reading.attempt = attempt;
+    return reading;
+}
+
+bool CollapseCalibration::takeFoldReading(Policy::FoldReadingOutcome outcome, VerifyRun& run,
+    const std::optional<SeparatorMeasurement>& sample, int generation, int attempt)
+{
+    using Outcome = Policy::FoldReadingOutcome;
+    switch (outcome) {
+    case Outcome::reread:
+        queueCollapseVerify(generation, attempt + 1);
+        return false;
+    case Outcome::unread:
+        MenuBarLog::log("collapse verify unread length=" + LogNumber::whole(run.length) + " frontmost=" + run.front
+            + " " + m_shelfDivider.signalText());
+        return false;
+    case Outcome::arrowOutOfPlace:
+        MenuBarLog::log("collapse verify arrow out of place edge=" + LogNumber::whole(sample->arrowFacingEdge)
+            + " toggle=" + LogNumber::whole(sample->toggleAnchor.value_or(-1)) + " frontmost=" + run.front);
         m_orderRepair.considerArrowOutOfPlaceWhileFolded();
-        return;
+        return false;
+    case Outcome::judge:
+        run.sample = *sample;
+        return true;
     }
+    return false;
+}
+
+bool CollapseCalibration::prepareLayoutForVerdict(VerifyRun& run)
+{
     if (reseatPlaceholderApartFromFold(run.front))
-        return;
+        return false;
     const auto reading = readFrontMenusWhileFolded();
     if (reading.movedFrom)
         startOverForMovedMenus(reading);
@@ -145,7 +172,7 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         m_menusEndSeenWhileFolded[*key] = menus.x;
     if (placeholderStandsOverUnreadMenus(menus, run.sample.leadingEdge)) {
         shrinkPlaceholderOverUnreadMenus(run);
-        return;
+        return false;
     }
     if (m_host.placeholderStandsRightOfFold() && holdPlaceholderAtLeastLength()) {
         // A drag put the placeholder between the fold separator and the arrow: its length there
@@ -154,19 +181,22 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         MenuBarLog::log("collapse placeholder right of fold edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
             + " frontmost=" + run.front);
         scheduleCollapsedCliffVerify();
-        return;
+        return false;
     }
     run.menusGaveWay = menusGaveWayToFoldItems(menus);
     // Held at its least length beside menus that reach it, the fold moved its own edge when it
     // shrank: only menus giving way to it now say anything.
-    if (!run.menusGaveWay && menus.read() && run.length <= Policy::cliffBaselineLength + 1
-        && m_foldHeldWithoutRoom == Policy::CollapseLengthCache::key(collapseScreenKey(), run.front))
-        return;
+    return run.menusGaveWay || !menus.read() || run.length > Policy::cliffBaselineLength + 1
+        || m_foldHeldWithoutRoom != Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
+}
+
+void CollapseCalibration::judgeLayout(VerifyRun& run)
+{
     if (run.menusGaveWay) {
         // Whatever the references say, an own item stands where the menus were.
         run.verdict = Verdict::menusEvicted;
         MenuBarLog::log("collapse menus gave way edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
-            + " menusEnd=" + LogNumber::whole(menus.x) + " frontmost=" + run.front);
+            + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
     } else {
         run.verdict = collapseVerdict(run.sample, run.length);
         // A gap that grew at the same length and application is adopted below as the bar's new
@@ -180,78 +210,92 @@ void CollapseCalibration::verifyCollapseLayout(int generation, int attempt)
         + " edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
         + " toggle=" + (run.sample.toggleAnchor ? LogNumber::whole(*run.sample.toggleAnchor) : std::string("-1"))
         + " stepped=" + boolText(m_state.collapseDidStepDown)
-        + " phase=" + std::string(Policy::text(m_state.collapseRecoveryPhase)) + " " + signals());
+        + " phase=" + std::string(Policy::text(m_state.collapseRecoveryPhase)) + " " + m_shelfDivider.signalText());
+}
 
-    // A fold tail that made things worse is dropped and the bar laid out again; that apply
-    // verifies the result.
-    if (revertCollapseFoldTailIfRejected(run.verdict, run.length, run.front))
-        return;
-
+Policy::VerifiedLayoutReading CollapseCalibration::readVerifiedLayout(VerifyRun& run, int attempt)
+{
     run.screen = collapseScreenKey();
     run.key = Policy::CollapseLengthCache::key(run.screen, run.front);
+    Policy::VerifiedLayoutReading reading;
+    reading.verdict = run.verdict;
+    reading.menusGaveWay = run.menusGaveWay;
+    reading.foldTail = m_state.memory.foldTail(run.key).has_value();
     const auto baselineLength = m_state.collapseGapBaselineLengthByScreen.find(run.screen);
     const auto baselineFront = m_state.collapseGapBaselineFrontmostByScreen.find(run.screen);
-    const bool lengthUnchanged = baselineLength != m_state.collapseGapBaselineLengthByScreen.end()
+    reading.baselineLengthUnchanged = baselineLength != m_state.collapseGapBaselineLengthByScreen.end()
         && std::abs(baselineLength->second - run.length) <= Policy::collapseBaselineLengthTolerance;
-    const bool frontUnchanged
+    reading.baselineFrontUnchanged
         = baselineFront != m_state.collapseGapBaselineFrontmostByScreen.end() && baselineFront->second == run.front;
-    if (run.verdict == Verdict::menusEvicted && !run.menusGaveWay
-        && !Policy::gapChangeIsLayoutB(run.verdict, lengthUnchanged, frontUnchanged)) {
-        // Neither the length nor the application changed: the bar settled into another gap.
-        if (run.sample.toggleAnchor && *run.sample.toggleAnchor - run.sample.arrowFacingEdge > 0)
-            rememberPinnedGap(*run.sample.toggleAnchor - run.sample.arrowFacingEdge);
-        m_state.collapseGapBaselineLengthByScreen[run.screen] = run.length;
-        m_state.collapseGapBaselineFrontmostByScreen[run.screen] = run.front;
-        MenuBarLog::log("collapse adopt gap length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
-        return;
-    }
+    reading.rebaselinePending = m_state.collapseRebaselinePending;
+    reading.measurementFresh = Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length);
+    reading.attempt = attempt;
+    return reading;
+}
 
-    const bool unjudged = run.verdict == Verdict::shifted || run.verdict == Verdict::unknown;
-    if (!unjudged)
+void CollapseCalibration::takeVerdictSteps(
+    const Policy::VerifiedLayoutSteps& steps, VerifyRun& run, int generation, int attempt)
+{
+    if (steps.forgetUnjudgedRoom)
         m_placeholderUnjudgedRoom.reset();
-    switch (run.verdict) {
-    case Verdict::shifted:
-    case Verdict::unknown:
-        // Neither reference can judge this layout, but whether the fold reaches the menus needs
-        // none: a fold left short (a pinned item narrowed, the bar moved to a wider screen) shows
-        // folded items between the menus and the fold. A search, or at the bound a fold tail, is
-        // owed then; holding it would take the unjudged layout for a good one.
-        // A launch or quit re-lays the bar while the quiet window is open; the apply it brings
-        // fits the placeholder, and the lengths measured before still suit the application's
-        // return.
-        if (m_state.collapseRebaselinePending
-            || !Policy::measurementIsFresh(run.sample.windowWidth, run.sample.buttonWidth, run.length)
-            || !noteUnderfoldIfShort(run, true))
-            return;
-        if (run.verdict != Verdict::underfold) {
-            growFoldTailIfMeasured(run);
-            return;
-        }
-        break;
-    case Verdict::unread:
-    case Verdict::untracked:
-        if (attempt <= Policy::collapseVerifyLastRereadAttempt)
-            queueCollapseVerify(generation, attempt + 1);
-        return;
-    case Verdict::menusEvicted: {
-        auto& bad = m_state.budget.badUpperBoundByApp;
-        const auto found = bad.find(run.key);
-        const auto existing = found == bad.end() ? std::nullopt : std::optional<double>(found->second);
-        const auto noted = Policy::notedBadUpperBound(existing, run.length);
-        if (noted && noted != existing) {
-            bad[run.key] = *noted;
-            m_state.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
-        }
-        break;
-    }
-    case Verdict::ejected:
-    case Verdict::underfold:
-        break;
-    case Verdict::laidOut:
+    if (steps.noteBadUpperBound)
+        noteBadUpperBound(run);
+    if (steps.checkUnderfold)
         noteUnderfoldIfShort(run, false);
-        break;
+    using Action = Policy::VerifiedLayoutSteps::Action;
+    switch (steps.action) {
+    case Action::none:
+        return;
+    case Action::revertFoldTail:
+        revertCollapseFoldTailIfRejected(run.verdict, run.length, run.front);
+        return;
+    case Action::adoptGap:
+        adoptSettledGap(run);
+        return;
+    case Action::reread:
+        queueCollapseVerify(generation, attempt + 1);
+        return;
+    case Action::judgeUnjudgedFold:
+        judgeUnjudgedFold(run);
+        return;
+    case Action::recover:
+        decideCollapseRecovery(run);
+        return;
+    }
+}
+
+void CollapseCalibration::adoptSettledGap(const VerifyRun& run)
+{
+    if (run.sample.toggleAnchor && *run.sample.toggleAnchor - run.sample.arrowFacingEdge > 0)
+        rememberPinnedGap(*run.sample.toggleAnchor - run.sample.arrowFacingEdge);
+    m_state.collapseGapBaselineLengthByScreen[run.screen] = run.length;
+    m_state.collapseGapBaselineFrontmostByScreen[run.screen] = run.front;
+    MenuBarLog::log("collapse adopt gap length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
+}
+
+void CollapseCalibration::judgeUnjudgedFold(VerifyRun& run)
+{
+    // A fold left short (a pinned item narrowed, the bar moved to a wider screen) shows folded
+    // items between the menus and the fold; holding it would take the unjudged layout for a good one.
+    if (!noteUnderfoldIfShort(run, true))
+        return;
+    if (run.verdict != Verdict::underfold) {
+        growFoldTailIfMeasured(run);
+        return;
     }
     decideCollapseRecovery(run);
+}
+
+void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
+{
+    auto& bad = m_state.budget.badUpperBoundByApp;
+    const auto found = bad.find(run.key);
+    const auto existing = found == bad.end() ? std::nullopt : std::optional<double>(found->second);
+    const auto noted = Policy::notedBadUpperBound(existing, run.length);
+    if (noted && noted != existing) {
+        bad[run.key] = *noted;
+        m_state.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
+    }
 }
 
 bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
@@ -390,10 +434,8 @@ void CollapseCalibration::growFoldTailIfMeasured(const VerifyRun& run)
 {
     if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
         return;
-    const auto base = m_state.memory.foldTailBaseByPair.find(run.key);
-    noteCollapseFoldTail(base == m_state.memory.foldTailBaseByPair.end() ? run.length : base->second,
-        run.sample.leadingEdge, run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front,
-        run.screen);
+    noteCollapseFoldTail(m_state.memory.foldTailBase(run.key).value_or(run.length), run.sample.leadingEdge,
+        run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front, run.screen);
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)

@@ -15,6 +15,15 @@ constexpr double kLeastExtra = 1;
 
 } // namespace
 
+double appliedCollapseLength(const CollapseLengthParts& parts)
+{
+    if (parts.trialLength)
+        return *parts.trialLength;
+    const double preferred = preferredCollapseLength(parts.remembered, parts.menuLimited, parts.screenCliff,
+        parts.ejectionCliff, parts.upperBound, screenCliffMenuMargin);
+    return rememberedFoldTail(preferred, parts.foldTail, parts.foldTailRejected, parts.menuLimited, parts.tailCeiling);
+}
+
 double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff)
 {
     return ejectionCliff && collapseLengthHidesIcons(*ejectionCliff) ? std::min(upperBound, *ejectionCliff)

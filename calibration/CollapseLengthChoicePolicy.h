@@ -15,6 +15,37 @@ inline constexpr double overflowChevronRoom = 44;
 /// How far a fold tail may exceed the tail ceiling, points.
 inline constexpr double foldTailTolerance = 0.5;
 
+/// The parts the fold separator's collapsed length is made of. Each is worked out where it is
+/// measured or remembered; `appliedCollapseLength` alone puts them together.
+struct CollapseLengthParts {
+    /// A length laid out on purpose and taken as it is: the recovery's step or known-good length,
+    /// or the least length beside menus without room (CollapseCalibration's trial length).
+    std::optional<double> trialLength;
+    /// The longest fold worth trying on the arrow's screen, half its width less 32
+    /// (`collapseSearchUpperBound`, CollapseLengthCache); the search starts from it, its probes
+    /// staying under `collapseProbeCeiling`, which the arrow's place may lower.
+    double upperBound = 0;
+    /// The cap: a search of this arrangement, with the arrow where it is, found every longer probe
+    /// ejected (`CalibrationMemory::ejectionCliffHere`).
+    std::optional<double> ejectionCliff;
+    /// What the search found for the arrangement: its cliff record, else the fallback its give-up
+    /// left (CollapseLengthSearchRunner).
+    std::optional<double> screenCliff;
+    /// The application's own remembered length on the screen (`CalibrationMemory::lengths`), and
+    /// whether its menus limit it.
+    std::optional<double> remembered;
+    bool menuLimited = false;
+    /// The fold tail grown for the application after an underfold (`collapseTailExtra`), unless a
+    /// verdict rejected it, under the screen's tail ceiling (`collapseTailCeiling`).
+    std::optional<double> foldTail;
+    bool foldTailRejected = false;
+    double tailCeiling = 0;
+};
+/// The length the fold separator gets on a collapse: a trial length as it is; else the remembered
+/// length or the screen's cliff where either is trusted, else the upper bound, never beyond the
+/// cap (`preferredCollapseLength`); raised to a fold tail that fits (`rememberedFoldTail`).
+double appliedCollapseLength(const CollapseLengthParts& parts);
+
 /// The upper bound, or the ejection cliff when that hides something and is shorter.
 double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff);
 /// The remembered length of the application when it is menu-limited, lies within `margin` of the

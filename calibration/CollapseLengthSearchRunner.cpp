@@ -50,7 +50,7 @@ bool CollapseLengthSearchRunner::begin(bool force)
     m_searchFloor.reset();
     if (m_probeInFlight || m_giveUps >= Policy::cliffMaxGiveUps)
         return false;
-    const bool recordExists = m_calibration.m_state.memory.cliffCache.has_value();
+    const bool recordExists = m_calibration.hasCliffRecord();
     if (!m_forced && recordExists)
         return false;
     if (!m_host.isCollapsed()) {
@@ -267,102 +267,82 @@ bool CollapseLengthSearchRunner::withinUnchangedBound()
     return false;
 }
 
-std::string CollapseLengthSearchRunner::settledApplicationKey(bool corrective) const
+CollapseLengthSearchRunner::SearchEnd CollapseLengthSearchRunner::readSearchEnd(double length) const
 {
-    const auto& trigger = m_calibration.m_state.collapseRecoveryTrigger;
-    if (corrective && trigger)
-        return Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
-    return Policy::CollapseLengthCache::key(m_calibration.collapseScreenKey(), m_calibration.frontmostBundleID());
+    SearchEnd end;
+    end.configKey = m_screenKeyPending.value_or(m_calibration.screenConfigKey());
+    end.gap = m_pinnedGap.value_or(-1);
+    const auto recovery = m_calibration.recoverySearch();
+    end.corrective = recovery.running;
+    // The trigger names the application whose recovery started a search; a search of its own
+    // (a later collapse, another front application) is not that application's.
+    if (recovery.running)
+        end.trigger = recovery.trigger;
+    auto& reading = end.reading;
+    reading.length = length;
+    reading.search = m_search.value_or(Policy::CollapseLengthSearch{});
+    reading.recordedCliff = m_calibration.cliffLengthOn(end.configKey);
+    reading.ejectionCliffMeasuredHere = m_calibration.ejectionCliffMeasuredOn(end.configKey, m_collapseKeyPending);
+    if (end.trigger)
+        reading.recoveryKey = Policy::CollapseLengthCache::key(end.trigger->screen, end.trigger->bundleID);
+    reading.frontKey
+        = Policy::CollapseLengthCache::key(m_calibration.collapseScreenKey(), m_calibration.frontmostBundleID());
+    return end;
 }
 
 void CollapseLengthSearchRunner::finish(double length)
 {
-    if (!Policy::collapseLengthHidesIcons(length)) {
+    const auto end = readSearchEnd(length);
+    const auto settlement = Policy::settleSearch(end.reading);
+    if (settlement.hidesNothing) {
         giveUp("settled-at-floor", Policy::collapseUnmeasuredLength(m_calibration.widestScreenWidth()));
         return;
     }
-    auto& state = m_calibration.m_state;
-    auto& memory = state.memory;
-    auto& defaults = m_env.defaults();
-    const auto search = m_search.value_or(Policy::CollapseLengthSearch{});
-    const std::string key = m_screenKeyPending.value_or(m_calibration.screenConfigKey());
-    const double gap = m_pinnedGap.value_or(-1);
-    std::optional<double> previous;
-    if (memory.cliffCache && memory.cliffCache->screenKey == key)
-        previous = memory.cliffCache->length;
-    if (const auto cliff = Policy::screenCliffAfterSearch(previous, length, search.hitMenus, search.hitEjection)) {
-        memory.cliffCache = CliffRecord{key, *cliff, gap};
-        CalibrationMemoryStore::persistCliffCache(memory, defaults);
-    }
-    noteEjectionCliff(search, key, length);
+    settle(end, settlement);
+}
+
+void CollapseLengthSearchRunner::settle(const SearchEnd& end, const Policy::SearchSettlement& settlement)
+{
+    const double length = end.reading.length;
+    if (settlement.screenCliff)
+        m_calibration.recordScreenCliff(CliffRecord{end.configKey, *settlement.screenCliff, end.gap});
+    using Ejection = Policy::SearchSettlement::EjectionCliffChange;
+    if (settlement.ejectionCliff == Ejection::record)
+        m_calibration.recordEjectionCliff(
+            CalibrationMemory::EjectionCliff{end.configKey, m_collapseKeyPending, length});
+    else if (settlement.ejectionCliff == Ejection::forget)
+        m_calibration.forgetEjectionCliff();
     // The gap beside the pinned items was measured whatever limited the search: a search the
     // menus alone stopped leaves no record, and without a gap no later collapse could be judged.
-    m_calibration.seedPinnedGapIfMissing(gap);
-    const bool corrective = state.collapseRecoverySearch;
-    state.collapseRecoverySearch = false;
-    const bool menusAlone = Policy::cliffSearchEndedOnMenusAlone(search, previous);
-    if (menusAlone)
-        m_menusOnlyKeys.insert(settledApplicationKey(corrective));
-
+    m_calibration.seedPinnedGapIfMissing(end.gap);
+    m_calibration.endRecoverySearch();
+    if (settlement.endedOnMenusKey)
+        m_menusOnlyKeys.insert(*settlement.endedOnMenusKey);
     m_fallback.reset();
     m_gaveUp = false;
-    const bool menuLimited = search.hitMenus && !search.hitEjection;
-    // The trigger names the application whose recovery started a search; a search of its own
-    // (a later collapse, another front application) is not that application's.
-    const auto trigger = corrective ? state.collapseRecoveryTrigger : std::nullopt;
-    state.collapseRecoveryTrigger.reset();
-    if (trigger) {
-        const auto appKey = Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID);
-        if (menuLimited)
-            memory.menuLimitedKeys.insert(appKey);
-        else if (search.hitEjection)
-            memory.menuLimitedKeys.erase(appKey);
-        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
-    }
     MenuBarLog::log("collapse app length=" + LogNumber::whole(length)
-        + " frontmost=" + (trigger ? trigger->bundleID : m_calibration.frontmostBundleID())
-        + " menuLimited=" + std::string(boolText(menuLimited)));
+        + " frontmost=" + (end.trigger ? end.trigger->bundleID : m_calibration.frontmostBundleID())
+        + " menuLimited=" + std::string(boolText(settlement.menuLimited)));
     abort();
-    if (trigger) {
-        memory.lengths.perApp[Policy::CollapseLengthCache::key(trigger->screen, trigger->bundleID)] = length;
-        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
-    } else if (menusAlone) {
-        // No cliff is recorded and no second search comes for this application in this run: the
-        // length the menus allowed is its length from now on, or the collapse would fold at the
-        // upper bound and cut its menus.
-        const auto appKey = settledApplicationKey(false);
-        memory.lengths.perApp[appKey] = length;
-        memory.menuLimitedKeys.insert(appKey);
-        CalibrationMemoryStore::persistPerAppLengths(memory, defaults);
+    if (settlement.lengthKey)
+        m_calibration.settleApplicationLength(*settlement.lengthKey, length, settlement.menuLimit);
+    // No cliff is recorded and no second search comes for this application in this run: the
+    // length the menus allowed is its length from now on, or the collapse would fold at the upper
+    // bound and cut its menus.
+    if (settlement.keptForMenus)
         MenuBarLog::log("collapse app length=" + LogNumber::whole(length)
             + " kept for menus frontmost=" + m_calibration.frontmostBundleID());
-    }
-    MenuBarLog::log("settled length=" + LogNumber::whole(length) + " gap=" + LogNumber::whole(gap) + " screen=" + key
-        + " corrective=" + std::string(boolText(corrective)));
-    Diag::log("cliff settled=" + LogNumber::text(length) + " screen=" + key);
+    MenuBarLog::log("settled length=" + LogNumber::whole(length) + " gap=" + LogNumber::whole(end.gap)
+        + " screen=" + end.configKey + " corrective=" + std::string(boolText(end.corrective)));
+    Diag::log("cliff settled=" + LogNumber::text(length) + " screen=" + end.configKey);
     m_host.applyVisibility();
     m_calibration.noteOnboardingCoachFinished();
     runFollowUps();
 }
 
-void CollapseLengthSearchRunner::noteEjectionCliff(
-    const Policy::CollapseLengthSearch& search, const std::string& configKey, double length)
-{
-    auto& cliff = m_calibration.m_state.memory.ejectionCliff;
-    if (search.hitEjection) {
-        cliff = CalibrationMemory::EjectionCliff{configKey, m_collapseKeyPending, length};
-        return;
-    }
-    // Laid out all the way to where it stopped: whatever ejected here before does not now. A
-    // search the menus stopped says nothing of ejection.
-    if (!search.hitMenus && cliff && cliff->configKey == configKey && cliff->collapseKey == m_collapseKeyPending)
-        cliff.reset();
-}
-
 void CollapseLengthSearchRunner::giveUp(std::string_view reason, double applyLength)
 {
-    m_calibration.m_state.collapseRecoverySearch = false;
-    m_calibration.m_state.collapseRecoveryTrigger.reset();
+    m_calibration.endRecoverySearch();
     ++m_giveUps;
     m_gaveUp = true;
     m_fallback = applyLength;
@@ -383,11 +363,7 @@ void CollapseLengthSearchRunner::giveUp(std::string_view reason, double applyLen
 
 void CollapseLengthSearchRunner::runFollowUps()
 {
-    auto& state = m_calibration.m_state;
-    if (state.collapseRebaselineAfterProbe) {
-        state.collapseRebaselineAfterProbe = false;
-        m_calibration.rebaselineCollapseAfterQuiet(state.collapseRebaselineGeneration);
-    }
+    m_calibration.runRebaselineParkedForSearch();
     m_host.resumeQueuedFrontmostChange();
 }
 
@@ -411,7 +387,7 @@ void CollapseLengthSearchRunner::scheduleRetryIfNeeded()
         return;
     const int campaign = ++m_campaigns;
     m_campaign.replace(m_env.mainQueue().asyncAfter(kCampaignDelay, [this, token = m_liveness.token(), campaign] {
-        if (!token.alive() || m_calibration.m_state.memory.cliffCache || m_probeInFlight || m_campaigns != campaign
+        if (!token.alive() || m_calibration.hasCliffRecord() || m_probeInFlight || m_campaigns != campaign
             || m_host.readOwnItemOrder() == false)
             return;
         m_giveUps = 0;
@@ -426,7 +402,7 @@ void CollapseLengthSearchRunner::interruptOwing(std::string reason)
     const bool running = m_probeInFlight || m_search;
     if (running
         && Policy::cliffSearchOwedAfterInterruption(
-            m_calibration.m_state.memory.cliffCache.has_value(), m_giveUps, Policy::cliffMaxGiveUps)) {
+            m_calibration.hasCliffRecord(), m_giveUps, Policy::cliffMaxGiveUps)) {
         m_owed = true;
         m_owedReason = std::move(reason);
     }
@@ -448,15 +424,10 @@ void CollapseLengthSearchRunner::noteScreensChanged()
 
 void CollapseLengthSearchRunner::considerAfterCollapsedApply(std::string_view frontmost)
 {
-    const auto& state = m_calibration.m_state;
     const auto screen = m_calibration.collapseScreenKey();
-    Policy::CollapsedApplyFacts facts;
-    facts.cliffRecordExists = state.memory.cliffCache.has_value();
-    facts.knownGoodMinExists = state.memory.lengths.knownGoodMin(screen).has_value();
-    facts.probeLengthPending = state.collapseProbeLength.has_value();
+    auto facts = m_calibration.collapsedApplyFacts(screen);
     facts.searchRunning = m_probeInFlight;
     facts.giveUps = m_giveUps;
-    facts.recoveryPhase = state.collapseRecoveryPhase;
     facts.frontSearchEndedOnMenus = m_menusOnlyKeys.contains(Policy::CollapseLengthCache::key(screen, frontmost));
     if (!Policy::startsCliffSearchAfterCollapsedApply(facts))
         return;

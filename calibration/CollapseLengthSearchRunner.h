@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calibration/CollapseLengthSearch.h"
+#include "calibration/RecoveryTrigger.h"
+#include "calibration/SearchSettlementPolicy.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
 
@@ -78,20 +80,26 @@ private:
     void retryProbe(int generation, double probe, std::string_view reason);
     /// Probes are judged from now on against `reading`'s edge and arrow.
     void rebaseline(const SeparatorMeasurement& reading);
+    /// What the search's end reads: the settlement's reading, and what its act needs besides.
+    struct SearchEnd {
+        MenuBarVisibilityPolicy::SearchEndReading reading;
+        /// The arrangement the search measured on, and the gap beside the pinned items it read.
+        std::string configKey;
+        double gap = -1;
+        /// The recovery started the search, for the application on its screen the trigger names.
+        bool corrective = false;
+        std::optional<RecoveryTrigger> trigger;
+    };
+    /// The search settles at `length`: read, judged by `settleSearch`, then settled.
     void finish(double length);
+    SearchEnd readSearchEnd(double length) const;
+    void settle(const SearchEnd& end, const MenuBarVisibilityPolicy::SearchSettlement& settlement);
     void giveUp(std::string_view reason, double applyLength);
-    /// A search that met ejection bounds the collapsed length on its screens; one that laid out
-    /// up to its end lifts an earlier bound there.
-    void noteEjectionCliff(
-        const MenuBarVisibilityPolicy::CollapseLengthSearch& search, const std::string& configKey, double length);
     /// What waited for the search's end: a parked rebaseline and a front-application change.
     void runFollowUps();
     void scheduleRetryIfNeeded();
     /// Runs `step` after the layout delay while the generation is current.
     void afterLayout(int generation, void (CollapseLengthSearchRunner::*step)(int));
-    /// The application key the search settled for: the recovery's trigger for the search the
-    /// recovery started, else the front application.
-    std::string settledApplicationKey(bool corrective) const;
     /// Whether one more search may start for the front application on these screens: counts the
     /// searches since the last change and refuses beyond the bound, with one log line.
     bool withinUnchangedBound();

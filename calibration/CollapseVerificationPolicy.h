@@ -22,9 +22,10 @@ inline constexpr double collapseBaselineLengthTolerance = 0.5;
 inline constexpr double collapseFallbackScreenWidth = 1440;
 /// How far the folded fold separator's right edge may move before the fold is judged again.
 inline constexpr double foldedLayoutMoveTolerance = 0.5;
-/// How often the front application's menus are read again while folded, seconds: nothing tells
-/// when they change (a document window closing takes its menus along).
-inline constexpr double frontMenusWatchInterval = 1.0;
+/// How often the front application's menus are read again while folded, in sampling ticks (five a
+/// second), so about once a second: nothing tells when they change (a document window closing
+/// takes its menus along).
+inline constexpr int frontMenusWatchTicks = 5;
 /// How far the menus' end may move before the fold is fitted to it again, points.
 inline constexpr double frontMenusMoveTolerance = 1;
 

@@ -13,9 +13,6 @@ constexpr std::string_view kPreferredPositionPrefix = "NSStatusItem Preferred Po
 // A separator wider than this is lengthened to hide items, so its edges say nothing of the order.
 constexpr double kRestingWidthFloor = 64;
 constexpr double kEdgeTolerance = 1;
-// The arrow's repaired number is kept on this grid: halving it again at every repair would run
-// it toward 0 through ever longer fractions.
-constexpr double kArrowRepairGrid = 1.0 / 64;
 
 // The next stored number above `value`; for numbers so large that adding 1 changes nothing, the
 // next representable one, so the repaired positions still ascend strictly.
@@ -94,7 +91,7 @@ std::optional<OwnPreferredPositions> tierKeepingRepairPositions(std::optional<do
         // Below the grid's step the arrow takes 0: still right of the fold separator, and a fold
         // separator later dragged onto it reads as out of order and gets fresh numbers.
         const double half = *foldPreferred / 2;
-        return OwnPreferredPositions{half - std::fmod(half, kArrowRepairGrid), *foldPreferred, *hiddenPreferred};
+        return OwnPreferredPositions{half - std::fmod(half, preferredPositionGrid), *foldPreferred, *hiddenPreferred};
     }
     return repairedPreferredPositions(
         arrowPreferred, foldPreferred, hiddenPreferred, arrowScreenX, foldScreenX, hiddenScreenX);

@@ -16,6 +16,10 @@ inline constexpr std::string_view toggleAutosaveName = "tovalin_toggle";
 inline constexpr std::string_view foldSeparatorAutosaveName = "tovalin_separator";
 inline constexpr std::string_view hiddenSeparatorAutosaveName = "tovalin_always_hidden_separator";
 
+/// The grid the own items' rewritten positions are kept on: taking a share of a gap again and
+/// again without one would run a position toward its neighbour through ever longer fractions.
+inline constexpr double preferredPositionGrid = 1.0 / 64;
+
 /// "NSStatusItem Preferred Position " followed by the autosave name.
 std::string preferredPositionKey(std::string_view autosaveName);
 

@@ -2,11 +2,13 @@
 
 #include "app/Environment.h"
 #include "app/NoticePanelFactory.h"
+#include "app/PanelUnderArrow.h"
 #include "app/ViewMakers.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/RepairNoticeLayout.h"
 #include "platform/MainQueue.h"
 #include "platform/TextMeasurer.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 
@@ -40,8 +42,7 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
         m_panel = makeNoticePanel(m_env.windowSystem(), platform::Size{Layout::panelWidth, height}, "RepairNotice");
     m_panel->setContentView(std::move(content));
     m_panel->setContentSize(platform::Size{Layout::panelWidth, height});
-    if (const auto origin = Layout::origin(m_host.arrowScreen(), m_host.arrowButtonRect(), height))
-        m_panel->setFrameOrigin(*origin);
+    place();
     m_panel->orderFrontRegardless();
 
     m_dismissWork.replace(
@@ -51,6 +52,37 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
             m_panel->orderOut();
             m_kind.reset();
         }));
+}
+
+void RepairNoticePanel::relayout()
+{
+    if (isVisible())
+        place();
+}
+
+void RepairNoticePanel::place()
+{
+    const auto screen = m_host.arrowScreen();
+    const auto size = m_panel->frame().size;
+    auto origin = Layout::origin(screen, m_host.arrowButtonRect(), size.height);
+    if (!origin)
+        return;
+    const auto visibleFrame = screen ? std::optional(screen->visibleFrame) : std::nullopt;
+    origin = PanelUnderArrow::clearOfOthers(*origin, size, otherPanelFrames(), visibleFrame);
+    if (*origin != m_panel->frame().origin)
+        m_panel->setFrameOrigin(*origin);
+}
+
+std::vector<platform::Rect> RepairNoticePanel::otherPanelFrames() const
+{
+    // The panels a person reads and clicks; the marks drawn over the menu bar let the pointer
+    // through and never reach down to where the notice hangs.
+    std::vector<platform::Rect> frames;
+    for (const auto& window : m_env.windowSystem().windows()) {
+        if (window != m_panel && window->isPanel() && window->isVisible() && !window->ignoresMouseEvents())
+            frames.push_back(window->frame());
+    }
+    return frames;
 }
 
 void RepairNoticePanel::dismiss()

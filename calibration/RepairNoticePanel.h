@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovalin {
 
@@ -39,6 +40,9 @@ public:
 
     /// Shows the notice under the arrow in place of any notice on screen.
     void present(std::string text, std::optional<std::string> actionTitle, RepairNoticeKind kind);
+    /// Places the notice on screen again: under the arrow, below the program's other panels
+    /// there (a coach that appeared, moved or grew since). Nothing while no notice shows.
+    void relayout();
     /// Cancels the timer, orders the panel out and forgets the kind.
     void dismiss();
     /// The same, only when the notice on screen is of one of `kinds`.
@@ -54,6 +58,10 @@ public:
     std::shared_ptr<platform::Window> panel() const { return m_panel; }
 
 private:
+    /// Under the arrow, moved down past any other panel of the program it would cover.
+    void place();
+    std::vector<platform::Rect> otherPanelFrames() const;
+
     Environment& m_env;
     CalibrationHost& m_host;
     std::function<void()> m_onAction;

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
 #include "app/ViewMakers.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/CoachPanelPlacement.h"
 #include "model/NativeVisibilityEngine.h"
 #include "platform/Screens.h"
@@ -69,6 +70,7 @@ void FirstLaunchCoach::present(std::shared_ptr<platform::StatusItem> arrow)
     m_panel->setAlphaValue(1);
     m_panel->orderFrontRegardless();
     m_panel->makeKey();
+    keepNoticeClear();
 }
 
 void FirstLaunchCoach::buildPanel()
@@ -114,6 +116,7 @@ void FirstLaunchCoach::finishAndCollapse()
     OnboardingStore::finish();
     if (m_panel)
         m_panel->orderOut();
+    keepNoticeClear();
     auto& bar = StatusBarController::shared();
     bar.collapseBar("onboarding");
     bar.noteOnboardingCoachFinished();
@@ -230,6 +233,13 @@ void FirstLaunchCoach::reposition()
     const platform::Rect frame(origin, current.size);
     if (integral(frame) != integral(current))
         m_panel->setFrame(frame, true);
+    keepNoticeClear();
+}
+
+void FirstLaunchCoach::keepNoticeClear()
+{
+    // The notice under the arrow moves below the coach (and back once the coach is gone).
+    StatusBarController::shared().calibration().noticePanel().relayout();
 }
 
 platform::StatusBarButton* FirstLaunchCoach::anchorButton() const

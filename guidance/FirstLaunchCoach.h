@@ -70,6 +70,8 @@ private:
     /// Whether the arrow's middle could be measured.
     bool captureAnchorAndReposition();
     void reposition();
+    /// Moves a notice under the arrow clear of the coach's panel as it now stands.
+    void keepNoticeClear();
     platform::StatusBarButton* anchorButton() const;
 
     Environment& m_env;

@@ -5,6 +5,7 @@
 #include "app/OnboardingStore.h"
 #include "app/SystemVersionGates.h"
 #include "app/ViewMakers.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -115,9 +116,7 @@ void PlacementGuideController::presentCoach()
     if (!m_panel)
         buildPanel();
     m_panel->setContentView(std::move(content));
-    m_panel->setContentMinSize(m_coachSize);
-    m_panel->setContentMaxSize(m_coachSize);
-    m_panel->setContentSize(m_coachSize);
+    applyCoachSize();
     m_panel->orderFrontRegardless();
     m_panel->makeKey();
     reposition();
@@ -180,6 +179,25 @@ void PlacementGuideController::reposition()
         MenuBarLog::log(line);
         m_lastGuideAnchorLog = std::move(line);
     }
+    // A notice under the arrow makes way for the coach.
+    bar.calibration().noticePanel().relayout();
+}
+
+void PlacementGuideController::noteContentHeight(double height)
+{
+    const platform::Size size{PlacementGuidePolicy::coachWidth, PlacementGuidePolicy::coachHeight(height)};
+    if (!m_panel || !m_panel->isVisible() || size == m_coachSize)
+        return;
+    m_coachSize = size;
+    applyCoachSize();
+    reposition();
+}
+
+void PlacementGuideController::applyCoachSize()
+{
+    m_panel->setContentMinSize(m_coachSize);
+    m_panel->setContentMaxSize(m_coachSize);
+    m_panel->setContentSize(m_coachSize);
 }
 
 void PlacementGuideController::tearDownWindows()
@@ -190,6 +208,8 @@ void PlacementGuideController::tearDownWindows()
         m_panel->orderOut();
     if (m_ring)
         m_ring->orderOut();
+    // A notice moved down for the coach goes back under the arrow.
+    StatusBarController::shared().calibration().noticePanel().relayout();
 }
 
 void PlacementGuideController::clearSession()

@@ -81,6 +81,10 @@ public:
     /// Whether `point` lies over the visible coach panel or ring.
     bool containsMouse(platform::Point point) const override;
 
+    /// The coach view's height for its current content: a visible panel takes it (kept within
+    /// 196…320) and is placed again, so a status line that appears is not cut off.
+    void noteContentHeight(double height);
+
     // --- The coach's buttons ------------------------------------------------------------------
     std::string_view confirmTitleKey() const;
     /// Asks for the user's own-order repair; the session stays open until it reads right.
@@ -108,6 +112,8 @@ private:
     void start(const StartPlan& plan);
     void presentCoach();
     void buildPanel();
+    /// Holds the panel's content at `m_coachSize`.
+    void applyCoachSize();
     void startPolling();
     void tearDownWindows();
     /// Ends the session without touching the bar.

@@ -84,19 +84,25 @@ void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completio
         if (app.processIdentifier != ownPid && !app.isTerminated)
             apps.push_back(std::move(app));
 
-    m_scanOperation = m_scanQueue.async([&accessibility, &mainQueue = m_env.mainQueue(), token = m_liveness.token(),
-                                            this, generation, apps = std::move(apps), retainMissing, diagnostics,
-                                            completion = std::move(completion)](const platform::WorkItem& self) {
-        const auto isLive = [&] { return token.alive() && !self.isCancelled(); };
-        auto scanned = MenuBarAccessScan::readItems(accessibility, apps, diagnostics, isLive);
-        if (!scanned)
-            return;
-        mainQueue.async(
-            [token, this, generation, apps, scanned = std::move(*scanned), retainMissing, completion]() mutable {
-                if (token.alive())
-                    mergeScan(generation, apps, std::move(scanned), retainMissing, completion);
-            });
-    });
+    // The collation the list is sorted by, per language and never freed: the worker works out
+    // every name's key, so the merge on the main thread finds them made.
+    const auto& order = LocalizedStandardCompare::forCurrentLocale();
+    m_scanOperation
+        = m_scanQueue.async([&accessibility, &mainQueue = m_env.mainQueue(), token = m_liveness.token(), this,
+                                generation, apps = std::move(apps), retainMissing, diagnostics,
+                                completion = std::move(completion), &order](const platform::WorkItem& self) {
+              const auto isLive = [&] { return token.alive() && !self.isCancelled(); };
+              auto scanned = MenuBarAccessScan::readItems(accessibility, apps, diagnostics, isLive);
+              if (!scanned)
+                  return;
+              for (const auto& item : *scanned)
+                  order.sortKey(item.entry.appName);
+              mainQueue.async(
+                  [token, this, generation, apps, scanned = std::move(*scanned), retainMissing, completion]() mutable {
+                      if (token.alive())
+                          mergeScan(generation, apps, std::move(scanned), retainMissing, completion);
+                  });
+          });
 }
 
 MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(

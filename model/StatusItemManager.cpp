@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "model/MenuBarPlacementLedger.h"
+#include "model/ObservedZonesStore.h"
 #include "model/TextCase.h"
 #include "model/WorkspaceActivityClock.h"
 #include "platform/Screens.h"
@@ -54,8 +55,10 @@ StatusItemManager::StatusItemManager(Environment& env)
         return std::nullopt;
     })
 {
-    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange(
-        [this](const BundleIDSet& bundleIDs) { m_catalogIndex = indexCatalog(bundleIDs); });
+    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange([this](const BundleIDSet& bundleIDs) {
+        m_catalogIndex = indexCatalog(bundleIDs);
+        ++m_catalogGeneration;
+    });
     loadStoredLists();
     followStoredNoticeLists();
     scanRunningApplications();
@@ -94,6 +97,8 @@ void StatusItemManager::loadStoredLists()
     if (seen.ids)
         m_seenNoticeIDs = std::move(*seen.ids);
     noticeSetsChanged();
+
+    m_observedZones.set(ObservedZonesStore::load(defaults));
 }
 
 StatusItemManager::BundleIDSet StatusItemManager::loadPins() const

@@ -2,6 +2,7 @@
 
 #include "model/CatalogSort.h"
 #include "model/ItemCategory.h"
+#include "model/LocalizedStandardCompare.h"
 #include "model/MenuBarAppItem.h"
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarVisibilityPolicy.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -38,7 +40,8 @@ class Environment;
 /// a record keeps its identifier as the system reports it.
 ///
 /// Member definitions are spread over files by concern: StatusItemManager.cpp (state, stored
-/// lists, workspace changes), StatusItemManagerScan.cpp, StatusItemManagerNotices.cpp,
+/// lists, workspace changes), StatusItemManagerScan.cpp, StatusItemManagerScanReuse.cpp (keeping
+/// the records when a scan would build the same), StatusItemManagerNotices.cpp,
 /// StatusItemManagerCatalog.cpp, StatusItemManagerTiers.cpp, StatusItemManagerDisplay.cpp and
 /// StatusItemManagerWindows.cpp (window attribution and observed zones).
 class StatusItemManager {
@@ -84,7 +87,8 @@ public:
     bool dividerCrossed() const { return m_dividerCrossed.get(); }
     /// Lower-cased identifier of the row the preferences window is to bring into view.
     const std::optional<std::string>& focusBundleID() const { return m_focusBundleID.get(); }
-    /// Lower-cased identifier → tier raw value of the zone its menu-bar window was last seen in.
+    /// Lower-cased identifier → tier raw value of the zone its menu-bar window was last seen in,
+    /// in this run or, until the bar is first read, in an earlier one.
     const std::map<std::string, std::string>& observedZones() const { return m_observedZones.get(); }
 
     /// Before any published field changes.
@@ -250,8 +254,26 @@ private:
         /// The participating applications' identifiers, lower-cased, in no particular order.
         std::vector<std::string> participatingLowerIDs;
     };
-    /// Takes the workspace's copies of the applications: their texts move into the records.
-    ScanResult buildRecords(std::vector<platform::RunningApplication> apps, bool nativeAvailable) const;
+    /// Everything a scan builds its records from, read once at its start.
+    struct ScanInputs {
+        std::vector<platform::RunningApplication> apps;
+        MenuBarVisibilityPolicy::SavedTiers savedTiers;
+        BundleIDSet pins;
+        bool nativeAvailable = false;
+        /// Counts the changes of the Accessibility catalog the records' detection reads.
+        uint64_t catalogGeneration = 0;
+        /// The collation the lists are sorted by (one per language, never freed).
+        const LocalizedStandardCompare* names = nullptr;
+
+        bool operator==(const ScanInputs&) const = default;
+    };
+    ScanInputs readScanInputs() const;
+    ScanResult buildRecords(const ScanInputs& inputs) const;
+    /// The last scan's lists when a scan of `inputs` would build the same records again: the
+    /// same inputs, and both published lists still exactly the ones it published with every
+    /// record's fields as it left them (StatusItemManagerScanReuse.cpp). Main thread.
+    const ScanResult* reusableScan(const ScanInputs& inputs) const;
+    void rememberScan(ScanInputs inputs, const ScanResult& result);
     void updateNoticeBookkeeping(const ScanResult& scan);
     /// The scan's plan would keep both lists as they are: every found application is known
     /// already and both lists are lower-case (the plan's own form).
@@ -265,6 +287,10 @@ private:
     bool noticeSetsLowerCase() const;
     /// Watches both stored lists: any other write means they may no longer hold the sets.
     void followStoredNoticeLists();
+
+    /// What a scan on the main thread was built from and published (StatusItemManagerScanReuse.cpp).
+    struct ScanMemory;
+    std::shared_ptr<const ScanMemory> m_lastScan;
 
     // Catalog
     /// The catalog read through the family rules, as saved tiers that all say "hidden".
@@ -289,6 +315,7 @@ private:
     /// Follows the catalog set; its subscription comes first, so every observer of the set
     /// already finds it rebuilt.
     SavedTierIndex m_catalogIndex;
+    std::atomic<uint64_t> m_catalogGeneration{0};
     platform::Subscription m_catalogIndexing;
     platform::Published<bool> m_accessibleMenuBarCatalogReady{false};
     platform::Published<bool> m_dividerCrossed{false};

@@ -245,11 +245,21 @@ MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
 
 void StatusItemManager::scanRunningApplications()
 {
-    auto result = buildRecords(m_env.workspace().runningApplications(), NativeVisibilityEngine::shared().isAvailable());
+    auto& mainQueue = m_env.mainQueue();
+    const bool onMain = mainQueue.isMainThread();
+    auto inputs = readScanInputs();
+    // Every expansion rescans; while nothing it reads has changed, the records it would build are
+    // the ones already listed.
+    if (const ScanResult* reused = onMain ? reusableScan(inputs) : nullptr) {
+        updateNoticeBookkeeping(*reused);
+        publishScan(reused->participating, reused->other);
+        return;
+    }
+    auto result = buildRecords(inputs);
     updateNoticeBookkeeping(result);
 
-    auto& mainQueue = m_env.mainQueue();
-    if (mainQueue.isMainThread()) {
+    if (onMain) {
+        rememberScan(std::move(inputs), result);
         publishScan(std::move(result.participating), std::move(result.other));
         return;
     }
@@ -260,12 +270,25 @@ void StatusItemManager::scanRunningApplications()
     });
 }
 
-StatusItemManager::ScanResult StatusItemManager::buildRecords(
-    std::vector<platform::RunningApplication> apps, bool nativeAvailable) const
+StatusItemManager::ScanInputs StatusItemManager::readScanInputs() const
 {
-    const SavedTierIndex saved(savedTiers());
+    ScanInputs inputs;
+    inputs.apps = m_env.workspace().runningApplications();
+    inputs.nativeAvailable = NativeVisibilityEngine::shared().isAvailable();
+    inputs.savedTiers = savedTiers();
+    inputs.pins = loadPins();
+    inputs.catalogGeneration = m_catalogGeneration.load();
+    inputs.names = &LocalizedStandardCompare::forCurrentLocale();
+    return inputs;
+}
+
+StatusItemManager::ScanResult StatusItemManager::buildRecords(const ScanInputs& inputs) const
+{
+    const auto& apps = inputs.apps;
+    const bool nativeAvailable = inputs.nativeAvailable;
+    const SavedTierIndex saved(inputs.savedTiers);
     const auto icons = iconsByBundlePath(apps);
-    const auto pins = loadPins();
+    const auto& pins = inputs.pins;
     const auto& recommended = MenuBarCatalogPolicy::recommendedRegularBundleIDs();
     const auto ownBundleID = m_env.system().mainBundleIdentifier();
     const int ownPid = m_env.workspace().currentApplication().processIdentifier;
@@ -278,7 +301,7 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
     ListedIDs listed(apps.size());
     std::vector<bool> participates;
     participates.reserve(apps.size());
-    for (auto& app : apps) {
+    for (const auto& app : apps) {
         if (!app.bundleIdentifier || !app.localizedName || app.localizedName->empty())
             continue;
         const std::string& bundleID = *app.bundleIdentifier;
@@ -322,12 +345,9 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
         if (!icon)
             icon = m_env.workspace().iconForFile(app.bundlePath ? std::string_view(*app.bundlePath) : "");
 
-        // The scan's own copy of the application: its texts move into the record. (Icons stay,
-        // other applications may still look theirs up.)
-        auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), std::move(*app.localizedName),
-            std::move(*app.bundleIdentifier), std::move(icon), std::move(app.bundlePath), true, app.processIdentifier,
-            savedTier.value_or(ItemCategory::hidden), pins.count(lowerIDs.back()) > 0, verdict->section,
-            verdict->recommended, savedTier.has_value());
+        auto item = std::make_shared<MenuBarAppItem>(MenuBarAppItem::newID(), *app.localizedName, *app.bundleIdentifier,
+            std::move(icon), app.bundlePath, true, app.processIdentifier, savedTier.value_or(ItemCategory::hidden),
+            pins.count(lowerIDs.back()) > 0, verdict->section, verdict->recommended, savedTier.has_value());
         (verdict->participates ? result.participating : result.other).push_back(std::move(item));
     }
     result.participatingLowerIDs.reserve(result.participating.size());
@@ -336,9 +356,8 @@ StatusItemManager::ScanResult StatusItemManager::buildRecords(
             result.participatingLowerIDs.push_back(std::move(lowerIDs[i]));
     }
 
-    const auto& names = LocalizedStandardCompare::forCurrentLocale();
-    m_participatingSort.sort(result.participating, names);
-    m_otherSort.sort(result.other, names);
+    m_participatingSort.sort(result.participating, *inputs.names);
+    m_otherSort.sort(result.other, *inputs.names);
     return result;
 }
 

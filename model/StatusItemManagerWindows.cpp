@@ -1,7 +1,9 @@
 #include "model/StatusItemManager.h"
 
+#include "app/Environment.h"
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarWindowProbe.h"
+#include "model/ObservedZonesStore.h"
 #include "model/PlacementPolicy.h"
 #include "model/StatusBarSeam.h"
 #include "model/TextCase.h"
@@ -97,7 +99,8 @@ void StatusItemManager::publishObservedZones(
         if (zone)
             zones[TextCase::lowercased(item->bundleId())] = std::move(*zone);
     }
-    publishIfChanged(m_observedZones, zones);
+    if (publishIfChanged(m_observedZones, zones))
+        ObservedZonesStore::store(m_env.defaults(), m_observedZones.get());
 }
 
 std::map<std::string, std::string> StatusItemManager::menuBarAssignments() const

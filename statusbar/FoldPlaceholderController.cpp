@@ -201,26 +201,43 @@ bool FoldPlaceholderController::standsApartFromFold(
     });
 }
 
-bool FoldPlaceholderController::reseatBesideFold(MenuBarPresentation presentation)
+bool FoldPlaceholderController::reseatBesideFold(MenuBarPresentation presentation, const MoveFold& moveFold)
 {
     if (!m_item)
         return false;
     const auto fold = stored(m_foldAutosaveName);
     const auto own = stored(FoldPlaceholderPolicy::autosaveName);
-    const auto position = FoldPlaceholderPolicy::reseatPosition(fold, own);
     auto number = [](std::optional<double> value) { return LogNumber::text(value.value_or(-1.0)); };
-    if (!position) {
-        MenuBarLog::log("placeholder reseat refused fold=" + number(fold) + " placeholder=" + number(own));
-        return false;
+    if (const auto position = FoldPlaceholderPolicy::reseatPosition(fold, own)) {
+        reseatAt(*position, presentation);
+        MenuBarLog::log("placeholder reseated beside fold position=" + LogNumber::text(*position)
+            + " was=" + number(own) + " fold=" + number(fold));
+        return true;
     }
+    // The room between them is spent: drops onto the fold took the numbers in it. The fold
+    // separator steps right onto the grid to make more.
+    const bool spent = fold && own && *fold < *own;
+    const auto arrow = stored(MenuBarVisibilityPolicy::toggleAutosaveName);
+    if (const auto renumbered = spent ? FoldPlaceholderPolicy::renumberedBesideFold(arrow, fold) : std::nullopt) {
+        moveFold(renumbered->fold);
+        reseatAt(renumbered->placeholder, presentation);
+        MenuBarLog::log("placeholder reseated beside fold position=" + LogNumber::text(renumbered->placeholder)
+            + " was=" + number(own) + " fold=" + LogNumber::text(renumbered->fold)
+            + " renumbered from=" + number(fold));
+        return true;
+    }
+    MenuBarLog::log("placeholder reseat refused fold=" + number(fold) + " placeholder=" + number(own)
+        + (spent ? " arrow=" + number(arrow) : std::string()));
+    return false;
+}
+
+void FoldPlaceholderController::reseatAt(double position, MenuBarPresentation presentation)
+{
     m_env.statusBar().removeStatusItem(m_item);
     m_env.defaults().set(
-        platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName), platform::PropertyValue(*position));
+        platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName), platform::PropertyValue(position));
     makeItem();
-    MenuBarLog::log("placeholder reseated beside fold position=" + LogNumber::text(*position) + " was=" + number(own)
-        + " fold=" + number(fold));
     apply(presentation);
-    return true;
 }
 
 bool FoldPlaceholderController::storedRightOfFold() const

@@ -5,6 +5,7 @@
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/MenuBarPresentation.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,10 +52,13 @@ public:
     /// the placeholder covers it. Reads the window list only when the two frames show a gap.
     bool standsApartFromFold(
         std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect) const;
+    /// Writes the fold separator's stored position and makes the fold separator anew under it.
+    using MoveFold = std::function<void(double position)>;
     /// Makes the item anew under a stored position right beside the fold separator's, so the
-    /// platform puts it back there, and lays it out for the presentation. False, with nothing
-    /// changed, when no such position can be told.
-    bool reseatBesideFold(MenuBarPresentation presentation);
+    /// platform puts it back there, and lays it out for the presentation. Once no grid point is
+    /// left between the two, `moveFold` gives the fold separator a fresh one first. False, with
+    /// nothing changed, when no such position can be told.
+    bool reseatBesideFold(MenuBarPresentation presentation, const MoveFold& moveFold);
     /// The placeholder's part of the own-item frame line.
     std::string frameSummary(std::optional<platform::Rect> buttonRect) const;
 
@@ -72,6 +76,8 @@ private:
     /// Creates the item under its autosave name, where the platform puts it by its stored
     /// position.
     void makeItem();
+    /// Makes the item anew under `position` and lays it out for the presentation.
+    void reseatAt(double position, MenuBarPresentation presentation);
 
     Environment& m_env;
     std::shared_ptr<platform::StatusItem> m_item;

@@ -13,6 +13,12 @@ namespace {
 // Keeps the seed closer to the fold separator's position than to any other item's.
 constexpr double kSeedOffset = 0.5;
 constexpr double kSeedShareOfGap = 0.25;
+constexpr double kGrid = MenuBarVisibilityPolicy::preferredPositionGrid;
+
+double gridPointAtOrBelow(double position)
+{
+    return std::floor(position / kGrid) * kGrid;
+}
 
 } // namespace
 
@@ -51,10 +57,23 @@ std::optional<double> reseatPosition(std::optional<double> fold, std::optional<d
 {
     if (!fold || !placeholder || !(*fold < *placeholder))
         return std::nullopt;
-    const auto position = preferredPosition(fold, placeholder);
-    if (*fold < *position && *position < *placeholder)
+    const double position = gridPointAtOrBelow(*preferredPosition(fold, placeholder));
+    if (*fold < position && position < *placeholder)
         return position;
     return std::nullopt;
+}
+
+std::optional<RenumberedPositions> renumberedBesideFold(std::optional<double> arrow, std::optional<double> fold)
+{
+    if (!arrow || !fold || !std::isfinite(*fold))
+        return std::nullopt;
+    // What was dropped left of the fold separator took numbers above its own, so the fold's own
+    // number (or the grid point right of it) still lies right of all of it.
+    const double placeholder = gridPointAtOrBelow(*fold);
+    const double renumberedFold = placeholder - kGrid;
+    if (!(*arrow < renumberedFold))
+        return std::nullopt;
+    return RenumberedPositions{renumberedFold, placeholder};
 }
 
 double collapsedLength(double foldLeadingEdge, double menusRight, double screenWidth)

@@ -2,6 +2,7 @@
 
 #include "app/SystemVersionGates.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/OwnItemOrderPolicy.h"
 #include "statusbar/MenuBarPresentation.h"
 
 #include <optional>
@@ -67,10 +68,23 @@ std::optional<double> preferredPosition(std::optional<double> fold, std::optiona
 
 /// A position that puts the placeholder back right beside the fold separator when something was
 /// dropped between them: an item dropped there takes a position between theirs, so the seed rule
-/// runs with the placeholder's own position as the neighbour on the left. Absent when either
-/// position is missing, the placeholder's does not stand left of the fold separator's, or no
-/// number lies strictly between them any more.
+/// runs with the placeholder's own position as the neighbour on the left, rounded down to the own
+/// items' position grid. Absent when either position is missing, the placeholder's does not stand
+/// left of the fold separator's, or no grid point lies strictly between them any more.
 std::optional<double> reseatPosition(std::optional<double> fold, std::optional<double> placeholder);
+
+/// Fresh positions for the fold separator and the placeholder once no grid point is left between
+/// them: the placeholder takes the grid point at or right of the fold separator's position, so it
+/// stands right of everything dropped left of the fold, and the fold separator the grid point
+/// right of that. Absent when either the arrow's or the fold separator's position is missing, or
+/// the fold separator would reach the arrow.
+struct RenumberedPositions {
+    double fold = 0;
+    double placeholder = 0;
+
+    bool operator==(const RenumberedPositions&) const = default;
+};
+std::optional<RenumberedPositions> renumberedBesideFold(std::optional<double> arrow, std::optional<double> fold);
 
 /// The collapsed length that fills the room between the menus' right edge and the fold
 /// separator's leading edge, less the chevron allowance and the safety margin, and at most the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BarCommands.h"
+#include "app/OnboardingStore.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/PublicCollapseSizing.h"
 #include "model/PlacementAnchors.h"
@@ -373,6 +374,8 @@ private:
     std::vector<platform::Subscription> m_cancellables;
     bool m_manualPlacement = false;
     bool m_startupCollapseAllowed = false;
+    /// Asked at every presentation, five times a second by the sampler.
+    OnboardingStore::FinishedWatch m_onboardingFinished{m_env.defaults()};
     platform::WorkSlot m_categorySyncWorkItem;
     bool m_iconBarAccessActive = false;
     bool m_externalMenuAccessActive = false;

@@ -3,7 +3,6 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
-#include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -70,8 +69,8 @@ MenuBarPresentation StatusBarController::currentPresentation() const
     // withheld whatever it answers, and the sampler takes the presentation five times a second.
     const auto order = readAlwaysVisibleAnchor();
     const bool native = order == false && nativeEngineAvailable();
-    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, OnboardingStore::isFinished(), native,
-        order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
+    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, m_onboardingFinished.isFinished(),
+        native, order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
 }
 
 void StatusBarController::scheduleApply()

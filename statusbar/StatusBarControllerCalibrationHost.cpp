@@ -157,7 +157,15 @@ public:
     }
     bool reseatPlaceholderBesideFold() override
     {
-        return m_bar.m_foldPlaceholder->reseatBesideFold(m_bar.currentPresentation());
+        return m_bar.m_foldPlaceholder->reseatBesideFold(m_bar.currentPresentation(), [this](double position) {
+            removeOwnItem(OwnItem::foldSeparator);
+            m_bar.m_env.defaults().set(
+                platform::preferredPositionKey(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
+                platform::PropertyValue(position));
+            createOwnItem(OwnItem::foldSeparator);
+            ownItemsRecreated();
+            m_bar.applyVisibilityNow();
+        });
     }
     void releaseFoldForAppMenus() override
     {

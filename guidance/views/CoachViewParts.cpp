@@ -4,6 +4,7 @@
 #include "app/LocalizationManager.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -21,15 +22,24 @@ QString CoachViewParts::secondaryStyle()
     return QStringLiteral("color: rgba(0, 0, 0, 0.55);");
 }
 
-void CoachViewParts::paintCard(QWidget& widget, double radius)
+void CoachViewParts::Card::paintEvent(QPaintEvent*)
 {
-    QPainter painter(&widget);
+    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
-    card.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter.fillPath(card, QColor(246, 246, 246, 245));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
     painter.drawPath(card);
+}
+
+int CoachViewParts::fittingHeight(QWidget& view, QWidget& card, int width)
+{
+    card.layout()->activate();
+    card.updateGeometry();
+    auto* layout = view.layout();
+    layout->activate();
+    return layout->hasHeightForWidth() ? layout->heightForWidth(width) : layout->sizeHint().height();
 }
 
 platform::Subscription CoachViewParts::refreshOnLanguageChange(QWidget* widget, std::function<void()> refresh)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -12,12 +13,11 @@
 
 class QLabel;
 class QPushButton;
-class QWidget;
 
 namespace tovalin {
 
 /// What the guidance panels' views share: the program's `ViewParts`, the light card they draw on,
-/// and redrawing after a language change.
+/// its measure, and redrawing after a language change.
 namespace CoachViewParts {
 
 using ViewParts::hudButtonStyle;
@@ -31,8 +31,20 @@ QString localized(std::string_view key);
 /// The style sheet of secondary text.
 QString secondaryStyle();
 
-/// Paints the translucent material in a rounded rectangle filling `widget`.
-void paintCard(QWidget& widget, double radius);
+/// The card a coach's texts and buttons stand on: the translucent material in a rounded
+/// rectangle with corners of 12 pt, filling the widget.
+class Card final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/// The height `view` needs at `width` for what it now shows. `card`, the widget inside it whose
+/// texts just changed, has its layout and the measure its host keeps of it brought up to date
+/// first, so the answer is not the one from before the change.
+int fittingHeight(QWidget& view, QWidget& card, int width);
 
 /// Calls `refresh` on the main queue's next turn after the language changed (the string table
 /// tells before it switches), unless `widget` is gone by then.

@@ -37,11 +37,12 @@ QLabel* wrappingLabel(QWidget* parent, const QFont& font, const QString& style)
 FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* parent)
     : QWidget(parent)
     , m_coach(coach)
-    , m_title(wrappingLabel(this, sized(font(), 13, QFont::Bold), {}))
-    , m_body(wrappingLabel(this, sized(font(), 13), secondaryStyle()))
-    , m_dismiss(new QPushButton(this))
-    , m_counter(wrappingLabel(this, sized(font(), 10), secondaryStyle()))
-    , m_primary(new QPushButton(this))
+    , m_card(new Card(this))
+    , m_title(wrappingLabel(m_card, sized(font(), 13, QFont::Bold), {}))
+    , m_body(wrappingLabel(m_card, sized(font(), 13), secondaryStyle()))
+    , m_dismiss(new QPushButton(m_card))
+    , m_counter(wrappingLabel(m_card, sized(font(), 10), secondaryStyle()))
+    , m_primary(new QPushButton(m_card))
 {
     setObjectName(QStringLiteral("FirstLaunchCoachView"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -57,13 +58,13 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
     m_primary->setFocusPolicy(Qt::NoFocus);
     AccentFillButtonStyle{true}.apply(*m_primary);
 
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
     column->addWidget(m_title);
     column->addWidget(m_body);
     for (int i = 0; i < kNoteCount; ++i) {
-        m_notes.push_back(wrappingLabel(this, sized(font(), 10), secondaryStyle()));
+        m_notes.push_back(wrappingLabel(m_card, sized(font(), 10), secondaryStyle()));
         column->addWidget(m_notes.back());
     }
     auto* row = new QHBoxLayout;
@@ -72,6 +73,12 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
     row->addWidget(m_counter);
     row->addWidget(m_primary, 1);
     column->addLayout(row);
+
+    // The card keeps its content's height; a panel held taller by its minimum height leaves the
+    // spare room clear, above and below the card, instead of spreading the texts apart.
+    auto* host = new QVBoxLayout(this);
+    host->setContentsMargins(0, 0, 0, 0);
+    host->addWidget(m_card, 0, Qt::AlignVCenter);
 
     connect(m_dismiss, &QPushButton::clicked, this, [this] { m_coach.finishAndCollapse(); });
     connect(m_primary, &QPushButton::clicked, this, [this] { m_coach.next(); });
@@ -99,16 +106,8 @@ void FirstLaunchCoachView::refresh()
     setText(m_primary, text(step.primaryTitle));
     m_primary->setAccessibleDescription(localized("coach_next_hint"));
 
-    // The panel takes its height from here: the whole padded content at the fixed width.
-    const int width = static_cast<int>(CoachPanelPlacement::panelWidth);
-    layout()->activate();
-    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : layout()->sizeHint().height();
-    m_coach.noteContentHeight(height);
-}
-
-void FirstLaunchCoachView::paintEvent(QPaintEvent*)
-{
-    paintCard(*this, 12);
+    // The panel takes its height from here: the card's padded content at the fixed width.
+    m_coach.noteContentHeight(fittingHeight(*this, *m_card, static_cast<int>(CoachPanelPlacement::panelWidth)));
 }
 
 void FirstLaunchCoachView::keyPressEvent(QKeyEvent* event)

@@ -27,13 +27,13 @@ public:
     static void install(ViewMakers& makers);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void refresh();
 
     FirstLaunchCoach& m_coach;
+    QWidget* m_card;
     QLabel* m_title;
     QLabel* m_body;
     std::vector<QLabel*> m_notes;

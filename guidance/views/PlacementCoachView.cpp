@@ -40,15 +40,6 @@ protected:
     }
 };
 
-/// The card behind the texts: the translucent material in a rounded rectangle.
-class CardWidget final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { CoachViewParts::paintCard(*this, 12); }
-};
-
 /// The highlight ring's content: an orange outline, 2 pt wide, corner radius 5.
 class RingWidget final : public QWidget {
 public:
@@ -82,7 +73,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     : QWidget(parent)
     , m_guide(guide)
     , m_pointer(new PointerWidget(this))
-    , m_card(new CardWidget(this))
+    , m_card(new CoachViewParts::Card(this))
     , m_title(new QLabel(m_card))
     , m_body(new QLabel(m_card))
     , m_status(new QLabel(m_card))
@@ -146,10 +137,7 @@ PlacementCoachView::~PlacementCoachView() = default;
 
 QSize PlacementCoachView::sizeHint() const
 {
-    // The wrapping texts decide the height at the panel's fixed width.
-    const int width = static_cast<int>(PlacementGuidePolicy::coachWidth);
-    return QSize(
-        width, layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : layout()->sizeHint().height());
+    return QSize(static_cast<int>(PlacementGuidePolicy::coachWidth), m_fittingHeight);
 }
 
 void PlacementCoachView::refresh()
@@ -182,7 +170,11 @@ void PlacementCoachView::refresh()
     m_repairManually->setVisible(content.offersOrderRepair);
     setText(m_repairAutomatically, localized("order_repair_auto"));
     setText(m_repairManually, localized("order_repair_manual"));
+    // The wrapping texts decide the height at the panel's fixed width. A line that appears or a
+    // longer text in another language needs a taller panel.
+    m_fittingHeight = fittingHeight(*this, *m_card, static_cast<int>(PlacementGuidePolicy::coachWidth));
     updateGeometry();
+    m_guide.noteContentHeight(m_fittingHeight);
 }
 
 void PlacementCoachView::keyPressEvent(QKeyEvent* event)

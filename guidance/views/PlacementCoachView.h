@@ -54,6 +54,8 @@ private:
     QPushButton* m_confirm;
     QPushButton* m_repairAutomatically;
     QPushButton* m_repairManually;
+    /// The height the content needs at the panel's width, as last measured.
+    int m_fittingHeight = 0;
     std::vector<platform::Subscription> m_subscriptions;
 };
 

@@ -20,6 +20,7 @@ constexpr const char* kHelp
       "  launch <bundle>          start an installed application\n"
       "  quit-app <bundle>        quit an application\n"
       "  front <bundle>           bring an application to the front\n"
+      "  menus <x>                the front application's menus end at x (as after ▸ on the bar)\n"
       "  hotkey <chord>           press a key chord, e.g. cmd+opt+shift+b\n"
       "  shortcut <title>         run a Shortcuts action, e.g. shortcut \"Show All Icons\"\n"
       "  choose <entry>           choose an entry of the open menu\n"
@@ -73,6 +74,13 @@ std::string formatNumber(double value)
     else
         std::snprintf(buffer, sizeof buffer, "%.1f", value);
     return buffer;
+}
+
+// A finite number written in full, whatever the process locale says the decimal mark is.
+bool readNumber(const std::string& text, double& out)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 
 } // namespace
@@ -223,18 +231,35 @@ void DesktopConsole::showWindows()
 
 void DesktopConsole::movePointer(const std::string& xText, const std::string& yText)
 {
-    auto read = [](const std::string& text, double& out) {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return error == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-    };
     double x = 0;
     double y = 0;
-    if (!read(xText, x) || !read(yText, y)) {
+    if (!readNumber(xText, x) || !readNumber(yText, y)) {
         say("cannot move the pointer to " + xText + " " + yText + ": give two numbers");
         return;
     }
     m_desktop.movePointer(platform::Point{x, y});
     say("pointer at " + formatNumber(x) + "," + formatNumber(y));
+}
+
+void DesktopConsole::setMenusEnd(const std::string& xText)
+{
+    // The application whose menus the bar shows: the front one, or the one before an agent came
+    // to the front.
+    const auto owner = m_desktop.workspace().menuBarOwningApplication();
+    const auto screen = m_desktop.screens().statusItemScreen();
+    if (!owner || !owner->bundleIdentifier || !screen) {
+        say("menus: no application shows its menus on the bar");
+        return;
+    }
+    const double width = screen->frame.width();
+    double x = 0;
+    if (!readNumber(xText, x) || x < 0 || x > width) {
+        say("cannot end the menus at " + xText + ": give a point from 0 to " + formatNumber(width));
+        return;
+    }
+    // Measured from the screen's left edge, system menu included, as the bar shows it.
+    m_desktop.setMenusWidth(*owner->bundleIdentifier, x);
+    say(owner->localizedName.value_or(*owner->bundleIdentifier) + " menus end at " + formatNumber(x));
 }
 
 void DesktopConsole::quit()
@@ -315,6 +340,9 @@ void DesktopConsole::run(std::string_view line)
     } else if (command == "front") {
         if (needs(1, "front <bundle>") && !m_desktop.activate(w[1]))
             say("cannot bring " + w[1] + " to the front");
+    } else if (command == "menus") {
+        if (needs(1, "menus <x>"))
+            setMenusEnd(w[1]);
     } else if (command == "hotkey") {
         if (!needs(1, "hotkey <chord>"))
             return;

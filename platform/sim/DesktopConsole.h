@@ -20,7 +20,7 @@ namespace tovalin::sim {
 /// simple commands, one per line. Names with blanks go in double quotes.
 ///
 ///   help | bar | click <item> | right-click <item> | drag <item> <to-item> | launch <bundle>
-///   quit-app <bundle> | front <bundle> | hotkey <chord> | shortcut <title> | choose <entry> | close
+///   quit-app <bundle> | front <bundle> | menus <x> | hotkey <chord> | shortcut <title> | choose <entry> | close
 ///   screen [list|add|remove|move ...] | defaults [<key prefix>]
 ///   windows | press <text> | type <text> | key <name> | pointer <x> <y> | reopen
 ///   wait <seconds> | quit
@@ -70,6 +70,7 @@ private:
     void printDefaults(std::string_view prefix);
     void showWindows();
     void movePointer(const std::string& x, const std::string& y);
+    void setMenusEnd(const std::string& x);
     void runHeldLines();
     /// Quits the program, then shows the bar as the quit left it.
     void quit();

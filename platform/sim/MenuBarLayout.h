@@ -34,6 +34,8 @@ struct LayoutItem {
     bool hidden = false;
     /// System-side items are exempt from the cap and the menus' giving way.
     bool systemSide = false;
+
+    bool operator==(const LayoutItem&) const = default;
 };
 
 /// Everything one pass needs: the bar's screen, the menus, the items and the rules.
@@ -65,6 +67,8 @@ struct LayoutInput {
     PushedOffPlacement pushedOffPlacement = PushedOffPlacement::inPlace;
     /// System-side items first, then the others by ascending stored position.
     std::vector<LayoutItem> items;
+
+    bool operator==(const LayoutInput&) const = default;
 };
 
 struct LayoutSlot {

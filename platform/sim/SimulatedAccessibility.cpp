@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace tovalin::sim {
 
@@ -140,6 +141,7 @@ void SimulatedAccessibility::reset()
 {
     m_nodes.clear();
     m_tokens.clear();
+    m_menuTitleElements.clear();
     for (const auto& item : m_desktop.statusBar().orderedItems())
         item->forgetEarlierShownFrames();
 }
@@ -159,7 +161,7 @@ SimulatedAccessibility::Answer SimulatedAccessibility::reach(const AXElement& el
         return {AXError::success, app->setup.accessibility.latency, app->setup.accessibility.hung};
     }
     // This program answers its own messages at once.
-    if (element.processIdentifier() == m_desktop.workspace().currentApplication().processIdentifier)
+    if (element.processIdentifier() == m_desktop.workspace().ownProcessIdentifier())
         return {};
     return {AXError::invalidUIElement};
 }
@@ -204,14 +206,17 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
     bool answered = false;
     // One trip to the main queue for an application that answers at once (a scan sends thousands
     // of messages); a second one after the latency for one that takes its time.
-    m_mainQueue.sync([&] {
+    const auto reachNow = [&] {
         answer = reach(element);
         timeout = element.messagingTimeout().value_or(m_desktop.scenario().options.accessibilityDefaultTimeout);
         if (answer.error == AXError::success && !answer.hung && answer.latency <= 0) {
             answerNow();
             answered = true;
         }
-    });
+    };
+    // Handed over by reference, which the queue's function holds in place: a message allocates
+    // nothing to reach the main thread.
+    m_mainQueue.sync([&reachNow] { reachNow(); });
     if (answered)
         return result;
     if (answer.error != AXError::success) {
@@ -224,14 +229,14 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
         return result;
     }
     m_clock.sleep(answer.latency);
-    m_mainQueue.sync(answerNow);
+    m_mainQueue.sync([&answerNow] { answerNow(); });
     return result;
 }
 
 bool SimulatedAccessibility::isAlive(const AXElement& element, const Node& n) const
 {
     const auto& workspace = m_desktop.workspace();
-    const bool own = n.pid == workspace.currentApplication().processIdentifier;
+    const bool own = n.pid == workspace.ownProcessIdentifier();
     switch (n.kind) {
     case Kind::systemWide:
         return true;
@@ -380,19 +385,19 @@ std::vector<AXElement> SimulatedAccessibility::listedItems(int pid)
 
 std::vector<AXElement> SimulatedAccessibility::menuTitleElements(int pid)
 {
-    std::vector<AXElement> out;
-    if (pid == m_desktop.workspace().currentApplication().processIdentifier)
-        return out;
-    const auto titles = m_desktop.statusBar().menuTitles(pid);
-    for (size_t i = 0; i < titles.size(); ++i)
-        out.push_back(token(Node{Kind::menuTitle, pid, {}, {}, 0, i}, i));
-    return out;
+    if (pid == m_desktop.workspace().ownProcessIdentifier())
+        return {};
+    const size_t count = m_desktop.statusBar().menuTitles(pid).size();
+    auto& made = m_menuTitleElements[pid];
+    for (size_t i = made.size(); i < count; ++i)
+        made.push_back(token(Node{Kind::menuTitle, pid, {}, {}, 0, i}, i));
+    return {made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 AXAttributeResult SimulatedAccessibility::menuTitleAttribute(const Node& n, std::string_view name)
 {
     namespace AX = platform::AX;
-    const auto titles = m_desktop.statusBar().menuTitles(n.pid);
+    const auto& titles = m_desktop.statusBar().menuTitles(n.pid);
     if (n.index >= titles.size())
         return failure(AXError::invalidUIElement);
     const auto& title = titles[n.index];
@@ -413,7 +418,7 @@ AXAttributeResult SimulatedAccessibility::attribute(const AXElement& element, co
 {
     namespace AX = platform::AX;
     const auto& workspace = m_desktop.workspace();
-    const bool own = n.pid == workspace.currentApplication().processIdentifier;
+    const bool own = n.pid == workspace.ownProcessIdentifier();
     switch (n.kind) {
     case Kind::systemWide:
         if (name == AX::role)
@@ -608,7 +613,7 @@ platform::AXElementResult SimulatedAccessibility::hitTest(double x, double y)
 {
     const double top = topOfPrimary();
     const Point point{x, top - y};
-    const int ownPid = m_desktop.workspace().currentApplication().processIdentifier;
+    const int ownPid = m_desktop.workspace().ownProcessIdentifier();
     auto windowAt = [&](bool high) -> AXElement {
         auto* windows = m_desktop.attachedWindowSystem();
         if (!windows)

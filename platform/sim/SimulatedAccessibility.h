@@ -143,6 +143,9 @@ private:
     std::map<uint64_t, Node> m_nodes;
     /// Key of a node (kind, pid, thing) → its token, so reading it again gives the same element.
     std::map<std::tuple<int, int, uint64_t>, uint64_t> m_tokens;
+    /// By process id: the elements of its menu titles made so far, by index; a title keeps its
+    /// element as long as the tokens do, and every look at the menus lists them.
+    std::map<int, std::vector<platform::AXElement>> m_menuTitleElements;
     uint64_t m_menuSerial = 0;
     std::vector<std::weak_ptr<SimulatedAXObserver>> m_observers;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -165,6 +165,7 @@ void SimulatedStatusBar::clear()
     m_windowsPending = false;
     m_buttonsPending = false;
     m_gaveWayTo.reset();
+    m_menuTitles.clear();
 }
 
 void SimulatedStatusBar::setAllowListFilter(std::optional<std::set<std::string>> lowercasedBundleIds)
@@ -330,16 +331,25 @@ double SimulatedStatusBar::menusRightFor(const platform::Screen& screen) const
     return screen.frame.minX() + width;
 }
 
-std::vector<SimulatedStatusBar::MenuTitle> SimulatedStatusBar::menuTitles(int processIdentifier) const
+const std::vector<SimulatedStatusBar::MenuTitle>& SimulatedStatusBar::menuTitles(int processIdentifier) const
+{
+    auto found = m_menuTitles.find(processIdentifier);
+    if (found == m_menuTitles.end())
+        found = m_menuTitles.emplace(processIdentifier, layOutMenuTitles(processIdentifier)).first;
+    return found->second;
+}
+
+std::vector<SimulatedStatusBar::MenuTitle> SimulatedStatusBar::layOutMenuTitles(int processIdentifier) const
 {
     std::vector<MenuTitle> titles;
     const auto screen = m_screens.statusItemScreen();
     const auto* app = m_workspace.appByPid(processIdentifier);
     if (!screen || !app)
         return titles;
-    const double top = screen->frame.maxY() - thickness();
+    const double height = thickness();
+    const double top = screen->frame.maxY() - height;
     double x = screen->frame.minX();
-    titles.push_back({"Apple", Rect(x, top, m_options.systemMenuWidth, thickness())});
+    titles.push_back({"Apple", Rect(x, top, m_options.systemMenuWidth, height)});
     x += m_options.systemMenuWidth;
     std::vector<double> widths;
     double natural = 0.0;
@@ -350,7 +360,7 @@ std::vector<SimulatedStatusBar::MenuTitle> SimulatedStatusBar::menuTitles(int pr
     // A width given outright stretches (or shrinks) the titles so that they end where it says.
     const double room = app->setup.menusWidth ? *app->setup.menusWidth - m_options.systemMenuWidth : natural;
     if (widths.empty() && room > 0) {
-        titles.push_back({app->setup.name, Rect(x, top, room, thickness())});
+        titles.push_back({app->setup.name, Rect(x, top, room, height)});
         return titles;
     }
     const double scale = natural > 0 ? std::max(room, 0.0) / natural : 0.0;
@@ -358,7 +368,7 @@ std::vector<SimulatedStatusBar::MenuTitle> SimulatedStatusBar::menuTitles(int pr
     for (size_t i = 0; i < widths.size(); ++i) {
         // The last title ends exactly at the end, whatever the rounding of the others.
         const double w = i + 1 == widths.size() ? end - x : widths[i] * scale;
-        titles.push_back({app->setup.menus[i], Rect(x, top, w, thickness())});
+        titles.push_back({app->setup.menus[i], Rect(x, top, w, height)});
         x += w;
     }
     return titles;
@@ -410,6 +420,7 @@ LayoutInput SimulatedStatusBar::layoutInputFor(const std::vector<std::shared_ptr
 
 void SimulatedStatusBar::setNeedsLayout()
 {
+    m_menuTitles.clear();
     if (m_options.layoutLatency <= 0.0)
         m_windowsPending = true;
     else if (!m_windowPass.isPending())
@@ -434,6 +445,7 @@ void SimulatedStatusBar::runPendingPasses() const
 
 void SimulatedStatusBar::layoutNow()
 {
+    m_menuTitles.clear();
     m_windowPass.cancel();
     m_buttonPass.cancel();
     commitWindows();
@@ -455,7 +467,13 @@ void SimulatedStatusBar::commitWindows()
         const Rect frame = ordered[i]->simulatedButton().window()->frame();
         before[i] = {frame, screenIdOf(frame, screens)};
     }
-    const LayoutResult result = layoutMenuBar(layoutInputFor(ordered));
+    auto input = layoutInputFor(ordered);
+    // The layout is a pure function of its input.
+    if (!m_lastLayout || m_lastLayout->first != input) {
+        auto laidOut = layoutMenuBar(input);
+        m_lastLayout.emplace(std::move(input), std::move(laidOut));
+    }
+    const LayoutResult& result = m_lastLayout->second;
     for (size_t i = 0; i < ordered.size() && i < result.slots.size(); ++i) {
         auto& item = *ordered[i];
         // A stale window keeps showing the frame it had; where the item really is still counts.

@@ -104,7 +104,10 @@ public:
     /// The system menu and the titles of the application with `processIdentifier` on the bar's
     /// screen, left to right, as Accessibility lists its menu bar: a title that gave way to an
     /// item is not drawn but keeps its element and frame. Empty without a screen or application.
-    std::vector<MenuTitle> menuTitles(int processIdentifier) const;
+    /// Kept until the bar next changes (every change to the screens, the applications or their
+    /// menus asks for a layout), as Accessibility asks for them at every read of a title; valid
+    /// until then.
+    const std::vector<MenuTitle>& menuTitles(int processIdentifier) const;
     /// Where the front application's menus end as last shown (after giving way).
     double shownMenusRight() const
     {
@@ -164,6 +167,7 @@ private:
     void postWindowChanges(const std::vector<std::pair<platform::Rect, std::optional<platform::ScreenId>>>& before,
         const std::vector<std::shared_ptr<SimulatedStatusItem>>& ordered);
     double menusRightFor(const platform::Screen& screen) const;
+    std::vector<MenuTitle> layOutMenuTitles(int processIdentifier) const;
     const SimulatedStatusItem* host(
         const std::map<std::string, std::string>& hosts, const SimulatedStatusItem& item) const;
 
@@ -191,6 +195,11 @@ private:
     platform::WorkSlot m_turnEndPass;
     double m_shownMenusRight = 0.0;
     std::optional<uint64_t> m_gaveWayTo;
+    /// `menuTitles` by process id, as laid out since the last change to the bar.
+    mutable std::map<int, std::vector<MenuTitle>> m_menuTitles;
+    /// The last window pass's layout: a pass asked for by a change that moves nothing (a new
+    /// image on an item of fixed length) lays out the same input again.
+    std::optional<std::pair<LayoutInput, LayoutResult>> m_lastLayout;
 };
 
 } // namespace tovalin::sim

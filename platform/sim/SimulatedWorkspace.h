@@ -32,6 +32,9 @@ public:
     std::optional<platform::RunningApplication> frontmostApplication() const override;
     std::optional<platform::RunningApplication> menuBarOwningApplication() const override;
     platform::RunningApplication currentApplication() const override { return m_own; }
+    /// This program's process id, without copying the rest of `currentApplication` (asked at every
+    /// Accessibility message).
+    int ownProcessIdentifier() const { return m_own.processIdentifier; }
     void activateCurrentApplication(bool ignoringOtherApps) override;
     void setCurrentActivationPolicy(platform::ActivationPolicy policy) override { m_own.activationPolicy = policy; }
     void terminateCurrentApplication() override;

@@ -74,7 +74,8 @@ WorkItem VirtualRunLoop::schedule(double delay, std::function<void()> work, RunL
     {
         std::lock_guard lock(m_mutex);
         const double due = m_uptime + (delay > 0 ? delay : 0.0);
-        m_items.emplace(Key{due, m_seq++}, Entry{item, std::move(work), modes});
+        const bool followUp = delay <= 0 && m_runningItem && std::this_thread::get_id() == m_mainThread;
+        m_items.emplace(Key{due, m_seq++}, Entry{item, std::move(work), modes, followUp});
     }
     m_changed.notify_all();
     return item;
@@ -216,7 +217,7 @@ size_t VirtualRunLoop::pendingCount() const
     return m_items.size();
 }
 
-void VirtualRunLoop::setItemTimer(std::function<void(double cpuSeconds)> timer)
+void VirtualRunLoop::setItemTimer(ItemTimer timer)
 {
     std::lock_guard lock(m_mutex);
     m_itemTimer = std::move(timer);
@@ -251,14 +252,19 @@ bool VirtualRunLoop::runOneDue(std::unique_lock<std::mutex>& lock)
         m_items.erase(it);
         const double started = m_uptime;
         const auto timer = m_itemTimer;
+        const bool followUp = entry.followUp;
+        const bool outer = !m_runningItem;
+        m_runningItem = true;
         lock.unlock();
         const double cpuStart = timer ? threadCpuSeconds() : 0.0;
         if (entry.item.claimToRun())
             entry.work();
         entry = Entry{};
         if (timer)
-            timer(threadCpuSeconds() - cpuStart);
+            timer(threadCpuSeconds() - cpuStart, followUp);
         lock.lock();
+        if (outer)
+            m_runningItem = false;
         m_longestTurn = std::max(m_longestTurn, m_uptime - started);
         return true;
     }

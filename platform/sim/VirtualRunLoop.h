@@ -68,9 +68,12 @@ public:
     /// The most virtual time one main-queue item has taken since the last call (a main thread
     /// blocked in place, a menu tracked inside it), and starts over.
     double takeLongestTurn();
-    /// Told, on the main thread, the CPU time each main-queue item took (benchmarks time the
-    /// program's stretches of main-thread work with it); none by default.
-    void setItemTimer(std::function<void(double cpuSeconds)> timer);
+    /// Told, on the main thread, the CPU time each main-queue item took, and whether the main
+    /// thread queued it for now while running an earlier item: a real run loop turns to such a
+    /// follow-up before any input that came meanwhile, so the two make one stop (benchmarks time
+    /// the program's stretches of main-thread work with it); none by default.
+    using ItemTimer = std::function<void(double cpuSeconds, bool followUp)>;
+    void setItemTimer(ItemTimer timer);
 
 private:
     struct Key {
@@ -82,6 +85,7 @@ private:
         platform::WorkItem item;
         std::function<void()> work;
         platform::RunLoopModes modes;
+        bool followUp = false;
     };
     struct Sleeper {
         bool woken = false;
@@ -105,7 +109,9 @@ private:
     int m_activeWorkers = 0;
     bool m_tracking = false;
     double m_longestTurn = 0.0;
-    std::function<void(double)> m_itemTimer;
+    ItemTimer m_itemTimer;
+    /// An item runs on the main thread: what it queues for now follows it.
+    bool m_runningItem = false;
     std::map<Key, Entry> m_items;
     std::map<Key, Sleeper*> m_sleepers;
     /// Workers waiting in `sync`, released by the destructor if their work never ran.

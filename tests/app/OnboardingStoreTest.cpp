@@ -27,6 +27,21 @@ TEST_F(Onboarding, FlagIsReadAfreshEachTime)
     EXPECT_FALSE(OnboardingStore::isFinished());
 }
 
+TEST_F(Onboarding, WatchFollowsEveryWriteOfTheFlag)
+{
+    defaults.set(OnboardingStore::finishedKey, true);
+    const OnboardingStore::FinishedWatch watch(defaults);
+    EXPECT_TRUE(watch.isFinished());
+    defaults.set(OnboardingStore::finishedKey, "yes");
+    EXPECT_FALSE(watch.isFinished());
+    OnboardingStore::finish();
+    EXPECT_TRUE(watch.isFinished());
+    defaults.remove(OnboardingStore::finishedKey);
+    EXPECT_FALSE(watch.isFinished());
+    defaults.set(OnboardingStore::finishedKey, 1);
+    EXPECT_TRUE(watch.isFinished());
+}
+
 TEST_F(Onboarding, ProgramNotificationsCarryNoObject)
 {
     int sender = 0;

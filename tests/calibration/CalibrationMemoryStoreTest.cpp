@@ -56,13 +56,12 @@ TEST_F(CalibrationMemoryStoreTest, WritersStoreOnlyWhatTheyShould)
 
     // Fold tails: the unverified one and the one that hides nothing stay out; with none left
     // both keys go, bases in memory or not.
-    memory.foldTailByPair = {{app(kLaptop, "a"), 812}, {app(kLaptop, "b"), 820}, {app(kLaptop, "c"), 30}};
-    memory.foldTailBaseByPair = {{app(kLaptop, "a"), 800}, {app(kLaptop, "b"), 810}, {app(kLaptop, "c"), 20}};
-    memory.foldTailVerified = {app(kLaptop, "a"), app(kLaptop, "c")};
+    memory.foldTails = {{app(kLaptop, "a"), {812, 800, true}}, {app(kLaptop, "b"), {820, 810, false}},
+        {app(kLaptop, "c"), {30, 20, true}}, {app(kLaptop, "r"), {}}};
     persistFoldTails(memory, defaults);
     EXPECT_EQ(defaults.object(cliffFoldTailDefaultsKey), lengths({{app(kLaptop, "a"), 812.0}}));
     EXPECT_EQ(defaults.object(cliffFoldTailBaseDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
-    memory.foldTailVerified = {app(kLaptop, "c")};
+    memory.foldTails.erase(app(kLaptop, "a"));
     persistFoldTails(memory, defaults);
     EXPECT_FALSE(defaults.has(cliffFoldTailDefaultsKey));
     EXPECT_FALSE(defaults.has(cliffFoldTailBaseDefaultsKey));
@@ -90,9 +89,8 @@ TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfiguratio
     EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
     EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 768}, {"no-width", 40}}));
     EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}})) << "seeded from the record";
-    EXPECT_EQ(memory.foldTailByPair, (Cache::LengthMap{{app(kLaptop, "fits"), 848.5}}));
-    EXPECT_EQ(memory.foldTailBaseByPair, (Cache::LengthMap{{app(kLaptop, "fits"), 800}}));
-    EXPECT_EQ(memory.foldTailVerified, std::set<std::string>{app(kLaptop, "fits")});
+    EXPECT_EQ(memory.foldTails,
+        (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "fits"), {848.5, 800, true}}}));
     EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
     EXPECT_EQ(memory.cliffCache, (CliffRecord{kLaptop, 820, 14}));
     EXPECT_EQ(logged(),
@@ -173,8 +171,7 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     memory.lengths.perApp = {{app(kLaptop, "a"), 800}, {app(kOther, "a"), 900}};
     memory.lengths.knownGoodMinByScreen = {{kLaptop, 800}, {kOther, 900}};
     memory.menuLimitedKeys = {app(kLaptop, "m"), app(kOther, "m")};
-    memory.foldTailByPair = {{app(kOther, "a"), 912}};
-    memory.foldTailRejected = {app(kOther, "r"), app(kLaptop, "r")};
+    memory.foldTails = {{app(kOther, "a"), {912, 900, true}}, {app(kOther, "r"), {}}, {app(kLaptop, "r"), {}}};
     const CalibrationMemory before = memory;
 
     CalibrationScreens none{"", "", {}, 1728};
@@ -183,7 +180,7 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     EXPECT_EQ(memory.lengths, before.lengths);
     EXPECT_EQ(memory.cliffCache, before.cliffCache);
     EXPECT_EQ(memory.menuLimitedKeys, before.menuLimitedKeys);
-    EXPECT_EQ(memory.foldTailByPair, before.foldTailByPair);
+    EXPECT_EQ(memory.foldTails, before.foldTails);
 
     EXPECT_TRUE(memory.pruneLengths(laptop()));
     memory.pruneFoldTailsAndMenuLimits(laptop().connected);
@@ -191,6 +188,5 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
     EXPECT_FALSE(memory.cliffCache) << "the two-screen record is not this configuration's";
     EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
-    EXPECT_TRUE(memory.foldTailByPair.empty());
-    EXPECT_EQ(memory.foldTailRejected, std::set<std::string>{app(kLaptop, "r")});
+    EXPECT_EQ(memory.foldTails, (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
 }

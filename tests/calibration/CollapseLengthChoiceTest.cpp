@@ -80,6 +80,67 @@ TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
         EXPECT_EQ(rememberedFoldTail(800, c.tail, c.rejected, c.menuLimited, 848), c.expected) << c.name;
 }
 
+TEST(CollapseLengthChoice, TheLengthAppliedPutsThePartsTogether)
+{
+    // The laptop's parts: U = 832, tail ceiling 848; each row changes some.
+    const auto parts = [](auto change) {
+        CollapseLengthParts p;
+        p.upperBound = 832;
+        p.tailCeiling = 848;
+        change(p);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        CollapseLengthParts parts;
+        double expected;
+    };
+    const Case cases[] = {
+        {"nothing known: the upper bound", parts([](auto&) {}), 832},
+        {"a trial length as it is, beyond every bound", parts([](auto& p) {
+             p.trialLength = 900;
+             p.remembered = 800;
+             p.ejectionCliff = 599;
+         }),
+            900},
+        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800},
+        {"the search's cliff under a remembered length it does not trust", parts([](auto& p) {
+             p.remembered = 700;
+             p.screenCliff = 790;
+         }),
+            790},
+        {"the cap over the remembered length", parts([](auto& p) {
+             p.remembered = 800;
+             p.ejectionCliff = 599;
+         }),
+            599},
+        {"a fold tail raises it", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 840;
+         }),
+            840},
+        {"a fold tail past the tail ceiling does not", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 849;
+         }),
+            800},
+        {"a rejected fold tail does not", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 840;
+             p.foldTailRejected = true;
+         }),
+            800},
+        {"nor for a menu-limited application", parts([](auto& p) {
+             p.remembered = 700;
+             p.menuLimited = true;
+             p.foldTail = 840;
+         }),
+            700},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(appliedCollapseLength(c.parts), c.expected) << c.name;
+}
+
 TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
 {
     struct Case {
@@ -166,13 +227,13 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"fold tail raises",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 840;
+                m.foldTails[appKey()] = {840, 800, false};
             },
             std::nullopt, std::nullopt, 840},
         {"fold tail above the ceiling",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 849;
+                m.foldTails[appKey()] = {849, 800, false};
             },
             std::nullopt, std::nullopt, 800},
         {"the ejection cliff measured here",
@@ -188,8 +249,7 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         {"rejected pair keeps no tail",
             [](CalibrationMemory& m) {
                 m.lengths.perApp[appKey()] = 800;
-                m.foldTailByPair[appKey()] = 840;
-                m.foldTailRejected.insert(appKey());
+                m.foldTails[appKey()] = CalibrationMemory::FoldTail{};
             },
             std::nullopt, std::nullopt, 800},
     };
@@ -246,10 +306,9 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
 {
     CalibrationMemory memory;
     EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728), 12);
-    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
-    EXPECT_EQ(memory.foldTailBaseByPair.at(appKey()), 800);
+    EXPECT_EQ(memory.foldTails.at(appKey()), (CalibrationMemory::FoldTail{812, 800, false}));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptopScreen, 1728)) << "a tail exists";
-    EXPECT_EQ(memory.foldTailByPair.at(appKey()), 812);
+    EXPECT_EQ(memory.foldTail(appKey()), 812);
 
     EXPECT_FALSE(memory.rememberVerifiedCollapseFoldTail(appKey(), 810.5));
     EXPECT_TRUE(memory.rememberVerifiedCollapseFoldTail(appKey(), 811));
@@ -258,9 +317,8 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
     for (const auto verdict : {Verdict::shifted, Verdict::unread, Verdict::laidOut})
         EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptopScreen));
     EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptopScreen));
-    EXPECT_TRUE(memory.foldTailByPair.empty());
-    EXPECT_TRUE(memory.foldTailBaseByPair.empty());
-    EXPECT_TRUE(memory.foldTailVerified.empty());
-    EXPECT_TRUE(memory.foldTailRejected.contains(appKey()));
+    EXPECT_TRUE(memory.foldTails.at(appKey()).rejected());
+    EXPECT_FALSE(memory.foldTails.at(appKey()).verified);
+    EXPECT_FALSE(memory.foldTailBase(appKey()));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728)) << "rejected grows none";
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace tovalin;
@@ -458,6 +459,37 @@ TEST_F(CollapseVerificationOnTheDesktop, AnItemLaunchedAtTheNumberFirstChosenIsP
     EXPECT_EQ(lines("placeholder reseated beside fold position=3.03125"), 1) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     EXPECT_FALSE(bar->calibration().noticePanel().kind()) << barText();
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, FortyDropsOntoTheFoldWhileFoldedEachGoOff)
+{
+    start();
+    loop.advance(10);
+    // Tunnel VPN goes onto the fold while folded, again and again, and back beside the arrow in
+    // between: every drop takes a number nearer the fold separator's.
+    for (int drop = 1; drop <= 40; ++drop) {
+        SCOPED_TRACE(drop);
+        bar->collapseBar("explicit");
+        loop.advance(10);
+        ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << barText();
+        loop.advance(1);
+        desktop.movePointer(platform::Point(500, 500));
+        loop.advance(30);
+        ASSERT_NE(desktop.menuBarText().find("Tunnel VPN[22 off]"), std::string::npos) << barText();
+        ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+        bar->expandBar(true, true);
+        loop.advance(1);
+        ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_toggle")) << barText();
+        loop.advance(1);
+    }
+    EXPECT_EQ(lines("placeholder reseated beside fold"), 40);
+    EXPECT_GT(lines(" renumbered from="), 30) << "the room beside the fold was spent after a few drops" << barText();
+    EXPECT_EQ(lines("placeholder reseat refused"), 0);
+    EXPECT_FALSE(bar->calibration().noticePanel().kind()) << barText();
+    const auto position
+        = [&](std::string_view name) { return *defaults.readNumber(platform::preferredPositionKey(name)).optional(); };
+    EXPECT_EQ(std::fmod(position("tovalin_fold_placeholder") * 64, 1), 0);
+    EXPECT_LT(position("tovalin_toggle"), position("tovalin_separator"));
 }
 
 TEST_F(CollapseVerificationOnTheDesktop, APlaceholderThatCannotBeSetBesideTheFoldAgainGetsTheNoticeOnceAndNoLoop)

@@ -266,6 +266,26 @@ TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontL
     }
 }
 
+TEST_F(FrontMenusOnTheDesktop, TheLookAtTheMenusWaitsForNoTimerOfItsOwn)
+{
+    // The most main-queue work waiting at any moment over two seconds of the settled, folded bar.
+    const auto mostPending = [&] {
+        size_t most = 0;
+        for (int i = 0; i < 20; ++i) {
+            loop.advance(0.1);
+            most = std::max(most, loop.pendingCount());
+        }
+        return most;
+    };
+    start();
+    loop.advance(30);
+    const size_t looking = mostPending();
+    // Without trust the menus cannot be read and nothing looks at them: the tick alone remains.
+    desktop.setAccessibilityTrusted(false);
+    loop.advance(30);
+    EXPECT_EQ(mostPending(), looking);
+}
+
 TEST_F(FrontMenusOnTheDesktop, MenusNeverReadGiveWayToAVerifiedFoldTheClockPushesAndAreSeenByItsMoveFromItsNeighbours)
 {
     start([](sim::Scenario& s) {

@@ -1,4 +1,5 @@
 #include "calibration/RepairNoticeLayout.h"
+#include "app/PanelUnderArrow.h"
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,30 @@ TEST(RepairNoticeLayout, ThePanelHangsUnderTheArrowInsideTheVisibleFrame)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Layout::origin(c.screen, c.arrow, h), c.origin) << c.what;
+}
+
+TEST(RepairNoticeLayout, TheNoticeStepsBelowThePanelsItWouldCover)
+{
+    const Rect visible(0, 0, 1440, 876);
+    const platform::Size notice{340, 104};
+    const Point underArrow{1092, 764};
+    const Rect coach(1052, 670, 380, 196);
+    struct Case {
+        const char* what;
+        std::vector<Rect> others;
+        Point origin;
+    };
+    const Case cases[] = {
+        {"nothing else on screen", {}, underArrow},
+        {"a panel elsewhere is no obstacle", {Rect(8, 600, 380, 266)}, underArrow},
+        {"touching edges do not cover", {Rect(1052, 868, 380, 8)}, underArrow},
+        {"below the coach, 8 pt apart", {coach}, Point{1092, 670 - 8 - 104}},
+        {"past a second panel the first step lands on", {coach, Rect(1100, 500, 340, 100)}, Point{1092, 500 - 8 - 104}},
+        {"no room below: better over the coach than off the screen", {Rect(1052, 60, 380, 806)}, underArrow},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PanelUnderArrow::clearOfOthers(underArrow, notice, c.others, visible), c.origin) << c.what;
+    EXPECT_EQ(PanelUnderArrow::clearOfOthers(underArrow, notice, {Rect(1052, 60, 380, 806)}, std::nullopt),
+        (Point{1092, 60 - 8 - 104}))
+        << "without a screen nothing bounds the step";
 }

@@ -1,5 +1,6 @@
 #include "calibration/RepairNoticePanel.h"
 #include "calibration/CollapseCalibration.h"
+#include "guidance/FirstLaunchCoach.h"
 #include "tests/guidance/GuideFixture.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,42 @@ TEST_F(RepairNotices, TheTextsHeightSizesThePanelWithinItsBounds)
     present(longText, std::nullopt, Kind::order);
     EXPECT_EQ(notices().notice().labelHeight, 360);
     EXPECT_EQ(frame().height(), 388);
+}
+
+TEST_F(RepairNotices, TheNoticeMakesWayForTheCoachesAndReturnsUnderTheArrowWhenTheyAreGone)
+{
+    auto& bar = start();
+    present("Fold and Hide are not in effect.", "Repair Menu Bar Order…", Kind::order);
+    const double underArrow = bar.arrowButtonScreenRect()->minY() - 8;
+    ASSERT_EQ(frame().maxY(), underArrow);
+
+    // A coach that opens over the notice pushes it down, and it follows the coach as it grows.
+    auto& guide = PlacementGuideController::shared();
+    guide.startSlotTour();
+    EXPECT_EQ(frame().maxY(), guide.panel()->frame().minY() - 8);
+    guide.noteContentHeight(300);
+    EXPECT_EQ(guide.panel()->frame().height(), 300);
+    EXPECT_EQ(frame().maxY(), guide.panel()->frame().minY() - 8);
+    // A notice that comes while the coach shows stands below it at once.
+    present("Organizing…", std::nullopt, Kind::order);
+    EXPECT_EQ(frame().maxY(), guide.panel()->frame().minY() - 8);
+    guide.cancel();
+    EXPECT_TRUE(notices().isVisible());
+    EXPECT_EQ(frame().maxY(), underArrow);
+}
+
+TEST_F(RepairNotices, TheFirstLaunchCoachKeepsTheNoticeBelowIt)
+{
+    auto& bar = start(25, false, false);
+    auto& coach = FirstLaunchCoach::shared();
+    coach.present(bar.statusItem());
+    ASSERT_TRUE(coach.isVisible());
+    present("Tovalin’s icons are back in order.", std::nullopt, Kind::order);
+    EXPECT_EQ(frame().maxY(), coach.panel()->frame().minY() - 8);
+    coach.noteContentHeight(200);
+    EXPECT_EQ(frame().maxY(), coach.panel()->frame().minY() - 8);
+    coach.finishAndCollapse();
+    EXPECT_EQ(frame().maxY(), bar.arrowButtonScreenRect()->minY() - 8);
 }
 
 } // namespace

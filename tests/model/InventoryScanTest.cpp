@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 using namespace tovalin;
@@ -237,6 +238,62 @@ TEST_F(InventoryScan, PinListIsReadAtEveryScan)
     EXPECT_TRUE(inventory().loadPins().count("com.example.b"));
     inventory().scanRunningApplications();
     EXPECT_EQ(listed(), (std::vector<std::string>{"com.example.b", "com.example.a"}));
+}
+
+// Every expansion rescans. With nothing new the records listed stay (and the change is still
+// announced); anything the scan reads that changed builds them anew, and a tier previewed on a
+// record is dropped by the scan as before.
+TEST_F(InventoryScan, RescanKeepsItsRecordsOnlyWhileNothingItReadsChanged)
+{
+    auto late = inventoryApp("com.example.late", "Late");
+    late.running = false;
+    desktop.load(inventoryScenario({inventoryApp("com.example.a", "A"), inventoryApp("com.example.b", "B"), late}));
+    auto& manager = inventory();
+
+    const auto before = manager.items();
+    const int posts = catalogPosts;
+    manager.scanRunningApplications();
+    EXPECT_EQ(manager.items(), before);
+    EXPECT_EQ(catalogPosts, posts + 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        /// The tier and pin of com.example.a the rescan files.
+        ItemCategory tier;
+        bool pinned;
+    };
+    const std::vector<Change> changes = {
+        {"a tier saved",
+            [&] {
+                defaults.set(StatusItemManager::userDefaultsKey,
+                    platform::PropertyValue::Dictionary{{"com.example.a", "always_hidden"}});
+            },
+            ItemCategory::alwaysHidden, false},
+        {"a pin",
+            [&] { defaults.set(StatusItemManager::pinsKey, platform::PropertyValue::stringArray({"com.example.a"})); },
+            ItemCategory::alwaysHidden, true},
+        {"a tier previewed", [&] { manager.prepareTierGuide("com.example.a", ItemCategory::alwaysVisible); },
+            ItemCategory::alwaysHidden, true},
+        {"the Accessibility catalog", [&] { manager.updateAccessibleMenuBarCatalog({"com.example.b"}); },
+            ItemCategory::alwaysHidden, true},
+        {"a launch", [&] { ASSERT_TRUE(desktop.launch("com.example.late")); }, ItemCategory::alwaysHidden, true},
+    };
+    for (const auto& change : changes) {
+        const auto earlier = manager.items();
+        change.make();
+        manager.scanRunningApplications();
+        const auto& now = manager.items();
+        ASSERT_FALSE(now.empty()) << change.what;
+        for (const auto& record : now)
+            EXPECT_EQ(std::count(earlier.begin(), earlier.end(), record), 0)
+                << change.what << " " << record->bundleId();
+        const auto a = item("com.example.a");
+        ASSERT_TRUE(a) << change.what;
+        EXPECT_EQ(a->category(), change.tier) << change.what;
+        EXPECT_EQ(a->isPinned(), change.pinned) << change.what;
+    }
+    EXPECT_EQ(listed().size(), 3u);
 }
 
 TEST_F(InventoryScan, LaunchAndQuitRescanAndTellClockLedgerAndNoticeCentre)

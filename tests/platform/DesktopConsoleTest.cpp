@@ -186,11 +186,33 @@ TEST_F(DesktopConsoleTest, MovesThePointerSendsKeysAndReopens)
             "usage: right-click <item>", "windows: no windows here", "press: no windows here"}));
 }
 
+TEST_F(DesktopConsoleTest, MovesTheEndOfTheFrontApplicationsMenus)
+{
+    console.start();
+    ASSERT_NE(lines.back().find("Files ▸300 |"), std::string::npos) << lines.back();
+    lines.clear();
+    console.handleLine("menus 700");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Files menus end at 700");
+    EXPECT_NE(lines[1].find("Files ▸700 |"), std::string::npos) << lines[1];
+    console.handleLine("menus 450.5");
+    EXPECT_NE(lines.back().find("Files ▸450.5 |"), std::string::npos) << lines.back();
+
+    lines.clear();
+    for (const char* bad : {"menus", "menus wide", "menus -1", "menus 1513", "menus nan"})
+        console.handleLine(bad);
+    EXPECT_EQ(lines,
+        (std::vector<std::string>{"usage: menus <x>", "cannot end the menus at wide: give a point from 0 to 1512",
+            "cannot end the menus at -1: give a point from 0 to 1512",
+            "cannot end the menus at 1513: give a point from 0 to 1512",
+            "cannot end the menus at nan: give a point from 0 to 1512"}));
+}
+
 TEST_F(DesktopConsoleTest, HelpExplainsTheBarsNotation)
 {
     console.handleLine("help");
     ASSERT_EQ(lines.size(), 1u);
-    for (const char* word : {"windows", "press <text>", "notch", "off", "ejected", "hidden", "gave way"})
+    for (const char* word : {"windows", "press <text>", "menus <x>", "notch", "off", "ejected", "hidden", "gave way"})
         EXPECT_NE(lines[0].find(word), std::string::npos) << word;
 }
 

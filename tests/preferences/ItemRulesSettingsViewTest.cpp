@@ -468,12 +468,16 @@ TEST_F(ItemRulesPage, PinnedApplicationsCarryTheBadgeAndRefreshShowsTheNewRecord
     for (auto* button : page().findChildren<QPushButton*>())
         if (button->accessibleName().toStdString() == tr("refresh_action"))
             refresh = button;
+    // A pin added meanwhile: the scan makes new records, which every row shows.
+    defaults.set("com.zellaklabs.tovalin.pins",
+        PropertyValue(PropertyValue::Array{PropertyValue("com.example.b"), PropertyValue("com.example.a")}));
     refresh->click();
     settle();
     const auto after = list().shownRows();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_NE(after[i]->item(), before[i]) << "a scan makes new records, and every row shows the new one";
+    EXPECT_TRUE(row("App A")->pinnedBadge()->isVisibleTo(row("App A")));
 }
 
 TEST_F(ItemRulesPage, HeaderAndNotesFollowTheEngine)

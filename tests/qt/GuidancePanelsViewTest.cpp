@@ -1,13 +1,17 @@
 #include "app/LocalizationManager.h"
 #include "app/views/NoticeView.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/FirstLaunchCoach.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/views/FirstLaunchCoachView.h"
+#include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/qt/CutOffTexts.h"
+#include "tests/qt/PanelOverlaps.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -64,6 +68,30 @@ protected:
     {
         LocalizationManager::shared().setCurrentLanguage(language);
         loop.runUntilIdle();
+    }
+
+    /// The coach's step as a person sees it: each text as tall as its lines with the 10 pt gaps
+    /// between them, the card as tall as its content (the spare room of a panel held at its
+    /// minimum height clear above and below the card), and no text cut off.
+    void expectCoachLaidOut(int step)
+    {
+        SCOPED_TRACE(step);
+        auto* view = coachView();
+        ASSERT_TRUE(view);
+        const auto key = [&](const char* part) { return "coach_step_" + std::to_string(step) + part; };
+        auto* title = findText<QLabel>(view, key("_title"));
+        auto* body = findText<QLabel>(view, key("_body"));
+        ASSERT_TRUE(title && body);
+        EXPECT_EQ(title->height(), title->heightForWidth(title->width()));
+        EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+        EXPECT_EQ(body->y() - title->geometry().bottom() - 1, 10) << "the gap between title and body";
+        const QWidget* card = title->parentWidget();
+        ASSERT_NE(card, view);
+        EXPECT_EQ(card->height(), card->layout()->heightForWidth(card->width()));
+        EXPECT_EQ(coach().panel()->contentSize().height, std::clamp(card->height(), 180, 520));
+        EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
+        EXPECT_EQ(card->y(), (view->height() - card->height()) / 2);
+        EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
     }
 
     void save(const platform::Window& panel, const QString& name)
@@ -152,12 +180,13 @@ TEST_F(GuidancePanels, WithTheNativeEngineTheCoachHasOneStepThatSaysTiersApplyAt
 TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEnglishAndJapanese)
 {
     start(25, false, false);
-    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+    for (const auto language : {AppLanguage::en, AppLanguage::de, AppLanguage::ja}) {
         const QString suffix = QString::fromStdString(std::string(rawValue(language)));
         useLanguage(language);
         coach().present(StatusBarController::shared().statusItem());
         const double firstHeight = coach().panel()->contentSize().height;
         for (int step = 1; step <= 4; ++step) {
+            expectCoachLaidOut(step);
             save(*coach().panel(), QStringLiteral("first-launch-coach-%1-%2.png").arg(step).arg(suffix));
             if (step < 4)
                 coach().next();
@@ -182,6 +211,30 @@ TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEnglishAndJapane
         save(*NewAppLaunchCenter::shared().panel(),
             QStringLiteral("new-app-notice-%1.png").arg(QString::fromStdString(std::string(rawValue(language)))));
         NewAppLaunchCenter::shared().ignoreClicked();
+    }
+}
+
+TEST_F(GuidancePanels, TheOrderRepairsNoticeStandsBelowTheFirstLaunchCoach)
+{
+    // The first launch with the arrow left of the fold separator: the coach shows, and the
+    // context menu's order repair, which has no onboarding gate, reports back under the arrow.
+    start(25, false, false, {2, 1, 3});
+    coach().present(StatusBarController::shared().statusItem());
+    qt::DesktopCanvas canvas{desktop, windows};
+    const auto screen = desktop.screens().screens().front();
+    const auto& notices = StatusBarController::shared().calibration().noticePanel();
+    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        useLanguage(language);
+        ASSERT_TRUE(coach().isVisible());
+        StatusBarController::shared().repairMenuBarOrder();
+        desktop.advance(0.5);
+        ASSERT_TRUE(notices.isVisible()) << "the repair's report";
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+        EXPECT_EQ(notices.panel()->frame().maxY(), coach().panel()->frame().minY() - 8);
+        ASSERT_TRUE(canvas.captureScreen(screen).save(
+            QStringLiteral(TOVALIN_SCREENSHOT_DIR "/first-launch-coach-and-notice-%1.png").arg(suffix)));
+        desktop.advance(3.5);
     }
 }
 

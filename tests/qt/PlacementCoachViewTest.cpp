@@ -1,5 +1,6 @@
 #include "guidance/views/PlacementCoachView.h"
 #include "app/LocalizationManager.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtPanelDriver.h"
@@ -9,10 +10,13 @@
 #include "platform/sim/DesktopConsole.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/qt/CutOffTexts.h"
+#include "tests/qt/PanelOverlaps.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -64,12 +68,14 @@ protected:
 
     qt::QtPanelDriver panels{desktop, windows};
 
+    /// Saves the coach as it shows, every text of it whole.
     void saveCoach(const QString& name)
     {
         QWidget* frame = windows.frameOf(*guide().panel());
         ASSERT_TRUE(frame);
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
+        EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
     }
 };
 
@@ -206,12 +212,12 @@ TEST(Triangle, PointsUpFromTheMiddleOfTheTopEdge)
     EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(18, 9));
 }
 
-TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishAndJapanese)
+TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishGermanAndJapanese)
 {
     // The arrow stands left of the fold separator, so the anchor session has work to do and the
     // app sessions, which cannot read the zones yet, show their note.
     start(25, false, true, {2, 1, 3});
-    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+    for (const auto language : {AppLanguage::en, AppLanguage::de, AppLanguage::ja}) {
         const QString suffix = QString::fromStdString(std::string(rawValue(language)));
         LocalizationManager::shared().setCurrentLanguage(language);
         loop.runUntilIdle();
@@ -229,9 +235,7 @@ TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishAndJapanese)
         guide().cancel();
     }
 
-    // The done line: the arrow dragged back, then an icon into the pinned zone.
-    qt::DesktopCanvas canvas{desktop, windows};
-    const auto screen = desktop.screens().screens().front();
+    // The done line once an icon is in the pinned zone, after the arrow was dragged back.
     for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
         const QString suffix = QString::fromStdString(std::string(rawValue(language)));
         LocalizationManager::shared().setCurrentLanguage(language);
@@ -240,12 +244,10 @@ TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishAndJapanese)
             guide().startAnchorRepair(false, true);
             ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
             ASSERT_TRUE(advanceUntilDetected());
-            saveCoach(QStringLiteral("coach-anchor-detected-en.png"));
             desktop.advance(1);
         }
         chooseTier(language == AppLanguage::en ? A : "com.example.B", ItemCategory::alwaysVisible);
         saveCoach(QStringLiteral("coach-app-seen-%1.png").arg(suffix));
-        ASSERT_TRUE(canvas.captureScreen(screen).save(shot(QStringLiteral("coach-on-desktop-%1.png").arg(suffix))));
         desktop.settle();
         ASSERT_TRUE(desktop.commandDrag(language == AppLanguage::en ? "App A" : "App B", "tovalin_separator"))
             << desktop.menuBarText();
@@ -254,6 +256,70 @@ TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishAndJapanese)
         desktop.advance(1);
     }
 }
+
+/// A coach in one language, on the plain machine with the arrow left of the fold separator.
+class CoachInLanguage : public PlacementCoach, public ::testing::WithParamInterface<AppLanguage> {
+protected:
+    void SetUp() override
+    {
+        // The language first, so that what the bar says as it starts is said in it too.
+        LocalizationManager::shared().setCurrentLanguage(GetParam());
+        start(25, false, true, {2, 1, 3});
+        loop.runUntilIdle();
+    }
+    QString suffix() const { return QString::fromStdString(std::string(rawValue(GetParam()))); }
+};
+
+using CoachBesideNotice = CoachInLanguage;
+
+TEST_P(CoachBesideNotice, TheNoticeStandsBelowTheCoachAndBothStayOnScreen)
+{
+    // Cancelled, the guide would fold the bar, which the wrong order forbids: the bar stays open
+    // and says so under the arrow. The next coach comes while that notice still shows.
+    guide().startAnchorRepair(false, true);
+    guide().cancel();
+    const auto& notices = StatusBarController::shared().calibration().noticePanel();
+    ASSERT_TRUE(notices.isVisible());
+    ASSERT_EQ(notices.notice().text, LocalizationManager::shared().tr("folding_ineffective_banner"));
+    chooseTier(A, ItemCategory::alwaysVisible);
+    ASSERT_TRUE(notices.isVisible());
+    ASSERT_TRUE(guide().panel()->isVisible());
+
+    qt::DesktopCanvas canvas{desktop, windows};
+    const auto screen = desktop.screens().screens().front();
+    ASSERT_TRUE(canvas.captureScreen(screen).save(shot(QStringLiteral("coach-on-desktop-%1.png").arg(suffix()))));
+    EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+    EXPECT_EQ(notices.panel()->frame().maxY(), guide().panel()->frame().minY() - 8);
+    EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CoachBesideNotice, ::testing::Values(AppLanguage::en, AppLanguage::ja),
+    [](const auto& info) { return std::string(rawValue(info.param)); });
+
+/// The anchor session in one language: the arrow stands left of the fold separator.
+using AnchorCoachDone = CoachInLanguage;
+
+TEST_P(AnchorCoachDone, TheDoneLineGrowsThePanelAndCutsNoText)
+{
+    guide().startAnchorRepair(false, true);
+    const double before = guide().coachSize().height;
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+    ASSERT_TRUE(find<QLabel>(QString::fromStdString(LocalizationManager::shared().tr("placement_detected"))));
+    saveCoach(QStringLiteral("coach-anchor-detected-%1.png").arg(suffix()));
+
+    const int fitting = view()->layout()->heightForWidth(380);
+    EXPECT_GT(fitting, before) << "the status line makes the content taller";
+    EXPECT_EQ(guide().coachSize().height, std::clamp(fitting, 196, 320));
+    EXPECT_EQ(guide().panel()->frame().height(), guide().coachSize().height);
+    EXPECT_EQ(view()->height(), guide().coachSize().height);
+    // It still hangs 8 pt under the menu bar.
+    EXPECT_EQ(guide().panel()->frame().maxY(), desktop.screens().screens().front().visibleFrame.maxY() - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AnchorCoachDone,
+    ::testing::Values(AppLanguage::en, AppLanguage::de, AppLanguage::ja),
+    [](const auto& info) { return std::string(rawValue(info.param)); });
 
 } // namespace
 } // namespace tovalin

@@ -1,17 +1,20 @@
 // Runs the soak for as long as asked, or replays a seed step by step:
 //
-//   tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps]
+//   tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]
 //
 // --seed N       the first seed (1); --seeds N runs N seeds from there (1)
 // --days D       virtual days per seed (7)
 // --steps N      stops after step N (to replay a failure up to its step)
 // --print-steps  prints each step as it is taken
+// --log FILE     writes the program's whole log over each run to FILE, each seed's after a line
+//                "soak seed N"; two revisions that behave alike write the same file
 // Exits 1 when a seed fails, after printing its report.
 
 #include "tests/soak/SoakRun.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -20,6 +23,7 @@ int main(int argc, char** argv)
     tovalin::soak::SoakOptions options;
     options.virtualSeconds = 7 * 24 * 3600;
     uint64_t seeds = 1;
+    std::ofstream log;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -34,11 +38,20 @@ int main(int argc, char** argv)
         } else if (value && arg == "--days") {
             options.virtualSeconds = std::strtod(value, nullptr) * 24 * 3600;
             ++i;
+        } else if (value && arg == "--log") {
+            log.open(value, std::ios::out | std::ios::trunc);
+            if (!log) {
+                std::cerr << "tovalin_soak: cannot write " << value << "\n";
+                return 2;
+            }
+            options.log = &log;
+            ++i;
         } else if (value && arg == "--steps") {
             options.stepLimit = std::atoi(value);
             ++i;
         } else {
-            std::cerr << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps]\n";
+            std::cerr
+                << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]\n";
             return 2;
         }
     }
@@ -46,9 +59,18 @@ int main(int argc, char** argv)
     int failures = 0;
     for (uint64_t seed = first; seed < first + seeds; ++seed) {
         options.seed = seed;
+        if (options.log)
+            *options.log << "soak seed " << seed << '\n';
         const auto result = tovalin::soak::runSoak(options);
         std::cout << result.report(seed) << std::endl;
         failures += result.passed ? 0 : 1;
+    }
+    if (log.is_open()) {
+        log.close();
+        if (!log) {
+            std::cerr << "tovalin_soak: the log could not be written whole\n";
+            return 2;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -141,6 +141,7 @@ SoakResult runSoak(const SoakOptions& options)
     const bool firstStart = random() % 3 == 0;
     TemporaryFolder folder;
     SoakWorld world(soakScenario(firstStart, framework), folder.path / "com.zellaklabs.tovalin.plist");
+    world.log.copyTo(options.log);
 
     SoakResult result;
     std::deque<std::string> lastSteps;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SoakOptions {
     std::optional<int> stepLimit;
     /// Prints every step to standard error as it is taken.
     bool printSteps = false;
+    /// Receives the program's whole log over the run, line by line, when set.
+    std::ostream* log = nullptr;
 };
 
 struct SoakResult {

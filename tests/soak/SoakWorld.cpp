@@ -42,10 +42,18 @@ void RecentLog::standardOutput(std::string_view line)
     keep("stdout: " + std::string(line));
 }
 
+void RecentLog::copyTo(std::ostream* copy)
+{
+    std::lock_guard lock(m_mutex);
+    m_copy = copy;
+}
+
 void RecentLog::keep(std::string line)
 {
     std::lock_guard lock(m_mutex);
     ++m_count;
+    if (m_copy)
+        *m_copy << line << '\n';
     m_recent.push_back(std::move(line));
     if (m_recent.size() > kRecentLines)
         m_recent.pop_front();

@@ -16,15 +16,18 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace tovalin::soak {
 
 /// Keeps the program's log from growing over a long run: a count of the lines and the last few,
-/// which a failure report shows.
+/// which a failure report shows. Every line may also be copied whole to a stream.
 class RecentLog final : public platform::LogSink {
 public:
+    /// Copies every line from now on to `copy` (none: stops copying); the stream must outlive the copy.
+    void copyTo(std::ostream* copy);
     bool isEnabled(std::string_view, std::string_view) const override { return true; }
     void write(std::string_view subsystem, std::string_view category, std::string_view text) override;
     void processLog(std::string_view line) override;
@@ -39,6 +42,7 @@ private:
     mutable std::mutex m_mutex;
     uint64_t m_count = 0;
     std::deque<std::string> m_recent;
+    std::ostream* m_copy = nullptr;
 };
 
 /// The desktop the soak runs on: the default notched laptop, where the program is already

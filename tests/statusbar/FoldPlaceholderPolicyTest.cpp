@@ -44,13 +44,53 @@ TEST(FoldPlaceholderPolicy, SeedAndReseatPositionsStayBesideTheFoldSeparator)
         {reseatPosition, 3, 2, std::nullopt},
         {reseatPosition, std::nullopt, 3.5, std::nullopt},
         {reseatPosition, 3, std::nullopt, std::nullopt},
-        // No number left between them.
+        // On the own items' grid of 64ths, rounded toward the fold separator.
+        {reseatPosition, 3, 3.3, 3.0625},
+        {reseatPosition, 3, 3.1, 3.015625},
+        // No grid point left between them.
+        {reseatPosition, 3, 3.05, std::nullopt},
         {reseatPosition, 1, std::nextafter(1.0, 2.0), std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.rule(c.fold, c.neighbour), c.position)
             << (c.rule == reseatPosition ? "reseat" : "seed") << " fold=" << c.fold.value_or(-1)
             << " neighbour=" << c.neighbour.value_or(-1);
+}
+
+TEST(FoldPlaceholderPolicy, RenumberingMakesRoomRightOfWhatWasDroppedOntoTheFold)
+{
+    EXPECT_EQ(renumberedBesideFold(1, 3), (RenumberedPositions{3 - 1.0 / 64, 3}));
+    EXPECT_EQ(renumberedBesideFold(1, 3.01), (RenumberedPositions{3 - 1.0 / 64, 3}));
+    EXPECT_EQ(renumberedBesideFold(3 - 1.0 / 64, 3), std::nullopt) << "the fold would reach the arrow";
+    EXPECT_EQ(renumberedBesideFold(std::nullopt, 3), std::nullopt);
+    EXPECT_EQ(renumberedBesideFold(1, std::nullopt), std::nullopt);
+}
+
+TEST(FoldPlaceholderPolicy, FortyDropsOntoTheFoldEachFindARightOfTheDropOnTheGrid)
+{
+    // The arrow at 1, a pinned item at 2, the fold separator at 3 and the placeholder seeded
+    // beside it; each drop lands halfway between the fold separator and the placeholder.
+    const double arrow = 1;
+    const double pinned = 2;
+    double fold = 3;
+    double placeholder = *preferredPosition(fold, 9);
+    for (int drop = 1; drop <= 40; ++drop) {
+        SCOPED_TRACE(drop);
+        const double dropped = (fold + placeholder) / 2;
+        if (const auto position = reseatPosition(fold, placeholder)) {
+            placeholder = *position;
+        } else {
+            const auto renumbered = renumberedBesideFold(arrow, fold);
+            ASSERT_TRUE(renumbered);
+            fold = renumbered->fold;
+            placeholder = renumbered->placeholder;
+        }
+        EXPECT_LT(fold, placeholder);
+        EXPECT_LT(placeholder, dropped) << "the dropped item stands left of the placeholder";
+        EXPECT_LT(pinned, fold) << "the pinned item stays right of the fold separator";
+        EXPECT_EQ(std::fmod(placeholder * 64, 1), 0) << placeholder;
+        EXPECT_EQ(std::fmod(fold * 64, 1), 0) << fold;
+    }
 }
 
 TEST(FoldPlaceholderPolicy, CollapsedLengthFillsTheRoomUpToTheLongestFoldLengthOfTheScreen)

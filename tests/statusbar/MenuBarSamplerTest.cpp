@@ -3,6 +3,7 @@
 #include "platform/Event.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FakeSamplerHost.h"
 
 #include <gtest/gtest.h>
 
@@ -12,51 +13,6 @@ namespace tovalin {
 namespace {
 
 using platform::PropertyValue;
-
-/// The bar as the sampler sees it: the own items' real frames on the simulated bar, the rest
-/// set by the test; what the ticks report is recorded.
-class FakeBar final : public MenuBarSampler::Host {
-public:
-    std::optional<PlacementAnchors> currentPlacementAnchors() const override
-    {
-        if (!toggle || !fold || !divider)
-            return std::nullopt;
-        const auto t = toggle->button()->screenRect();
-        const auto n = fold->button()->screenRect();
-        const auto h = divider->button()->screenRect();
-        if (!t || !n || !h)
-            return std::nullopt;
-        return PlacementAnchors::fromRects(*t, *n, *h);
-    }
-    MenuBarPresentation currentPresentation() const override { return presentation; }
-    bool isExpanded() const override { return presentation != MenuBarPresentation::collapsed; }
-    bool isDeepExpanded() const override { return presentation == MenuBarPresentation::deepExpanded; }
-    bool manualPlacement() const override { return placement; }
-    bool autoCollapsePending() const override { return pending; }
-    double configuredAutoCollapseDelay() const override { return configuredDelay; }
-    void scheduleAutoCollapseTimer(double delay) override { rearms.push_back(delay); }
-    void noteMenuBarPresence(double now) override { presence.push_back(now); }
-    void forgetKnownGoodGap() override { ++forgotGaps; }
-    void rebaselineCollapse() override { ++rebaselines; }
-    void noteDividerCrossed() override { ++crossings; }
-    void noteGapChange(double) override { ++gapChanges; }
-    void watchFoldedLayout() override { ++foldedWatches; }
-
-    std::shared_ptr<platform::StatusItem> toggle;
-    std::shared_ptr<platform::StatusItem> fold;
-    std::shared_ptr<platform::StatusItem> divider;
-    MenuBarPresentation presentation = MenuBarPresentation::shelfExpanded;
-    bool placement = false;
-    bool pending = true;
-    double configuredDelay = 8;
-    std::vector<double> rearms;
-    std::vector<double> presence;
-    int forgotGaps = 0;
-    int rebaselines = 0;
-    int crossings = 0;
-    int gapChanges = 0;
-    int foldedWatches = 0;
-};
 
 /// The plain machine with the own items among the others, right to left:
 /// clock | arrow | A | fold separator | B | divider | C. A is pinned, B folded, C hidden.
@@ -96,7 +52,7 @@ protected:
     static constexpr platform::Point kAway{700, 400};
     static constexpr platform::Point kInMenuBar{700, 975};
 
-    FakeBar bar;
+    testing::FakeSamplerHost bar;
     MenuBarSampler sampler{env, bar};
 };
 
@@ -180,7 +136,7 @@ TEST_F(MenuBarSampling, OnlyTheCommandKeyMakesADragARearrangementAndItStaysOneUn
     release();
     sampler.tick();
     EXPECT_EQ(countLines("drag gaps"), 0);
-    EXPECT_TRUE(bar.presence.empty());
+    EXPECT_EQ(bar.presenceNotes, 0);
 
     // Command pressed in the middle of a held drag, then let go before the button.
     press(0);
@@ -192,7 +148,7 @@ TEST_F(MenuBarSampling, OnlyTheCommandKeyMakesADragARearrangementAndItStaysOneUn
     desktop.input().setModifierFlags(0);
     sampler.tick();
     EXPECT_TRUE(sampler.rearrangeDragActive());
-    EXPECT_EQ(bar.presence.size(), 2u) << "a rearrangement counts as presence in the menu bar";
+    EXPECT_EQ(bar.presenceNotes, 2) << "a rearrangement counts as presence in the menu bar";
     release();
     sampler.tick();
     EXPECT_FALSE(sampler.rearrangeDragActive());
@@ -218,14 +174,14 @@ TEST_F(MenuBarSampling, TicksFiveTimesASecondAlsoWhileAMenuIsTracked)
     sampler.startMenuBarSampling();
     sampler.startMenuBarSampling();
     loop.advance(1.01);
-    EXPECT_EQ(bar.presence.size(), 5u);
+    EXPECT_EQ(bar.presenceNotes, 5);
     loop.setTrackingMenu(true);
     loop.advance(1);
     loop.setTrackingMenu(false);
-    EXPECT_EQ(bar.presence.size(), 10u);
+    EXPECT_EQ(bar.presenceNotes, 10);
     desktop.movePointer(kAway);
     loop.advance(1);
-    EXPECT_EQ(bar.presence.size(), 10u);
+    EXPECT_EQ(bar.presenceNotes, 10);
 }
 
 } // namespace

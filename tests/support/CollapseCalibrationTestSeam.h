@@ -43,10 +43,8 @@ public:
     /// tail.
     static std::optional<double> foldTailBase(const CollapseCalibration& calibration, std::string_view bundleID)
     {
-        const auto& bases = calibration.m_state.memory.foldTailBaseByPair;
-        const auto found
-            = bases.find(MenuBarVisibilityPolicy::CollapseLengthCache::key(calibration.collapseScreenKey(), bundleID));
-        return found == bases.end() ? std::nullopt : std::optional(found->second);
+        return calibration.m_state.memory.foldTailBase(
+            MenuBarVisibilityPolicy::CollapseLengthCache::key(calibration.collapseScreenKey(), bundleID));
     }
 
     /// The search itself: its give-ups, fallback and floor.
@@ -60,7 +58,7 @@ public:
     static void leaveRecoveryTrigger(CollapseCalibration& calibration, std::string_view bundleID)
     {
         calibration.m_state.collapseRecoveryTrigger
-            = CollapseCalibration::State::RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
+            = RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
     }
     static const OwnOrderRepair& orderRepair(const CollapseCalibration& calibration)
     {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace tovalin::ObservedZonesStore {
+
+/// The zones the listed applications' icons were last seen in, kept across runs: a start that
+/// folds the bar at once from a stored length never shows the zones to read them afresh.
+inline constexpr std::string_view key = "com.zellaklabs.tovalin.observed_zones";
+
+using Zones = std::map<std::string, std::string>;
+
+/// The stored zones, identifiers lower-cased. An absent key gives none; a value of another kind,
+/// and entries that are not a tier raw value, are left out with a log line.
+Zones load(const platform::UserDefaults& defaults);
+
+/// Writes the zones as they are now (the defaults write only a changed value).
+void store(platform::UserDefaults& defaults, const Zones& zones);
+
+} // namespace tovalin::ObservedZonesStore

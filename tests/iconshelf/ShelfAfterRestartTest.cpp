@@ -1,0 +1,126 @@
+// The Icon Shelf's tiers after a restart on the default laptop: the bar folds at once from the
+// length the run before stored and is never read open, yet each tier lists what it listed before.
+
+#include "app/OnboardingStore.h"
+#include "iconshelf/MenuBarAccessController.h"
+#include "model/ObservedZonesStore.h"
+#include "model/StatusItemManager.h"
+#include "program/AppDelegate.h"
+#include "tests/support/SimulatedProgram.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tovalin {
+namespace {
+
+using platform::PropertyValue;
+using Tiers = std::map<MenuBarAccessTier, std::vector<std::string>>;
+
+/// One run of the program over the settings an earlier run left, onboarding done.
+struct ProgramLife {
+    explicit ProgramLife(const PropertyValue::Dictionary& settings)
+    {
+        for (const auto& [key, value] : settings)
+            program.defaults.set(key, value);
+        program.desktop.attachWindowSystem(&program.windows);
+        OnboardingStore::finish();
+        delegate.applicationDidFinishLaunching();
+        program.loop.advance(4);
+        program.desktop.settle();
+    }
+    ~ProgramLife()
+    {
+        delegate.applicationWillTerminate();
+        program.desktop.attachWindowSystem(nullptr);
+    }
+
+    bool folded()
+    {
+        return StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+            == MenuBarPresentation::collapsed;
+    }
+
+    /// Opens the shelf from the arrow and lists every tier but All.
+    Tiers shelfTiers()
+    {
+        EXPECT_TRUE(program.desktop.click("tovalin_toggle"));
+        program.loop.advance(1);
+        program.desktop.settle();
+        auto& model = MenuBarAccessController::shared().model();
+        Tiers shown;
+        for (const auto tier : {MenuBarAccessTier::pinned, MenuBarAccessTier::folded, MenuBarAccessTier::hidden}) {
+            model.setSelectedTier(tier);
+            shown[tier] = {};
+            for (const auto* item : model.filtered())
+                shown[tier].push_back(item->entry.appName);
+        }
+        return shown;
+    }
+
+    testing::SimulatedProgram program{sim::defaultScenario()};
+    AppDelegate delegate{program.env};
+};
+
+class ShelfAfterRestart : public ::testing::Test {
+protected:
+    /// The first run: folds from a search, its tiers are read, and it quits.
+    PropertyValue::Dictionary firstRun()
+    {
+        ProgramLife run({});
+        EXPECT_TRUE(run.folded());
+        before = run.shelfTiers();
+        assignmentsBefore = StatusItemManager::shared().menuBarAssignments();
+        return run.program.defaults.dictionaryRepresentation();
+    }
+
+    Tiers before;
+    /// Every listed application's displayed tier, as the Menu Bar Items page shows it too.
+    std::map<std::string, std::string> assignmentsBefore;
+};
+
+TEST_F(ShelfAfterRestart, EachTierListsWhatItListedBeforeWithoutOpeningTheBar)
+{
+    const auto settings = firstRun();
+    ASSERT_EQ(before.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"});
+    ASSERT_FALSE(before.at(MenuBarAccessTier::hidden).empty());
+
+    // The restart folds at once from the stored length: the bar is never read open.
+    ProgramLife restarted(settings);
+    ASSERT_TRUE(restarted.folded());
+    EXPECT_EQ(restarted.shelfTiers(), before);
+    EXPECT_EQ(StatusItemManager::shared().menuBarAssignments(), assignmentsBefore);
+}
+
+TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpenBar)
+{
+    auto settings = firstRun();
+    for (const auto& [stored, problem] : std::vector<std::pair<PropertyValue, std::string>>{
+             {PropertyValue("always_visible"), "observed zones ignored stored value of type string"},
+             {PropertyValue(PropertyValue::Dictionary{{"com.example.tunnelvpn", PropertyValue("pinned")},
+                  {"com.example.backup", PropertyValue(3)}, {"com.example.chat", PropertyValue("always_hidden")}}),
+                 "observed zones skipped malformed entries count=2"}}) {
+        SCOPED_TRACE(problem);
+        settings[std::string(ObservedZonesStore::key)] = stored;
+        ProgramLife restarted(settings);
+        EXPECT_TRUE(restarted.program.log.contains("menubar", problem));
+        const auto tiers = restarted.shelfTiers();
+        EXPECT_TRUE(tiers.at(MenuBarAccessTier::pinned).empty()) << "nothing usable was kept for Tunnel VPN";
+
+        // Show All reads the zones afresh and stores them again.
+        MenuBarAccessController::shared().close();
+        StatusBarController::shared().expandBar(true, true);
+        restarted.program.loop.advance(1);
+        restarted.program.desktop.settle();
+        EXPECT_EQ(StatusItemManager::shared().observedZones().at("com.example.tunnelvpn"), "always_visible");
+        EXPECT_EQ(restarted.program.defaults.readStringMap(ObservedZonesStore::key).value,
+            StatusItemManager::shared().observedZones());
+    }
+}
+
+} // namespace
+} // namespace tovalin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/WindowSystem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tovalin::testing {
+
+/// What a person would see wrong among the program's panels on screen: two that lie over each
+/// other ("A over B", where one's text would show through the other) and one that reaches out
+/// of `visibleFrame` ("A outside"). Empty when every panel stands clear and whole. The marks
+/// drawn over the menu bar, which let the pointer through, do not count.
+inline std::vector<std::string> panelClashes(const platform::WindowSystem& windows, const platform::Rect& visibleFrame)
+{
+    std::vector<std::shared_ptr<platform::Window>> shown;
+    for (const auto& window : windows.windows())
+        if (window->isPanel() && window->isVisible() && !window->ignoresMouseEvents())
+            shown.push_back(window);
+    std::vector<std::string> clashes;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto frame = shown[i]->frame();
+        if (frame.intersection(visibleFrame) != frame)
+            clashes.push_back(shown[i]->identifier() + " outside");
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            if (frame.intersects(shown[j]->frame()))
+                clashes.push_back(shown[i]->identifier() + " over " + shown[j]->identifier());
+    }
+    return clashes;
+}
+
+} // namespace tovalin::testing
