@@ -368,7 +368,6 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     // the placeholder to that.
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    m_placeholderUnjudgedRoom.reset();
     const auto key = Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
     const bool shrankBefore = m_placeholderShrunkOverMenusKey == key;
     m_placeholderShrunkOverMenusKey = key;
@@ -417,7 +416,9 @@ bool CollapseCalibration::reseatPlaceholderApartFromFold(const std::string& fron
 
 bool CollapseCalibration::holdPlaceholderAtLeastLength()
 {
-    // Menus ending where the fold begins leave the placeholder no room beside them.
+    // Menus ending where the fold begins leave the placeholder no room beside them. Held there it
+    // fills none of the room it was last fitted to, so the next unjudged layout may fit it again.
+    m_placeholderUnjudgedRoom.reset();
     const double anywhere = 0;
     return fitPlaceholder(anywhere, anywhere);
 }

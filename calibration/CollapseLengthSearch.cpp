@@ -138,6 +138,16 @@ SeparatorLayoutVerdict cliffProbeVerdict(double baselineEdge, std::optional<doub
     return classifySeparatorLayout(r);
 }
 
+bool cliffProbeGapClosedFromWithin(
+    double baselineEdge, std::optional<double> baselineToggle, const SeparatorMeasurement& reading)
+{
+    if (!baselineToggle || !reading.toggleAnchor)
+        return false;
+    const double toggleMove = *reading.toggleAnchor - *baselineToggle;
+    const double edgeMove = reading.arrowFacingEdge - baselineEdge;
+    return std::abs(toggleMove) <= menuEvictionToggleSlack && edgeMove - toggleMove > menuEvictionToggleSlack;
+}
+
 double cliffFallbackLength(std::string_view reason, double widestScreenWidth)
 {
     return reason == "baseline-order" ? cliffBaselineLength : collapseUnmeasuredLength(widestScreenWidth);

@@ -76,6 +76,11 @@ std::optional<std::string_view> cliffProbeReadingFailure(const std::optional<Sep
 /// The verdict on a probe against the baseline, with the search's tolerances.
 SeparatorLayoutVerdict cliffProbeVerdict(double baselineEdge, std::optional<double> baselineLeading,
     std::optional<double> baselineToggle, const SeparatorMeasurement& reading, double probe);
+/// The fold separator's edge came closer to an arrow that stayed: growing leftwards, the fold
+/// cannot do that, so an item between them went (it quit, or narrowed). Judged against the old
+/// baseline the closed gap reads as an ejection at every probe left.
+bool cliffProbeGapClosedFromWithin(
+    double baselineEdge, std::optional<double> baselineToggle, const SeparatorMeasurement& reading);
 
 /// The fallback length after a give-up for `reason` ("baseline-order" keeps the separator short).
 double cliffFallbackLength(std::string_view reason, double widestScreenWidth);

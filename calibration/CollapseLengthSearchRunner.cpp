@@ -188,6 +188,8 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
         retryProbe(generation, probe, *failure);
         return;
     }
+    if (Policy::cliffProbeGapClosedFromWithin(*m_baselineEdge, m_baselineToggle, *reading))
+        rebaseline(*reading);
     const auto verdict
         = Policy::cliffProbeVerdict(*m_baselineEdge, m_baselineLeading, m_baselineToggle, *reading, probe);
     MenuBarLog::log("probe requested=" + LogNumber::whole(probe)
@@ -198,24 +200,29 @@ void CollapseLengthSearchRunner::readProbe(int generation, double probe)
         retryProbe(generation, probe, Policy::description(verdict));
         return;
     }
-    if (verdict == Verdict::shifted) {
-        // The whole group of own items moved: the baseline moves with it. It still stands for
-        // the short separator, so its leading edge moves by as much as the edge did; taking the
-        // probe's own leading edge would judge every longer probe as not tracking its growth.
-        if (m_baselineLeading)
-            *m_baselineLeading += reading->arrowFacingEdge - *m_baselineEdge;
-        m_baselineEdge = reading->arrowFacingEdge;
-        m_baselineToggle = reading->toggleAnchor;
-        if (reading->toggleAnchor)
-            m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
-        MenuBarLog::log("probe rebaseline edge=" + LogNumber::whole(*m_baselineEdge) + " toggle="
-            + LogNumber::whole(m_baselineToggle.value_or(-1)) + " gap=" + LogNumber::whole(m_pinnedGap.value_or(-1)));
-    }
+    // The whole group of own items moved: the baseline moves with it.
+    if (verdict == Verdict::shifted)
+        rebaseline(*reading);
     m_unreadRetries = 0;
     m_search = m_search->advancing(verdict, probe);
     Diag::log("cliff probe=" + LogNumber::text(probe) + " verdict=" + std::string(Policy::description(verdict))
         + " low=" + LogNumber::text(m_search->low) + " high=" + LogNumber::text(m_search->high));
     this->probe(generation);
+}
+
+void CollapseLengthSearchRunner::rebaseline(const SeparatorMeasurement& reading)
+{
+    // The baseline still stands for the short separator, so its leading edge moves by as much as
+    // the edge did; taking the probe's own leading edge would judge every longer probe as not
+    // tracking its growth.
+    if (m_baselineLeading)
+        *m_baselineLeading += reading.arrowFacingEdge - *m_baselineEdge;
+    m_baselineEdge = reading.arrowFacingEdge;
+    m_baselineToggle = reading.toggleAnchor;
+    if (reading.toggleAnchor)
+        m_pinnedGap = *reading.toggleAnchor - reading.arrowFacingEdge;
+    MenuBarLog::log("probe rebaseline edge=" + LogNumber::whole(*m_baselineEdge) + " toggle="
+        + LogNumber::whole(m_baselineToggle.value_or(-1)) + " gap=" + LogNumber::whole(m_pinnedGap.value_or(-1)));
 }
 
 void CollapseLengthSearchRunner::retryProbe(int generation, double probe, std::string_view reason)

@@ -78,6 +78,8 @@ private:
     void probe(int generation);
     void readProbe(int generation, double probe);
     void retryProbe(int generation, double probe, std::string_view reason);
+    /// Probes are judged from now on against `reading`'s edge and arrow.
+    void rebaseline(const SeparatorMeasurement& reading);
     /// What the search's end reads: the settlement's reading, and what its act needs besides.
     struct SearchEnd {
         MenuBarVisibilityPolicy::SearchEndReading reading;

@@ -284,6 +284,23 @@ TEST_F(CliffSearchOnTheDesktop, AGroupShiftMidSearchMovesTheBaseline)
     EXPECT_GT(*cliff(), 724 - 8);
 }
 
+TEST_F(CliffSearchOnTheDesktop, APinnedItemQuittingMidSearchMovesTheBaselineInsteadOfReadingAsAnEjection)
+{
+    // Tunnel VPN stands between the fold and the arrow: its going closes the gap the probes are
+    // read against. Judged against the old baseline every later probe read as ejected, and the
+    // search settled far short, which left folded items in view beside short menus.
+    start();
+    loop.advance(0.5);
+    ASSERT_TRUE(bar->calibration().cliffProbeInFlight());
+    ASSERT_TRUE(desktop.quit("com.example.tunnelvpn"));
+    loop.advance(10);
+    EXPECT_EQ(count("menubar", "probe rebaseline"), 1);
+    EXPECT_EQ(count("state", "verdict=ejected"), 0) << "the true cliff lies above the bound";
+    ASSERT_TRUE(cliff());
+    EXPECT_GT(*cliff(), 724 - 8);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
 TEST_F(CliffSearchOnTheDesktop, AnExpansionAbortsTheSearchWhichTheNextCollapseOwes)
 {
     start();

@@ -164,6 +164,35 @@ TEST(CollapseLengthSearchReadings, ABaselineFailsForTheFirstReasonThatApplies)
     EXPECT_EQ(cliffProbeReadingFailure(stale), std::nullopt) << "a stale probe is judged: its verdict is unread";
 }
 
+TEST(CollapseLengthSearchReadings, OnlyAGapClosedBesideAnArrowThatStayedMovesTheBaseline)
+{
+    // Baseline: the fold's edge at 1227, the arrow at 1265.
+    struct Case {
+        double edge;
+        std::optional<double> toggle;
+        bool closed;
+    };
+    const Case cases[] = {
+        {1257, 1265, true}, // a 22-pt item between them quit
+        {1236, 1265, true}, // just past the slack
+        {1235, 1265, false}, // within the slack
+        {1227, 1265, false}, // laid out
+        {1200, 1265, false}, // moved away from the arrow: the menus or an ejection
+        {1257, 1295, false}, // moved with the arrow: the whole group shifted
+        {1257, std::nullopt, false}, // no arrow to tell by
+    };
+    for (const auto& c : cases) {
+        SeparatorMeasurement reading;
+        reading.arrowFacingEdge = c.edge;
+        reading.toggleAnchor = c.toggle;
+        EXPECT_EQ(cliffProbeGapClosedFromWithin(1227, 1265, reading), c.closed) << c.edge;
+    }
+    SeparatorMeasurement reading;
+    reading.arrowFacingEdge = 1257;
+    reading.toggleAnchor = 1265;
+    EXPECT_FALSE(cliffProbeGapClosedFromWithin(1227, std::nullopt, reading));
+}
+
 namespace {
 
 struct StartCase {

@@ -406,3 +406,29 @@ TEST_P(ShortUnreadMenusOnAWideDisplay, LeaveTheBarAtRestFoldedOrOpenWithItsNotic
 
 INSTANTIATE_TEST_SUITE_P(MenusEndingAt, ShortUnreadMenusOnAWideDisplay, ::testing::Values(383.0, 410.0, 425.0),
     [](const ::testing::TestParamInfo<double>& info) { return std::to_string(static_cast<int>(info.param)); });
+
+TEST_F(FrontMenusOnTheDesktop, ThePlaceholderHeldShortByAScreenChangeIsFittedAgainToTheRoomItHadBefore)
+{
+    // Without Accessibility, on a wide display above that holds the menu bar, the placeholder is
+    // fitted on layouts neither reference can judge, once per room. The displays reconfigure
+    // without moving the bar, which holds the placeholder at its least length: the room beside the
+    // fold is the same as before, and fitted no more, it left every folded item in view.
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
+        s.options.statusItemScreen = 1;
+        s.options.accessibilityTrusted = false;
+        giveMenusWidth(s, "com.example.mail", 900);
+    });
+    loop.advance(30);
+    switchTo("com.example.mail");
+    // A quit while folded leaves the gap beside the fold unknown for an application never verified.
+    ASSERT_TRUE(desktop.quit("com.example.weather"));
+    loop.advance(30);
+    ASSERT_GE(lines("collapse hold unknown-gap frontmost=com.example.mail"), 1) << barText();
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    log.clear();
+    desktop.setScreens(desktop.scenario().screens);
+    loop.advance(60);
+    EXPECT_GE(lines("placeholder collapsed length=4.0 edge=0 menusRight=0"), 1) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}

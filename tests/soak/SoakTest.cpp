@@ -41,8 +41,11 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // has to reach the divider in view beside two folded items, and push it off, before the judge.
 // Without Accessibility, a 3008-pt display above takes the menu bar in 4182 with one folded item
 // beside short unread menus, and in 4189 with nothing folded; 4198 ⌘-drags the arrow away from
-// the fold while folded.
+// the fold while folded. In 7267 a pinned item quits while the first search after the framework
+// failed probes; in 7569 and 7917 the displays change under a fold beside a wide display's menus
+// that neither reference can judge, which holds the placeholder at its least length.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
-    ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198));
+    ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
+        7267, 7569, 7917));
 
 } // namespace
