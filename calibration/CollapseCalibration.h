@@ -458,6 +458,8 @@ private:
 
     /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
     std::optional<std::string> menusOwnerKey() const;
+    /// Whether the last menus' end was read on the screens as they stand, for `front`.
+    bool lastMenusEndReadFor(const std::string& front) const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.
@@ -480,6 +482,9 @@ private:
     /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
     std::string m_lastMenusEndKey;
+    /// The collapse screen key and front application that key was built from.
+    std::string m_lastMenusEndScreen;
+    std::string m_lastMenusEndFront;
     /// Sampling ticks left until the next look at the front application's menus while folded
     /// (`watchFrontMenus`); absent when no look is due.
     std::optional<int> m_frontMenusWatchTicks;

@@ -71,7 +71,9 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
             + " frontmost=" + logged.frontmost);
     }
     m_lastMenusEnd = end;
-    m_lastMenusEndKey = Policy::CollapseLengthCache::key(collapseScreenKey(), logged.frontmost);
+    m_lastMenusEndScreen = collapseScreenKey();
+    m_lastMenusEndFront = logged.frontmost;
+    m_lastMenusEndKey = Policy::CollapseLengthCache::key(m_lastMenusEndScreen, m_lastMenusEndFront);
     m_loggedMenusEnd = std::move(logged);
     return end;
 }
@@ -149,8 +151,7 @@ bool CollapseCalibration::watchFrontMenus()
     if (!lastTitleEnd)
         return false;
     if (m_lastMenusEnd && m_lastMenusEnd->readNow()
-        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance
-        && m_lastMenusEndKey == Policy::CollapseLengthCache::key(collapseScreenKey(), front))
+        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance && lastMenusEndReadFor(front))
         return true;
     const auto menus = readFrontMenusWhileFolded();
     if (!menus.end.readNow())
@@ -160,6 +161,14 @@ bool CollapseCalibration::watchFrontMenus()
         scheduleCollapsedCliffVerify();
     }
     return true;
+}
+
+bool CollapseCalibration::lastMenusEndReadFor(const std::string& front) const
+{
+    // Asked at every look: the same screen and front application need no key built.
+    const auto& screen = screens().collapseKey;
+    return (front == m_lastMenusEndFront && screen == m_lastMenusEndScreen)
+        || m_lastMenusEndKey == Policy::CollapseLengthCache::key(screen, front);
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const

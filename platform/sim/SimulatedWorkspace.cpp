@@ -146,9 +146,16 @@ bool SimulatedWorkspace::setMenusWidth(std::string_view bundleIdentifier, double
 
 const SimulatedWorkspace::App* SimulatedWorkspace::appByPid(int processIdentifier) const
 {
-    for (const auto& app : m_apps) {
-        if (app.running && app.info.processIdentifier == processIdentifier)
-            return &app;
+    // Every Accessibility message asks twice for the same application: the last one found is
+    // tried first. Running applications never share a process identifier.
+    const auto isIt = [&](const App& app) { return app.running && app.info.processIdentifier == processIdentifier; };
+    if (const size_t last = m_lastAppByPid.load(std::memory_order_relaxed); last < m_apps.size() && isIt(m_apps[last]))
+        return &m_apps[last];
+    for (size_t index = 0; index < m_apps.size(); ++index) {
+        if (isIt(m_apps[index])) {
+            m_lastAppByPid.store(index, std::memory_order_relaxed);
+            return &m_apps[index];
+        }
     }
     return nullptr;
 }

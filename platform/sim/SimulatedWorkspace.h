@@ -5,6 +5,7 @@
 #include "platform/Workspace.h"
 #include "platform/sim/Scenario.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,6 +104,8 @@ private:
     /// Bundle path → the first application installed there. Paths and icons are fixed by `load`;
     /// the inventory asks for an icon per application on every scan.
     std::unordered_map<std::string, size_t, PathHash, std::equal_to<>> m_appByBundlePath;
+    /// Index of the application `appByPid` found last.
+    mutable std::atomic<size_t> m_lastAppByPid{0};
     platform::RunningApplication m_own;
     std::optional<int> m_front;
     std::optional<int> m_menuBarOwner;

@@ -128,3 +128,22 @@ TEST_F(SimulatedWorkspaceTest, IconForFileKnowsInstalledBundlesAndFollowsAReload
     desktop.load(plainScenario());
     EXPECT_EQ(workspace.iconForFile("/Applications/Painted.app"), std::nullopt) << "a reload forgets the old bundles";
 }
+
+TEST_F(SimulatedWorkspaceTest, ApplicationByProcessFollowsAQuitAndARelaunch)
+{
+    auto& workspace = desktop.workspace();
+    ASSERT_TRUE(desktop.launch("com.example.recorder"));
+    const int first = workspace.app("com.example.recorder")->info.processIdentifier;
+    ASSERT_NE(workspace.appByPid(first), nullptr);
+    ASSERT_TRUE(desktop.quit("com.example.recorder"));
+    // The application found last no longer answers to its old process identifier.
+    EXPECT_EQ(workspace.appByPid(first), nullptr);
+    ASSERT_TRUE(desktop.launch("com.example.recorder"));
+    const int second = workspace.app("com.example.recorder")->info.processIdentifier;
+    EXPECT_NE(second, first);
+    EXPECT_EQ(workspace.appByPid(first), nullptr);
+    ASSERT_NE(workspace.appByPid(second), nullptr);
+    EXPECT_EQ(workspace.appByPid(second)->setup.bundleIdentifier, "com.example.recorder");
+    const int files = workspace.app("com.example.files")->info.processIdentifier;
+    EXPECT_EQ(workspace.appByPid(files)->setup.bundleIdentifier, "com.example.files");
+}
