@@ -38,7 +38,7 @@ MenuBarAccessModel::MenuBarAccessModel(Environment& env)
     , m_actionQueue(platform::WorkerQueue::concurrent("", env.workerActivity()))
     , m_scanQueue(std::string(scanQueueLabel), env.workerActivity())
 {
-    m_itemsReplaced = m_items.onDidChange([this](const Items&) { m_searchIndex.reset(); });
+    m_itemsReplaced = m_items.onDidChange([this](const std::shared_ptr<const Items>&) { m_searchIndex.reset(); });
 }
 
 MenuBarAccessModel::~MenuBarAccessModel() = default;
@@ -67,7 +67,7 @@ void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completio
     auto& accessibility = m_env.accessibility();
     publish(m_trusted, accessibility.isProcessTrusted());
     if (!m_trusted.get()) {
-        publish(m_items, Items{});
+        publish(m_items, std::make_shared<const Items>());
         publish(m_isLoading, false);
         StatusItemManager::shared().invalidateAccessibleMenuBarCatalog();
         if (completion)
@@ -152,11 +152,11 @@ void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platfo
     for (const auto& app : apps)
         liveOwners.insert(menuBarOwnerID(app.processIdentifier, app.bundleIdentifier.value_or("")));
     const size_t observed = scanned.size();
-    auto result = merged(m_items.get(), std::move(scanned), liveOwners, retainMissing);
-    publish(m_items, std::move(result.items));
+    auto result = merged(items(), std::move(scanned), liveOwners, retainMissing);
+    publish(m_items, std::make_shared<const Items>(std::move(result.items)));
 
     StatusItemManager::BundleIDSet catalog;
-    for (const auto& item : m_items.get())
+    for (const auto& item : items())
         catalog.insert(TextCase::lowercased(item.entry.bundleID));
     auto& inventory = StatusItemManager::shared();
     inventory.updateAccessibleMenuBarCatalog(catalog);
@@ -165,7 +165,7 @@ void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platfo
     inventory.refreshObservedZones();
 
     MenuBarLog::log("iconShelf scan observed=" + std::to_string(observed)
-        + " retained=" + std::to_string(result.retainedCount) + " total=" + std::to_string(m_items->size()));
+        + " retained=" + std::to_string(result.retainedCount) + " total=" + std::to_string(items().size()));
     publish(m_isLoading, false);
     if (completion)
         completion();

@@ -71,7 +71,9 @@ public:
     double viewportWidth() const { return m_viewportWidth.get(); }
     void setViewportWidth(double width) { publish(m_viewportWidth, width); }
     /// The scanned items, sorted by application name.
-    const Items& items() const { return m_items.get(); }
+    const Items& items() const { return *m_items.get(); }
+    /// The same list, shared: a list once published never changes, so a reader may keep it.
+    const std::shared_ptr<const Items>& sharedItems() const { return m_items.get(); }
     bool isLoading() const { return m_isLoading.get(); }
     bool isDiscovering() const { return m_isDiscovering.get(); }
     void setDiscovering(bool discovering) { publish(m_isDiscovering, discovering); }
@@ -190,7 +192,7 @@ private:
     platform::Published<std::optional<std::string>> m_keyboardSelectionID;
     platform::Published<int> m_focusSearchRequest{0};
     platform::Published<double> m_viewportWidth{initialViewportWidth};
-    platform::Published<Items> m_items;
+    platform::Published<std::shared_ptr<const Items>> m_items{std::make_shared<const Items>()};
     /// Made on the first search of a list and dropped with the list.
     mutable std::shared_ptr<SearchIndex> m_searchIndex;
     platform::Subscription m_itemsReplaced;

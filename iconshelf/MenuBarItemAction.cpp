@@ -56,7 +56,7 @@ void MenuBarAccessModel::perform(const AccessibleStatusItem& item, WillPerform w
         return;
     const std::string owner = item.ownerID();
     const auto knownOwnerCount = static_cast<int>(std::count_if(
-        m_items->begin(), m_items->end(), [&](const AccessibleStatusItem& i) { return i.ownerID() == owner; }));
+        items().begin(), items().end(), [&](const AccessibleStatusItem& i) { return i.ownerID() == owner; }));
     ActionWork work{m_env, this, m_liveness.token(), result, item, knownOwnerCount, std::move(willPerform)};
     m_actionOperation
         = m_actionQueue->async([work = std::move(work)](const platform::WorkItem& self) { runAction(work, self); });

@@ -157,7 +157,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);
 
-    m_strip = new ShelfStrip([this](size_t index) { m_controller.activate(m_stripItems.at(index)); }, this);
+    m_strip = new ShelfStrip(
+        [this](size_t index) { m_controller.activate(AccessibleStatusItem(*m_stripItems.at(index))); }, this);
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
@@ -364,20 +365,17 @@ void MenuBarAccessView::renderStrip(const std::vector<const AccessibleStatusItem
             && !SystemStatusPresentation::symbol(entry.bundleID, entry.title, entry.accessibilityIdentifier))
             m_unknownSystemIDs.push_back(entry.id);
     }
-    // Kept as copies: the strip asks for a cell's look when it scrolls into view, and a click
-    // hands its item to the controller, both after the model may have moved on.
-    m_stripItems.clear();
-    m_stripItems.reserve(filtered.size());
+    m_shownItems = m_model.sharedItems();
+    m_stripItems = filtered;
     std::optional<size_t> selected;
     const auto& selection = m_model.keyboardSelectionID();
-    for (const auto* item : filtered) {
-        if (selection == item->entry.id)
-            selected = m_stripItems.size();
-        m_stripItems.push_back(*item);
-    }
+    for (size_t index = 0; index < m_stripItems.size(); ++index)
+        if (selection == m_stripItems[index]->entry.id)
+            selected = index;
     m_strip->display(
         m_stripItems.size(),
-        [this](size_t index) { return lookOf(m_stripItems[index], m_unknownSystemIDs, m_model.keyboardSelectionID()); },
+        [this](
+            size_t index) { return lookOf(*m_stripItems[index], m_unknownSystemIDs, m_model.keyboardSelectionID()); },
         selected);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,11 @@ private:
     QProgressBar* m_progress;
     ShelfStrip* m_strip;
     /// What the strip shows, in its order, and the system items without a symbol of their own.
-    std::vector<AccessibleStatusItem> m_stripItems;
+    /// The pointers point into `m_shownItems`, the model's list when the strip was drawn: kept
+    /// alive here, as the strip asks for a cell's look when it scrolls into view and a click hands
+    /// its item to the controller, both after the model may have moved on.
+    std::shared_ptr<const std::vector<AccessibleStatusItem>> m_shownItems;
+    std::vector<const AccessibleStatusItem*> m_stripItems;
     std::vector<std::string> m_unknownSystemIDs;
     QToolButton* m_centeredRecovery;
     QMenu* m_centeredRecoveryMenu;
