@@ -147,7 +147,7 @@ void MenuBarAccessController::show(std::optional<MenuBarAccessTier> tier)
     resizePanel();
     m_panel->setTitle(LocalizationManager::shared().tr("iconbar.title"));
     resizePanel();
-    m_panel->makeKeyAndOrderFront();
+    orderPanelFront();
     rescan();
     Diag::log("iconShelf opened");
     installMonitors();
@@ -171,8 +171,7 @@ void MenuBarAccessController::close()
     m_permissionTimer.cancel();
     m_catalogReload.cancel();
     m_model->cancel();
-    if (m_panel)
-        m_panel->orderOut();
+    orderPanelOut();
     removeMonitors();
     bar.endIconBarAccess();
 }

@@ -103,6 +103,9 @@ private:
     void installMonitors();
     void removeMonitors();
     void buildPanel();
+    /// Shows or hides the panel; the notices under the arrow make way for it either way.
+    void orderPanelFront();
+    void orderPanelOut();
     std::optional<platform::Event> handleKeyDown(const platform::Event& event);
     void handleLocalMouseDown(const platform::Event& event);
     void handleGlobalMouseDown(const platform::Event& event);

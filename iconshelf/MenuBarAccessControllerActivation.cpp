@@ -84,8 +84,7 @@ void MenuBarAccessController::performRevealed(const AccessibleStatusItem& item)
             m_env, element, ExternalMenuAccessSession::endingCurrentAccess(bar));
         m_menuAccess = *holder;
         // The shelf stays logically open until the action's outcome is known.
-        if (m_panel)
-            m_panel->orderOut();
+        orderPanelOut();
         return true;
     };
     auto completion = [this, alive, holder](bool accepted) {
@@ -108,8 +107,7 @@ void MenuBarAccessController::performRevealed(const AccessibleStatusItem& item)
         if (!m_active)
             return;
         m_activating = false;
-        if (m_panel)
-            m_panel->makeKeyAndOrderFront();
+        orderPanelFront();
         // A trusted rescan clears the error line as it starts, so the line is set after it.
         rescan();
         m_model->setErrorKey("iconbar.action_failed");

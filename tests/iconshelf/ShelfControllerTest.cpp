@@ -2,6 +2,7 @@
 // size and place, its keys, outside clicks, the rescans while it is open, closing, and the
 // "Show All & Identify" discovery in both modes. Time is the virtual loop's.
 
+#include "guidance/StatusToastPresenter.h"
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/NativeStatusItemClick.h"
 #include "model/StatusItemManager.h"
@@ -9,6 +10,7 @@
 #include "platform/PropertyValue.h"
 #include "platform/Window.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
+#include "tests/qt/PanelOverlaps.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,27 @@ TEST_F(ShelfController, TheArrowOnTheNotchedLaptopOpensTheShelfUnderItAndASecond
     EXPECT_FALSE(StatusBarControllerTestSeam(bar).iconBarAccessActive());
     EXPECT_EQ(count("state", "iconShelf closed"), 1);
     EXPECT_EQ(shelf().panel(), window) << "the panel is kept for the next opening";
+}
+
+TEST_F(ShelfController, ANoticeUnderTheArrowStepsBelowTheShelfWhileItShowsAndComesBackWhenItCloses)
+{
+    launch();
+    auto& toasts = StatusToastPresenter::shared();
+    StatusItemManager::shared().showToast("Saved");
+    loop.runUntilIdle();
+    ASSERT_TRUE(toasts.panel() && toasts.panel()->isVisible());
+    const auto alone = toasts.panel()->frame();
+
+    clickArrow();
+    ASSERT_TRUE(shelf().active());
+    ASSERT_TRUE(toasts.panel()->isVisible());
+    EXPECT_EQ(testing::panelClashes(windows, visibleFrame()), std::vector<std::string>{});
+    EXPECT_EQ(toasts.panel()->frame().maxY(), panel()->frame().minY() - 8);
+
+    press("Escape");
+    ASSERT_FALSE(shelf().active());
+    ASSERT_TRUE(toasts.panel()->isVisible());
+    EXPECT_EQ(toasts.panel()->frame(), alone);
 }
 
 TEST_F(ShelfController, KeysMoveTheSelectionOpenTheSearchAndEscapeStepsBackOneThingAtATime)
