@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/LogNumber.h"
 #include "calibration/CollapseLengthCache.h"
+#include "calibration/StoredNumber.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -19,15 +20,6 @@ std::optional<KeptDistance> ignored(const std::string& what)
     return std::nullopt;
 }
 
-std::optional<double> number(const PropertyValue& value)
-{
-    if (const auto* integer = value.getIf<int64_t>())
-        return static_cast<double>(*integer);
-    if (const auto* real = value.getIf<double>())
-        return *real;
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
@@ -39,7 +31,7 @@ std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
     if (!fields)
         return ignored("value of type " + std::string(platform::kindName(*stored)));
     const auto distanceValue = fields->find(std::string(distanceField));
-    const auto distance = distanceValue == fields->end() ? std::nullopt : number(distanceValue->second);
+    const auto distance = distanceValue == fields->end() ? std::nullopt : storedNumber(distanceValue->second);
     // No bar is wider than the longest length a separator may take.
     if (!distance || !std::isfinite(*distance) || !(*distance > 0)
         || *distance > MenuBarVisibilityPolicy::collapseLengthCeiling)

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "platform/UserDefaults.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tovalin {
-
-namespace platform {
-class UserDefaults;
-}
 
 /// The divider distance kept across runs: a start that folds at once from a stored length never
 /// lays both separators out short to measure it, and the first shelf is planned from it.
