@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/LogNumber.h"
 #include "calibration/CalibrationRestorePolicy.h"
+#include "calibration/StoredNumber.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -63,15 +64,6 @@ bool keyHasShape(std::string_view key, KeyShape shape)
     return !key.empty() && key.find('\t') == std::string_view::npos;
 }
 
-std::optional<double> asNumber(const PropertyValue& value)
-{
-    if (const auto* integer = value.getIf<int64_t>())
-        return static_cast<double>(*integer);
-    if (const auto* real = value.getIf<double>())
-        return *real;
-    return std::nullopt;
-}
-
 /// Why a stored value cannot be taken, or nothing when it can.
 std::optional<std::string_view> unusableValue(const std::optional<double>& number, ValueShape shape)
 {
@@ -100,7 +92,7 @@ LengthMap readMap(const platform::UserDefaults& defaults, std::string_view key, 
         return read;
     }
     for (const auto& [entry, value] : *dictionary) {
-        const auto number = asNumber(value);
+        const auto number = storedNumber(value);
         if (!keyHasShape(entry, keys))
             logSkipped(key, entry, "malformed-key");
         else if (const auto reason = unusableValue(number, values))
@@ -141,7 +133,7 @@ std::optional<double> readRecordNumber(const platform::UserDefaults& defaults, s
     const auto raw = defaults.object(key);
     if (!raw)
         return std::nullopt;
-    const auto number = asNumber(*raw);
+    const auto number = storedNumber(*raw);
     if (!number || !std::isfinite(*number)) {
         logSkipped(key, std::nullopt, number ? "not-finite" : "not-a-number");
         return std::nullopt;

@@ -80,6 +80,7 @@ void CollapseCalibration::restoreCliffCache()
 {
     m_state.memory = CalibrationMemoryStore::restore(m_env.defaults(), screens(), frontmostBundleID());
     pruneCollapseLengthsToConnectedScreens();
+    m_shelfDivider.restoreDividerDistance();
 }
 
 void CollapseCalibration::screensChanged()

@@ -52,7 +52,8 @@ public:
     /// The number stored under the item's preferred-position key; absent when missing or not a
     /// number.
     std::optional<double> storedPreferredPosition(std::string_view autosaveName) const;
-    /// Reads the memory back (skipping bad values with a log line) and prunes it to the screens.
+    /// Reads the memory and the divider distance back (skipping bad values with a log line) and
+    /// prunes the memory to the screens.
     void restoreCliffCache();
     /// Drops what belongs to screens no longer connected, writes the memory and resets the state
     /// of the current collapse. While no screen is connected nothing is dropped or written.

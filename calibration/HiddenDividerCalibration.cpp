@@ -6,12 +6,16 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/DividerDistanceStore.h"
 #include "calibration/HiddenDividerRules.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovalin {
 
@@ -36,6 +40,37 @@ HiddenDividerCalibration::HiddenDividerCalibration(
     , m_host(host)
     , m_calibration(calibration)
 {
+}
+
+void HiddenDividerCalibration::restoreDividerDistance()
+{
+    m_kept = DividerDistanceStore::load(m_env.defaults());
+}
+
+std::vector<std::string> HiddenDividerCalibration::applicationsInBar()
+{
+    std::vector<std::string> running;
+    for (const auto& item : StatusItemManager::shared().items())
+        if (item->isRunning())
+            running.push_back(TextCase::lowercased(item->bundleId()));
+    std::sort(running.begin(), running.end());
+    running.erase(std::unique(running.begin(), running.end()), running.end());
+    return running;
+}
+
+void HiddenDividerCalibration::adoptKeptDistance()
+{
+    const auto kept = std::exchange(m_kept, std::nullopt);
+    if (!kept)
+        return;
+    // An application that came or went since may have taken its folded items along.
+    if (kept->applications != applicationsInBar()) {
+        MenuBarLog::log(
+            "divider distance kept=" + LogNumber::whole(kept->distance) + " dropped reason=applications-changed");
+        return;
+    }
+    m_dividerDistance = kept->distance;
+    MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
 }
 
 bool HiddenDividerCalibration::captureDividerDistanceIfShort()
@@ -65,11 +100,20 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     m_baselineEdge = divider->maxX() + shift;
     m_baselineLeading = divider->minX() + shift;
     m_baselineToggle = arrow->minX();
-    if (m_dividerDistance && std::abs(*distance - *m_dividerDistance) < Policy::dividerDistanceStep) {
+    m_kept.reset();
+    const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
+    if (stored)
+        m_dividerDistance = distance;
+    // Kept with the applications it was read beside: written again once they changed.
+    const auto membershipChanged = m_host.menuBarMembershipChangedAt();
+    if (stored || !m_keptAt || (membershipChanged && *membershipChanged >= *m_keptAt)) {
+        DividerDistanceStore::store(m_env.defaults(), {*m_dividerDistance, applicationsInBar()});
+        m_keptAt = m_env.clock().now();
+    }
+    if (!stored) {
         m_host.startupCollapseFramesReady();
         return false;
     }
-    m_dividerDistance = distance;
     MenuBarLog::log("divider distance=" + LogNumber::whole(*distance) + " foldMax=" + LogNumber::whole(fold->maxX())
         + " hiddenMax=" + LogNumber::whole(*m_baselineEdge));
     m_host.startupCollapseFramesReady();
@@ -82,13 +126,20 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     // stands the divider distance left of it: an item right of the fold that changed width while
     // folded moved both, which a baseline read before would miss. A placeholder dragged between
     // the fold and the arrow takes another length on the shelf and moves the fold itself.
-    if (!m_dividerDistance || !m_baselineEdge || !(fold.width() > Policy::shortDividerWidthLimit)
-        || m_host.placeholderStandsRightOfFold())
+    if (!(fold.width() > Policy::shortDividerWidthLimit) || m_host.placeholderStandsRightOfFold())
         return;
-    const double moved = fold.maxX() - *m_dividerDistance - *m_baselineEdge;
-    *m_baselineEdge += moved;
-    if (m_baselineLeading)
-        *m_baselineLeading += moved;
+    if (!m_dividerDistance)
+        adoptKeptDistance();
+    if (!m_dividerDistance)
+        return;
+    const double edge = fold.maxX() - *m_dividerDistance;
+    // A distance kept from an earlier run comes without a reading: the divider rests at its floor
+    // length left of that edge.
+    if (!m_baselineEdge)
+        m_baselineLeading = edge - Policy::shelfHiddenFloorLength;
+    else if (m_baselineLeading)
+        *m_baselineLeading += edge - *m_baselineEdge;
+    m_baselineEdge = edge;
     m_baselineToggle = arrow.minX();
 }
 

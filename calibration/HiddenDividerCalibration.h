@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/DividerDistanceStore.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
@@ -17,16 +18,19 @@ class Environment;
 /// The always-hidden divider while the shelf is expanded, on the calibrated sizing: it is made
 /// long enough to push the always-hidden items off the bar, within the room the collapsed fold
 /// length leaves beside the folded items. The divider distance (the folded items' width) is
-/// measured whenever both separators are short. After every shelf apply a check reads the
-/// divider; a length that was ejected or made the front application's menus give way lowers a
-/// cap by bisection between the last accepted and the last rejected length, and an accepted
-/// length below a rejected one probes upward. Main thread; owned by the calibration it works for.
+/// measured whenever both separators are short and kept across runs. After every shelf apply a
+/// check reads the divider; a length that was ejected or made the front application's menus give
+/// way lowers a cap by bisection between the last accepted and the last rejected length, and an
+/// accepted length below a rejected one probes upward. Main thread; owned by the calibration it works for.
 class HiddenDividerCalibration {
 public:
     HiddenDividerCalibration(Environment& env, CalibrationHost& host, CollapseCalibration& calibration);
     HiddenDividerCalibration(const HiddenDividerCalibration&) = delete;
     HiddenDividerCalibration& operator=(const HiddenDividerCalibration&) = delete;
 
+    /// At launch: puts aside the distance an earlier run measured. The first folded apply takes it,
+    /// with a baseline the fold separator's right edge gives, while the same applications run.
+    void restoreDividerDistance();
     /// Takes the distance between the separators' right edges and the short divider's baseline
     /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
     bool captureDividerDistanceIfShort();
@@ -57,8 +61,14 @@ public:
     std::string signalText() const;
 
 private:
-    /// While the fold separator is long: moves the short baseline with its right edge.
+    /// While the fold separator is long: moves the short baseline with its right edge, or takes
+    /// one there for a kept distance.
     void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
+    /// The distance kept from an earlier run, while the applications in the bar are the ones it
+    /// was read beside.
+    void adoptKeptDistance();
+    /// The running applications that take part in the menu bar, lower-cased and sorted.
+    static std::vector<std::string> applicationsInBar();
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);
@@ -69,6 +79,9 @@ private:
     CollapseCalibration& m_calibration;
 
     std::optional<double> m_dividerDistance;
+    std::optional<DividerDistanceStore::KeptDistance> m_kept;
+    /// When this run last kept the distance.
+    std::optional<double> m_keptAt;
     std::optional<double> m_baselineEdge;
     std::optional<double> m_baselineLeading;
     std::optional<double> m_baselineToggle;

@@ -1,4 +1,5 @@
 #include "calibration/CalibrationMemoryStore.h"
+#include "calibration/DividerDistanceStore.h"
 #include "tests/support/EnvironmentFixture.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +190,43 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     EXPECT_FALSE(memory.cliffCache) << "the two-screen record is not this configuration's";
     EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
     EXPECT_EQ(memory.foldTails, (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
+}
+
+TEST_F(CalibrationMemoryStoreTest, AStoredDividerDistanceReadsBackAndAnUnusableOneIsLoggedAndLeftOut)
+{
+    using namespace tovalin::DividerDistanceStore;
+    EXPECT_EQ(load(defaults), std::nullopt) << "nothing stored";
+    EXPECT_TRUE(logged().empty());
+    const KeptDistance kept{200, {"com.example.backup", "com.example.chat"}};
+    store(defaults, kept);
+    EXPECT_EQ(load(defaults), kept);
+    EXPECT_TRUE(logged().empty());
+
+    const auto value = [](PropertyValue distance, PropertyValue applications) {
+        return PropertyValue(PropertyValue::Dictionary{{std::string(distanceField), std::move(distance)},
+            {std::string(applicationsField), std::move(applications)}});
+    };
+    const auto none = PropertyValue::stringArray({});
+    defaults.set(key, value(PropertyValue(int64_t{184}), none));
+    EXPECT_EQ(load(defaults), (KeptDistance{184, {}})) << "an integer is a length too";
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [stored, line] :
+        std::vector<std::pair<PropertyValue, std::string>>{{PropertyValue(200.0), "stored value of type real"},
+            {PropertyValue(PropertyValue::Dictionary{}), "stored distance=none"},
+            {value(PropertyValue("200"), none), "stored distance=none"},
+            {value(PropertyValue(0.0), none), "stored distance=0.0"},
+            {value(PropertyValue(-16.0), none), "stored distance=-16.0"},
+            {value(PropertyValue(nan), none), "stored distance=nan"},
+            {value(PropertyValue(1e9), none), "stored distance=1000000000.0"},
+            {value(PropertyValue(200.0), PropertyValue("com.example.chat")), "stored applications"},
+            {value(PropertyValue(200.0), PropertyValue(PropertyValue::Array{PropertyValue(int64_t{3})})),
+                "stored applications"}}) {
+        SCOPED_TRACE(line);
+        log.clear();
+        defaults.set(key, stored);
+        EXPECT_EQ(load(defaults), std::nullopt);
+        ASSERT_EQ(logged().size(), 1u);
+        EXPECT_NE(logged().front().find("divider distance ignored " + line), std::string::npos) << logged().front();
+    }
 }

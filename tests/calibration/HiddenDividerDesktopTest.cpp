@@ -7,11 +7,14 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
+#include "tests/support/ProgramLife.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
 #include <string>
@@ -397,3 +400,83 @@ TEST_P(ShelfDividerBesideShortMenus, TheFirstShelfAfterAScreenChangeShowsNoHidde
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShelfDividerBesideShortMenus, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "External2560" : "Laptop"; });
+
+namespace {
+
+/// A restart on the onboarded laptop: the first run searches, folds and quits; the second folds
+/// at once from what the first stored and never lays both separators out short, and every layout
+/// the bar shows from its launch on is judged as it is shown.
+class DividerAfterRestart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ProgramLife first({});
+        first.launch();
+        first.program.loop.advance(30);
+        ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+            << first.program.desktop.menuBarText();
+        settings = first.settings();
+    }
+
+    /// What broke in a shown layout: folded, nothing left of the fold separator is in view; on the
+    /// shelf, nothing left of the divider.
+    static std::string breach(const sim::SimulatedDesktop& desktop)
+    {
+        auto& bar = StatusBarController::shared();
+        if (StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::shelfExpanded)
+            return shelfPromiseBreach(desktop, bar, false);
+        return foldPromiseBreach(desktop, bar);
+    }
+
+    platform::PropertyValue::Dictionary settings;
+};
+
+} // namespace
+
+TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutShowsAHiddenItem)
+{
+    ProgramLife run(settings);
+    auto& desktop = run.program.desktop;
+    std::string breaches;
+    const auto judge = desktop.statusBar().layoutCommitted.connect([&] {
+        if (const auto found = breach(desktop); !found.empty())
+            breaches += found + "in " + desktop.menuBarText() + "\n";
+    });
+    run.launch();
+    run.program.loop.advance(10);
+    const auto& log = run.program.log;
+    EXPECT_EQ(log.count("menubar", "search begin"), 0) << "the restart folds from the stored length";
+
+    // "Show Folded in Menu Bar" in the arrow's menu.
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    EXPECT_EQ(StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation(),
+        MenuBarPresentation::shelfExpanded);
+    const auto lines = log.lines("menubar");
+    const auto first = std::find_if(lines.begin(), lines.end(),
+        [](const std::string& line) { return line.find("shelf hidden distance=") != std::string::npos; });
+    ASSERT_NE(first, lines.end());
+    EXPECT_EQ(first->find("distance=-1"), std::string::npos) << *first;
+    EXPECT_EQ(log.count("menubar", "shelf hidden short of menus"), 0);
+    EXPECT_EQ(breaches, "");
+}
+
+// CloudDrive, a folded item, does not start again: the kept distance spans it, and a divider
+// planned from it would stand 30 pt off its place and read as ejected down to the floor. It is
+// left aside and the first shelf measures the distance afresh, as a start without one does.
+TEST_F(DividerAfterRestart, AKeptDistanceIsLeftAsideWhenTheApplicationsInTheBarChanged)
+{
+    ProgramLife run(settings);
+    ASSERT_TRUE(run.program.desktop.quit("com.example.clouddrive"));
+    run.launch();
+    run.program.loop.advance(10);
+    const auto& log = run.program.log;
+    EXPECT_EQ(log.count("menubar", "divider distance kept=200 dropped reason=applications-changed"), 1);
+
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    EXPECT_EQ(log.count("menubar", "divider distance=170 "), 1);
+    EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
+    EXPECT_EQ(shelfPromiseBreach(run.program.desktop, StatusBarController::shared(), false), "")
+        << run.program.desktop.menuBarText();
+}

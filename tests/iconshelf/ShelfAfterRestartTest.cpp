@@ -1,12 +1,10 @@
 // The Icon Shelf's tiers after a restart on the default laptop: the bar folds at once from the
 // length the run before stored and is never read open, yet each tier lists what it listed before.
 
-#include "app/OnboardingStore.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
-#include "program/AppDelegate.h"
-#include "tests/support/SimulatedProgram.h"
+#include "tests/support/ProgramLife.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +19,12 @@ namespace {
 using platform::PropertyValue;
 using Tiers = std::map<MenuBarAccessTier, std::vector<std::string>>;
 
-/// One run of the program over the settings an earlier run left, onboarding done.
-struct ProgramLife {
-    explicit ProgramLife(const PropertyValue::Dictionary& settings)
+/// One run of the program over the settings an earlier run left, launched at once.
+struct LaunchedRun : testing::ProgramLife {
+    explicit LaunchedRun(const PropertyValue::Dictionary& settings)
+        : ProgramLife(settings)
     {
-        for (const auto& [key, value] : settings)
-            program.defaults.set(key, value);
-        program.desktop.attachWindowSystem(&program.windows);
-        OnboardingStore::finish();
-        delegate.applicationDidFinishLaunching();
-        program.loop.advance(4);
-        program.desktop.settle();
-    }
-    ~ProgramLife()
-    {
-        delegate.applicationWillTerminate();
-        program.desktop.attachWindowSystem(nullptr);
+        launch();
     }
 
     bool folded()
@@ -61,9 +49,6 @@ struct ProgramLife {
         }
         return shown;
     }
-
-    testing::SimulatedProgram program{sim::defaultScenario()};
-    AppDelegate delegate{program.env};
 };
 
 class ShelfAfterRestart : public ::testing::Test {
@@ -71,11 +56,11 @@ protected:
     /// The first run: folds from a search, its tiers are read, and it quits.
     PropertyValue::Dictionary firstRun()
     {
-        ProgramLife run({});
+        LaunchedRun run({});
         EXPECT_TRUE(run.folded());
         before = run.shelfTiers();
         assignmentsBefore = StatusItemManager::shared().menuBarAssignments();
-        return run.program.defaults.dictionaryRepresentation();
+        return run.settings();
     }
 
     Tiers before;
@@ -90,7 +75,7 @@ TEST_F(ShelfAfterRestart, EachTierListsWhatItListedBeforeWithoutOpeningTheBar)
     ASSERT_FALSE(before.at(MenuBarAccessTier::hidden).empty());
 
     // The restart folds at once from the stored length: the bar is never read open.
-    ProgramLife restarted(settings);
+    LaunchedRun restarted(settings);
     ASSERT_TRUE(restarted.folded());
     EXPECT_EQ(restarted.shelfTiers(), before);
     EXPECT_EQ(StatusItemManager::shared().menuBarAssignments(), assignmentsBefore);
@@ -106,7 +91,7 @@ TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpe
                  "observed zones skipped malformed entries count=2"}}) {
         SCOPED_TRACE(problem);
         settings[std::string(ObservedZonesStore::key)] = stored;
-        ProgramLife restarted(settings);
+        LaunchedRun restarted(settings);
         EXPECT_TRUE(restarted.program.log.contains("menubar", problem));
         const auto tiers = restarted.shelfTiers();
         EXPECT_TRUE(tiers.at(MenuBarAccessTier::pinned).empty()) << "nothing usable was kept for Tunnel VPN";
