@@ -315,9 +315,9 @@ void MenuBarAccessView::render()
     m_emptyText->setVisible(trusted && !busy && filtered.empty() && !offersRecovery);
     PlainText::show(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
     renderStrip(filtered);
-    renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu);
+    renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu, recoveryItems);
     m_trailingRecovery->setVisible(trusted && !filtered.empty() && offersRecovery);
-    renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu);
+    renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu, recoveryItems);
 
     // The button reads "Organize"; its help and its name for Accessibility say what it opens.
     PlainText::show(*m_organize, localized("iconbar.organize"));
@@ -379,7 +379,8 @@ void MenuBarAccessView::renderStrip(const std::vector<const AccessibleStatusItem
         selected);
 }
 
-void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)
+void MenuBarAccessView::renderRecoveryMenu(
+    QToolButton& button, QMenu& menu, const std::vector<MenuBarAppItem::Ptr>& apps)
 {
     button.setEnabled(!m_model.isDiscovering());
     button.setToolTip(localized("iconbar.pending"));
@@ -387,7 +388,6 @@ void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)
     menu.clear();
     PlainText::show(*menu.addAction(QString(), this, [this] { m_controller.discoverHiddenItems(); }),
         localized("iconbar.discover"));
-    const auto apps = m_model.recoveryItems();
     if (apps.empty())
         return;
     menu.addSection(localized("iconbar.pending"));

@@ -2,6 +2,7 @@
 
 #include "iconshelf/AccessibleStatusItem.h"
 #include "iconshelf/MenuBarAccessTier.h"
+#include "model/MenuBarAppItem.h"
 #include "platform/Signal.h"
 
 #include <QWidget>
@@ -57,7 +58,7 @@ private:
     void render();
     void renderPicker();
     void renderStrip(const std::vector<const AccessibleStatusItem*>& filtered);
-    void renderRecoveryMenu(QToolButton& button, QMenu& menu);
+    void renderRecoveryMenu(QToolButton& button, QMenu& menu, const std::vector<MenuBarAppItem::Ptr>& apps);
     void focusSearchLater();
 
     Environment& m_env;
