@@ -276,13 +276,33 @@ void MenuBarAccessView::renderSoon()
     QPointer<MenuBarAccessView> guard(this);
     m_env.mainQueue().async([guard] {
         if (guard && guard->m_renderPending)
-            guard->render();
+            guard->renderIfShown();
     });
+}
+
+void MenuBarAccessView::renderIfShown()
+{
+    // A closed shelf still follows its model, which every scan of the preferences window's list
+    // changes: drawing 2,000 items nobody sees would hold up that window.
+    if (isVisible()) {
+        render();
+        return;
+    }
+    m_renderPending = false;
+    m_stale = true;
+}
+
+void MenuBarAccessView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        render();
 }
 
 void MenuBarAccessView::render()
 {
     m_renderPending = false;
+    m_stale = false;
     setFixedSize(static_cast<int>(m_model.viewportWidth()), static_cast<int>(m_model.panelHeight()));
 
     const bool trusted = m_model.trusted();
