@@ -6,7 +6,6 @@
 #include "iconshelf/MenuBarAccessScan.h"
 #include "model/LocalizedStandardCompare.h"
 #include "model/StatusItemManager.h"
-#include "model/TextCase.h"
 
 #include <algorithm>
 #include <map>
@@ -67,6 +66,7 @@ void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completio
     auto& accessibility = m_env.accessibility();
     publish(m_trusted, accessibility.isProcessTrusted());
     if (!m_trusted.get()) {
+        m_catalog = std::make_shared<const AccessibleMenuBarCatalog>();
         publish(m_items, std::make_shared<const Items>());
         publish(m_isLoading, false);
         StatusItemManager::shared().invalidateAccessibleMenuBarCatalog();
@@ -84,29 +84,54 @@ void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completio
         if (app.processIdentifier != ownPid && !app.isTerminated)
             apps.push_back(std::move(app));
 
-    // The collation the list is sorted by, per language and never freed: the worker works out
-    // every name's key, so the merge on the main thread finds them made.
-    const auto& order = LocalizedStandardCompare::forCurrentLocale();
+    // The worker merges with the list shown now: the list changes only where the generation does,
+    // so a merge that lands for this generation lands on this list. The collation is the
+    // language's now, per language and never freed.
     m_scanOperation
         = m_scanQueue.async([&accessibility, &mainQueue = m_env.mainQueue(), token = m_liveness.token(), this,
-                                generation, apps = std::move(apps), retainMissing, diagnostics,
-                                completion = std::move(completion), &order](const platform::WorkItem& self) {
+                                generation, previous = m_items.get(), apps = std::move(apps), retainMissing,
+                                diagnostics, completion = std::move(completion),
+                                &order = LocalizedStandardCompare::forCurrentLocale()](const platform::WorkItem& self) {
               const auto isLive = [&] { return token.alive() && !self.isCancelled(); };
               auto scanned = MenuBarAccessScan::readItems(accessibility, apps, diagnostics, isLive);
               if (!scanned)
                   return;
-              for (const auto& item : *scanned)
-                  order.sortKey(item.entry.appName);
-              mainQueue.async(
-                  [token, this, generation, apps, scanned = std::move(*scanned), retainMissing, completion]() mutable {
-                      if (token.alive())
-                          mergeScan(generation, apps, std::move(scanned), retainMissing, completion);
-                  });
+              auto landing
+                  = std::make_shared<Landing>(landingOf(*previous, std::move(*scanned), apps, retainMissing, order));
+              mainQueue.async([token, this, generation, landing = std::move(landing), completion]() {
+                  if (token.alive())
+                      land(generation, std::move(*landing), completion);
+              });
           });
+}
+
+MenuBarAccessModel::Landing MenuBarAccessModel::landingOf(const Items& previous, Items scanned,
+    const std::vector<platform::RunningApplication>& apps, bool retainMissing, const LocalizedStandardCompare& order)
+{
+    std::set<std::string> liveOwners;
+    for (const auto& app : apps)
+        liveOwners.insert(menuBarOwnerID(app.processIdentifier, app.bundleIdentifier.value_or("")));
+    Landing landing;
+    landing.observed = scanned.size();
+    auto result = merged(previous, std::move(scanned), liveOwners, retainMissing, order);
+    landing.retained = result.retainedCount;
+    std::set<std::string> seen;
+    for (const auto& item : result.items)
+        seen.insert(item.entry.bundleID);
+    landing.catalog = std::make_shared<const AccessibleMenuBarCatalog>(seen);
+    landing.items = std::make_shared<const Items>(std::move(result.items));
+    return landing;
 }
 
 MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(
     const Items& previous, Items scanned, const std::set<std::string>& liveOwners, bool retainMissing)
+{
+    return merged(
+        previous, std::move(scanned), liveOwners, retainMissing, LocalizedStandardCompare::forCurrentLocale());
+}
+
+MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(const Items& previous, Items scanned,
+    const std::set<std::string>& liveOwners, bool retainMissing, const LocalizedStandardCompare& order)
 {
     std::map<std::string, std::string> knownOwners;
     for (const auto& item : previous)
@@ -129,7 +154,6 @@ MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(
         }
     }
     // One collation key per item, then a stable sort on the keys.
-    const auto& order = LocalizedStandardCompare::forCurrentLocale();
     std::vector<std::pair<std::string, size_t>> keyed;
     keyed.reserve(result.items.size());
     for (size_t i = 0; i < result.items.size(); ++i)
@@ -143,29 +167,20 @@ MenuBarAccessModel::MergeResult MenuBarAccessModel::merged(
     return result;
 }
 
-void MenuBarAccessModel::mergeScan(uint64_t generation, const std::vector<platform::RunningApplication>& apps,
-    Items scanned, bool retainMissing, const Completion& completion)
+void MenuBarAccessModel::land(uint64_t generation, Landing landing, const Completion& completion)
 {
     if (generation != m_generation)
         return;
-    std::set<std::string> liveOwners;
-    for (const auto& app : apps)
-        liveOwners.insert(menuBarOwnerID(app.processIdentifier, app.bundleIdentifier.value_or("")));
-    const size_t observed = scanned.size();
-    auto result = merged(items(), std::move(scanned), liveOwners, retainMissing);
-    publish(m_items, std::make_shared<const Items>(std::move(result.items)));
-
-    StatusItemManager::BundleIDSet catalog;
-    for (const auto& item : items())
-        catalog.insert(TextCase::lowercased(item.entry.bundleID));
+    m_catalog = landing.catalog;
+    publish(m_items, std::move(landing.items));
     auto& inventory = StatusItemManager::shared();
-    inventory.updateAccessibleMenuBarCatalog(catalog);
+    inventory.takeAccessibleMenuBarCatalog(std::move(landing.catalog));
     // The tier filter reads the tiers shown for the items, which follow where each one was last
     // seen on the bar: seen again now, or a pinned item would be missing from its tier.
     inventory.refreshObservedZones();
 
-    MenuBarLog::log("iconShelf scan observed=" + std::to_string(observed)
-        + " retained=" + std::to_string(result.retainedCount) + " total=" + std::to_string(items().size()));
+    MenuBarLog::log("iconShelf scan observed=" + std::to_string(landing.observed)
+        + " retained=" + std::to_string(landing.retained) + " total=" + std::to_string(items().size()));
     publish(m_isLoading, false);
     if (completion)
         completion();

@@ -3,6 +3,7 @@
 #include "iconshelf/AccessibleStatusItem.h"
 #include "iconshelf/MenuBarAccessTier.h"
 #include "iconshelf/MenuBarActionResult.h"
+#include "model/AccessibleMenuBarCatalog.h"
 #include "model/MenuBarAppItem.h"
 #include "platform/Liveness.h"
 #include "platform/Published.h"
@@ -24,6 +25,7 @@
 namespace tovalin {
 
 class Environment;
+class LocalizedStandardCompare;
 class SavedTierIndex;
 
 /// The Icon Shelf's observable state: the menu-bar items the Accessibility scan found in the
@@ -119,6 +121,9 @@ public:
     /// application name in the Finder's order.
     static MergeResult merged(
         const Items& previous, Items scanned, const std::set<std::string>& liveOwners, bool retainMissing);
+    /// The same in `order`'s collation; any thread.
+    static MergeResult merged(const Items& previous, Items scanned, const std::set<std::string>& liveOwners,
+        bool retainMissing, const LocalizedStandardCompare& order);
 
     // --- Item action (MenuBarItemAction.cpp) -------------------------------------------------------
 
@@ -174,8 +179,18 @@ private:
         m_willChange.emit();
         field.set(std::move(value));
     }
-    void mergeScan(uint64_t generation, const std::vector<platform::RunningApplication>& apps, Items scanned,
-        bool retainMissing, const Completion& completion);
+    /// A scan's result made ready on the scan queue: the list to publish, what the log line
+    /// counts, and the inventory's catalog of what it saw.
+    struct Landing {
+        std::shared_ptr<const Items> items;
+        size_t observed = 0;
+        size_t retained = 0;
+        std::shared_ptr<const AccessibleMenuBarCatalog> catalog;
+    };
+    static Landing landingOf(const Items& previous, Items scanned,
+        const std::vector<platform::RunningApplication>& apps, bool retainMissing,
+        const LocalizedStandardCompare& order);
+    void land(uint64_t generation, Landing landing, const Completion& completion);
     /// `assignments` indexes the inventory's displayed tiers; null when every tier passes.
     bool passesTier(std::string_view bundleID, const SavedTierIndex* assignments) const;
     /// What the search prepares once per list of items (MenuBarAccessModelSearch.cpp).
@@ -193,6 +208,8 @@ private:
     platform::Published<int> m_focusSearchRequest{0};
     platform::Published<double> m_viewportWidth{initialViewportWidth};
     platform::Published<std::shared_ptr<const Items>> m_items{std::make_shared<const Items>()};
+    /// What `m_items` shows, by bundle family; replaced with it.
+    std::shared_ptr<const AccessibleMenuBarCatalog> m_catalog = std::make_shared<const AccessibleMenuBarCatalog>();
     /// Made on the first search of a list and dropped with the list.
     mutable std::shared_ptr<SearchIndex> m_searchIndex;
     platform::Subscription m_itemsReplaced;

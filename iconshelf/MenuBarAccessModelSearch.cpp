@@ -5,7 +5,6 @@
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/SavedTierIndex.h"
 #include "model/StatusItemManager.h"
-#include "model/TextCase.h"
 
 namespace tovalin {
 
@@ -113,16 +112,12 @@ std::vector<std::string> MenuBarAccessModel::displayedIDs() const
 
 std::vector<MenuBarAppItem::Ptr> MenuBarAccessModel::recoveryItems() const
 {
-    std::set<std::string> observed;
-    for (const auto& item : items())
-        observed.insert(TextCase::lowercased(item.entry.bundleID));
-    const auto observedFamilies = MenuBarAccessPolicy::observedIndex(observed);
     const auto assignments = assignmentsFor(selectedTier());
     const auto pieces = DrawerSearch::foldedPieces(query());
     std::vector<MenuBarAppItem::Ptr> missing;
     for (const auto& app : StatusItemManager::shared().items()) {
         if (!MenuBarAccessPolicy::needsRecovery(
-                app->bundleId(), app->isRunning(), app->hasSavedTier(), observedFamilies))
+                app->bundleId(), app->isRunning(), app->hasSavedTier(), m_catalog->index))
             continue;
         if (!passesTier(app->bundleId(), pointer(assignments)))
             continue;

@@ -55,8 +55,8 @@ StatusItemManager::StatusItemManager(Environment& env)
         return std::nullopt;
     })
 {
-    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange([this](const BundleIDSet& bundleIDs) {
-        m_catalogIndex = indexCatalog(bundleIDs);
+    m_catalogIndexing = m_accessibleMenuBarBundleIDs.onDidChange([this](const BundleIDSet&) {
+        m_catalog = std::exchange(m_incomingCatalog, nullptr);
         ++m_catalogGeneration;
     });
     loadStoredLists();

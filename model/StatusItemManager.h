@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AccessibleMenuBarCatalog.h"
 #include "model/CatalogSort.h"
 #include "model/ItemCategory.h"
 #include "model/LocalizedStandardCompare.h"
@@ -7,7 +8,6 @@
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarVisibilityPolicy.h"
 #include "model/PlacementAnchors.h"
-#include "model/SavedTierIndex.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/Published.h"
@@ -158,6 +158,8 @@ public:
 
     /// After each completed Accessibility walk; rescans when the set changed.
     void updateAccessibleMenuBarCatalog(const BundleIDSet& bundleIDs);
+    /// The same with the walk's catalog made already, off the main thread.
+    void takeAccessibleMenuBarCatalog(std::shared_ptr<const AccessibleMenuBarCatalog> catalog);
     /// The walk found no permission: the catalog is empty and not ready. No rescan.
     void invalidateAccessibleMenuBarCatalog();
     /// The application, or one of its bundle family, showed a status item to the walk.
@@ -292,10 +294,6 @@ private:
     struct ScanMemory;
     std::shared_ptr<const ScanMemory> m_lastScan;
 
-    // Catalog
-    /// The catalog read through the family rules, as saved tiers that all say "hidden".
-    static SavedTierIndex indexCatalog(const BundleIDSet& bundleIDs);
-
     // Tiers
     void applyCategoryChoice(const std::string& bundleID, ItemCategory category);
     /// The first of `items`, else of `otherRunningItems`.
@@ -313,8 +311,10 @@ private:
     platform::Published<BundleIDSet> m_attributedBundleIDs;
     platform::Published<BundleIDSet> m_accessibleMenuBarBundleIDs;
     /// Follows the catalog set; its subscription comes first, so every observer of the set
-    /// already finds it rebuilt.
-    SavedTierIndex m_catalogIndex;
+    /// already finds it in place. The next one waits in `m_incomingCatalog` while the set is
+    /// published.
+    std::shared_ptr<const AccessibleMenuBarCatalog> m_catalog = std::make_shared<const AccessibleMenuBarCatalog>();
+    std::shared_ptr<const AccessibleMenuBarCatalog> m_incomingCatalog;
     std::atomic<uint64_t> m_catalogGeneration{0};
     platform::Subscription m_catalogIndexing;
     platform::Published<bool> m_accessibleMenuBarCatalogReady{false};

@@ -276,13 +276,33 @@ void MenuBarAccessView::renderSoon()
     QPointer<MenuBarAccessView> guard(this);
     m_env.mainQueue().async([guard] {
         if (guard && guard->m_renderPending)
-            guard->render();
+            guard->renderIfShown();
     });
+}
+
+void MenuBarAccessView::renderIfShown()
+{
+    // A closed shelf still follows its model, which every scan of the preferences window's list
+    // changes: drawing 2,000 items nobody sees would hold up that window.
+    if (isVisible()) {
+        render();
+        return;
+    }
+    m_renderPending = false;
+    m_stale = true;
+}
+
+void MenuBarAccessView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        render();
 }
 
 void MenuBarAccessView::render()
 {
     m_renderPending = false;
+    m_stale = false;
     setFixedSize(static_cast<int>(m_model.viewportWidth()), static_cast<int>(m_model.panelHeight()));
 
     const bool trusted = m_model.trusted();
@@ -315,9 +335,9 @@ void MenuBarAccessView::render()
     m_emptyText->setVisible(trusted && !busy && filtered.empty() && !offersRecovery);
     PlainText::show(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
     renderStrip(filtered);
-    renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu);
+    renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu, recoveryItems);
     m_trailingRecovery->setVisible(trusted && !filtered.empty() && offersRecovery);
-    renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu);
+    renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu, recoveryItems);
 
     // The button reads "Organize"; its help and its name for Accessibility say what it opens.
     PlainText::show(*m_organize, localized("iconbar.organize"));
@@ -379,7 +399,8 @@ void MenuBarAccessView::renderStrip(const std::vector<const AccessibleStatusItem
         selected);
 }
 
-void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)
+void MenuBarAccessView::renderRecoveryMenu(
+    QToolButton& button, QMenu& menu, const std::vector<MenuBarAppItem::Ptr>& apps)
 {
     button.setEnabled(!m_model.isDiscovering());
     button.setToolTip(localized("iconbar.pending"));
@@ -387,7 +408,6 @@ void MenuBarAccessView::renderRecoveryMenu(QToolButton& button, QMenu& menu)
     menu.clear();
     PlainText::show(*menu.addAction(QString(), this, [this] { m_controller.discoverHiddenItems(); }),
         localized("iconbar.discover"));
-    const auto apps = m_model.recoveryItems();
     if (apps.empty())
         return;
     menu.addSection(localized("iconbar.pending"));

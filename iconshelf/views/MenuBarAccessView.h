@@ -2,6 +2,7 @@
 
 #include "iconshelf/AccessibleStatusItem.h"
 #include "iconshelf/MenuBarAccessTier.h"
+#include "model/MenuBarAppItem.h"
 #include "platform/Signal.h"
 
 #include <QWidget>
@@ -35,8 +36,9 @@ class ViewMakers;
 /// Organize; an error line under it; the permission request in place of the picker, search and
 /// strip while Accessibility is not allowed. It keeps nothing but the search field's focus: it
 /// redraws from the model, the inventory and the string table on the main queue's next turn
-/// after any of them changed, and hands every action to the controller, the model or the bar.
-/// Every control carries its text (a cell: the item's name and title) as its accessible name.
+/// after any of them changed (while the panel is out of sight, when it shows again), and hands every action to the
+/// controller, the model or the bar. Every control carries its text (a cell: the item's name and title) as its
+/// accessible name.
 class MenuBarAccessView final : public QWidget {
 public:
     MenuBarAccessView(Environment& env, MenuBarAccessController& controller, QWidget* parent = nullptr);
@@ -48,22 +50,26 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     /// What the user changed, with the keyboard selection cleared when the tier or the query did.
     void chooseTier(MenuBarAccessTier tier);
     void search(std::string query);
     void renderSoon();
+    void renderIfShown();
     void render();
     void renderPicker();
     void renderStrip(const std::vector<const AccessibleStatusItem*>& filtered);
-    void renderRecoveryMenu(QToolButton& button, QMenu& menu);
+    void renderRecoveryMenu(QToolButton& button, QMenu& menu, const std::vector<MenuBarAppItem::Ptr>& apps);
     void focusSearchLater();
 
     Environment& m_env;
     MenuBarAccessController& m_controller;
     MenuBarAccessModel& m_model;
     bool m_renderPending = false;
+    /// Something changed while the panel was out of sight; drawn when it shows again.
+    bool m_stale = false;
     int m_seenFocusRequest = 0;
     bool m_seenSearchExpanded = false;
 

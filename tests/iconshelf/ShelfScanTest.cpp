@@ -143,6 +143,33 @@ TEST_F(ShelfScan, ASupersedingRefreshStopsTheOldScanWithinOneItemsReads)
     EXPECT_EQ(model().items().size(), 24U);
 }
 
+// The list lands on the one it replaces, which the scan's worker merges with: an item whose
+// application still runs but shows it no more is kept for one list, without a frame, also when
+// a later refresh superseded the first, and only while missing items are kept.
+TEST_F(ShelfScan, AnItemItsApplicationStoppedShowingIsKeptForOneListWithoutItsFrame)
+{
+    load({app("com.example.mail", "Mail", {item("mail", "Mail")})});
+    scan();
+    ASSERT_EQ(model().items().size(), 5U);
+    desktop.statusBar().removeStatusItem(desktop.statusBar().find("mail"));
+
+    completions = 0;
+    model().refresh(true, false, {});
+    model().refresh(true, false, [this] { ++completions; });
+    finishScan();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "Control Center", "Mail"}));
+    EXPECT_FALSE(model().items().back().frame.has_value());
+    EXPECT_TRUE(logged(log, "iconShelf scan observed=4 retained=1 total=5"));
+    // The inventory's catalog still counts the kept item.
+    EXPECT_TRUE(StatusItemManager::shared().hasAccessibleMenuBarItem("com.example.mail"));
+
+    model().refresh(false, false, {});
+    finishScan();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C", "Control Center"}));
+    EXPECT_FALSE(StatusItemManager::shared().hasAccessibleMenuBarItem("com.example.mail"));
+}
+
 TEST_F(ShelfScan, AHungApplicationCostsItsTimeoutAndNothingMore)
 {
     auto hung = app("com.example.hung", "Hung", {item("hung", "Hung")});

@@ -190,6 +190,22 @@ TEST_F(ShelfView, TheTierFilterAndTheSearchNarrowTheStrip)
     EXPECT_TRUE(pending->menu()->toolTipsVisible());
 }
 
+// Out of sight the view draws nothing; shown again, it shows what changed meanwhile at once.
+TEST_F(ShelfView, ShownAgainItShowsWhatChangedWhileItWasClosed)
+{
+    open();
+    shelf().close();
+    settle();
+    model().setSelectedTier(MenuBarAccessTier::hidden);
+    settle();
+    shelf().show(std::nullopt);
+    processEvents();
+    ASSERT_TRUE(button("Hidden"));
+    EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("Hidden")));
+    settle();
+    EXPECT_EQ(cells(), model().filtered().size());
+}
+
 TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)
 {
     open();
