@@ -238,6 +238,30 @@ TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReache
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
 
+TEST_F(FrontMenusOnTheDesktop, WithoutTrustLongerMenusAfterShortOnesLeaveNoFoldedItemBesideTheDividerThatCrossedThem)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.weixin";
+        s.options.accessibilityTrusted = false;
+    });
+    loop.advance(20);
+    ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Files comes to the front while the bar is open and folds with the placeholder fitted to the
+    // short menus before: it stands over Files' menus and drops to its least length. The divider
+    // then crosses the menus' end beside the one folded item and keeps its frame there, which
+    // tells only that the menus end left of that item's place.
+    bar->expandBar(true, true);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(1);
+    log.clear();
+    bar->collapseBar("idle");
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
 TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontLeaveNoFoldedItemInView)
 {
     start([](sim::Scenario& s) {
