@@ -396,6 +396,9 @@ private:
     /// give way (judged when nothing else can judge the layout, or when a gap grown at the same
     /// length would be adopted); makes the verdict `menusEvicted` and logs it when so.
     bool foldMovedApartFromItsNeighbours(VerifyRun& run);
+    /// Whether the fold separator, its right edge at `foldRightEdge`, stands apart from the
+    /// windows on its right by as much as menus give way; logs it when so.
+    bool foldStandsApartFromItsNeighbours(double foldRightEdge) const;
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);

@@ -300,15 +300,21 @@ void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
 
 bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
 {
-    // Whatever the references make of the layout, the bar still tells one thing: menus that give
-    // way to the fold separator move it left alone, away from the items on its right, which stay.
-    const auto beyond
-        = Policy::foldDistanceBeyondSpacing(run.sample.arrowFacingEdge, m_host.windowsBesideFoldSeparator());
-    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+    if (!foldStandsApartFromItsNeighbours(run.sample.arrowFacingEdge))
         return false;
     run.verdict = Verdict::menusEvicted;
-    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
-        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + run.front);
+    return true;
+}
+
+bool CollapseCalibration::foldStandsApartFromItsNeighbours(double foldRightEdge) const
+{
+    // Whatever the references make of the layout, the bar still tells one thing: menus that give
+    // way to the fold separator move it left alone, away from the items on its right, which stay.
+    const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
+    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+        return false;
+    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(foldRightEdge)
+        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + frontmostBundleID());
     return true;
 }
 
