@@ -322,8 +322,11 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
     const auto screen = collapseScreenKey();
     const auto front = frontmostBundleID();
     const auto verified = m_state.collapseVerifiedAFrontmostByScreen.find(screen);
-    if (verified != m_state.collapseVerifiedAFrontmostByScreen.end() && verified->second == front) {
-        const auto fold = m_host.foldSeparatorButtonRect();
+    const auto fold = m_host.foldSeparatorButtonRect();
+    // A neighbour that widened with the launch or quit can push the fold into the menus, which
+    // give way: the gap that leaves is no good one to keep, and the check below judges it.
+    if (verified != m_state.collapseVerifiedAFrontmostByScreen.end() && verified->second == front
+        && !(fold && foldStandsApartFromItsNeighbours(fold->maxX()))) {
         const auto arrow = m_host.arrowButtonRect();
         const double gap = fold && arrow ? arrow->minX() - fold->maxX() : 0;
         if (gap > 0)

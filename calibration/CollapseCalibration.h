@@ -305,15 +305,18 @@ private:
     /// own items that fill the fold stand clear of the overflow chevron's room beyond it.
     bool menusEndFitsPlaceholder(const MenusEnd& menus) const;
     /// Where the menus end at the latest while the divider, whose end `dividerEnd` stood for
-    /// theirs, is in view.
+    /// theirs, is in view or pushed off where it crossed them.
     double menusEndLeftOfDivider(double dividerEnd) const;
     /// Whether the menus, their end taken from the divider, gave way to the placeholder: it is the
     /// leftmost own item shown and stands in the room the overflow chevron keeps beside them.
     bool placeholderStandsOverUnreadMenus(const MenusEnd& menus, double foldLeadingEdge) const;
-    /// Whether the divider, pushed off, stands one item spacing left of the own items that fill the
-    /// fold, whose left edge is `foldItemsLeftEdge`: it crossed the menus' end there itself instead
-    /// of gathering at it.
-    bool dividerCrossedBesideFoldItems(double foldItemsLeftEdge) const;
+    /// The left edge of the item in view beside the divider (an own item that fills the fold, or a
+    /// folded item still beside it) when the divider, pushed off, stands one item spacing left of
+    /// it: it crossed the menus' end there itself instead of gathering at it.
+    std::optional<double> itemBesideCrossedDivider() const;
+    /// The left edge of the item beside the crossed divider when it is a folded item still in view
+    /// rather than an own item that fills the fold.
+    std::optional<double> foldedItemBesideCrossedDivider() const;
     /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
     bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
 
@@ -394,6 +397,9 @@ private:
     /// give way (judged when nothing else can judge the layout, or when a gap grown at the same
     /// length would be adopted); makes the verdict `menusEvicted` and logs it when so.
     bool foldMovedApartFromItsNeighbours(VerifyRun& run);
+    /// Whether the fold separator, its right edge at `foldRightEdge`, stands apart from the
+    /// windows on its right by as much as menus give way; logs it when so.
+    bool foldStandsApartFromItsNeighbours(double foldRightEdge) const;
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);

@@ -210,25 +210,39 @@ bool CollapseCalibration::placeholderStandsOverUnreadMenus(const MenusEnd& menus
     // room stands where the menus were: they gave way to it and the chevron went.
     const auto left = shownFoldItemsLeftEdge();
     return left && *left < foldLeadingEdge - Policy::foldCoverSlack && dividerPushedOff()
-        && *left - menus.x < Policy::overflowChevronRoom - kMenusOverlapTolerance
-        && !dividerCrossedBesideFoldItems(*left);
+        && *left - menus.x < Policy::overflowChevronRoom - kMenusOverlapTolerance && !itemBesideCrossedDivider();
 }
 
-bool CollapseCalibration::dividerCrossedBesideFoldItems(double foldItemsLeftEdge) const
+std::optional<double> CollapseCalibration::itemBesideCrossedDivider() const
 {
     // The item that crosses the menus' end keeps the frame it had: a divider pushed off one
-    // spacing from the placeholder crossed there itself, and tells nothing of where the menus end.
+    // spacing from the placeholder, or from a folded item still in view beside it, crossed there
+    // itself, and tells nothing of where the menus end.
     const auto divider = m_host.dividerButtonRect();
     const auto fold = m_host.foldSeparatorButtonRect();
     if (!divider || !fold)
-        return false;
+        return std::nullopt;
     auto windows = m_host.windowsBesideFoldSeparator();
     windows.push_back(*fold);
-    // A folded item still in view between them is the one beside the divider.
-    std::erase_if(
-        windows, [&](const platform::Rect& w) { return w.minX() < foldItemsLeftEdge - kMenusOverlapTolerance; });
+    std::optional<double> beside;
+    for (const auto& window : windows) {
+        if (window.minX() >= divider->maxX() - kMenusOverlapTolerance)
+            beside = std::min(beside.value_or(window.minX()), window.minX());
+    }
     const auto beyond = Policy::foldDistanceBeyondSpacing(divider->maxX(), std::move(windows));
-    return beyond && std::abs(*beyond) <= kMenusOverlapTolerance;
+    if (!beyond || std::abs(*beyond) > kMenusOverlapTolerance)
+        return std::nullopt;
+    return beside;
+}
+
+std::optional<double> CollapseCalibration::foldedItemBesideCrossedDivider() const
+{
+    // Beside an own item, nothing in view stands between the divider and the fold.
+    const auto beside = itemBesideCrossedDivider();
+    const auto own = shownFoldItemsLeftEdge();
+    if (!beside || (own && *beside >= *own - kMenusOverlapTolerance))
+        return std::nullopt;
+    return beside;
 }
 
 bool CollapseCalibration::menusEndFitsPlaceholder(const MenusEnd& menus) const

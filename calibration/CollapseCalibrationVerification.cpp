@@ -300,15 +300,21 @@ void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
 
 bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
 {
-    // Whatever the references make of the layout, the bar still tells one thing: menus that give
-    // way to the fold separator move it left alone, away from the items on its right, which stay.
-    const auto beyond
-        = Policy::foldDistanceBeyondSpacing(run.sample.arrowFacingEdge, m_host.windowsBesideFoldSeparator());
-    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+    if (!foldStandsApartFromItsNeighbours(run.sample.arrowFacingEdge))
         return false;
     run.verdict = Verdict::menusEvicted;
-    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
-        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + run.front);
+    return true;
+}
+
+bool CollapseCalibration::foldStandsApartFromItsNeighbours(double foldRightEdge) const
+{
+    // Whatever the references make of the layout, the bar still tells one thing: menus that give
+    // way to the fold separator move it left alone, away from the items on its right, which stay.
+    const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
+    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+        return false;
+    MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(foldRightEdge)
+        + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + frontmostBundleID());
     return true;
 }
 
@@ -325,8 +331,11 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
     // the divider: the placeholder grows to it, which pushes the divider further. Read from the
     // divider, an end is only as good as the layout it was read from (the first item pushed off
     // keeps its frame), so each fit that moves the placeholder is checked again, until the
-    // divider is pushed off beside the menus and tells their end.
-    const bool reachDivider = !run.menusEndFitsPlaceholder && !run.menusEndRead && dividerInView();
+    // divider is pushed off beside the menus and tells their end. A divider pushed off where it
+    // crossed the menus' end itself, beside a folded item still in view, tells no more than one
+    // in view.
+    const bool reachDivider
+        = !run.menusEndFitsPlaceholder && !run.menusEndRead && (dividerInView() || foldedItemBesideCrossedDivider());
     // A placeholder between the fold separator and the arrow would push the fold separator itself.
     const double room = run.sample.leadingEdge - run.menusRight;
     const bool mayFitPlaceholder
@@ -356,8 +365,15 @@ double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
     // beside it are wider than those, and beside one narrow item it shrinks, check after check.
     // Fitted to the room's left, it comes to where the divider stands and pushes the divider and
     // those items past that place at every check, until the divider is pushed off beside the menus.
+    // Pushed off where it crossed the menus' end, the divider stands in the chevron's room: the
+    // placeholder fitted to it would cross there too, and long enough, make the menus give way.
+    // The folded item in view beside it stands clear of that room, and the placeholder takes its
+    // place.
     const auto divider = m_host.dividerButtonRect();
-    return divider ? std::min(dividerEnd, divider->minX() - Policy::overflowChevronRoom) : dividerEnd;
+    if (!divider)
+        return dividerEnd;
+    const double reach = dividerInView() ? divider->minX() : foldedItemBesideCrossedDivider().value_or(divider->minX());
+    return std::min(dividerEnd, reach - Policy::overflowChevronRoom);
 }
 
 void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
@@ -369,19 +385,18 @@ void CollapseCalibration::shrinkPlaceholderOverUnreadMenus(const VerifyRun& run)
     MenuBarLog::log("collapse placeholder over menus edge=" + LogNumber::whole(shownFoldItemsLeftEdge().value_or(-1))
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
     const auto key = Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
-    const bool shrankBefore = m_placeholderShrunkOverMenusKey == key;
-    m_placeholderShrunkOverMenusKey = key;
-    if (!holdPlaceholderAtLeastLength())
-        return;
-    if (!shrankBefore) {
-        scheduleCollapsedCliffVerify();
+    if (m_placeholderShrunkOverMenusKey != key) {
+        m_placeholderShrunkOverMenusKey = key;
+        if (holdPlaceholderAtLeastLength())
+            scheduleCollapsedCliffVerify();
         return;
     }
-    // Grown again toward the divider and found over the same menus a second time: a pushed-off
-    // divider that keeps its frame does not tell where these menus end, and reaching for it again
-    // would move the items at every check for as long as the bar stays folded. Folding cannot
-    // take effect beside them: the bar opens and says so.
+    // Found over the same menus a second time, grown again toward the divider or still at its
+    // least length: a pushed-off divider that keeps its frame does not tell where these menus end,
+    // and reaching for it again would move the items at every check for as long as the bar stays
+    // folded. Folding cannot take effect beside them: the bar opens and says so.
     m_placeholderShrunkOverMenusKey.reset();
+    holdPlaceholderAtLeastLength();
     MenuBarLog::log("collapse placeholder cannot reach menus frontmost=" + run.front);
     presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
         RepairNoticeKind::collapseEjected);

@@ -238,6 +238,30 @@ TEST_F(FrontMenusOnTheDesktop, ShortMenusTheFoldOnceReachedWithoutTrustAreReache
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
 
+TEST_F(FrontMenusOnTheDesktop, WithoutTrustLongerMenusAfterShortOnesLeaveNoFoldedItemBesideTheDividerThatCrossedThem)
+{
+    start([](sim::Scenario& s) {
+        s.frontApplication = "com.example.weixin";
+        s.options.accessibilityTrusted = false;
+    });
+    loop.advance(20);
+    ASSERT_NO_FATAL_FAILURE(leaveOneFoldedItem());
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+
+    // Files comes to the front while the bar is open and folds with the placeholder fitted to the
+    // short menus before: it stands over Files' menus and drops to its least length. The divider
+    // then crosses the menus' end beside the one folded item and keeps its frame there, which
+    // tells only that the menus end left of that item's place.
+    bar->expandBar(true, true);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(1);
+    log.clear();
+    bar->collapseBar("idle");
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
 TEST_F(FrontMenusOnTheDesktop, MenusThatChangeWhileTheirApplicationStaysInFrontLeaveNoFoldedItemInView)
 {
     start([](sim::Scenario& s) {
@@ -286,8 +310,11 @@ TEST_F(FrontMenusOnTheDesktop, TheLookAtTheMenusWaitsForNoTimerOfItsOwn)
     EXPECT_EQ(mostPending(), looking);
 }
 
-TEST_F(FrontMenusOnTheDesktop, MenusNeverReadGiveWayToAVerifiedFoldTheClockPushesAndAreSeenByItsMoveFromItsNeighbours)
+class AVerifiedFoldTheClockPushes : public FrontMenusOnTheDesktop, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(AVerifiedFoldTheClockPushes, IntoMenusNeverReadIsSeenByItsMoveFromItsNeighbours)
 {
+    const bool anApplicationQuits = GetParam();
     start([](sim::Scenario& s) {
         s.screens = sim::ScreenArrangement::added(s.screens, 1920, 1080, sim::ScreenSide::left);
         s.options.statusItemScreen = 1;
@@ -309,14 +336,23 @@ TEST_F(FrontMenusOnTheDesktop, MenusNeverReadGiveWayToAVerifiedFoldTheClockPushe
 
     // The clock widens by a few points with no apply of ours: the fold, a search step from the
     // menus, now reaches into them. The gap grew at the same length and application, which alone
-    // would read as the bar settling into another gap.
+    // would read as the bar settling into another gap; with an application quitting at that
+    // moment, the quiet window's end would take it for Mail's gap on this screen.
     log.clear();
     ASSERT_TRUE(desktop.resizeItem("Clock", 114));
+    if (anApplicationQuits) {
+        ASSERT_TRUE(desktop.quit("com.example.vault"));
+    }
     loop.advance(60);
-    EXPECT_EQ(lines("collapse adopt gap"), 0) << barText();
-    EXPECT_EQ(lines("collapse fold apart"), 1) << barText();
+    EXPECT_EQ(lines("adopt"), 0) << barText();
+    EXPECT_GE(lines("collapse fold apart"), 1) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Widening, AVerifiedFoldTheClockPushes, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "AsAnApplicationQuits" : "Alone");
+    });
 
 TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushesTheDividerOffBesideTheMenus)
 {

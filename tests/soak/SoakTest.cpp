@@ -43,9 +43,12 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // beside short unread menus, and in 4189 with nothing folded; 4198 ⌘-drags the arrow away from
 // the fold while folded. In 7267 a pinned item quits while the first search after the framework
 // failed probes; in 7569 and 7917 the displays change under a fold beside a wide display's menus
-// that neither reference can judge, which holds the placeholder at its least length.
+// that neither reference can judge, which holds the placeholder at its least length. In 5138,
+// without Accessibility, Files folds after an application with short menus, and the divider
+// crosses its menus' end beside the one folded item left; in 9179 the clock widens as an
+// application quits, and pushes a fold verified good beside Files' menus into them.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        7267, 7569, 7917));
+        5138, 7267, 7569, 7917, 9179));
 
 } // namespace
