@@ -70,7 +70,7 @@ void foldedFrontMenusWatch(benchmark::State& state)
     auto& bar = settledFolded(program, state);
     bool watching = true;
     for (auto _ : state)
-        watching = bar.calibration().watchFrontMenus() && watching;
+        watching = bar.calibration().watchFrontMenus() != CollapseCalibration::FrontMenusLook::unread && watching;
     if (!watching)
         state.SkipWithError("the menus could not be read");
 }

@@ -64,7 +64,7 @@ public:
     /// When an application last launched or quit; absent before any did.
     virtual std::optional<double> menuBarMembershipChangedAt() const = 0;
     /// The application the current collapse was laid out for.
-    virtual std::optional<std::string> collapseFrontmostID() const = 0;
+    virtual const std::optional<std::string>& collapseFrontmostID() const = 0;
     /// The screens changed: the collapse is laid out anew, for whichever application is in front.
     virtual void forgetCollapseFrontmostID() = 0;
     /// A verification was skipped for another front application: front-application tracking

@@ -54,8 +54,12 @@ const std::vector<platform::Rect>& CollapseCalibration::screenFrames() const
 
 const CalibrationScreens& CollapseCalibration::screens() const
 {
+    return screens(m_host.arrowScreenFrame());
+}
+
+const CalibrationScreens& CollapseCalibration::screens(const std::optional<platform::Rect>& arrowFrame) const
+{
     const auto& frames = screenFrames();
-    const auto arrowFrame = m_host.arrowScreenFrame();
     if (m_screensMemo && m_screensMemo->frames == frames && m_screensMemo->arrowFrame == arrowFrame)
         return m_screensMemo->screens;
     CalibrationScreens screens{ScreenKeys::screenConfigKey(frames), ScreenKeys::collapseScreenKey(arrowFrame, frames),
@@ -67,8 +71,7 @@ const CalibrationScreens& CollapseCalibration::screens() const
 
 std::string CollapseCalibration::frontmostBundleID() const
 {
-    const auto front = m_env.workspace().frontmostApplication();
-    return front && front->bundleIdentifier ? *front->bundleIdentifier : "none";
+    return m_env.workspace().frontmostBundleIdentifier().value_or("none");
 }
 
 std::optional<double> CollapseCalibration::storedPreferredPosition(std::string_view autosaveName) const

@@ -98,12 +98,22 @@ public:
     };
     /// Logs how the end was found whenever that or the end changes.
     MenusEnd frontMenusEnd();
-    /// Called once a second while folded with Accessibility trusted: the front application's menus
-    /// may shrink or grow while it stays in front, and nothing tells. When their end moved since
-    /// the fold was laid out or checked, the placeholder is fitted to the new end at once (menus
-    /// grown into it would give way) and the layout is verified again. False when the menus could
-    /// not be read: the look stops until the next collapsed apply.
-    bool watchFrontMenus();
+    /// What a look at the front application's menus found.
+    enum class FrontMenusLook {
+        /// Nothing was done: their end stayed, or the look waits for a search, a drag or a change
+        /// of front application to settle.
+        unchanged,
+        /// Their end moved: the placeholder was fitted to it and the layout is verified again.
+        moved,
+        /// They could not be read: the look stops until the next collapsed apply.
+        unread,
+    };
+    /// Called once a second on a sampling tick that found the bar folded, with Accessibility
+    /// trusted: the front application's menus may shrink or grow while it stays in front, and
+    /// nothing tells. When their end moved since the fold was laid out or checked, the
+    /// placeholder is fitted to the new end at once (menus grown into it would give way) and the
+    /// layout is verified again.
+    FrontMenusLook watchFrontMenus();
     /// Where the application's menus ended on the arrow's screen at the last folded check that
     /// could tell it from the divider pushed off beside them (their end unread through
     /// Accessibility); absent when no such check ran in this run.
@@ -131,6 +141,8 @@ public:
     // --- What the cliff search reads and settles (CollapseCalibrationSearch.cpp) ----------------
     /// The keys of the screens as they stand now; valid until the next call.
     const CalibrationScreens& screens() const;
+    /// The same, with the arrow's screen frame already read.
+    const CalibrationScreens& screens(const std::optional<platform::Rect>& arrowFrame) const;
     /// The front application's bundle identifier ("none" without one).
     std::string frontmostBundleID() const;
     /// A cliff record exists, of whatever arrangement.
@@ -232,9 +244,10 @@ public:
     void scheduleCollapsedCliffVerify();
     /// Called on the sampling tick while folded: when a neighbour changed width (the clock's
     /// text, a pinned item) the fold moved without an apply, so it is judged again where it
-    /// now stands. One frame read; every fifth tick also carries the look at the front
-    /// application's menus (`watchFrontMenus`).
-    void watchFoldedLayout();
+    /// now stands. `foldFrame` is the fold separator's frame as the tick read it to find the bar
+    /// folded; every fifth tick also carries the look at the front application's menus
+    /// (`watchFrontMenus`), after which the frame is read again if the look moved anything.
+    void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame);
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
     void considerOrderRepair(bool automatic);
@@ -454,9 +467,11 @@ private:
     /// Keeps the look at the front application's menus going while the bar is folded on the
     /// spacers and their end can be read through Accessibility; otherwise it stops.
     void armFrontMenusWatch();
+    /// The same, with whether the bar is folded already known.
+    void armFrontMenusWatch(bool collapsed);
     /// Counts a sampling tick towards the next look at the front application's menus, and looks
-    /// when it is due.
-    void watchFrontMenusWhenDue();
+    /// when it is due. True when the look found the menus moved and fitted the bar to them.
+    bool watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
 
@@ -465,8 +480,9 @@ private:
 
     /// The application key of the menu-bar owner on the arrow's screen; absent without an owner.
     std::optional<std::string> menusOwnerKey() const;
-    /// Whether the last menus' end was read on the screens as they stand, for `front`.
-    bool lastMenusEndReadFor(const std::string& front) const;
+    /// Whether the last menus' end was read on the screens as they stand (the arrow's on
+    /// `arrowFrame`), for `front`.
+    bool lastMenusEndReadFor(const std::string& front, const std::optional<platform::Rect>& arrowFrame) const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.

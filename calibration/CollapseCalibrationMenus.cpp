@@ -34,14 +34,13 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
     const auto arrowScreen = m_host.arrowScreenFrame();
     std::optional<MenusEnd> found;
     std::optional<double> seenWhileFolded;
-    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const auto owner = m_env.workspace().menuBarOwnerProcessIdentifier();
     if (owner && arrowScreen) {
         // An application's menus keep their end on one screen: what was found there stays true
         // while it can no longer be read, and it is all that tells them from an own item standing
         // where they gave way.
         const auto key = *menusOwnerKey();
-        if (const auto x = FrontMenusReading::menusEnd(
-                m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)) {
+        if (const auto x = FrontMenusReading::menusEnd(m_env.accessibility(), *owner, screenFrames(), *arrowScreen)) {
             found = MenusEnd{*x, Source::accessibility};
             m_menusEndLastRead[key] = *x;
         } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
@@ -80,9 +79,14 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
 
 void CollapseCalibration::armFrontMenusWatch()
 {
+    armFrontMenusWatch(m_host.isCollapsed());
+}
+
+void CollapseCalibration::armFrontMenusWatch(bool collapsed)
+{
     // Under the allow-list the folded items are hidden wherever the menus end; without
     // Accessibility the end can only be taken from the divider, which moves only when the layout does.
-    if (!m_host.isCollapsed() || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
+    if (!collapsed || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
         m_frontMenusWatchTicks.reset();
         return;
     }
@@ -90,15 +94,25 @@ void CollapseCalibration::armFrontMenusWatch()
         m_frontMenusWatchTicks = Policy::frontMenusWatchTicks;
 }
 
-void CollapseCalibration::watchFrontMenusWhenDue()
+bool CollapseCalibration::watchFrontMenusWhenDue()
 {
     // The look rides the sampling tick rather than a timer of its own: the folded bar idles all
     // day, and wakes no more often than the tick.
     if (!m_frontMenusWatchTicks || --*m_frontMenusWatchTicks > 0)
-        return;
+        return false;
     m_frontMenusWatchTicks.reset();
-    if (watchFrontMenus())
+    switch (watchFrontMenus()) {
+    case FrontMenusLook::unchanged:
+        // Nothing was done to the bar since the tick found it folded.
+        armFrontMenusWatch(true);
+        return false;
+    case FrontMenusLook::moved:
         armFrontMenusWatch();
+        return true;
+    case FrontMenusLook::unread:
+        return false;
+    }
+    return false;
 }
 
 CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()
@@ -131,42 +145,44 @@ void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
         fitPlaceholder(fold->maxX() - m_host.foldSeparatorLength(), menus.end.x);
 }
 
-bool CollapseCalibration::watchFrontMenus()
+CollapseCalibration::FrontMenusLook CollapseCalibration::watchFrontMenus()
 {
     // A search moves the fold itself and a user's drag moves the items; a change of front
     // application settling brings its own fit and verification.
-    if (!m_host.isCollapsed() || cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
-        return true;
+    if (cliffProbeInFlight() || m_foldedWatchPaused || calibrationBlockedReason())
+        return FrontMenusLook::unchanged;
     const auto front = frontmostBundleID();
-    if (const auto collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != front)
-        return true;
+    if (const auto& collapsedFor = m_host.collapseFrontmostID(); collapsedFor && *collapsedFor != front)
+        return FrontMenusLook::unchanged;
     // The last title tells whether the end moved; only then are all titles read.
     const auto arrowScreen = m_host.arrowScreenFrame();
-    const auto owner = m_env.workspace().menuBarOwningApplication();
+    const auto owner = m_env.workspace().menuBarOwnerProcessIdentifier();
     const auto lastTitleEnd = owner && arrowScreen
-        ? FrontMenusReading::lastTitleEnd(m_env.accessibility(), owner->processIdentifier, screenFrames(), *arrowScreen)
+        ? FrontMenusReading::lastTitleEnd(m_env.accessibility(), *owner, screenFrames(), *arrowScreen)
         : std::nullopt;
     // Menus that cannot be read now (a hung application would hold the main thread for the
     // messaging timeout at every look) are looked at again after the next collapsed apply.
     if (!lastTitleEnd)
-        return false;
+        return FrontMenusLook::unread;
     if (m_lastMenusEnd && m_lastMenusEnd->readNow()
-        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance && lastMenusEndReadFor(front))
-        return true;
+        && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance
+        && lastMenusEndReadFor(front, arrowScreen))
+        return FrontMenusLook::unchanged;
     const auto menus = readFrontMenusWhileFolded();
     if (!menus.end.readNow())
-        return false;
-    if (menus.movedFrom) {
-        startOverForMovedMenus(menus);
-        scheduleCollapsedCliffVerify();
-    }
-    return true;
+        return FrontMenusLook::unread;
+    if (!menus.movedFrom)
+        return FrontMenusLook::unchanged;
+    startOverForMovedMenus(menus);
+    scheduleCollapsedCliffVerify();
+    return FrontMenusLook::moved;
 }
 
-bool CollapseCalibration::lastMenusEndReadFor(const std::string& front) const
+bool CollapseCalibration::lastMenusEndReadFor(
+    const std::string& front, const std::optional<platform::Rect>& arrowFrame) const
 {
     // Asked at every look: the same screen and front application need no key built.
-    const auto& screen = screens().collapseKey;
+    const auto& screen = screens(arrowFrame).collapseKey;
     return (front == m_lastMenusEndFront && screen == m_lastMenusEndScreen)
         || m_lastMenusEndKey == Policy::CollapseLengthCache::key(screen, front);
 }

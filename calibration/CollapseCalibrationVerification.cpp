@@ -42,9 +42,9 @@ void CollapseCalibration::scheduleCollapsedCliffVerify()
     queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
 }
 
-void CollapseCalibration::watchFoldedLayout()
+void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>& foldFrame)
 {
-    watchFrontMenusWhenDue();
+    const bool menusMoved = watchFrontMenusWhenDue();
     // A search moves the fold itself, and checks called off (a change of front application
     // settling) are followed by their own apply or verification: the look waits for those.
     if (cliffProbeInFlight() || m_foldedWatchPaused) {
@@ -52,7 +52,7 @@ void CollapseCalibration::watchFoldedLayout()
         return;
     }
     // The fold grows leftwards from its right edge, so only a neighbour moves that edge.
-    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto fold = menusMoved ? m_host.foldSeparatorButtonRect() : foldFrame;
     if (!fold)
         return;
     const double edge = fold->maxX();

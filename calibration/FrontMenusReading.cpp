@@ -13,13 +13,13 @@ namespace {
 bool hasRole(platform::Accessibility& accessibility, const AXElement& element, std::string_view role)
 {
     const auto result = accessibility.copyAttribute(element, AX::role);
-    const auto text = result.error == AXError::success ? platform::axValueAs<std::string>(result.value) : std::nullopt;
+    const auto* text = result.error == AXError::success ? std::get_if<std::string>(&result.value) : nullptr;
     return text && *text == role;
 }
 
 } // namespace
 
-std::optional<double> endOnArrowScreen(const std::vector<platform::Rect>& titleFrames,
+std::optional<double> endOnArrowScreen(std::span<const platform::Rect> titleFrames,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen)
 {
     if (titleFrames.empty())
@@ -93,7 +93,7 @@ std::optional<double> lastTitleEnd(platform::Accessibility& accessibility, int p
         return std::nullopt;
     for (auto child = children->rbegin(); child != children->rend(); ++child) {
         if (const auto frame = titleFrame(accessibility, *child))
-            return endOnArrowScreen({*frame}, screenFrames, arrowScreen);
+            return endOnArrowScreen(std::span(&*frame, 1), screenFrames, arrowScreen);
     }
     return std::nullopt;
 }

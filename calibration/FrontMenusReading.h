@@ -4,6 +4,7 @@
 #include "platform/Geometry.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +32,7 @@ std::optional<double> lastTitleEnd(platform::Accessibility& accessibility, int p
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);
 
 /// The end of titles given by their frames, carried over to the arrow's screen as above. Pure.
-std::optional<double> endOnArrowScreen(const std::vector<platform::Rect>& titleFrames,
+std::optional<double> endOnArrowScreen(std::span<const platform::Rect> titleFrames,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);
 
 } // namespace FrontMenusReading

@@ -14,10 +14,9 @@ uint64_t AXElement::hash() const
 
 std::vector<AXElement> axChildren(Accessibility& accessibility, const AXElement& element)
 {
-    const auto result = accessibility.copyAttribute(element, AX::children);
-    if (result.error != AXError::success)
-        return {};
-    return axValueAs<std::vector<AXElement>>(result.value).value_or(std::vector<AXElement>{});
+    auto result = accessibility.copyAttribute(element, AX::children);
+    auto* children = result.error == AXError::success ? std::get_if<std::vector<AXElement>>(&result.value) : nullptr;
+    return children ? std::move(*children) : std::vector<AXElement>{};
 }
 
 std::optional<Rect> axFrame(Accessibility& accessibility, const AXElement& element)

@@ -65,6 +65,12 @@ public:
     virtual Rect frame() const = 0;
     /// The screen the window is on, absent when it is on none.
     virtual std::optional<Screen> screen() const = 0;
+    /// That screen's frame alone, for callers asking at every look at the bar.
+    virtual std::optional<Rect> screenFrame() const
+    {
+        const auto on = screen();
+        return on ? std::optional(on->frame) : std::nullopt;
+    }
     /// Converts a rectangle from this window's coordinates to global screen coordinates.
     virtual Rect convertToScreen(const Rect& rectInWindow) const = 0;
     /// The window-server number (matches `WindowInfo::windowNumber`).

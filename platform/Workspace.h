@@ -47,6 +47,11 @@ public:
     /// The application whose menus fill the menu bar. Usually the front application, but an
     /// accessory application that activates leaves the menu bar to the previous one.
     virtual std::optional<RunningApplication> menuBarOwningApplication() const = 0;
+    /// The front application's bundle identifier, and the process of the application that owns
+    /// the menu bar: what a folded bar asks at every look at the menus, read without the rest of
+    /// the record (absent where the record is, or has no bundle).
+    virtual std::optional<std::string> frontmostBundleIdentifier() const = 0;
+    virtual std::optional<int> menuBarOwnerProcessIdentifier() const = 0;
     /// This program's own process.
     virtual RunningApplication currentApplication() const = 0;
     /// Activates this program (NSApp.activate(ignoringOtherApps:)).

@@ -29,10 +29,7 @@ FrontmostTracker::FrontmostTracker(Environment& env, Host& host)
 
 std::string FrontmostTracker::frontmostBundleID() const
 {
-    const auto front = m_env.workspace().frontmostApplication();
-    if (!front || !front->bundleIdentifier)
-        return std::string(Policy::noFrontmostBundleID);
-    return *front->bundleIdentifier;
+    return m_env.workspace().frontmostBundleIdentifier().value_or(std::string(Policy::noFrontmostBundleID));
 }
 
 bool FrontmostTracker::tracksFrontmost() const

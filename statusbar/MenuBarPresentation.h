@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Geometry.h"
+
+#include <optional>
 #include <string_view>
 
 namespace tovalin {
@@ -13,6 +16,14 @@ enum class MenuBarPresentation {
     shelfExpanded,
     /// Every tier, the always-hidden one included.
     deepExpanded,
+};
+
+/// The presentation as the bar was read to tell it, with the fold separator's frame that reading
+/// took (absent when it had none on a screen or was not read): a tick that finds the bar folded
+/// hands the frame on rather than reading the fold separator twice.
+struct MenuBarPresentationReading {
+    MenuBarPresentation presentation = MenuBarPresentation::collapsed;
+    std::optional<platform::Rect> foldFrame;
 };
 
 /// The case name, as log lines print it.

@@ -91,14 +91,15 @@ void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
 
 void MenuBarSampler::noteMenuBarGaps(double now)
 {
-    const MenuBarPresentation presentation = m_host.currentPresentation();
+    const auto reading = m_host.readPresentation();
+    const MenuBarPresentation presentation = reading.presentation;
     if (m_gapPresentation != presentation) {
         // Every unfolding starts from an empty baseline.
         m_gapPresentation = presentation;
         m_gapTracker = MenuBarGapTracker{};
     }
     if (presentation == MenuBarPresentation::collapsed) {
-        m_host.watchFoldedLayout();
+        m_host.watchFoldedLayout(reading.foldFrame);
         return;
     }
 

@@ -28,6 +28,7 @@ public:
         /// Edges of the three own items; absent when one has no frame on a screen.
         virtual std::optional<PlacementAnchors> currentPlacementAnchors() const = 0;
         virtual MenuBarPresentation currentPresentation() const = 0;
+        virtual MenuBarPresentationReading readPresentation() const = 0;
         virtual bool isExpanded() const = 0;
         virtual bool isDeepExpanded() const = 0;
         virtual bool manualPlacement() const = 0;
@@ -44,8 +45,9 @@ public:
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.
         virtual void noteGapChange(double now) = 0;
-        /// A tick while folded: the fold is judged again when its neighbours moved it.
-        virtual void watchFoldedLayout() = 0;
+        /// A tick while folded: the fold is judged again when its neighbours moved it. `foldFrame`
+        /// is the fold separator's frame as the tick read it, nothing done to the bar since.
+        virtual void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) = 0;
     };
 
     MenuBarSampler(Environment& env, Host& host);

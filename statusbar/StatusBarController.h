@@ -264,6 +264,7 @@ private:
     void refitFoldPlaceholder();
     void keepOwnItemsVisible();
     MenuBarPresentation currentPresentation() const;
+    MenuBarPresentationReading readPresentation() const;
     /// The front application's bundle identifier; "none" without one.
     std::string frontmostBundleID() const;
 
@@ -271,6 +272,8 @@ private:
     /// Whether the own items stand divider | fold separator | arrow; absent when it cannot be
     /// told now.
     std::optional<bool> readAlwaysVisibleAnchor() const;
+    /// The same, keeping the fold separator's frame it read first (left absent when it read none).
+    std::optional<bool> readAlwaysVisibleAnchor(std::optional<platform::Rect>& foldFrame) const;
     void publishFoldingEffective();
 
     // Own-item frame log (StatusBarControllerFrameLog.cpp).

@@ -31,12 +31,19 @@ std::optional<PlacementAnchors> StatusBarController::currentPlacementAnchors() c
 
 std::optional<bool> StatusBarController::readAlwaysVisibleAnchor() const
 {
+    std::optional<platform::Rect> foldFrame;
+    return readAlwaysVisibleAnchor(foldFrame);
+}
+
+std::optional<bool> StatusBarController::readAlwaysVisibleAnchor(std::optional<platform::Rect>& foldFrame) const
+{
     // A probe stretches the fold separator on purpose; its frame says nothing about the order.
     if (m_calibration->cliffProbeInFlight() || !m_separatorStatusItem)
         return std::nullopt;
     // A lengthened fold separator leaves the order unreadable whatever the other two items say,
     // so it is read first and alone: the sampler asks five times a second while folded.
-    const auto fold = buttonScreenRect(*m_separatorStatusItem);
+    foldFrame = buttonScreenRect(*m_separatorStatusItem);
+    const auto& fold = foldFrame;
     if (!fold || MenuBarVisibilityPolicy::separatorIsLengthened(fold->width(), expandedSeparatorLength))
         return std::nullopt;
     // Pushed off beside menus that fill the bar, the separators stack where the menus end in no

@@ -59,18 +59,25 @@ std::vector<std::string> StatusBarController::runningBundleIDs() const
 
 std::string StatusBarController::frontmostBundleID() const
 {
-    const auto front = m_env.workspace().frontmostApplication();
-    return front && front->bundleIdentifier ? *front->bundleIdentifier : "none";
+    return m_env.workspace().frontmostBundleIdentifier().value_or("none");
 }
 
 MenuBarPresentation StatusBarController::currentPresentation() const
 {
+    return readPresentation().presentation;
+}
+
+MenuBarPresentationReading StatusBarController::readPresentation() const
+{
+    MenuBarPresentationReading reading;
     // The engine is asked only when the order reads wrong: with any other reading nothing is
     // withheld whatever it answers, and the sampler takes the presentation five times a second.
-    const auto order = readAlwaysVisibleAnchor();
+    const auto order = readAlwaysVisibleAnchor(reading.foldFrame);
     const bool native = order == false && nativeEngineAvailable();
-    return MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, m_onboardingFinished.isFinished(),
-        native, order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
+    reading.presentation
+        = MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, m_onboardingFinished.isFinished(),
+            native, order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
+    return reading;
 }
 
 void StatusBarController::scheduleApply()

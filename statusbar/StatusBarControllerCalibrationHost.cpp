@@ -38,6 +38,10 @@ public:
     std::optional<platform::Rect> arrowButtonRect() const override { return m_bar.arrowButtonScreenRect(); }
     std::optional<platform::Rect> arrowScreenFrame() const override
     {
+        // The window's screen, as the usual answer, is read without copying its description.
+        if (const auto* button = m_bar.statusButton(); button && button->window())
+            if (auto frame = button->window()->screenFrame())
+                return frame;
         if (auto screen = m_bar.screenForStatusItem())
             return screen->frame;
         return std::nullopt;
@@ -148,7 +152,7 @@ public:
     {
         return m_bar.m_frontmostTracker->menuBarMembershipChangedAt();
     }
-    std::optional<std::string> collapseFrontmostID() const override
+    const std::optional<std::string>& collapseFrontmostID() const override
     {
         return m_bar.m_frontmostTracker->collapseFrontmostID();
     }

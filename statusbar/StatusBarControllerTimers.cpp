@@ -31,6 +31,7 @@ public:
     bool isDeepExpanded() const override { return m_bar.m_isDeepExpanded.get(); }
     bool manualPlacement() const override { return m_bar.m_manualPlacement; }
     MenuBarPresentation currentPresentation() const override { return m_bar.currentPresentation(); }
+    MenuBarPresentationReading readPresentation() const override { return m_bar.readPresentation(); }
     void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
 
     // --- Auto-collapse ----------------------------------------------------------------------
@@ -101,7 +102,10 @@ public:
     void forgetKnownGoodGap() override { m_bar.calibration().forgetKnownGoodGap(); }
     void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
     void noteGapChange(double now) override { NewAppLaunchSeam::shared().noteGapChange(now); }
-    void watchFoldedLayout() override { m_bar.calibration().watchFoldedLayout(); }
+    void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) override
+    {
+        m_bar.calibration().watchFoldedLayout(foldFrame);
+    }
 
 private:
     StatusBarController& m_bar;

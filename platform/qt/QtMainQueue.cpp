@@ -121,7 +121,11 @@ void QtMainQueue::sync(std::function<void()> work)
 bool QtMainQueue::isMainThread() const
 {
     auto* app = QCoreApplication::instance();
-    return app ? QThread::currentThread() == app->thread() : true;
+    if (!app)
+        return true;
+    // Asked at every simulated Accessibility message: a thread's own QThread is looked up once.
+    thread_local QThread* const current = QThread::currentThread();
+    return current == app->thread();
 }
 
 } // namespace tovalin::qt

@@ -30,9 +30,9 @@ constexpr double kMenuPadding = 5.0;
 constexpr double kMenuMinWidth = 180.0;
 constexpr double kMenuCharacterWidth = 7.0;
 
-AXAttributeResult value(AXValue v)
+template <class T> AXAttributeResult value(T&& v)
 {
-    return AXAttributeResult{AXError::success, std::move(v)};
+    return AXAttributeResult{AXError::success, AXValue(std::forward<T>(v))};
 }
 
 AXAttributeResult failure(AXError error)
@@ -99,7 +99,7 @@ AXElement SimulatedAccessibility::token(Node n, uint64_t key)
     const uint64_t t = m_nextToken++;
     m_tokens.emplace(mapKey, t);
     const int pid = n.pid;
-    m_nodes.emplace(t, std::move(n));
+    m_nodes.push_back(std::make_unique<Node>(std::move(n)));
     return AXElement(pid, t);
 }
 
@@ -133,13 +133,17 @@ AXElement SimulatedAccessibility::openMenuElement(const std::shared_ptr<Simulate
 
 const SimulatedAccessibility::Node* SimulatedAccessibility::node(const AXElement& element) const
 {
-    auto it = m_nodes.find(element.token());
-    return it != m_nodes.end() && it->second.pid == element.processIdentifier() ? &it->second : nullptr;
+    const uint64_t t = element.token();
+    if (t < m_firstNodeToken || t - m_firstNodeToken >= m_nodes.size())
+        return nullptr;
+    const Node* n = m_nodes[t - m_firstNodeToken].get();
+    return n->pid == element.processIdentifier() ? n : nullptr;
 }
 
 void SimulatedAccessibility::reset()
 {
     m_nodes.clear();
+    m_firstNodeToken = m_nextToken;
     m_tokens.clear();
     m_menuTitleElements.clear();
     for (const auto& item : m_desktop.statusBar().orderedItems())
@@ -166,12 +170,45 @@ SimulatedAccessibility::Answer SimulatedAccessibility::reach(const AXElement& el
     return {AXError::invalidUIElement};
 }
 
+template <class Result, class Read>
+Result SimulatedAccessibility::answer(const AXElement& element, Read& read, bool applicationReached)
+{
+    Result result;
+    // Trust taken away while the message was on its way stops it too.
+    if (!m_trusted.load()) {
+        result.error = AXError::apiDisabled;
+        return result;
+    }
+    if (element.token() == kApplicationToken || element.token() == kSystemWideToken) {
+        Node fixed{element.token() == kApplicationToken ? Kind::application : Kind::systemWide,
+            element.processIdentifier(), {}, {}, 0, 0};
+        if (!applicationReached && !isAlive(element, fixed)) {
+            result.error = AXError::invalidUIElement;
+            return result;
+        }
+        return read(element, fixed);
+    }
+    const Node* n = node(element);
+    if (!n || (!(applicationReached && livesWithApplication(n->kind)) && !isAlive(element, *n))) {
+        result.error = AXError::invalidUIElement;
+        return result;
+    }
+    return read(element, *n);
+}
+
 template <class Result, class Read> Result SimulatedAccessibility::message(const AXElement& element, Read read)
 {
     Result result;
     if (!m_trusted.load()) {
         result.error = AXError::apiDisabled;
         return result;
+    }
+    // On the main thread an application that answers at once is read in place: the desktop is
+    // there, and the folded bar's look at the front menus sends its messages from here.
+    if (m_mainQueue.isMainThread()) {
+        if (const Answer reached = reach(element);
+            reached.error == AXError::success && !reached.hung && reached.latency <= 0)
+            return answer<Result>(element, read, true);
     }
     // Where the desktop is gone by the time the answer would come, there is nothing to read.
     std::weak_ptr<bool> alive = m_alive;
@@ -181,35 +218,17 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
             result.error = AXError::cannotComplete;
             return;
         }
-        // Trust taken away while the message was on its way stops it too.
-        if (!m_trusted.load()) {
-            result.error = AXError::apiDisabled;
-            return;
-        }
-        const Node* n = node(element);
-        if (element.token() == kApplicationToken || element.token() == kSystemWideToken) {
-            Node fixed{element.token() == kApplicationToken ? Kind::application : Kind::systemWide,
-                element.processIdentifier(), {}, {}, 0, 0};
-            if (!isAlive(element, fixed)) {
-                result.error = AXError::invalidUIElement;
-                return;
-            }
-            result = read(element, fixed);
-        } else if (!n || !isAlive(element, *n)) {
-            result.error = AXError::invalidUIElement;
-        } else {
-            result = read(element, *n);
-        }
+        result = answer<Result>(element, read, false);
     };
-    Answer answer;
+    Answer reached;
     double timeout = 0;
     bool answered = false;
     // One trip to the main queue for an application that answers at once (a scan sends thousands
     // of messages); a second one after the latency for one that takes its time.
     const auto reachNow = [&] {
-        answer = reach(element);
+        reached = reach(element);
         timeout = element.messagingTimeout().value_or(m_desktop.scenario().options.accessibilityDefaultTimeout);
-        if (answer.error == AXError::success && !answer.hung && answer.latency <= 0) {
+        if (reached.error == AXError::success && !reached.hung && reached.latency <= 0) {
             answerNow();
             answered = true;
         }
@@ -219,18 +238,24 @@ template <class Result, class Read> Result SimulatedAccessibility::message(const
     m_mainQueue.sync([&reachNow] { reachNow(); });
     if (answered)
         return result;
-    if (answer.error != AXError::success) {
-        result.error = answer.error;
+    if (reached.error != AXError::success) {
+        result.error = reached.error;
         return result;
     }
-    if (answer.hung || answer.latency > timeout) {
+    if (reached.hung || reached.latency > timeout) {
         m_clock.sleep(timeout);
         result.error = AXError::cannotComplete;
         return result;
     }
-    m_clock.sleep(answer.latency);
+    m_clock.sleep(reached.latency);
     m_mainQueue.sync([&answerNow] { answerNow(); });
     return result;
+}
+
+bool SimulatedAccessibility::livesWithApplication(Kind kind)
+{
+    return kind == Kind::systemWide || kind == Kind::application || kind == Kind::extrasBar || kind == Kind::appMenuBar
+        || kind == Kind::menuTitle;
 }
 
 bool SimulatedAccessibility::isAlive(const AXElement& element, const Node& n) const

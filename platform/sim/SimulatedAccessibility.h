@@ -111,9 +111,15 @@ private:
     };
 
     template <class Result, class Read> Result message(const platform::AXElement& element, Read read);
+    /// The application's answer as the desktop stands now (main thread). `applicationReached`:
+    /// the element's application was just found running, so what lives as long as it does lives.
+    template <class Result, class Read>
+    Result answer(const platform::AXElement& element, Read& read, bool applicationReached);
     Answer reach(const platform::AXElement& element) const;
     const Node* node(const platform::AXElement& element) const;
     bool isAlive(const platform::AXElement& element, const Node& node) const;
+    /// Whether a kind of element lives exactly as long as its application runs.
+    static bool livesWithApplication(Kind kind);
     platform::AXAttributeResult attribute(const platform::AXElement& element, const Node& node, std::string_view name);
     platform::AXAttributeResult itemAttribute(
         const platform::AXElement& element, const Node& node, std::string_view name);
@@ -140,7 +146,10 @@ private:
     std::atomic<bool> m_trusted{true};
     // Main thread only.
     uint64_t m_nextToken = 16;
-    std::map<uint64_t, Node> m_nodes;
+    /// The nodes by token, from `m_firstNodeToken` on, in token order: a message finds its node at
+    /// once, and may make others while it holds it.
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    uint64_t m_firstNodeToken = 16;
     /// Key of a node (kind, pid, thing) → its token, so reading it again gives the same element.
     std::map<std::tuple<int, int, uint64_t>, uint64_t> m_tokens;
     /// By process id: the elements of its menu titles made so far, by index; a title keeps its

@@ -531,6 +531,12 @@ std::optional<platform::Screen> SimulatedStatusBar::screenOf(const Rect& frame) 
     return screen ? std::optional(*screen) : std::nullopt;
 }
 
+std::optional<Rect> SimulatedStatusBar::screenFrameOf(const Rect& frame) const
+{
+    const auto* screen = largestShareOf(frame, m_screens.screens());
+    return screen ? std::optional(screen->frame) : std::nullopt;
+}
+
 double SimulatedStatusBar::contentWidth(const SimulatedStatusBarButton& button) const
 {
     return variableItemWidth(button, m_options);

@@ -125,6 +125,8 @@ public:
 
     /// The screen showing the largest part of `frame`, absent when it is on none.
     std::optional<platform::Screen> screenOf(const platform::Rect& frame) const;
+    /// That screen's frame, without copying its description.
+    std::optional<platform::Rect> screenFrameOf(const platform::Rect& frame) const;
     /// The width a variable-length item needs for this button's content.
     double contentWidth(const SimulatedStatusBarButton& button) const;
 

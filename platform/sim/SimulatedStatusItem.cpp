@@ -29,6 +29,14 @@ std::optional<platform::Screen> SimulatedStatusBarWindow::screen() const
     return bar->screenOf(frame());
 }
 
+std::optional<Rect> SimulatedStatusBarWindow::screenFrame() const
+{
+    auto* bar = m_item.bar();
+    if (!bar)
+        return std::nullopt;
+    return bar->screenFrameOf(frame());
+}
+
 Rect SimulatedStatusBarWindow::convertToScreen(const Rect& rectInWindow) const
 {
     const Rect f = frame();

@@ -22,6 +22,7 @@ public:
     }
     platform::Rect frame() const override;
     std::optional<platform::Screen> screen() const override;
+    std::optional<platform::Rect> screenFrame() const override;
     platform::Rect convertToScreen(const platform::Rect& rectInWindow) const override;
     uint32_t windowNumber() const override;
     uint64_t occlusionState() const override;

@@ -61,32 +61,48 @@ std::vector<RunningApplication> SimulatedWorkspace::runningApplications() const
 
 std::optional<RunningApplication> SimulatedWorkspace::runningApplication(int processIdentifier) const
 {
-    if (processIdentifier == m_own.processIdentifier)
-        return m_own;
-    if (const auto* app = appByPid(processIdentifier))
-        return app->info;
-    return std::nullopt;
+    const auto* record = recordOf(processIdentifier);
+    return record ? std::optional(*record) : std::nullopt;
 }
 
-std::optional<RunningApplication> SimulatedWorkspace::infoFor(std::optional<int> pid) const
+const RunningApplication* SimulatedWorkspace::recordOf(std::optional<int> pid) const
 {
-    return pid ? runningApplication(*pid) : std::nullopt;
+    if (!pid)
+        return nullptr;
+    if (*pid == m_own.processIdentifier)
+        return &m_own;
+    const auto* app = appByPid(*pid);
+    return app ? &app->info : nullptr;
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() const
 {
-    return infoFor(m_front);
+    const auto* record = recordOf(m_front);
+    return record ? std::optional(*record) : std::nullopt;
 }
 
 std::optional<RunningApplication> SimulatedWorkspace::menuBarOwningApplication() const
 {
-    return infoFor(m_menuBarOwner);
+    const auto* record = recordOf(m_menuBarOwner);
+    return record ? std::optional(*record) : std::nullopt;
+}
+
+std::optional<std::string> SimulatedWorkspace::frontmostBundleIdentifier() const
+{
+    const auto* record = recordOf(m_front);
+    return record ? record->bundleIdentifier : std::nullopt;
+}
+
+std::optional<int> SimulatedWorkspace::menuBarOwnerProcessIdentifier() const
+{
+    const auto* record = recordOf(m_menuBarOwner);
+    return record ? std::optional(record->processIdentifier) : std::nullopt;
 }
 
 std::optional<std::string> SimulatedWorkspace::menuBarOwnerBundle() const
 {
-    auto owner = menuBarOwningApplication();
-    return owner ? owner->bundleIdentifier : std::nullopt;
+    const auto* record = recordOf(m_menuBarOwner);
+    return record ? record->bundleIdentifier : std::nullopt;
 }
 
 void SimulatedWorkspace::activateCurrentApplication(bool)

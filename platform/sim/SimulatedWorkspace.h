@@ -32,6 +32,8 @@ public:
     std::optional<platform::RunningApplication> runningApplication(int processIdentifier) const override;
     std::optional<platform::RunningApplication> frontmostApplication() const override;
     std::optional<platform::RunningApplication> menuBarOwningApplication() const override;
+    std::optional<std::string> frontmostBundleIdentifier() const override;
+    std::optional<int> menuBarOwnerProcessIdentifier() const override;
     platform::RunningApplication currentApplication() const override { return m_own; }
     /// This program's process id, without copying the rest of `currentApplication` (asked at every
     /// Accessibility message).
@@ -92,7 +94,8 @@ private:
     App* findRunning(std::string_view bundleIdentifier);
     void post(std::string_view name, const std::optional<platform::RunningApplication>& app);
     void makeFront(int pid, bool post);
-    std::optional<platform::RunningApplication> infoFor(std::optional<int> pid) const;
+    /// The record of a running process (this program's too), read in place.
+    const platform::RunningApplication* recordOf(std::optional<int> pid) const;
 
     struct PathHash {
         using is_transparent = void;

@@ -151,6 +151,10 @@ TEST_F(SimulatedStatusBarTest, ScreenRectIsTheBoundsConvertedThroughTheWindowAls
         for (const auto& item : {arrow, fold}) {
             const auto& button = *item->button();
             EXPECT_EQ(button.screenRect(), converted(button));
+            // The window's screen frame, read alone, is its screen's.
+            const auto screen = button.window()->screen();
+            ASSERT_TRUE(screen);
+            EXPECT_EQ(button.window()->screenFrame(), screen->frame);
         }
     }
     EXPECT_EQ(fold->button()->screenRect()->minX(), arrow->button()->screenRect()->minX());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,14 +59,25 @@ TEST_F(SimulatedWorkspaceTest, LaunchAndQuitPostWithTheApplicationAndItsItems)
 
 TEST_F(SimulatedWorkspaceTest, AccessoryActivationLeavesTheMenuBarToThePreviousOwner)
 {
+    // The parts a look at the menus reads alone say what the whole records say.
+    const auto partsAgree = [this] {
+        const auto& workspace = env.workspace();
+        const auto front = workspace.frontmostApplication();
+        const auto owner = workspace.menuBarOwningApplication();
+        EXPECT_EQ(workspace.frontmostBundleIdentifier(), front ? front->bundleIdentifier : std::nullopt);
+        EXPECT_EQ(
+            workspace.menuBarOwnerProcessIdentifier(), owner ? std::optional(owner->processIdentifier) : std::nullopt);
+    };
     ASSERT_TRUE(desktop.activate("com.example.A"));
     EXPECT_EQ(env.workspace().frontmostApplication()->bundleIdentifier, "com.example.A");
     EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
+    partsAgree();
     env.workspace().activateCurrentApplication(true);
     EXPECT_EQ(env.workspace().frontmostApplication()->processIdentifier,
         env.workspace().currentApplication().processIdentifier);
     EXPECT_EQ(env.workspace().menuBarOwningApplication()->bundleIdentifier, "com.example.files");
     EXPECT_EQ(env.workspace().currentApplication().activationPolicy, platform::ActivationPolicy::accessory);
+    partsAgree();
 }
 
 TEST_F(SimulatedWorkspaceTest, WakeSpaceAndUrlsAreRecorded)

@@ -26,6 +26,10 @@ public:
         return PlacementAnchors::fromRects(*t, *n, *h);
     }
     MenuBarPresentation currentPresentation() const override { return presentation; }
+    MenuBarPresentationReading readPresentation() const override
+    {
+        return {presentation, fold ? fold->button()->screenRect() : std::nullopt};
+    }
     bool isExpanded() const override { return presentation != MenuBarPresentation::collapsed; }
     bool isDeepExpanded() const override { return presentation == MenuBarPresentation::deepExpanded; }
     bool manualPlacement() const override { return placement; }
@@ -37,7 +41,7 @@ public:
     void rebaselineCollapse() override { ++rebaselines; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
-    void watchFoldedLayout() override { ++foldedWatches; }
+    void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
 
     std::shared_ptr<platform::StatusItem> toggle;
     std::shared_ptr<platform::StatusItem> fold;
