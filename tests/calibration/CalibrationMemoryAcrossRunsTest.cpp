@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,8 +45,10 @@ class CalibrationMemoryAcrossRuns : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process id keeps two runs of the suite at once (two checkouts) out of each other's folders.
         dir = fs::temp_directory_path()
-            / ("tovalin-memory-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("tovalin-memory-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-"
+                + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "settings.plist";

@@ -70,7 +70,8 @@ protected:
     {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '-');
-        dir = fs::temp_directory_path() / ("tovalin-defaults-" + name);
+        // The process id keeps two runs of the suite at once (two checkouts) out of each other's folders.
+        dir = fs::temp_directory_path() / ("tovalin-defaults-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "com.example.test.plist";
