@@ -410,22 +410,10 @@ class DividerAfterRestart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProgramLife first({});
-        first.launch();
-        first.program.loop.advance(30);
-        ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
-            << first.program.desktop.menuBarText();
-        settings = first.settings();
-    }
-
-    /// What broke in a shown layout: folded, nothing left of the fold separator is in view; on the
-    /// shelf, nothing left of the divider.
-    static std::string breach(const sim::SimulatedDesktop& desktop)
-    {
-        auto& bar = StatusBarController::shared();
-        if (StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::shelfExpanded)
-            return shelfPromiseBreach(desktop, bar, false);
-        return foldPromiseBreach(desktop, bar);
+        settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife& first) {
+            ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+                << first.program.desktop.menuBarText();
+        });
     }
 
     platform::PropertyValue::Dictionary settings;
@@ -436,12 +424,7 @@ protected:
 TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutShowsAHiddenItem)
 {
     ProgramLife run(settings);
-    auto& desktop = run.program.desktop;
-    std::string breaches;
-    const auto judge = desktop.statusBar().layoutCommitted.connect([&] {
-        if (const auto found = breach(desktop); !found.empty())
-            breaches += found + "in " + desktop.menuBarText() + "\n";
-    });
+    EveryLayoutJudge judge(run.program.desktop);
     run.launch();
     run.program.loop.advance(10);
     const auto& log = run.program.log;
@@ -458,7 +441,7 @@ TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutS
     ASSERT_NE(first, lines.end());
     EXPECT_EQ(first->find("distance=-1"), std::string::npos) << *first;
     EXPECT_EQ(log.count("menubar", "shelf hidden short of menus"), 0);
-    EXPECT_EQ(breaches, "");
+    EXPECT_EQ(judge.breaches(), "");
 }
 
 // CloudDrive, a folded item, does not start again: the kept distance spans it, and a divider
