@@ -39,6 +39,7 @@ HiddenDividerCalibration::HiddenDividerCalibration(
     : m_env(env)
     , m_host(host)
     , m_calibration(calibration)
+    , m_spans(env)
 {
 }
 
@@ -104,6 +105,7 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
     if (stored)
         m_dividerDistance = distance;
+    recordSpansIfStale(*fold, *divider, stored);
     // Kept with the applications it was read beside: written again once they changed.
     const auto membershipChanged = m_host.menuBarMembershipChangedAt();
     if (stored || !m_keptAt || (membershipChanged && *membershipChanged >= *m_keptAt)) {
@@ -120,6 +122,45 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     return true;
 }
 
+void HiddenDividerCalibration::recordSpansIfStale(
+    const platform::Rect& fold, const platform::Rect& divider, bool distanceStored)
+{
+    const auto changed = m_host.menuBarMembershipChangedAt();
+    const auto recorded = m_spans.recordedAt();
+    if (!distanceStored && recorded && !(changed && *changed >= *recorded))
+        return;
+    // The placeholder, short or long, stands between the folded items and the fold separator.
+    double rightEdge = fold.minX();
+    for (const auto& item : m_host.shownFoldItemRects())
+        if (item.minX() >= divider.maxX())
+            rightEdge = std::min(rightEdge, item.minX());
+    m_spans.record(divider.maxX(), rightEdge);
+}
+
+void HiddenDividerCalibration::followMembershipChange()
+{
+    const auto changed = m_host.menuBarMembershipChangedAt();
+    const auto recorded = m_spans.recordedAt();
+    if (!m_dividerDistance || !changed || changed == m_membershipFollowed || !recorded || *changed < *recorded)
+        return;
+    m_membershipFollowed = changed;
+    const auto derived = m_spans.derive(*m_dividerDistance);
+    if (!derived)
+        return;
+    const double was = *m_dividerDistance;
+    // Nothing but the fold separator's own width can be left between the separators.
+    if (!(derived->distance >= Policy::shelfHiddenFloorLength)) {
+        m_dividerDistance.reset();
+        MenuBarLog::log("divider distance=" + LogNumber::whole(was) + " dropped " + derived->changes);
+        return;
+    }
+    m_dividerDistance = derived->distance;
+    DividerDistanceStore::store(m_env.defaults(), {derived->distance, applicationsInBar()});
+    m_keptAt = m_env.clock().now();
+    MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance) + " derived from=" + LogNumber::whole(was)
+        + " " + derived->changes);
+}
+
 void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
 {
     // The fold separator keeps its right edge while it folds and unfolds, and the shelf's divider
@@ -130,6 +171,7 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
         return;
     if (!m_dividerDistance)
         adoptKeptDistance();
+    followMembershipChange();
     if (!m_dividerDistance)
         return;
     const double edge = fold.maxX() - *m_dividerDistance;

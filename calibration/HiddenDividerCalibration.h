@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/DividerDistanceStore.h"
+#include "calibration/FoldedZoneSpans.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
@@ -67,6 +68,12 @@ private:
     /// The distance kept from an earlier run, while the applications in the bar are the ones it
     /// was read beside.
     void adoptKeptDistance();
+    /// After applications came or went while the separators were long: the distance without
+    /// the spans of those that quit and with those of those that came back.
+    void followMembershipChange();
+    /// Reads the applications' spans beside the short divider when the distance is new or the
+    /// applications changed since the last reading.
+    void recordSpansIfStale(const platform::Rect& fold, const platform::Rect& divider, bool distanceStored);
     /// The running applications that take part in the menu bar, lower-cased and sorted.
     static std::vector<std::string> applicationsInBar();
     void verify(int generation, int attempt);
@@ -82,6 +89,9 @@ private:
     std::optional<DividerDistanceStore::KeptDistance> m_kept;
     /// When this run last kept the distance.
     std::optional<double> m_keptAt;
+    FoldedZoneSpans m_spans;
+    /// The last change of the applications in the bar the distance followed.
+    std::optional<double> m_membershipFollowed;
     std::optional<double> m_baselineEdge;
     std::optional<double> m_baselineLeading;
     std::optional<double> m_baselineToggle;

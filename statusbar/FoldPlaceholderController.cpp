@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "model/MenuBarWindowProbe.h"
+#include "statusbar/FoldPlaceholderPlacementStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,39 @@ void FoldPlaceholderController::install()
     }
     makeItem();
     MenuBarLog::log("placeholder state=installed length=" + LogNumber::text(m_item->length()));
+    adoptKeptPlacement();
+}
+
+std::optional<FoldPlaceholderPlacementStore::OwnPositions> FoldPlaceholderController::ownPositions() const
+{
+    const auto fold = stored(m_foldAutosaveName);
+    const auto own = stored(FoldPlaceholderPolicy::autosaveName);
+    if (!fold || !own)
+        return std::nullopt;
+    return FoldPlaceholderPlacementStore::OwnPositions{*fold, *own, stored(m_hiddenAutosaveName)};
+}
+
+void FoldPlaceholderController::adoptKeptPlacement()
+{
+    const auto kept = FoldPlaceholderPlacementStore::load(m_env.defaults());
+    if (!kept || kept != ownPositions())
+        return;
+    // As the start-up confirmation would find it, before the start-up fold is laid out.
+    m_placedBesideFold = true;
+    m_lastPlacement = FoldPlaceholderPolicy::Placement::adjacent();
+    MenuBarLog::log("placeholder placement=adjacent confirmed=kept fold=" + LogNumber::text(kept->fold)
+        + " placeholder=" + LogNumber::text(kept->placeholder)
+        + " hidden=" + LogNumber::text(kept->hidden.value_or(-1.0)));
+}
+
+void FoldPlaceholderController::keepPlacement(bool beside)
+{
+    if (!beside) {
+        FoldPlaceholderPlacementStore::forget(m_env.defaults());
+        return;
+    }
+    if (const auto positions = ownPositions())
+        FoldPlaceholderPlacementStore::store(m_env.defaults(), *positions);
 }
 
 void FoldPlaceholderController::makeItem()
@@ -145,6 +179,7 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
         m_placedBesideFold = true;
         MenuBarLog::log("placeholder placement=adjacent presentation=collapsed confirmed=startup x=" + whole(minX)
             + " maxX=" + whole(maxX) + " foldMinX=" + whole(foldMinX));
+        keepPlacement(true);
         return true;
     }
 
@@ -175,12 +210,18 @@ bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderR
             return false;
         m_placedBesideFold = false;
         m_misplacedStreak = 0;
+        keepPlacement(false);
         return true;
     }
     m_misplacedStreak = 0;
+    // Read beside, the positions may have moved since (a re-seat); kept afresh either way.
+    if (beside)
+        keepPlacement(true);
     if (m_placedBesideFold == beside)
         return false;
     m_placedBesideFold = beside;
+    if (!beside)
+        keepPlacement(false);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/StatusBar.h"
+#include "statusbar/FoldPlaceholderPlacementStore.h"
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/MenuBarPresentation.h"
 
@@ -26,6 +27,8 @@ public:
     FoldPlaceholderController& operator=(const FoldPlaceholderController&) = delete;
 
     /// Creates the item once, seeded next to the fold separator; does nothing when not active.
+    /// Placed beside the fold separator from the start when the last run read it there at the
+    /// own items' present stored positions.
     void install();
     bool isActive() const;
     /// The stored position of an autosave name; absent when missing or not a number.
@@ -78,6 +81,14 @@ private:
     void makeItem();
     /// Makes the item anew under `position` and lays it out for the presentation.
     void reseatAt(double position, MenuBarPresentation presentation);
+    /// The stored positions of the fold separator, the placeholder and the divider; absent while
+    /// the first two have none.
+    std::optional<FoldPlaceholderPlacementStore::OwnPositions> ownPositions() const;
+    /// Takes the placement the last run kept when the positions are still the same.
+    void adoptKeptPlacement();
+    /// Keeps the present positions for the next run after a reading beside the fold separator;
+    /// forgets them after one that flipped the placement to misplaced.
+    void keepPlacement(bool beside);
 
     Environment& m_env;
     std::shared_ptr<platform::StatusItem> m_item;

@@ -154,8 +154,8 @@ public:
     }
 
     // --- Where the own items are ------------------------------------------------------------
-    /// The arrow's screen; the first screen when the arrow's cannot be told; absent without
-    /// screens.
+    /// The arrow's screen; before its first layout the main screen; the first screen when the
+    /// arrow's cannot be told; absent without screens.
     std::optional<platform::Screen> screenForStatusItem() const;
     /// The item's button in global coordinates, absent when it has no button or window, or lies
     /// on no connected screen.

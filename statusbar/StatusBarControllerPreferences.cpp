@@ -80,6 +80,11 @@ std::optional<platform::Screen> StatusBarController::screenForStatusItem() const
         if (const auto* window = button->window()) {
             if (auto screen = window->screen())
                 return screen;
+            // Not laid out yet (the bar is built and folded in one turn at launch): the bar puts
+            // it on the menu bar of the screen in use, not necessarily the first.
+            if (window->frame().isEmpty())
+                if (auto screen = m_env.screens().mainScreen())
+                    return screen;
             // The middle of the bar window, not its top edge: containment is half-open, so the
             // top edge of a screen (where the menu bar sits) lies on no screen at all.
             if (auto screen = ScreenPlacement::screen(window->frame().center(), screens))

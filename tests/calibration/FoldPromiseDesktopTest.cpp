@@ -12,6 +12,7 @@
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/FoldPromise.h"
 #include "tests/support/OnboardedLaptop.h"
+#include "tests/support/ProgramLife.h"
 #include "tests/support/WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -495,3 +496,39 @@ TEST_F(FoldAcrossScreens, TheBarMovingToTheOtherDisplayWhileFoldedFoldsForThatDi
 }
 
 } // namespace
+
+namespace {
+
+/// A restart into the fold the run before stored, on the onboarded laptop alone or with a 2560
+/// display right of it holding the bar. The bar is built open and folds in the same turn, before
+/// any own item has a frame: every layout it shows is judged as it is shown, from the first.
+class FoldAfterRestart : public ::testing::TestWithParam<bool> {
+protected:
+    static sim::Scenario scenario()
+    {
+        auto scenario = sim::defaultScenario();
+        if (GetParam())
+            addExternal2560(scenario);
+        return scenario;
+    }
+};
+
+} // namespace
+
+TEST_P(FoldAfterRestart, TheFirstLayoutShownIsFoldedWithNothingHiddenInView)
+{
+    const auto settings = firstRunSettings(scenario(), [](ProgramLife& first) {
+        ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+            << first.program.desktop.menuBarText();
+    });
+    ProgramLife run(settings, scenario());
+    EveryLayoutJudge judge(run.program.desktop);
+    run.launch();
+    run.program.loop.advance(10);
+    EXPECT_EQ(run.program.log.count("menubar", "search begin"), 0) << "the restart folds from the stored length";
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FoldAfterRestart, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "External2560" : "Laptop"; });

@@ -410,22 +410,10 @@ class DividerAfterRestart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ProgramLife first({});
-        first.launch();
-        first.program.loop.advance(30);
-        ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
-            << first.program.desktop.menuBarText();
-        settings = first.settings();
-    }
-
-    /// What broke in a shown layout: folded, nothing left of the fold separator is in view; on the
-    /// shelf, nothing left of the divider.
-    static std::string breach(const sim::SimulatedDesktop& desktop)
-    {
-        auto& bar = StatusBarController::shared();
-        if (StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::shelfExpanded)
-            return shelfPromiseBreach(desktop, bar, false);
-        return foldPromiseBreach(desktop, bar);
+        settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife& first) {
+            ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+                << first.program.desktop.menuBarText();
+        });
     }
 
     platform::PropertyValue::Dictionary settings;
@@ -436,12 +424,7 @@ protected:
 TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutShowsAHiddenItem)
 {
     ProgramLife run(settings);
-    auto& desktop = run.program.desktop;
-    std::string breaches;
-    const auto judge = desktop.statusBar().layoutCommitted.connect([&] {
-        if (const auto found = breach(desktop); !found.empty())
-            breaches += found + "in " + desktop.menuBarText() + "\n";
-    });
+    EveryLayoutJudge judge(run.program.desktop);
     run.launch();
     run.program.loop.advance(10);
     const auto& log = run.program.log;
@@ -458,7 +441,7 @@ TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutS
     ASSERT_NE(first, lines.end());
     EXPECT_EQ(first->find("distance=-1"), std::string::npos) << *first;
     EXPECT_EQ(log.count("menubar", "shelf hidden short of menus"), 0);
-    EXPECT_EQ(breaches, "");
+    EXPECT_EQ(judge.breaches(), "");
 }
 
 // CloudDrive, a folded item, does not start again: the kept distance spans it, and a divider
@@ -480,3 +463,59 @@ TEST_F(DividerAfterRestart, AKeptDistanceIsLeftAsideWhenTheApplicationsInTheBarC
     EXPECT_EQ(shelfPromiseBreach(run.program.desktop, StatusBarController::shared(), false), "")
         << run.program.desktop.menuBarText();
 }
+
+namespace {
+
+/// While the bar stays folded on the onboarded laptop, CloudDrive (a folded item, 22 pt) quits,
+/// and in the second case starts again; the shelf opens after.
+struct MembershipChange {
+    const char* name;
+    bool startsAgain;
+    double distance;
+};
+
+void PrintTo(const MembershipChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class DividerAfterAMembershipChange : public ::testing::TestWithParam<MembershipChange> { };
+
+} // namespace
+
+// The distance measured before spans the items as they stood then: planned from it, the first
+// shelf's divider would stand 30 pt off its place, show a hidden item beside the menus and read
+// as ejected down to its floor. It follows the application without laying the separators out
+// short, and no layout of the shelf shows a hidden item.
+TEST_P(DividerAfterAMembershipChange, TheDistanceFollowsAndTheFirstShelfShowsNoHiddenItem)
+{
+    ProgramLife run({});
+    auto& desktop = run.program.desktop;
+    run.launch();
+    run.program.loop.advance(30);
+    ASSERT_EQ(foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
+    ASSERT_TRUE(desktop.quit("com.example.clouddrive"));
+    run.program.loop.advance(5);
+    if (GetParam().startsAgain) {
+        ASSERT_TRUE(desktop.launch("com.example.clouddrive"));
+        run.program.loop.advance(5);
+    }
+    ASSERT_EQ(foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
+
+    EveryLayoutJudge judge(desktop);
+    // "Show Folded in Menu Bar" in the arrow's menu.
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    const auto& log = run.program.log;
+    const auto distance = std::to_string(static_cast<int>(GetParam().distance));
+    EXPECT_GT(log.count("menubar", "shelf hidden distance=" + distance + " "), 0);
+    EXPECT_EQ(log.count("menubar", "shelf hidden distance=" + distance + " "), log.count("menubar", "shelf hidden "))
+        << "every shelf apply is planned from the distance the items take now";
+    EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FoldedItem, DividerAfterAMembershipChange,
+    ::testing::Values(MembershipChange{"Quits", false, 170}, MembershipChange{"QuitsAndStartsAgain", true, 200}),
+    [](const ::testing::TestParamInfo<MembershipChange>& info) { return info.param.name; });

@@ -1,9 +1,14 @@
 #include "calibration/HiddenDividerRules.h"
+#include "calibration/FoldedZoneSpans.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace tovalin::MenuBarVisibilityPolicy;
 
@@ -77,5 +82,21 @@ TEST(HiddenDividerRules, StepDownNeverLeavesTheCapAtTheRejectedLength)
         EXPECT_EQ(step.next, c.next) << c.name;
         EXPECT_EQ(step.acceptedWasStale, c.stale) << c.name;
         EXPECT_LT(step.cap, c.rejected) << c.name;
+    }
+}
+
+TEST(FoldedZoneSpans, EachWindowTakesItsWidthAndTheGapToItsRightNeighbourSummedByApplication)
+{
+    using Spans = std::map<std::string, double>;
+    const std::vector<std::tuple<std::string, std::vector<tovalin::FoldedZoneSpans::Window>, Spans>> cases{
+        {"none", {}, {}},
+        {"one beside the placeholder", {{"a", 1160}}, {{"a", 30}}},
+        {"listed out of order", {{"b", 1100}, {"a", 1160}, {"c", 1130}}, {{"a", 30}, {"b", 30}, {"c", 30}}},
+        {"two windows of one application", {{"a", 1100}, {"b", 1130}, {"a", 1160}}, {{"a", 60}, {"b", 30}}},
+        {"a wider one", {{"a", 1116}, {"b", 1160}}, {{"a", 44}, {"b", 30}}},
+    };
+    for (const auto& [name, windows, spans] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(tovalin::FoldedZoneSpans::spansOf(windows, 1190), spans);
     }
 }

@@ -1,8 +1,14 @@
 #include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FoldPlaceholderPlacementStore.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tovalin {
 namespace {
@@ -73,6 +79,58 @@ TEST_F(FoldPlaceholder, ConfirmedOnceWhileCollapsedThenNeedsTwoMisplacedReadings
     EXPECT_EQ(p.placedBesideFold(), false);
     EXPECT_FALSE(p.check(std::nullopt, std::nullopt, std::nullopt, MenuBarPresentation::shelfExpanded, true))
         << "blocked";
+}
+
+// The next run starts placed beside the fold only while the own items' stored positions are the
+// ones the placement was read at: the bar puts them back by those.
+TEST_F(FoldPlaceholder, AReadingBesideTheFoldIsKeptForTheNextRunAtTheSamePositions)
+{
+    namespace Store = FoldPlaceholderPlacementStore;
+    auto position = [&](std::string_view name, double value) {
+        defaults.set(platform::preferredPositionKey(name), PropertyValue(value));
+    };
+    position("tovalin_separator", 2);
+    position("tovalin_always_hidden_separator", 25);
+    install();
+    EXPECT_EQ(placeholder->placedBesideFold(), std::nullopt) << "nothing kept yet";
+    ASSERT_TRUE(read(8, MenuBarPresentation::collapsed));
+    const Store::OwnPositions kept{2, 2.5, 25};
+    auto positionsAsKept = [&] {
+        position("tovalin_separator", kept.fold);
+        position("tovalin_fold_placeholder", kept.placeholder);
+        position("tovalin_always_hidden_separator", *kept.hidden);
+    };
+    EXPECT_EQ(Store::load(defaults), kept);
+
+    const std::string keptLine = "placeholder placement=adjacent confirmed=kept fold=2.0 placeholder=2.5 hidden=25.0";
+    for (const auto& [moved, expected] :
+        std::vector<std::pair<std::string, std::optional<bool>>>{{"", true}, {"tovalin_separator", std::nullopt},
+            {"tovalin_fold_placeholder", std::nullopt}, {"tovalin_always_hidden_separator", std::nullopt}}) {
+        SCOPED_TRACE(moved.empty() ? "the same positions" : moved + " moved");
+        log.clear();
+        Store::store(defaults, kept);
+        positionsAsKept();
+        if (!moved.empty())
+            position(moved, 2.25);
+        install();
+        EXPECT_EQ(placeholder->placedBesideFold(), expected);
+        EXPECT_EQ(log.contains("menubar", keptLine), expected.has_value());
+    }
+
+    // Read misplaced twice: the next run reads it again.
+    Store::store(defaults, kept);
+    positionsAsKept();
+    install();
+    ASSERT_EQ(placeholder->placedBesideFold(), true);
+    EXPECT_FALSE(read(12));
+    EXPECT_TRUE(read(12));
+    EXPECT_FALSE(defaults.has(Store::key));
+
+    log.clear();
+    defaults.set(Store::key, PropertyValue(PropertyValue::Dictionary{{"fold", PropertyValue("2")}}));
+    install();
+    EXPECT_EQ(placeholder->placedBesideFold(), std::nullopt);
+    EXPECT_TRUE(log.contains("menubar", "placeholder placement ignored stored positions"));
 }
 
 TEST_F(FoldPlaceholder, ShowsAGripWhileMisplacedAndTheCollapsedLengthBesideTheFold)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "calibration/CollapseCalibration.h"
 #include "model/NativeVisibilityEngine.h"
@@ -103,5 +104,41 @@ inline std::string shelfPromiseBreach(
     }
     return breach;
 }
+
+/// What the layout shown now promises, by the presentation: folded, the fold's promise; on the
+/// shelf, the shelf's. Empty when it holds, else what broke.
+inline std::string shownLayoutBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar)
+{
+    if (StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::shelfExpanded)
+        return shelfPromiseBreach(desktop, bar, false);
+    return foldPromiseBreach(desktop, bar);
+}
+
+/// Judges every layout the bar commits once the program's bar exists, as it is shown, and keeps
+/// what broke with the bar line that showed it.
+class EveryLayoutJudge {
+public:
+    explicit EveryLayoutJudge(sim::SimulatedDesktop& desktop)
+        : m_desktop(desktop)
+        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] {
+            if (!Environment::current().has<StatusBarController>())
+                return;
+            ++m_judged;
+            if (const auto found = shownLayoutBreach(m_desktop, StatusBarController::shared()); !found.empty())
+                m_breaches += found + "in " + m_desktop.menuBarText() + "\n";
+        }))
+    {
+    }
+
+    const std::string& breaches() const { return m_breaches; }
+    /// How many layouts were judged.
+    int judged() const { return m_judged; }
+
+private:
+    const sim::SimulatedDesktop& m_desktop;
+    std::string m_breaches;
+    int m_judged = 0;
+    platform::Subscription m_subscription;
+};
 
 } // namespace tovalin::testing

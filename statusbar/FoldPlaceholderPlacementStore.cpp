@@ -1,0 +1,62 @@
+#include "statusbar/FoldPlaceholderPlacementStore.h"
+
+#include "app/Diag.h"
+#include "calibration/StoredNumber.h"
+#include "platform/UserDefaults.h"
+
+#include <cmath>
+#include <string>
+
+namespace tovalin::FoldPlaceholderPlacementStore {
+
+using platform::PropertyValue;
+
+namespace {
+
+std::optional<OwnPositions> ignored(const std::string& what)
+{
+    MenuBarLog::log("placeholder placement ignored stored " + what + "; it is read again at the next fold");
+    return std::nullopt;
+}
+
+/// The field's number; absent when the field is missing or not a finite number.
+std::optional<double> position(const PropertyValue::Dictionary& fields, std::string_view field)
+{
+    const auto value = fields.find(std::string(field));
+    const auto number = value == fields.end() ? std::nullopt : storedNumber(value->second);
+    return number && std::isfinite(*number) ? number : std::nullopt;
+}
+
+} // namespace
+
+std::optional<OwnPositions> load(const platform::UserDefaults& defaults)
+{
+    const auto stored = defaults.object(key);
+    if (!stored)
+        return std::nullopt;
+    const auto* fields = stored->getIf<PropertyValue::Dictionary>();
+    if (!fields)
+        return ignored("value of type " + std::string(platform::kindName(*stored)));
+    const auto fold = position(*fields, foldField);
+    const auto placeholder = position(*fields, placeholderField);
+    if (!fold || !placeholder || (fields->contains(std::string(hiddenField)) && !position(*fields, hiddenField)))
+        return ignored("positions");
+    return OwnPositions{*fold, *placeholder, position(*fields, hiddenField)};
+}
+
+void store(platform::UserDefaults& defaults, const OwnPositions& positions)
+{
+    PropertyValue::Dictionary fields{{std::string(foldField), PropertyValue(positions.fold)},
+        {std::string(placeholderField), PropertyValue(positions.placeholder)}};
+    if (positions.hidden)
+        fields.emplace(std::string(hiddenField), PropertyValue(*positions.hidden));
+    defaults.set(key, PropertyValue(std::move(fields)));
+}
+
+void forget(platform::UserDefaults& defaults)
+{
+    if (defaults.has(key))
+        defaults.remove(key);
+}
+
+} // namespace tovalin::FoldPlaceholderPlacementStore
