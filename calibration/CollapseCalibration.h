@@ -438,6 +438,9 @@ private:
     /// user-driven collapse (false: the run goes on).
     bool reseatPlaceholderApartFromFold(const std::string& front);
     void decideCollapseRecovery(VerifyRun& run);
+    /// The longest length beside the front application's menus when they gave way and their end
+    /// was read; absent otherwise.
+    std::optional<double> menusRoomForStep(const VerifyRun& run) const;
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);
     void startRecoverySearch(const VerifyRun& run);

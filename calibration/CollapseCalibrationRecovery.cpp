@@ -54,7 +54,7 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
     auto& budget = m_state.budget;
     const auto decision = Policy::nextCollapseRecovery(run.verdict, run.length, m_state.collapseRecoveryPhase,
         candidate, budget.didStep.contains(run.key), budget.didSearch.contains(run.key), kRecoveryLowerBound,
-        Policy::menuEvictionStep);
+        Policy::menuEvictionStep, menusRoomForStep(run));
     m_state.collapseRecoveryPhase = decision.phase;
 
     switch (decision.action.kind) {
@@ -103,6 +103,13 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         stopEjectedRecovery(run.screen, run.front);
         return;
     }
+}
+
+std::optional<double> CollapseCalibration::menusRoomForStep(const VerifyRun& run) const
+{
+    if (!run.menusGaveWay || !run.menusEndRead)
+        return std::nullopt;
+    return Policy::foldLengthBesideMenus(run.sample.arrowFacingEdge, run.menusRight, Policy::foldCoverSlack);
 }
 
 void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool knownGood)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -37,7 +38,7 @@ bool collapseResetsMenusNotice(std::string_view reason)
 
 CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
     CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
-    double lowerBound, double step)
+    double lowerBound, double step, std::optional<double> menusRoom)
 {
     using Verdict = SeparatorLayoutVerdict;
     using Phase = CollapseRecoveryPhase;
@@ -54,7 +55,10 @@ CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, do
     if (phase == Phase::capped || phase == Phase::searched || (sessionDidStep && sessionDidSearch))
         return {Phase::capped, {notice, 0}};
     if (verdict == Verdict::menusEvicted && phase != Phase::stepped && !sessionDidStep) {
-        const double next = lowerBound <= length - step ? length - step : lowerBound;
+        // Menus whose end is known tell how far the step must go: a 16-pt step from a length
+        // learnt beside shorter menus leaves them cut, check after check.
+        const double stepped = menusRoom ? std::min(length - step, *menusRoom) : length - step;
+        const double next = lowerBound <= stepped ? stepped : lowerBound;
         if (next > collapseSearchLowerBound && next < length - 0.5)
             return {Phase::stepped, {Kind::stepDown, next}};
         if (usable)
@@ -64,6 +68,11 @@ CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, do
         return usable ? CollapseRecoveryDecision{Phase::searched, {Kind::applyKnownGood, *knownGoodMin}}
                       : CollapseRecoveryDecision{Phase::searched, {Kind::search, 0}};
     return {Phase::capped, {notice, 0}};
+}
+
+double foldLengthBesideMenus(double foldEdge, double menusRight, double slack)
+{
+    return std::floor(foldEdge - menusRight - slack);
 }
 
 std::optional<double> lengthToRestoreAppMenus(std::optional<double> verifiedMax, double current)

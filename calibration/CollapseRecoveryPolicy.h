@@ -54,10 +54,15 @@ struct CollapseRecoveryDecision {
 /// The next phase and action for verdict `verdict` at fold length `length`: one step down (or a
 /// known-good length in its place) and one search per application on a screen, then a notice.
 /// `knownGoodMin` is the recovery candidate; it is used only above 32 and more than 1 pt below
-/// `length`.
+/// `length`. `menusRoom`, the longest length beside menus whose end was read, lets the one step
+/// reach past `step` to a length that fits them.
 CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
     CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
-    double lowerBound, double step);
+    double lowerBound, double step, std::optional<double> menusRoom = std::nullopt);
+
+/// The longest fold, in whole points, beside menus that end at `menusRight`, the fold's right
+/// edge at `foldEdge`: the fold keeps `slack` from them.
+double foldLengthBesideMenus(double foldEdge, double menusRight, double slack);
 
 /// The length that gives the application's menus back their room: its verified maximum when
 /// that hides something and lies more than 1 pt below `current`; absent otherwise (the fold is

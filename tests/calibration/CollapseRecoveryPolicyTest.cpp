@@ -71,6 +71,29 @@ TEST(CollapseRecovery, OneStepOneSearchThenANotice)
     }
 }
 
+TEST(CollapseRecovery, TheStepReachesTheRoomOfMenusWhoseEndWasRead)
+{
+    struct Case {
+        const char* name;
+        double length;
+        std::optional<double> menusRoom;
+        CollapseRecoveryDecision expected;
+    };
+    const Case cases[] = {
+        {"room far below the step", 718, 302, {Phase::stepped, {Kind::stepDown, 302}}},
+        {"room within the step: 16 pt", 718, 710, {Phase::stepped, {Kind::stepDown, 702}}},
+        {"no length beside the menus hides anything: the search", 718, 20, {Phase::searched, {Kind::search, 0}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nextCollapseRecovery(Verdict::menusEvicted, c.length, Phase::observing, std::nullopt, false, false,
+                      32, 16, c.menusRoom),
+            c.expected)
+            << c.name;
+    }
+    EXPECT_EQ(foldLengthBesideMenus(1210, 900, 8), 302);
+    EXPECT_EQ(foldLengthBesideMenus(1210, 899.6, 8), 302);
+}
+
 TEST(CollapseRecovery, LengthToRestoreAppMenusMustHideSomethingAndLieBelow)
 {
     EXPECT_EQ(lengthToRestoreAppMenus(32.5, 34), 32.5);

@@ -468,3 +468,19 @@ TEST_F(FrontMenusOnTheDesktop, ThePlaceholderHeldShortByAScreenChangeIsFittedAga
     EXPECT_GE(lines("placeholder collapsed length=4.0 edge=0 menusRight=0"), 1) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
+
+TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayToAFoldLearntBesideShortOnesAreGivenTheirRoomInOneStep)
+{
+    // The fold was learnt beside Files' short menus; Mail, never folded here, comes to the front
+    // with menus ending at 900 and folds at that length, which cuts them. Their end is read, so
+    // the one step goes to a length beside them: a 16-pt step left them cut for another check,
+    // and once its search was cut short, until the notice released the bar.
+    start([](sim::Scenario& s) { giveMenusWidth(s, "com.example.mail", 900); });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    log.clear();
+    switchTo("com.example.mail");
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_EQ(lines("collapse menus gave way"), 1) << barText();
+    EXPECT_EQ(lines("collapse menus notice"), 0) << barText();
+}
