@@ -105,8 +105,8 @@ private:
     const Report m_report;
     MainQueue* const m_queue;
 
-    /// Guards every member below but `m_writer`. Never held across disk I/O (loading aside), so
-    /// the main thread waits for it only as long as the writer takes to hand in an outcome.
+    /// Guards every member from here to `m_held`. Never held across disk I/O, so the main thread
+    /// waits for it only as long as the writer takes to hand in an outcome.
     std::mutex m_mutex;
     /// Signalled when a write ends.
     std::condition_variable m_writeEnded;
@@ -132,6 +132,8 @@ private:
     WorkSlot m_retry;
     bool m_writeScheduled = false;
     bool m_held = false;
+
+    /// Unchanged after construction; work posted to the main queue checks it.
     Liveness m_liveness;
 
     /// The writer thread, with a main queue only; it sleeps while nothing is pending.
