@@ -1,7 +1,6 @@
 #include "platform/PlistUserDefaults.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FolderLock.h"
 #include "platform/KeptSettings.h"
 #include "platform/PlistCodec.h"
 #include "platform/SettingsMerge.h"
@@ -10,9 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tovalin::platform {
 
@@ -24,118 +20,27 @@ namespace {
 constexpr double kFirstRetrySeconds = 1;
 constexpr double kLongestRetrySeconds = 5;
 
-/// The file's bytes, or why it cannot be read: `error` for a file that cannot be read at all,
-/// `notRegular` for something that is no file.
-struct FileRead {
-    std::string bytes;
-    int error = 0;
-    std::string notRegular;
-    FileIdentity identity;
-};
-
-FileIdentity identityOf(const struct stat& status)
-{
-    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
-        static_cast<int64_t>(status.st_size),
-        static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
-/// The identity of the file at `path`, absent when there is none.
-std::optional<FileIdentity> identityAt(const fs::path& path)
-{
-    struct stat status { };
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return identityOf(status);
-}
-
-std::string kindOfFile(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
-/// Reads a regular file, no further than just past `kLargestPlistFile` (the decoder then refuses
-/// it as too large). Opening never blocks (a named pipe without a writer), and anything but a
-/// regular file is left unread.
-FileRead readSettingsFile(const fs::path& path)
-{
-    FileRead result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        result.error = errno;
-        return result;
-    }
-    struct stat status { };
-    if (::fstat(fd, &status) != 0) {
-        result.error = errno;
-    } else if (S_ISDIR(status.st_mode)) {
-        result.error = EISDIR;
-    } else if (!S_ISREG(status.st_mode)) {
-        result.notRegular = kindOfFile(status.st_mode);
-    } else {
-        result.identity = identityOf(status);
-    }
-    char buffer[65536];
-    while (result.error == 0 && result.notRegular.empty()) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            result.error = errno;
-        if (got <= 0)
-            break;
-        result.bytes.append(buffer, static_cast<size_t>(got));
-        if (result.bytes.size() > kLargestPlistFile)
-            break;
-    }
-    ::close(fd);
-    return result;
-}
-
-/// Where to keep an unreadable file: the copy kept earlier for the same reason, else the first
-/// unused name. `replaces` tells which.
-struct AsideName {
-    fs::path path;
-    bool replaces = false;
-};
-
-AsideName asideNameFor(const fs::path& file, const std::string& whyNot)
-{
-    for (int n = 1;; ++n) {
-        fs::path candidate = file;
-        candidate += ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec)))
-            return {candidate, false};
-        const FileRead earlier = readSettingsFile(candidate);
-        std::string earlierWhyNot;
-        if (earlier.error == 0 && earlier.notRegular.empty() && !decodePlist(earlier.bytes, &earlierWhyNot)
-            && earlierWhyNot == whyNot)
-            return {candidate, true};
-    }
-}
-
 } // namespace
 
-PlistUserDefaults::PlistUserDefaults(fs::path file, Report report, MainQueue* writeQueue)
+PlistUserDefaults::PlistUserDefaults(
+    fs::path file, Report report, MainQueue* writeQueue, WorkerActivity* writerActivity)
     : m_file(std::move(file))
     , m_report(std::move(report))
     , m_queue(writeQueue)
 {
     load();
+    if (m_queue)
+        m_writer = std::make_unique<WorkerQueue>("tovalin.settings-writer", writerActivity);
 }
 
 PlistUserDefaults::~PlistUserDefaults()
 {
     flush();
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_writer.reset();
 }
 
 void PlistUserDefaults::load()
@@ -144,7 +49,7 @@ void PlistUserDefaults::load()
         m_report("removed " + leftover.string() + ", left by a write that never finished");
     // A link is followed: the file it leads to is read, moved aside and written.
     const fs::path target = followLinks(m_file);
-    FileRead read = readSettingsFile(target);
+    SettingsFileRead read = readSettingsFile(target);
     if (read.error == ENOENT)
         return;
     if (read.error != 0 || !read.notRegular.empty()) {
@@ -160,7 +65,9 @@ void PlistUserDefaults::load()
         replaceAll(keptOf(std::move(*root)));
         return;
     }
-    setAside(target, whyNot, " and starting from defaults");
+    SetAside aside = setSettingsFileAside(m_file, target, whyNot, " and starting from defaults");
+    m_report(aside.report);
+    m_writable = aside.moved;
 }
 
 PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
@@ -184,21 +91,6 @@ PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary ro
     return std::move(kept.values);
 }
 
-void PlistUserDefaults::setAside(const fs::path& target, const std::string& whyNot, const std::string& andThen)
-{
-    const AsideName aside = asideNameFor(target, whyNot);
-    std::error_code ec;
-    fs::rename(target, aside.path, ec);
-    if (ec) {
-        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + ") and could not be moved aside ("
-            + ec.message() + "); starting from defaults, changes will not be saved over it");
-        m_writable = false;
-    } else {
-        m_report("defaults file " + m_file.string() + " is unreadable (" + whyNot + "); kept as " + aside.path.string()
-            + (aside.replaces ? " in place of the copy kept there for the same reason" : "") + andThen);
-    }
-}
-
 void PlistUserDefaults::set(std::string_view key, PropertyValue value)
 {
     size_t leftOut = 0;
@@ -218,7 +110,7 @@ void PlistUserDefaults::set(std::string_view key, PropertyValue value)
 void PlistUserDefaults::didChange(std::string_view key)
 {
     {
-        std::lock_guard lock(m_writeMutex);
+        std::lock_guard lock(m_mutex);
         m_dirty = true;
         m_changedHere.emplace(key);
         if (m_held)
@@ -233,27 +125,27 @@ void PlistUserDefaults::didChange(std::string_view key)
 void PlistUserDefaults::scheduleWrite()
 {
     {
-        std::lock_guard lock(m_writeMutex);
+        std::lock_guard lock(m_mutex);
         if (m_writeScheduled || !m_dirty)
             return;
         m_writeScheduled = true;
     }
     m_queue->async([this, alive = m_liveness.token()] {
         if (alive.alive())
-            flush();
+            startWrite();
     });
 }
 
 void PlistUserDefaults::holdWrites()
 {
-    std::lock_guard lock(m_writeMutex);
+    std::lock_guard lock(m_mutex);
     m_held = true;
 }
 
 void PlistUserDefaults::releaseWrites()
 {
     {
-        std::lock_guard lock(m_writeMutex);
+        std::lock_guard lock(m_mutex);
         m_held = false;
     }
     if (m_queue)
@@ -262,69 +154,122 @@ void PlistUserDefaults::releaseWrites()
         flush();
 }
 
+void PlistUserDefaults::startWrite()
+{
+    SettingsWriteRequest request;
+    {
+        std::lock_guard lock(m_mutex);
+        m_writeScheduled = false;
+        if (m_writing || !m_dirty || !m_writable || m_closed)
+            return;
+        m_retry.cancel();
+        request = takeRequest();
+    }
+    runWrite(std::move(request));
+}
+
+SettingsWriteRequest PlistUserDefaults::takeRequest()
+{
+    m_writing = true;
+    m_dirty = false;
+    m_changedInWrite = std::move(m_changedHere);
+    m_changedHere.clear();
+    return SettingsWriteRequest{snapshot(), m_changedInWrite, m_seen};
+}
+
+void PlistUserDefaults::runWrite(SettingsWriteRequest request)
+{
+    if (!m_writer) {
+        SettingsWriteOutcome outcome = writeSettings(m_file, std::move(request));
+        std::lock_guard lock(m_mutex);
+        finishWrite(std::move(outcome));
+        m_writeEnded.notify_all();
+        return;
+    }
+    m_writer->async([this, request = std::move(request), alive = m_liveness.token()]() mutable {
+        SettingsWriteOutcome outcome = writeSettings(m_file, std::move(request));
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = std::move(outcome);
+            m_writeEnded.notify_all();
+        }
+        m_queue->async([this, alive] {
+            if (alive.alive())
+                collectWrite();
+        });
+    });
+}
+
+void PlistUserDefaults::collectWrite()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_finished)
+            return; // `flush` took it in
+        // A change made during a write that failed is tried at once, as any change is; without
+        // one, the pause before the next try holds.
+        const bool changedMeanwhile = !m_changedHere.empty();
+        const bool written = m_finished->written;
+        finishWrite(std::move(*std::exchange(m_finished, std::nullopt)));
+        if (!m_dirty || m_held || !(written || changedMeanwhile))
+            return;
+    }
+    startWrite();
+}
+
 void PlistUserDefaults::flush()
 {
-    std::lock_guard lock(m_writeMutex);
+    std::unique_lock lock(m_mutex);
     m_writeScheduled = false;
+    awaitWrite(lock);
     m_retry.cancel();
     if (!m_dirty || !m_writable || m_closed)
         return;
-    const FolderLock folder(m_file.parent_path());
-    takeChangesFromTheFile();
-    if (!m_writable)
-        return;
-    if (auto failure = writeSnapshot()) {
-        m_lastFailure = *failure;
+    SettingsWriteRequest request = takeRequest();
+    lock.unlock();
+    runWrite(std::move(request));
+    lock.lock();
+    awaitWrite(lock);
+}
+
+void PlistUserDefaults::awaitWrite(std::unique_lock<std::mutex>& lock)
+{
+    m_writeEnded.wait(lock, [this] { return !m_writing || m_finished; });
+    if (m_finished)
+        finishWrite(std::move(*std::exchange(m_finished, std::nullopt)));
+}
+
+void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
+{
+    m_writing = false;
+    for (const auto& report : outcome.reports)
+        m_report(report);
+    if (!outcome.writable)
+        m_writable = false;
+    if (outcome.fromFile) {
+        // A key changed since the write began wins over the file as the write's own keys did.
+        auto changed = m_changedHere;
+        changed.insert(m_changedInWrite.begin(), m_changedInWrite.end());
+        replaceAll(mergedSettings(snapshot(), *outcome.fromFile, changed));
+    }
+    m_seen = outcome.seen;
+    if (!outcome.written) {
+        m_changedHere.merge(m_changedInWrite);
+        m_changedInWrite.clear();
+        m_dirty = true;
+        if (outcome.failure) {
+            writeFailed(*outcome.failure, outcome.diskFault);
+            m_lastFailure = *outcome.failure;
+        }
         return;
     }
-    m_dirty = false;
-    m_changedHere.clear();
-    m_seen = identityAt(followLinks(m_file)).value_or(FileIdentity{});
+    m_changedInWrite.clear();
     m_lastFailure.clear();
     if (m_failedWrites > 0) {
         m_report("defaults saved after " + std::to_string(m_failedWrites)
             + (m_failedWrites == 1 ? " failed write" : " failed writes"));
         m_failedWrites = 0;
     }
-}
-
-void PlistUserDefaults::takeChangesFromTheFile()
-{
-    const fs::path target = followLinks(m_file);
-    const auto now = identityAt(target);
-    // Gone, or as this store left it: nothing to take. A file that was deleted is written anew.
-    if (!now || *now == m_seen)
-        return;
-    const FileRead read = readSettingsFile(target);
-    if (read.error != 0 || !read.notRegular.empty())
-        return; // the write that follows says what is wrong with the path
-    std::string whyNot;
-    auto root = decodePlist(read.bytes, &whyNot);
-    if (!root) {
-        setAside(target, whyNot, "; this run's values are written in its place");
-        return;
-    }
-    replaceAll(mergedSettings(snapshot(), keptSettingsOf(std::move(*root)).values, m_changedHere));
-    m_seen = read.identity;
-}
-
-std::optional<std::string> PlistUserDefaults::writeSnapshot()
-{
-    const std::string bytes = encodePlist(snapshot());
-    if (auto fault = plistFileFault(bytes)) {
-        // Written, it would be set aside at the next start: the old file stays, and only a
-        // change that makes the values smaller can be saved.
-        const std::string why = "the file would be refused on reading (" + *fault + ")";
-        writeFailed(why, false);
-        return why;
-    }
-    try {
-        writeFileAtomically(m_file, bytes);
-    } catch (const fs::filesystem_error& error) {
-        writeFailed(error.what(), true);
-        return std::string(error.what());
-    }
-    return std::nullopt;
 }
 
 void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
@@ -341,7 +286,7 @@ void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
     if (retry) {
         m_retry.replace(m_queue->asyncAfter(pause, [this, alive = m_liveness.token()] {
             if (alive.alive())
-                flush();
+                startWrite();
         }));
     }
 }
@@ -349,7 +294,7 @@ void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
 bool PlistUserDefaults::saveBeforeExit()
 {
     flush();
-    std::lock_guard lock(m_writeMutex);
+    std::lock_guard lock(m_mutex);
     m_closed = true;
     m_retry.cancel();
     if (!m_dirty)

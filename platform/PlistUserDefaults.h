@@ -3,24 +3,19 @@
 #include "platform/Liveness.h"
 #include "platform/MainQueue.h"
 #include "platform/MemoryUserDefaults.h"
+#include "platform/SettingsWrite.h"
+#include "platform/WorkerQueue.h"
 
-#include <cstdint>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 namespace tovalin::platform {
-
-/// Tells one file on disk from another, so a file this store wrote or read is not read again.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = -1;
-    int64_t modifiedNanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
 /// whole file atomically with every key. With a main queue, the changes of one run-loop turn
@@ -29,6 +24,12 @@ struct FileIdentity {
 /// once. A write that fails (a full or read-only disk) keeps the changes pending and, with a
 /// queue, is tried again after a growing pause of a few seconds at most, so the changes reach
 /// the disk soon after it is back; the success is reported.
+///
+/// With a main queue the disk is never touched on the main thread after loading: a write (the
+/// folder lock, the other process's file, the atomic replace with its flushes) runs on a writer
+/// thread of the store's own, from the values as they were when the turn ended. Changes made
+/// meanwhile stay pending for the next write, which starts as soon as the one under way is taken
+/// in on the main queue; reports are made there too. Only `flush()` waits for the disk.
 ///
 /// The store never writes a file its own reader refuses: texts longer than `kLongestStoredText`
 /// (identifiers and names from other applications) are left out with a report, and a file past
@@ -41,8 +42,9 @@ struct FileIdentity {
 /// Several processes may keep one file, as the platform's preferences service lets them: each
 /// write reads the file again first and keeps the keys this store changed since it last read
 /// them, and every other key as the file holds it now (removals included); an advisory lock on
-/// the folder keeps two processes' read-and-write from crossing. What another process wrote
-/// reaches this store's values then, without telling its observers.
+/// the folder, held from that read to the replace, keeps two processes' read-and-write from
+/// crossing. What another process wrote reaches this store's values once the write is taken in,
+/// but for keys changed here meanwhile, without telling its observers.
 ///
 /// A file that is not a usable property list is moved aside (one copy per reason: a later file
 /// set aside for the same reason takes the earlier copy's place), the reason is reported, and
@@ -52,11 +54,14 @@ class PlistUserDefaults final : public MemoryUserDefaults {
 public:
     using Report = std::function<void(const std::string& message)>;
 
-    PlistUserDefaults(std::filesystem::path file, Report report, MainQueue* writeQueue = nullptr);
+    /// `writerActivity` (a virtual run loop in tests) counts the writer thread's work, so virtual
+    /// time waits for a write under way.
+    PlistUserDefaults(std::filesystem::path file, Report report, MainQueue* writeQueue = nullptr,
+        WorkerActivity* writerActivity = nullptr);
     ~PlistUserDefaults() override;
 
     void set(std::string_view key, PropertyValue value) override;
-    /// Writes the pending changes now, held or not.
+    /// Waits for a write under way, then writes the pending changes now, held or not.
     void flush();
     /// Until `releaseWrites`, changes are kept for one later write instead of being written
     /// after their turn: the program's start-up stores its first values only once the bar
@@ -77,34 +82,62 @@ private:
     /// What the store keeps of a file's values: each as `set` would store it, and within the
     /// writer's bounds.
     PropertyValue::Dictionary keptOf(PropertyValue::Dictionary root);
-    void setAside(const std::filesystem::path& target, const std::string& whyNot, const std::string& andThen);
-    /// Takes what another process wrote since this store last read or wrote the file into its
-    /// values, but for the keys changed here. Called with the write lock and the folder lock held.
-    void takeChangesFromTheFile();
     void didChange(std::string_view key) override;
     void scheduleWrite();
-    /// Writes the snapshot; the reason it could not, absent when it did. Called with the write lock held.
-    std::optional<std::string> writeSnapshot();
+    /// On the main queue: hands the pending changes to the writer thread, unless a write is
+    /// under way (its end starts the next).
+    void startWrite();
+    /// What the next write starts from; the pending keys move to the write. Called with the lock held.
+    SettingsWriteRequest takeRequest();
+    /// Runs one write on the writer thread (or, without one, on this thread) and, once it is
+    /// done, leaves its outcome for `collectWrite` or `flush`.
+    void runWrite(SettingsWriteRequest request);
+    /// On the main queue: takes in the write the writer finished, and starts the next when
+    /// changes wait for it.
+    void collectWrite();
+    /// Waits until no write is under way, taking in the one that finished. Called with the lock held.
+    void awaitWrite(std::unique_lock<std::mutex>& lock);
+    /// Takes a finished write's outcome into the store's values and state. Called with the lock held.
+    void finishWrite(SettingsWriteOutcome outcome);
     void writeFailed(const std::string& why, bool diskFault);
 
-    std::filesystem::path m_file;
-    Report m_report;
-    MainQueue* m_queue;
-    std::mutex m_writeMutex;
+    const std::filesystem::path m_file;
+    const Report m_report;
+    MainQueue* const m_queue;
+
+    /// Guards every member from here to `m_held`. Never held across disk I/O, so the main thread
+    /// waits for it only as long as the writer takes to hand in an outcome.
+    std::mutex m_mutex;
+    /// Signalled when a write ends.
+    std::condition_variable m_writeEnded;
     /// False when the file found at start could not be read: it is never written over.
     bool m_writable = true;
+    /// Changes wait to be written.
     bool m_dirty = false;
     bool m_closed = false;
     int m_failedWrites = 0;
     std::string m_lastFailure;
-    /// The keys set or removed since the file was last read or written: they win over the file's.
+    /// The keys set or removed since the file was last read or written, but for those of the
+    /// write under way: they win over the file's.
     std::set<std::string, std::less<>> m_changedHere;
+    /// The keys changed before the write under way began: it writes them; should it fail they
+    /// are pending again.
+    std::set<std::string, std::less<>> m_changedInWrite;
     /// The file as this store last read or wrote it; another file there was written by another process.
     FileIdentity m_seen;
+    /// A write is under way, from its start until its outcome is taken in.
+    bool m_writing = false;
+    /// The outcome of the writer thread's write, until it is taken in.
+    std::optional<SettingsWriteOutcome> m_finished;
     WorkSlot m_retry;
     bool m_writeScheduled = false;
     bool m_held = false;
+
+    /// Unchanged after construction; work posted to the main queue checks it.
     Liveness m_liveness;
+
+    /// The writer thread, with a main queue only; it sleeps while nothing is pending.
+    std::unique_ptr<WorkerQueue> m_writer;
 };
 
 } // namespace tovalin::platform

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int g_writes = 0;
+// The writer thread counts, the test reads.
+std::atomic<int> g_writes = 0;
 void countWrites(AtomicWriteStep step)
 {
     if (step == AtomicWriteStep::renamed)
@@ -94,10 +96,11 @@ protected:
     }
     void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    PlistUserDefaults open(MainQueue* queue = nullptr)
+    /// On `loop` the store writes on its writer thread, which the loop waits for.
+    PlistUserDefaults open(tovalin::sim::VirtualRunLoop* loop = nullptr)
     {
         return PlistUserDefaults(
-            file, [this](const std::string& m) { reports.push_back(m); }, queue);
+            file, [this](const std::string& m) { reports.push_back(m); }, loop, loop);
     }
     std::string allReports() const
     {
@@ -309,7 +312,7 @@ struct DiskFault {
     const char* says;
 };
 DiskFault g_diskFault{};
-bool g_diskFailing = false;
+std::atomic<bool> g_diskFailing = false;
 
 int failingDisk(AtomicWriteCall call)
 {

@@ -68,7 +68,7 @@ void runProgram(const fs::path& file)
 {
     sim::VirtualRunLoop loop;
     platform::PlistUserDefaults defaults(
-        file, [](const std::string&) {}, &loop);
+        file, [](const std::string&) {}, &loop, &loop);
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
     // With the system's allow-list a tier is stored as soon as it is chosen.

@@ -107,7 +107,7 @@ sim::Scenario soakScenario(bool firstStart, bool menuBarFramework)
 
 SoakWorld::SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile)
     : defaults(
-        settingsFile, [this](const std::string& message) { settingsReports.push_back(message); }, &loop)
+        settingsFile, [this](const std::string& message) { settingsReports.push_back(message); }, &loop, &loop)
     , desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), std::move(scenario))
     , windows(desktop.screens(), desktop.workspace())
 {

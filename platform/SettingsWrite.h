@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/PropertyValue.h"
+#include "platform/SettingsFile.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tovalin::platform {
+
+/// What one write of the settings file starts from: the store's values when it was asked for,
+/// the keys changed since the file was last read or written, and the file as last read or written.
+struct SettingsWriteRequest {
+    PropertyValue::Dictionary values;
+    std::set<std::string, std::less<>> changedHere;
+    FileIdentity seen;
+};
+
+/// What one write found and did.
+struct SettingsWriteOutcome {
+    /// What the store keeps of the file another process wrote since `seen`, when the write read
+    /// it: the store takes it for every key it did not change.
+    std::optional<PropertyValue::Dictionary> fromFile;
+    /// The file as this write read or wrote it.
+    FileIdentity seen;
+    /// The file was replaced.
+    bool written = false;
+    /// Why it was not, for a write that was tried; `diskFault` when the disk refused it (worth
+    /// trying again) rather than the values (a file the reader would refuse).
+    std::optional<std::string> failure;
+    bool diskFault = false;
+    /// False when the file found was unreadable and could not be moved aside: nothing may be
+    /// written over it, now or later.
+    bool writable = true;
+    /// What the store is to report, in order.
+    std::vector<std::string> reports;
+};
+
+/// One write of the settings file: under the folder's advisory lock, so no other process's
+/// read-and-write crosses it, reads what another process wrote since `seen` and merges it key by
+/// key (`mergedSettings`), then replaces the file atomically, unless the result would be a file
+/// the reader refuses. Blocks on the disk and on the lock: the store runs it on its writer thread.
+SettingsWriteOutcome writeSettings(const std::filesystem::path& file, SettingsWriteRequest request);
+
+} // namespace tovalin::platform
