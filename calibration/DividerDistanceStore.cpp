@@ -30,8 +30,7 @@ std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
     const auto* fields = stored->getIf<PropertyValue::Dictionary>();
     if (!fields)
         return ignored("value of type " + std::string(platform::kindName(*stored)));
-    const auto distanceValue = fields->find(std::string(distanceField));
-    const auto distance = distanceValue == fields->end() ? std::nullopt : storedNumber(distanceValue->second);
+    const auto distance = storedNumberField(*fields, distanceField);
     // No bar is wider than the longest length a separator may take.
     if (!distance || !std::isfinite(*distance) || !(*distance > 0)
         || *distance > MenuBarVisibilityPolicy::collapseLengthCeiling)

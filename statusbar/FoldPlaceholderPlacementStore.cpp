@@ -22,8 +22,7 @@ std::optional<OwnPositions> ignored(const std::string& what)
 /// The field's number; absent when the field is missing or not a finite number.
 std::optional<double> position(const PropertyValue::Dictionary& fields, std::string_view field)
 {
-    const auto value = fields.find(std::string(field));
-    const auto number = value == fields.end() ? std::nullopt : storedNumber(value->second);
+    const auto number = storedNumberField(fields, field);
     return number && std::isfinite(*number) ? number : std::nullopt;
 }
 
