@@ -3,7 +3,7 @@
 #include "app/Diag.h"
 #include "app/LogNumber.h"
 #include "calibration/CalibrationRestorePolicy.h"
-#include "calibration/StoredNumber.h"
+#include "calibration/StoredFields.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "app/Diag.h"
 #include "app/LogNumber.h"
 #include "calibration/CollapseLengthCache.h"
-#include "calibration/StoredNumber.h"
+#include "calibration/StoredFields.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -24,12 +24,10 @@ std::optional<KeptDistance> ignored(const std::string& what)
 
 std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
 {
-    const auto stored = defaults.object(key);
-    if (!stored)
-        return std::nullopt;
-    const auto* fields = stored->getIf<PropertyValue::Dictionary>();
+    const auto fields
+        = storedDictionary(defaults, key, [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
     if (!fields)
-        return ignored("value of type " + std::string(platform::kindName(*stored)));
+        return std::nullopt;
     const auto distance = storedNumberField(*fields, distanceField);
     // No bar is wider than the longest length a separator may take.
     if (!distance || !std::isfinite(*distance) || !(*distance > 0)

@@ -1,7 +1,7 @@
 #include "statusbar/FoldPlaceholderPlacementStore.h"
 
 #include "app/Diag.h"
-#include "calibration/StoredNumber.h"
+#include "calibration/StoredFields.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -30,12 +30,10 @@ std::optional<double> position(const PropertyValue::Dictionary& fields, std::str
 
 std::optional<OwnPositions> load(const platform::UserDefaults& defaults)
 {
-    const auto stored = defaults.object(key);
-    if (!stored)
-        return std::nullopt;
-    const auto* fields = stored->getIf<PropertyValue::Dictionary>();
+    const auto fields
+        = storedDictionary(defaults, key, [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
     if (!fields)
-        return ignored("value of type " + std::string(platform::kindName(*stored)));
+        return std::nullopt;
     const auto fold = position(*fields, foldField);
     const auto placeholder = position(*fields, placeholderField);
     if (!fold || !placeholder || (fields->contains(std::string(hiddenField)) && !position(*fields, hiddenField)))
