@@ -54,7 +54,8 @@ constexpr const char* kHelp
 constexpr double kLongestWait = 600;
 
 // A window shows what a line did within a few turns of the run loop (the change, its drawing,
-// the focus that follows); a line that acts on a window waits this long after the line before.
+// the focus that follows); a line that acts on a window waits this long after the last line that
+// did something.
 constexpr double kCatchUp = 0.05;
 
 // Lines that read or work this program's windows.
@@ -62,6 +63,13 @@ bool actsOnWindow(std::string_view line)
 {
     const auto w = DesktopConsole::words(line);
     return !w.empty() && (w[0] == "press" || w[0] == "type" || w[0] == "key" || w[0] == "windows");
+}
+
+// Lines that only print what is there: nothing they do needs catching up with.
+bool onlyReads(std::string_view line)
+{
+    const auto w = DesktopConsole::words(line);
+    return !w.empty() && (w[0] == "help" || w[0] == "bar" || w[0] == "windows" || w[0] == "defaults");
 }
 
 // Whole numbers without a fraction, others with one decimal.
@@ -153,7 +161,9 @@ void DesktopConsole::handleLine(std::string_view line)
 
 void DesktopConsole::runLine(std::string_view line)
 {
-    if (!m_queue) {
+    // A line that only reads leaves nothing to catch up with: a reading polled between two
+    // presses does not hold the second one back.
+    if (!m_queue || onlyReads(line)) {
         run(line);
         showCommandLayout();
         return;

@@ -87,6 +87,23 @@ TEST_F(ConsoleWait, RefusesWhatIsNotADurationAndWaitsForNothing)
     EXPECT_EQ(lines[4], "cannot wait 2s: give seconds from 0 to 600");
 }
 
+TEST_F(ConsoleWait, ALineOnAWindowWaitsForTheLastLineThatDidSomethingNotForAReading)
+{
+    console.handleLine("quit-app com.example.A");
+    lines.clear();
+    console.handleLine("windows");
+    EXPECT_TRUE(lines.empty()) << "held while the windows catch up with the line before";
+    loop.advance(0.1);
+    EXPECT_EQ(lines, std::vector<std::string>{"windows: no windows here"});
+
+    // The bar polled between two lines on a window, as a person watching it does.
+    lines.clear();
+    console.handleLine("bar");
+    console.handleLine("windows");
+    ASSERT_EQ(lines.size(), 2u) << "a reading leaves nothing to catch up with";
+    EXPECT_EQ(lines[1], "windows: no windows here");
+}
+
 } // namespace
 
 // --- The real program ---------------------------------------------------------------------------
