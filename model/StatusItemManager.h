@@ -202,6 +202,10 @@ public:
     ItemCategory displayedTier(const MenuBarAppItem& item) const;
     /// Whether the item belongs in the preferences window's list of menu-bar rules.
     bool includesMenuBarRule(const MenuBarAppItem& item) const;
+    /// The same two for many items at once: `nativeEngineAvailable` is what
+    /// NativeVisibilityEngine::isAvailable() says, asked once for all of them.
+    ItemCategory displayedTier(const MenuBarAppItem& item, bool nativeEngineAvailable) const;
+    bool includesMenuBarRule(const MenuBarAppItem& item, bool nativeEngineAvailable) const;
     bool showsZonesPage() const;
     /// Shows `text` for 2.5 s after the last call; a newer toast replaces it at once.
     void showToast(std::string text);

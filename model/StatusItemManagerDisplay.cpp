@@ -12,7 +12,12 @@ namespace tovalin {
 
 ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item) const
 {
-    if (NativeVisibilityEngine::shared().isAvailable())
+    return displayedTier(item, NativeVisibilityEngine::shared().isAvailable());
+}
+
+ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item, bool nativeEngineAvailable) const
+{
+    if (nativeEngineAvailable)
         return item.category();
     // From system version 26 on only the observation counts, not the ledger's confirmations.
     std::optional<std::string> confirmed;
@@ -35,8 +40,13 @@ ItemCategory StatusItemManager::displayedTier(const MenuBarAppItem& item) const
 
 bool StatusItemManager::includesMenuBarRule(const MenuBarAppItem& item) const
 {
+    return includesMenuBarRule(item, NativeVisibilityEngine::shared().isAvailable());
+}
+
+bool StatusItemManager::includesMenuBarRule(const MenuBarAppItem& item, bool nativeEngineAvailable) const
+{
     return MenuBarCatalogPolicy::includesRule(item.hasSavedTier(), m_accessibleMenuBarCatalogReady.get(),
-        hasAccessibleMenuBarItem(item.bundleId()), NativeVisibilityEngine::shared().isAvailable(),
+        hasAccessibleMenuBarItem(item.bundleId()), nativeEngineAvailable,
         m_attributedBundleIDs->count(TextCase::lowercased(item.bundleId())) > 0);
 }
 

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "model/MenuBarAttribution.h"
 #include "model/MenuBarWindowProbe.h"
+#include "model/NativeVisibilityEngine.h"
 #include "model/ObservedZonesStore.h"
 #include "model/PlacementPolicy.h"
 #include "model/StatusBarSeam.h"
@@ -106,8 +107,11 @@ void StatusItemManager::publishObservedZones(
 std::map<std::string, std::string> StatusItemManager::menuBarAssignments() const
 {
     std::map<std::string, std::string> assignments;
-    for (const auto& item : m_items.get())
-        assignments.emplace(TextCase::lowercased(item->bundleId()), std::string(rawValue(displayedTier(*item))));
+    const bool native = NativeVisibilityEngine::shared().isAvailable();
+    for (const auto& item : m_items.get()) {
+        assignments.emplace(
+            TextCase::lowercased(item->bundleId()), std::string(rawValue(displayedTier(*item, native))));
+    }
     return assignments;
 }
 

@@ -19,7 +19,8 @@ Inputs Inputs::fromInventory()
     inputs.nativeEngineAvailable = NativeVisibilityEngine::shared().isAvailable();
     const auto& zones = inventory.observedZones();
     auto entryOf = [&](const MenuBarAppItem::Ptr& item, const std::string& lowered) {
-        Entry entry{item, inventory.displayedTier(*item), inventory.includesMenuBarRule(*item), std::nullopt, false};
+        Entry entry{item, inventory.displayedTier(*item, inputs.nativeEngineAvailable),
+            inventory.includesMenuBarRule(*item, inputs.nativeEngineAvailable), std::nullopt, false};
         if (auto it = zones.find(lowered); it != zones.end())
             entry.observedZone = it->second;
         if (!inputs.nativeEngineAvailable)

@@ -82,11 +82,11 @@ std::optional<LibraryHandle> SimulatedMenuBarFramework::openLibrary(std::string_
     return LibraryHandle{kLibraryHandle};
 }
 
-std::optional<std::string> SimulatedMenuBarFramework::classNameLocked(FrameworkClass cls) const
+std::optional<std::string_view> SimulatedMenuBarFramework::classNameLocked(FrameworkClass cls) const
 {
     if (!m_loaded)
         return std::nullopt;
-    std::string name;
+    std::string_view name;
     if (cls == kConfigurationClass)
         name = kAssessmentConfigurationClass;
     else if (cls == kAssertionClass)

@@ -131,7 +131,7 @@ private:
     class ConfigurationObject;
     class AssertionObject;
 
-    std::optional<std::string> classNameLocked(platform::FrameworkClass cls) const;
+    std::optional<std::string_view> classNameLocked(platform::FrameworkClass cls) const;
     bool respondsLocked(platform::FrameworkClass cls, std::string_view selector) const;
     std::optional<std::vector<std::string>> governingLocked() const;
     void completeActivation(std::uint64_t assertionID, ActivationScript script, CompletionHandler handler);
