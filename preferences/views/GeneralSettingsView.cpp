@@ -46,6 +46,10 @@ QPushButton* menuButton(QWidget* parent, QMenu*& menu)
     auto* button = new qt::PopUpButton(parent);
     button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::callout, QFont::Medium));
     menu = new QMenu(button);
+    // A menu is sized when it pops up. Left pending, its first resize comes with the window's
+    // first paint (the tab marker's shadow renders the window's pending resizes, hidden pop-ups
+    // included) and lays out every entry, each language's name in its own script, for nothing.
+    menu->setAttribute(Qt::WA_PendingResizeEvent, false);
     button->setMenu(menu);
     return button;
 }

@@ -244,13 +244,17 @@ void ItemRulesSettingsView::render()
     m_unplacedBanner->setVisible(Presentation::showsUnplacedPinnedBanner(m_env.system().osMajorVersion(), unplaced));
     PreferenceText::display(
         *m_unplacedText, PreferenceText::fromUtf8(formatText(localization.tr("mas_unplaced_count"), {unplaced})));
-    keepWrappedHeight(*m_unplacedText);
+    // A hidden banner's text is measured when render shows it; wrapped at no width, a long
+    // text costs milliseconds.
+    if (!m_unplacedBanner->isHidden())
+        keepWrappedHeight(*m_unplacedText);
     PreferenceText::display(*m_unplacedAction, localized("mas_unplaced_action"));
 
     const bool foldingEffective = StatusBarController::shared().foldingEffective().get();
     m_foldingBanner->setVisible(!foldingEffective);
     PreferenceText::display(*m_foldingText, localized("folding_ineffective_banner"));
-    keepWrappedHeight(*m_foldingText);
+    if (!m_foldingBanner->isHidden())
+        keepWrappedHeight(*m_foldingText);
     m_foldingText->setToolTip(m_foldingText->text());
     PreferenceText::display(*m_repairOrder, localized("order_repair_action"));
 
