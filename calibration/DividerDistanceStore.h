@@ -35,8 +35,8 @@ struct KeptSpans {
 
 struct KeptDistance {
     double distance = 0;
-    /// The folded items the distance spans come from these; with others running it is not
-    /// theirs.
+    /// The folded items the distance spans come from these; without spans, with others running
+    /// it is not theirs.
     std::vector<std::string> applications;
     /// Absent when written before they were kept, or left out: then the distance holds only
     /// beside the same applications.

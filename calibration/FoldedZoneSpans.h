@@ -15,7 +15,8 @@ class Environment;
 /// What each application's items take of the divider distance, read while both separators are
 /// short: an application that quits while the bar stays folded takes its part of the distance
 /// along, and one that starts again brings it back, so the distance follows without laying the
-/// separators out short again. Main thread; owned by the shelf divider's calibration.
+/// separators out short again, in this run or, kept with the distance, in a later one. Main
+/// thread; owned by the shelf divider's calibration.
 class FoldedZoneSpans {
 public:
     /// One other application's item window between the divider and the fold separator.
