@@ -20,6 +20,42 @@ std::optional<KeptDistance> ignored(const std::string& what)
     return std::nullopt;
 }
 
+/// A span no bar could hold.
+bool unusableSpan(std::optional<double> span)
+{
+    return !span || !std::isfinite(*span) || *span < 0 || *span > MenuBarVisibilityPolicy::collapseLengthCeiling;
+}
+
+/// The spans: absent when none were stored, and absent with a log line when any of them is
+/// unusable, as an application left without its span would be taken for one without folded items.
+std::optional<KeptSpans> spansOf(const PropertyValue::Dictionary& fields)
+{
+    if (!fields.contains(spansField))
+        return std::nullopt;
+    auto ignoredSpans = [](const std::string& what) -> std::optional<KeptSpans> {
+        MenuBarLog::log("divider distance ignored stored " + what
+            + "; the distance is kept only beside the applications it was measured beside");
+        return std::nullopt;
+    };
+    KeptSpans kept;
+    for (const auto& [field, into] : {std::pair{spansField, &kept.taken}, {departedSpansField, &kept.departed}}) {
+        const auto stored = fields.find(field);
+        if (stored == fields.end())
+            continue;
+        const auto* entries = stored->second.getIf<PropertyValue::Dictionary>();
+        if (!entries)
+            return ignoredSpans(std::string(field) + " of type " + platform::kindName(stored->second));
+        for (const auto& [bundle, value] : *entries) {
+            const auto span = storedNumber(value);
+            if (unusableSpan(span))
+                return ignoredSpans(
+                    std::string(field) + " " + bundle + "=" + (span ? LogNumber::text(*span) : std::string("none")));
+            into->emplace(bundle, *span);
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
@@ -33,7 +69,7 @@ std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
     if (!distance || !std::isfinite(*distance) || !(*distance > 0)
         || *distance > MenuBarVisibilityPolicy::collapseLengthCeiling)
         return ignored("distance=" + (distance ? LogNumber::text(*distance) : std::string("none")));
-    KeptDistance kept{*distance, {}};
+    KeptDistance kept{*distance, {}, std::nullopt};
     const auto applications = fields->find(std::string(applicationsField));
     const auto* list = applications == fields->end() ? nullptr : applications->second.getIf<PropertyValue::Array>();
     if (!list)
@@ -44,14 +80,25 @@ std::optional<KeptDistance> load(const platform::UserDefaults& defaults)
             return ignored("applications");
         kept.applications.push_back(*text);
     }
+    kept.spans = spansOf(*fields);
     return kept;
 }
 
 void store(platform::UserDefaults& defaults, const KeptDistance& kept)
 {
-    defaults.set(key,
-        PropertyValue(PropertyValue::Dictionary{{std::string(distanceField), PropertyValue(kept.distance)},
-            {std::string(applicationsField), PropertyValue::stringArray(kept.applications)}}));
+    PropertyValue::Dictionary fields{{std::string(distanceField), PropertyValue(kept.distance)},
+        {std::string(applicationsField), PropertyValue::stringArray(kept.applications)}};
+    auto dictionary = [](const std::map<std::string, double>& spans) {
+        PropertyValue::Dictionary entries;
+        for (const auto& [bundle, span] : spans)
+            entries.emplace(bundle, PropertyValue(span));
+        return PropertyValue(std::move(entries));
+    };
+    if (kept.spans) {
+        fields.emplace(std::string(spansField), dictionary(kept.spans->taken));
+        fields.emplace(std::string(departedSpansField), dictionary(kept.spans->departed));
+    }
+    defaults.set(key, PropertyValue(std::move(fields)));
 }
 
 } // namespace tovalin::DividerDistanceStore

@@ -35,27 +35,60 @@ std::set<std::string> FoldedZoneSpans::running() const
     return bundles;
 }
 
+std::vector<FoldedZoneSpans::ItemWindow> FoldedZoneSpans::itemWindows() const
+{
+    const int own = m_env.workspace().currentApplication().processIdentifier;
+    std::map<int, std::string> bundles;
+    for (const auto& app : m_env.workspace().runningApplications())
+        if (!app.isTerminated && app.bundleIdentifier && app.processIdentifier != own)
+            bundles[app.processIdentifier] = TextCase::lowercased(*app.bundleIdentifier);
+    const auto entries = m_env.windowList().copyWindowInfo(platform::WindowListOptions::all, platform::kNullWindowID);
+    std::vector<ItemWindow> windows;
+    for (const auto& entry : entries.value_or(std::vector<platform::WindowInfo>{})) {
+        const auto bundle = bundles.find(entry.ownerProcessIdentifier);
+        if (entry.bounds && entry.layer == platform::WindowLayers::statusItem && bundle != bundles.end())
+            windows.push_back({bundle->second, *entry.bounds, entry.isOnScreen});
+    }
+    return windows;
+}
+
 void FoldedZoneSpans::record(double dividerMaxX, double rightEdge)
 {
     m_recordedAt = m_env.clock().now();
     m_departed.clear();
-    std::map<int, std::string> bundles;
-    for (const auto& app : m_env.workspace().runningApplications())
-        if (!app.isTerminated && app.bundleIdentifier)
-            bundles[app.processIdentifier] = TextCase::lowercased(*app.bundleIdentifier);
-    const auto entries
-        = m_env.windowList().copyWindowInfo(platform::WindowListOptions::onScreenOnly, platform::kNullWindowID);
     std::vector<Window> windows;
-    for (const auto& entry : entries.value_or(std::vector<platform::WindowInfo>{})) {
-        const auto bundle = bundles.find(entry.ownerProcessIdentifier);
+    std::set<std::string> elsewhere;
+    for (const auto& window : itemWindows()) {
         // The own items all stand outside the range: the divider ends at its left end and the
         // placeholder or the fold separator begins at its right end.
-        if (!entry.bounds || entry.layer != platform::WindowLayers::statusItem || bundle == bundles.end())
-            continue;
-        if (entry.bounds->minX() >= dividerMaxX && entry.bounds->maxX() <= rightEdge)
-            windows.push_back({bundle->second, entry.bounds->minX()});
+        if (window.inView && window.bounds.minX() >= dividerMaxX && window.bounds.maxX() <= rightEdge)
+            windows.push_back({window.bundle, window.bounds.minX()});
+        else
+            elsewhere.insert(window.bundle);
     }
     m_spans = spansOf(std::move(windows), rightEdge);
+    // The applications with items only elsewhere are known to take none of it.
+    for (const auto& bundle : elsewhere)
+        m_spans.emplace(bundle, 0.0);
+}
+
+void FoldedZoneSpans::restore(std::map<std::string, double> spans, std::map<std::string, double> departed)
+{
+    m_recordedAt = m_env.clock().now();
+    m_spans = std::move(spans);
+    m_departed = std::move(departed);
+}
+
+std::map<std::string, bool> FoldedZoneSpans::itemsRightOf(double x) const
+{
+    std::map<std::string, bool> applications;
+    for (const auto& window : itemWindows()) {
+        const bool right = window.inView && window.bounds.minX() >= x;
+        const auto [entry, added] = applications.emplace(window.bundle, right);
+        if (!added)
+            entry->second = entry->second && right;
+    }
+    return applications;
 }
 
 std::optional<FoldedZoneSpans::Derived> FoldedZoneSpans::derive(double distance)
@@ -71,7 +104,8 @@ std::optional<FoldedZoneSpans::Derived> FoldedZoneSpans::derive(double distance)
                 continue;
             }
             distance += sign * it->second;
-            names += (names.empty() ? "" : ",") + it->first;
+            if (it->second > 0)
+                names += (names.empty() ? "" : ",") + it->first;
             to.insert(*it);
             it = from.erase(it);
         }

@@ -59,19 +59,56 @@ std::vector<std::string> HiddenDividerCalibration::applicationsInBar()
     return running;
 }
 
-void HiddenDividerCalibration::adoptKeptDistance()
+void HiddenDividerCalibration::adoptKeptDistance(const platform::Rect& fold)
 {
     const auto kept = std::exchange(m_kept, std::nullopt);
     if (!kept)
         return;
-    // An application that came or went since may have taken its folded items along.
-    if (kept->applications != applicationsInBar()) {
-        MenuBarLog::log(
-            "divider distance kept=" + LogNumber::whole(kept->distance) + " dropped reason=applications-changed");
+    const std::string dropped = "divider distance kept=" + LogNumber::whole(kept->distance) + " dropped";
+    // Without spans, an application that came or went since may have taken folded items along.
+    if (!kept->spans) {
+        if (kept->applications != applicationsInBar()) {
+            MenuBarLog::log(dropped + " reason=applications-changed");
+            return;
+        }
+        m_dividerDistance = kept->distance;
+        MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
         return;
     }
-    m_dividerDistance = kept->distance;
-    MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
+    if (const auto unmeasured = unmeasuredApplications(*kept->spans, fold); !unmeasured.empty()) {
+        std::string names;
+        for (const auto& bundle : unmeasured)
+            names += (names.empty() ? "" : ",") + bundle;
+        MenuBarLog::log(dropped + " reason=applications-changed unmeasured=" + names);
+        return;
+    }
+    // Those that quit since take their spans along, those that run again bring theirs back.
+    m_spans.restore(kept->spans->taken, kept->spans->departed);
+    const auto derived = m_spans.derive(kept->distance);
+    if (!derived) {
+        m_dividerDistance = kept->distance;
+        MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
+        return;
+    }
+    if (!takeDerived(*derived)) {
+        MenuBarLog::log(dropped + " " + derived->changes);
+        return;
+    }
+    MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance)
+        + " kept derived from=" + LogNumber::whole(kept->distance) + " " + derived->changes);
+}
+
+std::vector<std::string> HiddenDividerCalibration::unmeasuredApplications(
+    const DividerDistanceStore::KeptSpans& spans, const platform::Rect& fold) const
+{
+    // Every application with items when the distance was read has a span, 0 for items elsewhere.
+    // One without has folded items off the bar now as it would have items between the
+    // separators: only items in view right of the fold separator stand outside the distance.
+    std::vector<std::string> unmeasured;
+    for (const auto& [bundle, right] : m_spans.itemsRightOf(fold.maxX()))
+        if (!right && !spans.taken.contains(bundle) && !spans.departed.contains(bundle))
+            unmeasured.push_back(bundle);
+    return unmeasured;
 }
 
 bool HiddenDividerCalibration::captureDividerDistanceIfShort()
@@ -108,10 +145,8 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     recordSpansIfStale(*fold, *divider, stored);
     // Kept with the applications it was read beside: written again once they changed.
     const auto membershipChanged = m_host.menuBarMembershipChangedAt();
-    if (stored || !m_keptAt || (membershipChanged && *membershipChanged >= *m_keptAt)) {
-        DividerDistanceStore::store(m_env.defaults(), {*m_dividerDistance, applicationsInBar()});
-        m_keptAt = m_env.clock().now();
-    }
+    if (stored || !m_keptAt || (membershipChanged && *membershipChanged >= *m_keptAt))
+        keep();
     if (!stored) {
         m_host.startupCollapseFramesReady();
         return false;
@@ -148,17 +183,32 @@ void HiddenDividerCalibration::followMembershipChange()
     if (!derived)
         return;
     const double was = *m_dividerDistance;
-    // Nothing but the fold separator's own width can be left between the separators.
-    if (!(derived->distance >= Policy::shelfHiddenFloorLength)) {
-        m_dividerDistance.reset();
+    if (!takeDerived(*derived)) {
         MenuBarLog::log("divider distance=" + LogNumber::whole(was) + " dropped " + derived->changes);
         return;
     }
-    m_dividerDistance = derived->distance;
-    DividerDistanceStore::store(m_env.defaults(), {derived->distance, applicationsInBar()});
-    m_keptAt = m_env.clock().now();
     MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance) + " derived from=" + LogNumber::whole(was)
         + " " + derived->changes);
+}
+
+bool HiddenDividerCalibration::takeDerived(const FoldedZoneSpans::Derived& derived)
+{
+    // Nothing but the fold separator's own width can be left between the separators.
+    if (!(derived.distance >= Policy::shelfHiddenFloorLength)) {
+        m_dividerDistance.reset();
+        return false;
+    }
+    m_dividerDistance = derived.distance;
+    keep();
+    return true;
+}
+
+void HiddenDividerCalibration::keep()
+{
+    DividerDistanceStore::store(m_env.defaults(),
+        {*m_dividerDistance, applicationsInBar(),
+            DividerDistanceStore::KeptSpans{m_spans.spans(), m_spans.departed()}});
+    m_keptAt = m_env.clock().now();
 }
 
 void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
@@ -170,7 +220,7 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     if (!(fold.width() > Policy::shortDividerWidthLimit) || m_host.placeholderStandsRightOfFold())
         return;
     if (!m_dividerDistance)
-        adoptKeptDistance();
+        adoptKeptDistance(fold);
     followMembershipChange();
     if (!m_dividerDistance)
         return;

@@ -65,12 +65,22 @@ private:
     /// While the fold separator is long: moves the short baseline with its right edge, or takes
     /// one there for a kept distance.
     void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
-    /// The distance kept from an earlier run, while the applications in the bar are the ones it
-    /// was read beside.
-    void adoptKeptDistance();
+    /// The distance kept from an earlier run, derived from the spans kept with it for the
+    /// applications that came or went since; without spans, only while the applications in the
+    /// bar are the ones it was read beside.
+    void adoptKeptDistance(const platform::Rect& fold);
+    /// The applications with an item left of `fold` (between the separators or off the bar) and
+    /// no span kept: the distance cannot tell what theirs take of it.
+    std::vector<std::string> unmeasuredApplications(
+        const DividerDistanceStore::KeptSpans& spans, const platform::Rect& fold) const;
     /// After applications came or went while the separators were long: the distance without
     /// the spans of those that quit and with those of those that came back.
     void followMembershipChange();
+    /// Takes a derived distance and keeps it; false, with the distance dropped, when nothing but
+    /// the fold separator's own width would be left between the separators.
+    bool takeDerived(const FoldedZoneSpans::Derived& derived);
+    /// Stores the distance with the applications in the bar and the spans known.
+    void keep();
     /// Reads the applications' spans beside the short divider when the distance is new or the
     /// applications changed since the last reading.
     void recordSpansIfStale(const platform::Rect& fold, const platform::Rect& divider, bool distanceStored);

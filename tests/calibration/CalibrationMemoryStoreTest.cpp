@@ -197,7 +197,7 @@ TEST_F(CalibrationMemoryStoreTest, AStoredDividerDistanceReadsBackAndAnUnusableO
     using namespace tovalin::DividerDistanceStore;
     EXPECT_EQ(load(defaults), std::nullopt) << "nothing stored";
     EXPECT_TRUE(logged().empty());
-    const KeptDistance kept{200, {"com.example.backup", "com.example.chat"}};
+    const KeptDistance kept{200, {"com.example.backup", "com.example.chat"}, std::nullopt};
     store(defaults, kept);
     EXPECT_EQ(load(defaults), kept);
     EXPECT_TRUE(logged().empty());
@@ -208,7 +208,7 @@ TEST_F(CalibrationMemoryStoreTest, AStoredDividerDistanceReadsBackAndAnUnusableO
     };
     const auto none = PropertyValue::stringArray({});
     defaults.set(key, value(PropertyValue(int64_t{184}), none));
-    EXPECT_EQ(load(defaults), (KeptDistance{184, {}})) << "an integer is a length too";
+    EXPECT_EQ(load(defaults), (KeptDistance{184, {}, std::nullopt})) << "an integer is a length too";
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const auto& [stored, line] :
@@ -229,4 +229,43 @@ TEST_F(CalibrationMemoryStoreTest, AStoredDividerDistanceReadsBackAndAnUnusableO
         ASSERT_EQ(logged().size(), 1u);
         EXPECT_NE(logged().front().find("divider distance ignored " + line), std::string::npos) << logged().front();
     }
+}
+
+TEST_F(CalibrationMemoryStoreTest, KeptSpansReadBackAndUnusableOnesAreLoggedAndLeftOutAlone)
+{
+    using namespace tovalin::DividerDistanceStore;
+    const KeptDistance kept{200, {"com.example.chat"},
+        KeptSpans{{{"com.example.chat", 0.0}, {"com.example.clouddrive", 30.0}}, {{"com.example.clipboard", 30.0}}}};
+    store(defaults, kept);
+    EXPECT_EQ(load(defaults), kept);
+    EXPECT_TRUE(logged().empty());
+
+    const auto fields = *defaults.object(key)->getIf<PropertyValue::Dictionary>();
+    auto with = [&](std::string_view field, PropertyValue value) {
+        auto changed = fields;
+        changed[std::string(field)] = std::move(value);
+        return PropertyValue(std::move(changed));
+    };
+    auto spans = [](PropertyValue value) { return PropertyValue(PropertyValue::Dictionary{{"com.example.a", value}}); };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [stored, line] : std::vector<std::pair<PropertyValue, std::string>>{
+             {with(spansField, PropertyValue(30.0)), "stored spans of type real"},
+             {with(departedSpansField, PropertyValue::stringArray({})), "stored departedSpans of type array"},
+             {with(spansField, spans(PropertyValue("30"))), "stored spans com.example.a=none"},
+             {with(spansField, spans(PropertyValue(-2.0))), "stored spans com.example.a=-2.0"},
+             {with(departedSpansField, spans(PropertyValue(nan))), "stored departedSpans com.example.a=nan"},
+             {with(spansField, spans(PropertyValue(1e9))), "stored spans com.example.a=1000000000.0"}}) {
+        SCOPED_TRACE(line);
+        log.clear();
+        defaults.set(key, stored);
+        EXPECT_EQ(load(defaults), (KeptDistance{200, {"com.example.chat"}, std::nullopt}))
+            << "the distance and its applications stay, as in a file written before the spans were kept";
+        ASSERT_EQ(logged().size(), 1u);
+        EXPECT_NE(logged().front().find("divider distance ignored " + line), std::string::npos) << logged().front();
+    }
+    log.clear();
+    defaults.set(key, with(spansField, spans(PropertyValue(int64_t{22}))));
+    EXPECT_EQ(load(defaults)->spans, (KeptSpans{{{"com.example.a", 22.0}}, {{"com.example.clipboard", 30.0}}}))
+        << "an integer is a length too";
+    EXPECT_TRUE(logged().empty());
 }

@@ -3,6 +3,7 @@
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/DividerDistanceStore.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
@@ -444,24 +445,127 @@ TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutS
     EXPECT_EQ(judge.breaches(), "");
 }
 
-// CloudDrive, a folded item, does not start again: the kept distance spans it, and a divider
-// planned from it would stand 30 pt off its place and read as ejected down to the floor. It is
-// left aside and the first shelf measures the distance afresh, as a start without one does.
-TEST_F(DividerAfterRestart, AKeptDistanceIsLeftAsideWhenTheApplicationsInTheBarChanged)
+namespace {
+
+/// A restart beside other applications than the kept distance was read beside. CloudDrive and
+/// Clipboard are folded items, each taking 30 pt of the 200 the first run measures.
+struct ChangedRestart {
+    const char* name;
+    /// Quits while the first run's bar is folded, before that run quits.
+    const char* quitsInTheFirstRun;
+    /// Not running when the second run starts.
+    const char* notRunningAtRestart;
+    const char* line;
+    int distance;
+};
+
+void PrintTo(const ChangedRestart& change, std::ostream* out)
 {
-    ProgramLife run(settings);
-    ASSERT_TRUE(run.program.desktop.quit("com.example.clouddrive"));
+    *out << change.name;
+}
+
+class DividerAfterAChangedRestart : public ::testing::TestWithParam<ChangedRestart> {
+protected:
+    static platform::PropertyValue::Dictionary settingsOfAFirstRun(const char* quits)
+    {
+        return firstRunSettings(sim::defaultScenario(), [quits](ProgramLife& first) {
+            if (quits) {
+                ASSERT_TRUE(first.program.desktop.quit(quits));
+                first.program.loop.advance(5);
+            }
+            ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+                << first.program.desktop.menuBarText();
+        });
+    }
+};
+
+} // namespace
+
+// Planned from the distance as it was kept, the first shelf's divider would stand 30 pt off its
+// place and read as ejected down to its floor; left aside, the first shelf would show the hidden
+// items until it measured. The spans kept with the distance tell what the applications that came
+// or went take of it, and no layout from the launch on shows a hidden item.
+TEST_P(DividerAfterAChangedRestart, TheDistanceIsDerivedFromTheKeptSpansAndNoLayoutShowsAHiddenItem)
+{
+    const auto& change = GetParam();
+    ProgramLife run(settingsOfAFirstRun(change.quitsInTheFirstRun));
+    auto& desktop = run.program.desktop;
+    if (change.notRunningAtRestart) {
+        ASSERT_TRUE(desktop.quit(change.notRunningAtRestart));
+    }
+    EveryLayoutJudge judge(desktop);
     run.launch();
     run.program.loop.advance(10);
     const auto& log = run.program.log;
-    EXPECT_EQ(log.count("menubar", "divider distance kept=200 dropped reason=applications-changed"), 1);
+    EXPECT_EQ(log.count("menubar", change.line), 1);
+    EXPECT_EQ(log.count("menubar", " dropped"), 0);
 
+    // "Show Folded in Menu Bar" in the arrow's menu.
     StatusBarController::shared().expandBar(false, true);
     run.program.loop.advance(5);
-    EXPECT_EQ(log.count("menubar", "divider distance=170 "), 1);
+    const auto distance = "shelf hidden distance=" + std::to_string(change.distance) + " ";
+    EXPECT_GT(log.count("menubar", distance), 0);
+    EXPECT_EQ(log.count("menubar", distance), log.count("menubar", "shelf hidden "))
+        << "every shelf apply is planned from the distance the items take now";
     EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
-    EXPECT_EQ(shelfPromiseBreach(run.program.desktop, StatusBarController::shared(), false), "")
-        << run.program.desktop.menuBarText();
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FoldedItems, DividerAfterAChangedRestart,
+    ::testing::Values(ChangedRestart{"OneDoesNotRunAgain", nullptr, "com.example.clouddrive",
+                          "divider distance=170 kept derived from=200 left=com.example.clouddrive", 170},
+        ChangedRestart{"OneRunsAgain", "com.example.clouddrive", nullptr,
+            "divider distance=200 kept derived from=170 came=com.example.clouddrive", 200},
+        ChangedRestart{"OneRunsAgainAnotherNot", "com.example.clouddrive", "com.example.clipboard",
+            "divider distance=170 kept derived from=170 left=com.example.clipboard came=com.example.clouddrive", 170}),
+    [](const ::testing::TestParamInfo<ChangedRestart>& info) { return info.param.name; });
+
+// Where the kept distance cannot tell what the applications now in the bar take of it (a file
+// written before the spans were kept, or an application never measured whose item stands left
+// of the fold, where a folded bar does not tell folded from always hidden) it is left aside, and
+// the first shelf measures it afresh as a start without one.
+TEST_F(DividerAfterRestart, AKeptDistanceIsLeftAsideWhenItCannotTellWhatTheApplicationsNowTakeOfIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProgramLife&, platform::PropertyValue::Dictionary&)> change;
+        const char* line;
+        const char* measured;
+    };
+    const std::vector<Case> cases{
+        {"a file from before the spans, CloudDrive not running",
+            [](ProgramLife& run, platform::PropertyValue::Dictionary& kept) {
+                kept.erase(std::string(DividerDistanceStore::spansField));
+                kept.erase(std::string(DividerDistanceStore::departedSpansField));
+                ASSERT_TRUE(run.program.desktop.quit("com.example.clouddrive"));
+            },
+            "divider distance kept=200 dropped reason=applications-changed", "divider distance=170 "},
+        {"Pomodoro, never measured, starts with its item off the bar, folded or always hidden",
+            [](ProgramLife& run, platform::PropertyValue::Dictionary&) {
+                ASSERT_TRUE(run.program.desktop.launch("com.example.pomodoro"));
+            },
+            "divider distance kept=200 dropped reason=applications-changed unmeasured=com.example.pomodoro",
+            "divider distance=200 "},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto fields = *settings.at(std::string(DividerDistanceStore::key)).getIf<platform::PropertyValue::Dictionary>();
+        ProgramLife run(settings);
+        each.change(run, fields);
+        run.program.defaults.set(DividerDistanceStore::key, platform::PropertyValue(fields));
+        run.launch();
+        run.program.loop.advance(10);
+        const auto& log = run.program.log;
+        EXPECT_EQ(log.count("menubar", each.line), 1) << each.line;
+
+        StatusBarController::shared().expandBar(false, true);
+        run.program.loop.advance(5);
+        EXPECT_EQ(log.count("menubar", each.measured), 1);
+        EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
+        EXPECT_EQ(shelfPromiseBreach(run.program.desktop, StatusBarController::shared(), false), "")
+            << run.program.desktop.menuBarText();
+    }
 }
 
 namespace {
