@@ -7,7 +7,6 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationMemoryStore.h"
-#include "calibration/CollapseLengthCache.h"
 #include "calibration/HiddenDividerRules.h"
 #include "calibration/ScreenKeys.h"
 #include "platform/StatusBar.h"
@@ -160,9 +159,7 @@ double CollapseCalibration::collapseLength(std::string_view bundleID) const
     // Only the last reading, and only for the application it was read for: a room left from an
     // earlier one may be another's menus, or these menus before they changed.
     const auto menusRoom
-        = m_lastMenusRoom && m_lastMenusEndKey == Policy::CollapseLengthCache::key(arrangement.collapseKey, bundleID)
-        ? m_lastMenusRoom
-        : std::nullopt;
+        = m_lastMenusRoom && lastMenusEndReadFor(bundleID, arrangement.collapseKey) ? m_lastMenusRoom : std::nullopt;
     return m_state.memory.collapseLength(
         bundleID, arrangement, m_state.collapseProbeLength, m_cliffSearch.fallback(), menusRoom);
 }

@@ -493,6 +493,8 @@ private:
     /// Whether the last menus' end was read on the screens as they stand (the arrow's on
     /// `arrowFrame`), for `front`.
     bool lastMenusEndReadFor(const std::string& front, const std::optional<platform::Rect>& arrowFrame) const;
+    /// The same on the screens whose collapse key is `collapseKey`.
+    bool lastMenusEndReadFor(std::string_view front, const std::string& collapseKey) const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.

@@ -194,10 +194,15 @@ CollapseCalibration::FrontMenusLook CollapseCalibration::watchFrontMenus()
 bool CollapseCalibration::lastMenusEndReadFor(
     const std::string& front, const std::optional<platform::Rect>& arrowFrame) const
 {
-    // Asked at every look: the same screen and front application need no key built.
-    const auto& screen = screens(arrowFrame).collapseKey;
-    return (front == m_lastMenusEndFront && screen == m_lastMenusEndScreen)
-        || m_lastMenusEndKey == Policy::CollapseLengthCache::key(screen, front);
+    return lastMenusEndReadFor(front, screens(arrowFrame).collapseKey);
+}
+
+bool CollapseCalibration::lastMenusEndReadFor(std::string_view front, const std::string& collapseKey) const
+{
+    // Asked at every look and every length asked for: the same screen and front application need
+    // no key built.
+    return (front == m_lastMenusEndFront && collapseKey == m_lastMenusEndScreen)
+        || m_lastMenusEndKey == Policy::CollapseLengthCache::key(collapseKey, front);
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const
