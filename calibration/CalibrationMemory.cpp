@@ -33,7 +33,7 @@ template <class Collection> void keepConnected(Collection& collection, const std
 } // namespace
 
 double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-    std::optional<double> probeLength, std::optional<double> cliffFallback) const
+    std::optional<double> probeLength, std::optional<double> cliffFallback, std::optional<double> menusRoom) const
 {
     const auto key = Cache::key(screens.collapseKey, bundleID);
     const auto tail = foldTails.find(key);
@@ -48,6 +48,7 @@ double CalibrationMemory::collapseLength(std::string_view bundleID, const Calibr
     parts.foldTail = foldTail(key);
     parts.foldTailRejected = tail != foldTails.end() && tail->second.rejected();
     parts.tailCeiling = Policy::collapseTailCeiling(screens.arrowScreenWidth);
+    parts.menusRoom = menusRoom;
     return Policy::appliedCollapseLength(parts);
 }
 

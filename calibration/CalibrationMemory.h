@@ -78,10 +78,11 @@ struct CalibrationMemory {
     std::optional<double> foldTailBase(const std::string& key) const;
 
     /// The fold length for the application in front ("none" without one): this memory's parts of
-    /// `appliedCollapseLength`, with the trial length being laid out and the search's fallback
-    /// (used when no record of this configuration exists).
+    /// `appliedCollapseLength`, with the trial length being laid out, the search's fallback (used
+    /// when no record of this configuration exists) and the room beside the menus just read.
     double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-        std::optional<double> probeLength, std::optional<double> cliffFallback) const;
+        std::optional<double> probeLength, std::optional<double> cliffFallback,
+        std::optional<double> menusRoom = std::nullopt) const;
 
     /// Remembers a length for the application on the arrow's screen. `knownGood` counts only when
     /// the reference it was judged against was short (the caller combines the two); a known-good

@@ -74,7 +74,7 @@ public:
     // --- The collapsed length -------------------------------------------------------------------
     /// The fold separator's collapsed length for the front application ("none" without one): the
     /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
-    /// length and the search's fallback).
+    /// length, the search's fallback and the room beside menus last read for that application).
     double collapseLength(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
@@ -96,7 +96,8 @@ public:
         /// Read through Accessibility just now, not remembered from an earlier reading.
         bool readNow() const { return source == Source::accessibility; }
     };
-    /// Logs how the end was found whenever that or the end changes.
+    /// Logs how the end was found whenever that or the end changes. Read through Accessibility,
+    /// it also bounds the front application's collapse length by the room beside the menus.
     MenusEnd frontMenusEnd();
     /// What a look at the front application's menus found.
     enum class FrontMenusLook {
@@ -413,6 +414,12 @@ private:
     /// Whether the fold separator, its right edge at `foldRightEdge`, stands apart from the
     /// windows on its right by as much as menus give way; logs it when so.
     bool foldStandsApartFromItsNeighbours(double foldRightEdge) const;
+    /// How far the fold separator stands apart from the windows on its right, when that is as
+    /// much as menus give way; absent otherwise.
+    std::optional<double> foldApartFromItsNeighbours(double foldRightEdge) const;
+    /// The longest fold beside menus ending at `menusEnd`, from where the fold separator's right
+    /// edge stands on the bar, or stood before menus gave way to it; absent without a fold.
+    std::optional<double> foldRoomBesideMenus(double menusEnd) const;
     /// Whether the fold stops short of the front application's menus; fits the placeholder to it
     /// and turns the verdict into `underfold` when that earns a search.
     bool noteUnderfoldIfShort(VerifyRun& run, bool unjudged);
@@ -486,6 +493,8 @@ private:
     /// Whether the last menus' end was read on the screens as they stand (the arrow's on
     /// `arrowFrame`), for `front`.
     bool lastMenusEndReadFor(const std::string& front, const std::optional<platform::Rect>& arrowFrame) const;
+    /// The same on the screens whose collapse key is `collapseKey`.
+    bool lastMenusEndReadFor(std::string_view front, const std::string& collapseKey) const;
     /// The leftmost edge of the own items that fill the fold and are shown on the bar.
     std::optional<double> shownFoldItemsLeftEdge() const;
     /// The divider's button is there but cannot be seen: it was pushed off with the folded items.
@@ -508,6 +517,9 @@ private:
     /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
     std::string m_lastMenusEndKey;
+    /// The longest fold beside the menus when the last end was read through Accessibility just
+    /// then: the front application's fold length goes no further (`appliedCollapseLength`).
+    std::optional<double> m_lastMenusRoom;
     /// The collapse screen key and front application that key was built from.
     std::string m_lastMenusEndScreen;
     std::string m_lastMenusEndFront;

@@ -115,6 +115,9 @@ CollapseCalibration::ApplyReadings CollapseCalibration::beginApply(const ApplyFa
     if (!apply.collapsed) {
         m_cliffSearch.noteExpandedApply();
         m_state.collapseRebaselineAfterProbe = false;
+    } else if (apply.calibratedSizing && !m_state.collapseProbeLength && !m_cliffSearch.probeInFlight()) {
+        // The menus may have changed since they were last read: the length chosen fits them now.
+        frontMenusEnd();
     }
     return ApplyReadings{collapseLength(apply.frontmost), widestScreenWidth(), dividerDistance()};
 }

@@ -9,6 +9,7 @@
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/FrontMenusReading.h"
 #include "model/TextCase.h"
@@ -70,11 +71,23 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
             + " frontmost=" + logged.frontmost);
     }
     m_lastMenusEnd = end;
+    m_lastMenusRoom = end.readNow() ? foldRoomBesideMenus(end.x) : std::nullopt;
     m_lastMenusEndScreen = collapseScreenKey();
     m_lastMenusEndFront = logged.frontmost;
     m_lastMenusEndKey = Policy::CollapseLengthCache::key(m_lastMenusEndScreen, m_lastMenusEndFront);
     m_loggedMenusEnd = std::move(logged);
     return end;
+}
+
+std::optional<double> CollapseCalibration::foldRoomBesideMenus(double menusEnd) const
+{
+    // The fold grows leftwards from its right edge, so the room is known before it is laid out;
+    // menus that already gave way to it moved that edge left, away from its neighbours.
+    const auto fold = m_host.foldSeparatorButtonRect();
+    if (!fold)
+        return std::nullopt;
+    const double edge = fold->maxX() + foldApartFromItsNeighbours(fold->maxX()).value_or(0);
+    return Policy::foldLengthBesideMenus(edge, menusEnd, Policy::foldCoverSlack);
 }
 
 void CollapseCalibration::armFrontMenusWatch()
@@ -181,10 +194,15 @@ CollapseCalibration::FrontMenusLook CollapseCalibration::watchFrontMenus()
 bool CollapseCalibration::lastMenusEndReadFor(
     const std::string& front, const std::optional<platform::Rect>& arrowFrame) const
 {
-    // Asked at every look: the same screen and front application need no key built.
-    const auto& screen = screens(arrowFrame).collapseKey;
-    return (front == m_lastMenusEndFront && screen == m_lastMenusEndScreen)
-        || m_lastMenusEndKey == Policy::CollapseLengthCache::key(screen, front);
+    return lastMenusEndReadFor(front, screens(arrowFrame).collapseKey);
+}
+
+bool CollapseCalibration::lastMenusEndReadFor(std::string_view front, const std::string& collapseKey) const
+{
+    // Asked at every look and every length asked for: the same screen and front application need
+    // no key built.
+    return (front == m_lastMenusEndFront && collapseKey == m_lastMenusEndScreen)
+        || m_lastMenusEndKey == Policy::CollapseLengthCache::key(collapseKey, front);
 }
 
 std::optional<double> CollapseCalibration::menusEndSeenWhileFolded(std::string_view bundleID) const

@@ -308,14 +308,22 @@ bool CollapseCalibration::foldMovedApartFromItsNeighbours(VerifyRun& run)
 
 bool CollapseCalibration::foldStandsApartFromItsNeighbours(double foldRightEdge) const
 {
-    // Whatever the references make of the layout, the bar still tells one thing: menus that give
-    // way to the fold separator move it left alone, away from the items on its right, which stay.
-    const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
-    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+    const auto beyond = foldApartFromItsNeighbours(foldRightEdge);
+    if (!beyond)
         return false;
     MenuBarLog::log("collapse fold apart edge=" + LogNumber::whole(foldRightEdge)
         + " beyond=" + LogNumber::whole(*beyond) + " frontmost=" + frontmostBundleID());
     return true;
+}
+
+std::optional<double> CollapseCalibration::foldApartFromItsNeighbours(double foldRightEdge) const
+{
+    // Whatever the references make of the layout, the bar still tells one thing: menus that give
+    // way to the fold separator move it left alone, away from the items on its right, which stay.
+    const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
+    if (!beyond || *beyond < Policy::menuEvictionLeftMin || *beyond > Policy::menuEvictionLeftMax)
+        return std::nullopt;
+    return beyond;
 }
 
 bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)

@@ -21,7 +21,13 @@ double appliedCollapseLength(const CollapseLengthParts& parts)
         return *parts.trialLength;
     const double preferred = preferredCollapseLength(parts.remembered, parts.menuLimited, parts.screenCliff,
         parts.ejectionCliff, parts.upperBound, screenCliffMenuMargin);
-    return rememberedFoldTail(preferred, parts.foldTail, parts.foldTailRejected, parts.menuLimited, parts.tailCeiling);
+    const double remembered
+        = rememberedFoldTail(preferred, parts.foldTail, parts.foldTailRejected, parts.menuLimited, parts.tailCeiling);
+    // Menus reaching the fold separator itself leave no length that hides anything: the recovery
+    // decides what the fold does beside them.
+    if (parts.menusRoom && collapseLengthHidesIcons(*parts.menusRoom))
+        return std::min(remembered, *parts.menusRoom);
+    return remembered;
 }
 
 double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff)

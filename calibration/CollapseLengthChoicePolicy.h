@@ -40,10 +40,14 @@ struct CollapseLengthParts {
     std::optional<double> foldTail;
     bool foldTailRejected = false;
     double tailCeiling = 0;
+    /// The longest fold beside the front application's menus, their end read for it just now
+    /// (`foldLengthBesideMenus`): a length learnt beside shorter menus would cut these.
+    std::optional<double> menusRoom;
 };
 /// The length the fold separator gets on a collapse: a trial length as it is; else the remembered
 /// length or the screen's cliff where either is trusted, else the upper bound, never beyond the
-/// cap (`preferredCollapseLength`); raised to a fold tail that fits (`rememberedFoldTail`).
+/// cap (`preferredCollapseLength`); raised to a fold tail that fits (`rememberedFoldTail`); no
+/// longer than the room beside the menus where that room hides something.
 double appliedCollapseLength(const CollapseLengthParts& parts);
 
 /// The upper bound, or the ejection cliff when that hides something and is shorter.

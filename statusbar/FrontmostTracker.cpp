@@ -127,6 +127,8 @@ void FrontmostTracker::commit(const std::string& target, const std::string& from
         return;
     if (!tracksFrontmost())
         return;
+    if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
+        m_host.readFrontMenusEnd();
     const double length = m_host.collapseLength(target);
     const auto action = commitAction(target, length);
     logChange(from, target, Policy::text(action), length);

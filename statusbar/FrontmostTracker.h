@@ -29,6 +29,9 @@ public:
         /// Remembers that an activation arrived during a probe; calibration replays it.
         virtual void queueFrontmostChange() = 0;
         virtual double collapseLength(std::string_view bundleID) const = 0;
+        /// Reads where the front application's menus end, so the collapse length chosen next fits
+        /// beside them.
+        virtual void readFrontMenusEnd() = 0;
         /// The fold separator's current length, points.
         virtual double foldSeparatorLength() const = 0;
         /// The application whose menus the last collapse gave room to.

@@ -52,6 +52,12 @@ public:
     {
         return m_bar.calibration().collapseLength(bundleID);
     }
+    void readFrontMenusEnd() override
+    {
+        // Under the allow-list the folded items are hidden wherever the menus end.
+        if (!m_bar.nativeEngineAvailable())
+            m_bar.calibration().frontMenusEnd();
+    }
     double foldSeparatorLength() const override
     {
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;

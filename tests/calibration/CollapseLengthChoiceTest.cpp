@@ -136,6 +136,28 @@ TEST(CollapseLengthChoice, TheLengthAppliedPutsThePartsTogether)
              p.foldTail = 840;
          }),
             700},
+        {"the room beside menus read bounds the remembered length", parts([](auto& p) {
+             p.remembered = 800;
+             p.menusRoom = 326;
+         }),
+            326},
+        {"and a fold tail", parts([](auto& p) {
+             p.remembered = 800;
+             p.foldTail = 840;
+             p.menusRoom = 820;
+         }),
+            820},
+        {"room to spare changes nothing", parts([](auto& p) { p.menusRoom = 900; }), 832},
+        {"room that hides nothing is left to the recovery", parts([](auto& p) {
+             p.remembered = 800;
+             p.menusRoom = 32;
+         }),
+            800},
+        {"nor does it bound a trial length", parts([](auto& p) {
+             p.trialLength = 500;
+             p.menusRoom = 326;
+         }),
+            500},
     };
     for (const auto& c : cases)
         EXPECT_EQ(appliedCollapseLength(c.parts), c.expected) << c.name;

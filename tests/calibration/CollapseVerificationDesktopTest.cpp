@@ -257,21 +257,26 @@ TEST_F(CollapseVerificationOnTheDesktop, EvictedMenusStepDownThenSearchThenRelea
 {
     start();
     loop.advance(10);
-    forgetLines();
-    // Mail's menus reach into the fold's room: the one step goes beside their end, read from
-    // the edge the fold was pushed to, which leaves it short of them, so it searches.
     ASSERT_TRUE(desktop.activate("com.example.mail"));
+    loop.advance(10);
+    forgetLines();
+    // A document window gives Mail menus that reach into the fold's room: the one step goes beside
+    // their end, read from the edge the fold was pushed to, which leaves it short of them, so it
+    // searches.
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 600));
     const double deadline = loop.now() + 30;
     while (lines("collapse search once") == 0 && loop.now() < deadline)
         loop.advance(0.05);
     EXPECT_EQ(lines("verdict=menus-evicted frontmost=com.example.mail"), 1) << barText();
-    EXPECT_EQ(lines("collapse step-down once length=718 next=642 frontmost=com.example.mail"), 1);
-    EXPECT_EQ(lines("collapse search once length=642 frontmost=com.example.mail"), 1);
+    EXPECT_EQ(lines("collapse step-down once length=666 next=584 frontmost=com.example.mail"), 1);
+    EXPECT_EQ(lines("collapse search once length=584 frontmost=com.example.mail"), 1);
 
-    // A document window adds menus as the search ends: the length it settles on evicts them
-    // again, and with the step and the search spent the fold makes room for the menus.
+    // Trust is taken back and another window adds menus as the search ends: the length it settles
+    // on, chosen without their end, evicts them again, and with the step and the search spent the
+    // fold makes room for the menus.
     while (lines("probe requested=") < 3 && loop.now() < deadline)
         loop.advance(0.01);
+    desktop.setAccessibilityTrusted(false);
     ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
     while (lines("collapse released for app menus") == 0 && loop.now() < deadline)
         loop.advance(0.01);
@@ -293,10 +298,11 @@ TEST_F(CollapseVerificationOnTheDesktop, EvictedMenusStepDownThenSearchThenRelea
 TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUserDrivenCollapseAfterTheCooldown)
 {
     // Before the status region every crossing item makes the menus give way, so Mail's wide menus
-    // are evicted even by a fold too short to hide anything.
+    // are evicted even by a fold too short to hide anything, the first one standing beside their
+    // end read as Mail comes to the front among them.
     start([](sim::Scenario& s) { s.options.menusGiveWayMinLength = 0; });
     loop.advance(10);
-    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1150));
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1130));
     forgetLines();
     ASSERT_TRUE(desktop.activate("com.example.mail"));
     const double deadline = loop.now() + 30;
@@ -305,7 +311,7 @@ TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUse
     ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1190));
     loop.advance(10);
     ASSERT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 1) << barText();
-    // The one step below the bad bound (55 − 16) is evicted too: the budget is spent for good.
+    // The one step below the bad bound (62 − 16) is evicted too: the budget is spent for good.
     bar->collapseBar("explicit");
     loop.advance(10);
     ASSERT_EQ(lines("collapse released for app menus frontmost=com.example.mail"), 2) << barText();
@@ -328,14 +334,14 @@ TEST_F(CollapseVerificationOnTheDesktop, ASpentApplicationStaysExpandedUntilAUse
         forgetLines();
         bar->collapseBar(c.reason);
         loop.advance(0.1);
-        EXPECT_EQ(lines("collapse kept expanded frontmost=com.example.mail candidate=23"), c.keptExpanded ? 1 : 0)
+        EXPECT_EQ(lines("collapse kept expanded frontmost=com.example.mail candidate=30"), c.keptExpanded ? 1 : 0)
             << c.reason << " after " << c.after << barText();
         EXPECT_EQ(bar->calibration().noticePanel().kind() == RepairNoticeKind::collapseAll, c.notice)
             << c.reason << " after " << c.after;
         EXPECT_EQ(lines("collapse reason="), c.keptExpanded ? 0 : 1);
     }
     loop.advance(1);
-    EXPECT_EQ(lines("collapse search once length=39 frontmost=com.example.mail"), 1) << barText();
+    EXPECT_EQ(lines("collapse search once length=46 frontmost=com.example.mail"), 1) << barText();
 }
 
 // Mail's collapse was verified good, which took its gap as the baseline. Its menus then grow and

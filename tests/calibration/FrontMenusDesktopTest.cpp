@@ -155,12 +155,13 @@ TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayWithNoReferenceToJudgeByAreStillS
 {
     start();
     loop.advance(10);
-    // Files' menus grow under the folded bar, and a collapse of the folded bar takes no short
-    // reference; with the known-good gap forgotten nothing but the menus' own end can tell.
-    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", 520));
+    // A collapse of the folded bar takes no short reference, and Files' menus grow under the fold
+    // it laid out; with the known-good gap forgotten nothing but the menus' own end can tell.
     bar->calibration().forgetKnownGoodGap();
     log.clear();
     bar->collapseBar("explicit");
+    loop.advance(0.1);
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", 520));
     loop.advance(15);
     EXPECT_GE(lines("collapse menus gave way"), 1) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
@@ -471,16 +472,63 @@ TEST_F(FrontMenusOnTheDesktop, ThePlaceholderHeldShortByAScreenChangeIsFittedAga
 
 TEST_F(FrontMenusOnTheDesktop, MenusThatGaveWayToAFoldLearntBesideShortOnesAreGivenTheirRoomInOneStep)
 {
-    // The fold was learnt beside Files' short menus; Mail, never folded here, comes to the front
-    // with menus ending at 900 and folds at that length, which cuts them. Their end is read, so
-    // the one step goes to a length beside them: a 16-pt step left them cut for another check,
-    // and once its search was cut short, until the notice released the bar.
-    start([](sim::Scenario& s) { giveMenusWidth(s, "com.example.mail", 900); });
+    // Mail folds beside its short menus; a document window then gives it menus ending at 900,
+    // which that fold cuts. Their end is read, so the one step goes to a length beside them: a
+    // 16-pt step left them cut for another check, and once its search was cut short, until the
+    // notice released the bar.
+    start();
     loop.advance(15);
+    switchTo("com.example.mail");
     ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     log.clear();
-    switchTo("com.example.mail");
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+    loop.advance(10);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
     EXPECT_EQ(lines("collapse menus gave way"), 1) << barText();
     EXPECT_EQ(lines("collapse menus notice"), 0) << barText();
 }
+
+/// How an application comes back to a fold learnt beside its shorter menus.
+enum class BackInFront { foldedFromTheOpenBar, switchedToWhileFolded };
+
+class LongerMenusThanTheFoldWasLearntBeside : public FrontMenusOnTheDesktop,
+                                              public ::testing::WithParamInterface<BackInFront> { };
+
+TEST_P(LongerMenusThanTheFoldWasLearntBeside, AreNotCutFromTheFirstApplyOn)
+{
+    // Mail folds beside its short menus and the length is learnt for it; then a document window
+    // adds menus ending at 900 while the bar is open, or while another application is in front.
+    start([](sim::Scenario& s) { s.frontApplication = "com.example.mail"; });
+    loop.advance(15);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    const double learnt = bar->calibration().collapseLength("com.example.mail");
+    if (GetParam() == BackInFront::foldedFromTheOpenBar) {
+        bar->expandBar(false, true);
+        loop.advance(1);
+        ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+    } else {
+        switchTo("com.example.files");
+        ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+        // The system lays the bar out for Mail's menus with the fold Files had before the program
+        // hears of the change; its first apply follows once the change settles.
+        ASSERT_TRUE(desktop.activate("com.example.mail"));
+    }
+    loop.advance(0.5);
+    log.clear();
+    EveryLayoutJudge judge(desktop);
+    if (GetParam() == BackInFront::foldedFromTheOpenBar)
+        bar->collapseBar("explicit");
+    loop.advance(15);
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "") << barText();
+    EXPECT_EQ(lines("collapse menus gave way"), 0) << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_LT(bar->calibration().collapseLength("com.example.mail"), learnt) << barText();
+}
+
+INSTANTIATE_TEST_SUITE_P(BackInFront, LongerMenusThanTheFoldWasLearntBeside,
+    ::testing::Values(BackInFront::foldedFromTheOpenBar, BackInFront::switchedToWhileFolded),
+    [](const ::testing::TestParamInfo<BackInFront>& info) {
+        return std::string(
+            info.param == BackInFront::foldedFromTheOpenBar ? "FoldedFromTheOpenBar" : "SwitchedToWhileFolded");
+    });

@@ -22,6 +22,7 @@ public:
         const auto it = lengths.find(std::string(bundleID));
         return it != lengths.end() ? it->second : 200;
     }
+    void readFrontMenusEnd() override { }
     double foldSeparatorLength() const override { return fold; }
     std::optional<std::string> menusReleaseBundle() const override { return released; }
     void invalidateLayoutChecks() override { ++invalidations; }
