@@ -65,37 +65,34 @@ void HiddenDividerCalibration::adoptKeptDistance(const platform::Rect& fold)
     if (!kept)
         return;
     const std::string dropped = "divider distance kept=" + LogNumber::whole(kept->distance) + " dropped";
-    // Without spans, an application that came or went since may have taken folded items along.
     if (!kept->spans) {
+        // Without spans, an application that came or went since may have taken folded items along.
         if (kept->applications != applicationsInBar()) {
             MenuBarLog::log(dropped + " reason=applications-changed");
             return;
         }
-        m_dividerDistance = kept->distance;
-        MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
-        return;
+    } else {
+        if (const auto unmeasured = unmeasuredApplications(*kept->spans, fold); !unmeasured.empty()) {
+            std::string names;
+            for (const auto& bundle : unmeasured)
+                names += (names.empty() ? "" : ",") + bundle;
+            MenuBarLog::log(dropped + " reason=applications-changed unmeasured=" + names);
+            return;
+        }
+        // Those that quit since take their spans along, those that run again bring theirs back.
+        m_spans.restore(kept->spans->taken, kept->spans->departed);
+        if (const auto derived = m_spans.derive(kept->distance)) {
+            if (takeDerived(*derived)) {
+                MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance)
+                    + " kept derived from=" + LogNumber::whole(kept->distance) + " " + derived->changes);
+            } else {
+                MenuBarLog::log(dropped + " " + derived->changes);
+            }
+            return;
+        }
     }
-    if (const auto unmeasured = unmeasuredApplications(*kept->spans, fold); !unmeasured.empty()) {
-        std::string names;
-        for (const auto& bundle : unmeasured)
-            names += (names.empty() ? "" : ",") + bundle;
-        MenuBarLog::log(dropped + " reason=applications-changed unmeasured=" + names);
-        return;
-    }
-    // Those that quit since take their spans along, those that run again bring theirs back.
-    m_spans.restore(kept->spans->taken, kept->spans->departed);
-    const auto derived = m_spans.derive(kept->distance);
-    if (!derived) {
-        m_dividerDistance = kept->distance;
-        MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
-        return;
-    }
-    if (!takeDerived(*derived)) {
-        MenuBarLog::log(dropped + " " + derived->changes);
-        return;
-    }
-    MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance)
-        + " kept derived from=" + LogNumber::whole(kept->distance) + " " + derived->changes);
+    m_dividerDistance = kept->distance;
+    MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
 }
 
 std::vector<std::string> HiddenDividerCalibration::unmeasuredApplications(
