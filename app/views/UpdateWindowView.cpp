@@ -9,6 +9,7 @@
 #include "app/UpdateWindow.h"
 #include "app/ViewMakers.h"
 #include "app/views/ViewParts.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -70,6 +71,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     m_notes->setFlat(true);
     m_notes->setCursor(Qt::PointingHandCursor);
     m_notes->setStyleSheet(QStringLiteral("QPushButton { color: #0a64d6; border: none; padding: 0; }"));
+    qt::applyBorderedStyle(*m_dismiss);
     m_action->setDefault(true);
     m_action->setStyleSheet(
         QStringLiteral("QPushButton { background: #0a7aff; color: white; border-radius: 5px; padding: 4px 12px; }"
