@@ -13,6 +13,7 @@
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
+#include "tests/qt/TextWidows.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -93,6 +94,7 @@ protected:
         EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
         EXPECT_EQ(card->geometry(), view->rect()) << "the card fills the panel";
         EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::oneLetterWidows(*view), std::vector<std::string>{});
     }
 
     /// The screen as a person sees it, saved as `shot`: none of the program's panels over another
@@ -109,6 +111,8 @@ protected:
         for (const auto& window : windows.windows()) {
             if (window->isPanel() && window->isVisible()) {
                 EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*window)), std::vector<std::string>{})
+                    << window->identifier();
+                EXPECT_EQ(testing::oneLetterWidows(*windows.contentOf(*window)), std::vector<std::string>{})
                     << window->identifier();
             }
         }
