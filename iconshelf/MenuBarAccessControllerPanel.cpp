@@ -6,6 +6,7 @@
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/MenuBarAccessPolicy.h"
 #include "iconshelf/NativeStatusItemClick.h"
+#include "model/StatusItemManager.h"
 #include "platform/Input.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
@@ -69,6 +70,13 @@ void MenuBarAccessController::buildPanel()
     m_panel->setContentView(ViewMakers::shared().make(*this));
     // The view never sizes the panel: only `resizePanel` does.
     m_panel->setContentSize(platform::Size{m_model->viewportWidth(), m_model->panelHeight()});
+    m_pendingMenuObserver
+        = StatusItemManager::shared().onOtherRunningItemsChange([this, token = m_liveness.token()](const auto&) {
+              m_env.mainQueue().async([this, token] {
+                  if (token.alive())
+                      resizePanel();
+              });
+          });
 }
 
 void MenuBarAccessController::resizePanel()
@@ -88,8 +96,8 @@ void MenuBarAccessController::resizePanel()
     }
     const platform::Rect visible = screen->visibleFrame;
 
-    const double wanted = Layout::contentWidth(
-        m_model->tierPickerWidth(), m_model->organizeWidth(), m_model->searchExpanded(), m_model->filtered().size());
+    const double wanted = Layout::contentWidth(m_model->tierPickerWidth(), m_model->organizeWidth(),
+        m_model->searchExpanded(), m_model->pendingMenuInRow(), m_model->filtered().size());
     const platform::Size size = Layout::contentSize(visible, wanted, m_model->panelHeight());
     if (m_model->viewportWidth() != size.width)
         m_model->setViewportWidth(size.width);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,6 +33,9 @@ public:
 
 private:
     void refresh();
+    /// Puts the link beside the buttons where the row holds them all at their full widths, else
+    /// on a line of its own above them.
+    void arrangeButtonRow();
     void openReleaseNotes();
 
     Environment& m_env;
@@ -43,6 +47,8 @@ private:
     QPushButton* m_action;
     QPushButton* m_dismiss;
     QLabel* m_version;
+    QHBoxLayout* m_buttonRow;
+    QHBoxLayout* m_linkLine;
     std::vector<platform::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 #include "guidance/PlacementGuidePolicy.h"
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "guidance/views/CoachViewParts.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -95,6 +96,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     m_status->setWordWrap(true);
     for (auto* button : {m_cancel, m_confirm, m_repairAutomatically, m_repairManually})
         button->setFocusPolicy(Qt::NoFocus);
+    qt::applyBorderedStyle(*m_cancel);
     AccentFillButtonStyle{false}.apply(*m_confirm);
     AccentFillButtonStyle{false}.apply(*m_repairAutomatically);
     m_repairManually->setFlat(true);

@@ -12,6 +12,7 @@
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
+#include "tests/qt/TextWidows.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QHBoxLayout>
@@ -76,6 +77,7 @@ protected:
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
         EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::oneLetterWidows(*view()), std::vector<std::string>{}) << name.toStdString();
     }
 };
 
