@@ -208,6 +208,9 @@ CalibrationMemory restore(
         if (memory.seedPinnedGapIfMissing(record->pinnedGap, screens))
             persistPerAppLengths(memory, defaults);
     }
+    // The items between the fold and the arrow may have changed since: the first reading of this
+    // run confirms or replaces each gap.
+    lengths.markGapsKept();
     return memory;
 }
 

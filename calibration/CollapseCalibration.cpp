@@ -203,7 +203,10 @@ void CollapseCalibration::rememberPinnedGap(double gap)
 
 void CollapseCalibration::seedPinnedGapIfMissing(double gap)
 {
-    if (gap > 0 && !m_state.memory.lengths.knownGoodGap(collapseScreenKey()))
+    // A gap kept from an earlier run is a guess that a gap measured now replaces.
+    const auto screen = collapseScreenKey();
+    const auto& lengths = m_state.memory.lengths;
+    if (gap > 0 && (!lengths.knownGoodGap(screen) || lengths.gapIsKept(screen)))
         rememberPinnedGap(gap);
 }
 

@@ -235,7 +235,8 @@ public:
     void dismissNotice(std::initializer_list<RepairNoticeKind> kinds);
     /// Opens or restarts the 2 s quiet window after a launch or quit while collapsed.
     void scheduleCollapseRebaseline();
-    /// Records a positive gap as the arrow screen's known-good gap when it has none.
+    /// Records a positive gap as the arrow screen's known-good gap when it has none, or only one
+    /// kept from an earlier run.
     void seedPinnedGapIfMissing(double gap);
 
     // --- Verification and repair ----------------------------------------------------------------
@@ -347,6 +348,12 @@ private:
     void endQuietWindow();
     /// The verdict on one reading of the fold separator at `length`.
     MenuBarVisibilityPolicy::SeparatorLayoutVerdict collapseVerdict(const SeparatorMeasurement& sample, double length);
+    /// The verdict against a gap kept from an earlier run, read for the first time in this one: a
+    /// gap found unchanged is confirmed; one changed while the fold stands beside its neighbours
+    /// is replaced by the gap read now, and the layout is laid out.
+    MenuBarVisibilityPolicy::SeparatorLayoutVerdict judgeKeptGap(
+        MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, double keptGap, double observedGap,
+        double foldRightEdge);
 
     /// A user-driven collapse: every collapse notice may be shown once more.
     void resetCollapseNotices();

@@ -477,6 +477,27 @@ void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
 }
 
+Policy::SeparatorLayoutVerdict CollapseCalibration::judgeKeptGap(
+    Policy::SeparatorLayoutVerdict verdict, double keptGap, double observedGap, double foldRightEdge)
+{
+    const auto screen = collapseScreenKey();
+    const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
+    switch (Policy::readKeptGap(verdict, observedGap, beyond)) {
+    case Policy::KeptGapReading::confirmed:
+        m_state.memory.lengths.confirmGap(screen);
+        return verdict;
+    case Policy::KeptGapReading::replaced:
+        MenuBarLog::log("collapse kept gap replaced gap=" + LogNumber::whole(observedGap)
+            + " kept=" + LogNumber::whole(keptGap) + " verdict=" + std::string(Policy::description(verdict))
+            + " frontmost=" + frontmostBundleID());
+        rememberPinnedGap(observedGap);
+        return Verdict::laidOut;
+    case Policy::KeptGapReading::judged:
+        return verdict;
+    }
+    return verdict;
+}
+
 Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const SeparatorMeasurement& sample, double length)
 {
     auto& s = m_state;
@@ -505,8 +526,11 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
         return Verdict::unread;
     if (const auto gap = s.memory.lengths.knownGoodGap(screen); sample.toggleAnchor && gap) {
         s.collapseJudgedBySavedGap = true;
-        return Policy::collapseGapVerdict(*gap, *sample.toggleAnchor - sample.arrowFacingEdge, length,
-            Policy::separatorPinTolerance, sample.windowWidth, sample.buttonWidth);
+        const double observed = *sample.toggleAnchor - sample.arrowFacingEdge;
+        const auto verdict = Policy::collapseGapVerdict(
+            *gap, observed, length, Policy::separatorPinTolerance, sample.windowWidth, sample.buttonWidth);
+        return s.memory.lengths.gapIsKept(screen) ? judgeKeptGap(verdict, *gap, observed, sample.arrowFacingEdge)
+                                                  : verdict;
     }
     if (!wasShort || !s.collapseReferenceEdge)
         return Verdict::untracked;

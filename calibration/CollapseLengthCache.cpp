@@ -122,6 +122,11 @@ std::optional<double> CollapseLengthCache::knownGoodGap(std::string_view screen)
     return it->second;
 }
 
+bool CollapseLengthCache::gapIsKept(std::string_view screen) const
+{
+    return keptGapScreens.contains(std::string(screen));
+}
+
 void CollapseLengthCache::record(std::string_view screen, std::string_view bundleID, double length, bool knownGood)
 {
     if (!collapseLengthHidesIcons(length))
@@ -146,8 +151,22 @@ void CollapseLengthCache::discardLengthsThatHideNothing()
 
 void CollapseLengthCache::recordGap(std::string_view screen, double gap)
 {
-    if (gap > 0)
-        knownGoodGapByScreen[std::string(screen)] = gap;
+    if (!(gap > 0))
+        return;
+    knownGoodGapByScreen[std::string(screen)] = gap;
+    keptGapScreens.erase(std::string(screen));
+}
+
+void CollapseLengthCache::markGapsKept()
+{
+    keptGapScreens.clear();
+    for (const auto& [screen, gap] : knownGoodGapByScreen)
+        keptGapScreens.insert(screen);
+}
+
+void CollapseLengthCache::confirmGap(std::string_view screen)
+{
+    keptGapScreens.erase(std::string(screen));
 }
 
 void CollapseLengthCache::forget(std::string_view screen, std::string_view bundleID)
@@ -158,6 +177,7 @@ void CollapseLengthCache::forget(std::string_view screen, std::string_view bundl
 void CollapseLengthCache::forgetGap(std::string_view screen)
 {
     knownGoodGapByScreen.erase(std::string(screen));
+    keptGapScreens.erase(std::string(screen));
 }
 
 void CollapseLengthCache::prune(const std::set<std::string>& keeping)
@@ -168,6 +188,7 @@ void CollapseLengthCache::prune(const std::set<std::string>& keeping)
     std::erase_if(knownGoodMaxByApp, byScreenPart);
     std::erase_if(knownGoodMinByScreen, byKey);
     std::erase_if(knownGoodGapByScreen, byKey);
+    std::erase_if(keptGapScreens, [&](const std::string& screen) { return !keeping.contains(screen); });
 }
 
 } // namespace tovalin::MenuBarVisibilityPolicy

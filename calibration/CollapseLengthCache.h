@@ -39,6 +39,9 @@ struct CollapseLengthCache {
     LengthMap knownGoodMaxByApp;
     /// Screen key → the pinned gap seen in a verified good layout; always positive.
     LengthMap knownGoodGapByScreen;
+    /// Screens whose gap was kept from an earlier run and not read in this one yet: a guess, since
+    /// the pinned zone may have changed between the runs. Never stored.
+    std::set<std::string> keptGapScreens;
 
     static std::string key(std::string_view screen, std::string_view bundleID);
     /// The text before the first TAB; empty pieces are dropped, so a key that starts with a TAB
@@ -54,14 +57,21 @@ struct CollapseLengthCache {
     std::optional<double> knownGoodMax(std::string_view screen, std::string_view bundleID) const;
     /// The gap whatever its value.
     std::optional<double> knownGoodGap(std::string_view screen) const;
+    /// Whether the screen's gap is one kept from an earlier run that no reading of this run has
+    /// confirmed or replaced.
+    bool gapIsKept(std::string_view screen) const;
 
     /// Remembers a length that hides something (NaN and 32 pt or less change nothing); a
     /// known-good one also lowers the screen's minimum and raises the application's maximum.
     void record(std::string_view screen, std::string_view bundleID, double length, bool knownGood);
     /// Drops lengths of 32 pt or less (and NaN) from the three length maps; gaps stay.
     void discardLengthsThatHideNothing();
-    /// Stores a positive gap; anything else changes nothing.
+    /// Stores a positive gap, read in this run; anything else changes nothing.
     void recordGap(std::string_view screen, double gap);
+    /// Marks every gap held now as kept from an earlier run.
+    void markGapsKept();
+    /// A reading of this run found the screen's gap unchanged.
+    void confirmGap(std::string_view screen);
     /// Forgets the application's length only; its known-good maximum and the screen's values stay.
     void forget(std::string_view screen, std::string_view bundleID);
     void forgetGap(std::string_view screen);

@@ -71,6 +71,23 @@ std::optional<double> foldDistanceBeyondSpacing(double foldRightEdge, std::vecto
     return windows.front().minX() - foldRightEdge - *spacing;
 }
 
+KeptGapReading readKeptGap(
+    SeparatorLayoutVerdict gapVerdict, double observedGap, std::optional<double> foldBeyondNeighbours)
+{
+    switch (gapVerdict) {
+    case SeparatorLayoutVerdict::laidOut:
+        return KeptGapReading::confirmed;
+    case SeparatorLayoutVerdict::menusEvicted:
+    case SeparatorLayoutVerdict::ejected:
+    case SeparatorLayoutVerdict::shifted: {
+        const bool besideNeighbours = foldBeyondNeighbours && std::abs(*foldBeyondNeighbours) < menuEvictionLeftMin;
+        return besideNeighbours && observedGap > 0 ? KeptGapReading::replaced : KeptGapReading::judged;
+    }
+    default:
+        return KeptGapReading::judged;
+    }
+}
+
 bool hiddenFrameLooksStale(double buttonWidth, double requestedLength)
 {
     return buttonWidth > 0 && requestedLength > kStaleLengthFloor

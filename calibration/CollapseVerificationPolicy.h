@@ -49,6 +49,22 @@ bool gapChangeIsLayoutB(SeparatorLayoutVerdict rawVerdict, bool foldLengthUnchan
 /// windows on its right, which leaves no spacing to compare with. `windows` may hold windows on
 /// either side, in any order.
 std::optional<double> foldDistanceBeyondSpacing(double foldRightEdge, std::vector<platform::Rect> windows);
+/// What the first reading of a run makes of a gap kept from an earlier run.
+enum class KeptGapReading {
+    /// The reading found the gap unchanged.
+    confirmed,
+    /// The gap changed while the fold stands beside the windows on its right: the items between
+    /// the fold and the arrow changed between the runs, and the gap read now is the bar's.
+    replaced,
+    /// The reading says nothing of the items between the fold and the arrow, or the fold stands
+    /// apart from them: the verdict against the kept gap stands.
+    judged,
+};
+/// `gapVerdict` is the verdict against the kept gap, `observedGap` the gap read now and
+/// `foldBeyondNeighbours` what `foldDistanceBeyondSpacing` gives for the fold separator. A fold
+/// that stands less far apart than menus ever give way was neither pushed nor ejected.
+KeptGapReading readKeptGap(
+    SeparatorLayoutVerdict gapVerdict, double observedGap, std::optional<double> foldBeyondNeighbours);
 /// The divider's on-screen width is far from its length: its frame has not followed.
 bool hiddenFrameLooksStale(double buttonWidth, double requestedLength);
 

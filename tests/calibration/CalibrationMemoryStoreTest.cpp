@@ -90,6 +90,7 @@ TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfiguratio
     EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
     EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 768}, {"no-width", 40}}));
     EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}})) << "seeded from the record";
+    EXPECT_TRUE(memory.lengths.gapIsKept(kLaptop)) << "a guess until this run reads it";
     EXPECT_EQ(memory.foldTails,
         (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "fits"), {848.5, 800, true}}}));
     EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});

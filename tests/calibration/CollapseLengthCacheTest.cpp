@@ -112,6 +112,38 @@ TEST(CollapseLengthCache, GapsForgettingAndPruning)
     EXPECT_EQ(cache, expected);
 }
 
+TEST(CollapseLengthCache, AKeptGapIsAGuessUntilThisRunReadsItsScreen)
+{
+    Cache cache;
+    cache.recordGap(kLaptopKey, 38);
+    cache.recordGap(kOtherKey, 11);
+    EXPECT_FALSE(cache.gapIsKept(kLaptopKey)) << "read in this run";
+    cache.markGapsKept();
+    EXPECT_TRUE(cache.gapIsKept(kLaptopKey));
+    EXPECT_TRUE(cache.gapIsKept(kOtherKey));
+
+    Cache confirmed = cache;
+    confirmed.confirmGap(kLaptopKey);
+    EXPECT_FALSE(confirmed.gapIsKept(kLaptopKey));
+    EXPECT_EQ(confirmed.knownGoodGap(kLaptopKey), 38);
+    EXPECT_TRUE(confirmed.gapIsKept(kOtherKey));
+
+    Cache replaced = cache;
+    replaced.recordGap(kLaptopKey, 0);
+    EXPECT_TRUE(replaced.gapIsKept(kLaptopKey)) << "a gap that is none replaces nothing";
+    replaced.recordGap(kLaptopKey, 68);
+    EXPECT_FALSE(replaced.gapIsKept(kLaptopKey));
+    EXPECT_EQ(replaced.knownGoodGap(kLaptopKey), 68);
+
+    Cache forgotten = cache;
+    forgotten.forgetGap(kLaptopKey);
+    forgotten.recordGap(kLaptopKey, 38);
+    EXPECT_FALSE(forgotten.gapIsKept(kLaptopKey)) << "a gap forgotten and read again is this run's";
+
+    cache.prune({std::string(kLaptopKey)});
+    EXPECT_EQ(cache.keptGapScreens, std::set<std::string>{std::string(kLaptopKey)});
+}
+
 TEST(CollapseBounds, HalfTheScreenWithinLimits)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

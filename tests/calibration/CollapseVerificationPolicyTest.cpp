@@ -70,6 +70,42 @@ TEST(CollapseVerificationRules, FoldDistanceFromItsRightNeighbourBeyondTheBarsSp
     EXPECT_EQ(foldDistanceBeyondSpacing(1000, {at(1008, 22), at(1020, 24)}), std::nullopt);
 }
 
+TEST(CollapseVerificationRules, AKeptGapIsConfirmedOrReplacedOnlyByAReadingThatCanTell)
+{
+    using V = SeparatorLayoutVerdict;
+    using R = KeptGapReading;
+    const std::optional<double> unknown;
+    struct Case {
+        V verdict;
+        double observedGap;
+        std::optional<double> beyond;
+        R reading;
+    };
+    const Case cases[] = {
+        {V::laidOut, 38, 0, R::confirmed},
+        {V::laidOut, 38, unknown, R::confirmed},
+        // An item came or went between the fold and the arrow: the fold still stands beside it.
+        {V::menusEvicted, 68, 0, R::replaced},
+        {V::ejected, 106, 0, R::replaced},
+        {V::shifted, 8, -2, R::replaced},
+        {V::menusEvicted, 68, 19.5, R::replaced},
+        // Apart by as much as menus give way, or far from its neighbours: the verdict stands.
+        {V::menusEvicted, 68, 20, R::judged},
+        {V::menusEvicted, 68, 45, R::judged},
+        {V::ejected, 900, 700, R::judged},
+        {V::ejected, 106, -20, R::judged},
+        // No neighbours to compare with, or no gap at all.
+        {V::menusEvicted, 68, unknown, R::judged},
+        {V::shifted, 0, 0, R::judged},
+        // A reading that does not reflect the length says nothing.
+        {V::unread, 38, 0, R::judged},
+        {V::untracked, 38, 0, R::judged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readKeptGap(c.verdict, c.observedGap, c.beyond), c.reading)
+            << description(c.verdict) << " gap=" << c.observedGap << " beyond=" << c.beyond.value_or(-999);
+}
+
 TEST(CollapseVerificationRules, DividerFrameStalenessAndSignalText)
 {
     EXPECT_FALSE(hiddenFrameLooksStale(16, 40)); // short lengths never look stale

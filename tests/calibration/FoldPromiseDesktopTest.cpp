@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -532,3 +534,128 @@ TEST_P(FoldAfterRestart, TheFirstLayoutShownIsFoldedWithNothingHiddenInView)
 
 INSTANTIATE_TEST_SUITE_P(Screens, FoldAfterRestart, ::testing::Values(false, true),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "External2560" : "Laptop"; });
+
+namespace {
+
+/// What a person sees wrong on one screen's bar line as the console prints it: menus that gave
+/// way, or another application's item left of the fold separator without a mark that keeps it out
+/// of view. Empty when nothing is; a line without the fold separator is judged as no fold.
+std::string barLineBreach(const std::string& line)
+{
+    std::string breach;
+    if (line.find("gave way") != std::string::npos)
+        breach += "menus gave way; ";
+    const auto itemsStart = line.find(" | ", line.find(" | ") + 3);
+    const auto itemsEnd = line.rfind(" | ");
+    if (itemsStart == std::string::npos || itemsEnd <= itemsStart)
+        return breach + "no status items; ";
+    const std::string items = line.substr(itemsStart + 3, itemsEnd - itemsStart - 3);
+    if (items.find("tovalin_separator[") == std::string::npos)
+        return breach + "no fold separator; ";
+    const std::regex item(R"(\s*([^\[]+)\[([0-9.]+)( [a-z]+)?\])");
+    for (auto it = std::sregex_iterator(items.begin(), items.end(), item); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        if (name == "tovalin_separator")
+            break;
+        if (name.rfind("tovalin_", 0) != 0 && !(*it)[3].matched)
+            breach += name + " is in view; ";
+    }
+    return breach;
+}
+
+/// Judges every layout the bar commits once the program's bar exists as a person sees it: its bar
+/// line, and whether a notice under the arrow shows.
+class BarLineJudge {
+public:
+    explicit BarLineJudge(sim::SimulatedDesktop& desktop)
+        : m_desktop(desktop)
+        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] { judge(); }))
+    {
+    }
+
+    void judge()
+    {
+        if (!Environment::current().has<StatusBarController>())
+            return;
+        ++m_judged;
+        const auto line = m_desktop.menuBarText();
+        auto found = barLineBreach(line);
+        if (StatusBarController::shared().calibration().noticePanel().kind())
+            found += "a notice shows; ";
+        if (!found.empty())
+            m_breaches += found + "in " + line + "\n";
+    }
+    const std::string& breaches() const { return m_breaches; }
+    int judged() const { return m_judged; }
+
+private:
+    const sim::SimulatedDesktop& m_desktop;
+    std::string m_breaches;
+    int m_judged = 0;
+    platform::Subscription m_subscription;
+};
+
+/// One application with a single item between the fold separator and the arrow (beside the pinned
+/// Tunnel VPN), installed between two runs or launched during the second.
+struct NewPinnedItem {
+    double width;
+    bool betweenRuns;
+};
+
+void PrintTo(const NewPinnedItem& row, std::ostream* out)
+{
+    *out << row.width << " pt " << (row.betweenRuns ? "between the runs" : "launched during the run");
+}
+
+constexpr const char* kNewPinned = "com.example.newpin";
+
+sim::Scenario withNewPinnedItem(const NewPinnedItem& row)
+{
+    auto scenario = sim::defaultScenario();
+    sim::AppSetup app;
+    app.bundleIdentifier = kNewPinned;
+    app.name = "New Pin";
+    app.activationPolicy = platform::ActivationPolicy::accessory;
+    app.running = row.betweenRuns;
+    sim::ItemSetup item;
+    item.width = row.width;
+    item.position = 2.5;
+    app.items.push_back(item);
+    scenario.apps.push_back(app);
+    return scenario;
+}
+
+class FoldAfterRestartWithANewPinnedItem : public ::testing::TestWithParam<NewPinnedItem> { };
+
+} // namespace
+
+TEST_P(FoldAfterRestartWithANewPinnedItem, StaysFoldedWithNothingHiddenInViewAndNoNotice)
+{
+    const auto settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife& first) {
+        ASSERT_EQ(barLineBreach(first.program.desktop.menuBarText()), "") << first.program.desktop.menuBarText();
+    });
+    ProgramLife run(settings, withNewPinnedItem(GetParam()));
+    BarLineJudge judge(run.program.desktop);
+    run.launch();
+    if (!GetParam().betweenRuns) {
+        ASSERT_TRUE(run.program.desktop.launch(kNewPinned));
+    }
+    run.program.loop.advance(60);
+    judge.judge();
+    const auto line = run.program.desktop.menuBarText();
+    EXPECT_GT(judge.judged(), 1);
+    EXPECT_EQ(judge.breaches(), "");
+    EXPECT_NE(line.find("New Pin[" + std::to_string(static_cast<int>(GetParam().width)) + "] Tunnel VPN[22]"),
+        std::string::npos)
+        << "the new item stands pinned, in view: " << line;
+    for (const char* step : {"notice", "released for app menus", "collapse step-down", "collapse search once"})
+        EXPECT_EQ(run.program.log.count("menubar", step), 0) << step;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FoldAfterRestartWithANewPinnedItem,
+    ::testing::Values(
+        NewPinnedItem{22, true}, NewPinnedItem{60, true}, NewPinnedItem{22, false}, NewPinnedItem{60, false}),
+    [](const ::testing::TestParamInfo<NewPinnedItem>& info) {
+        return "Width" + std::to_string(static_cast<int>(info.param.width))
+            + (info.param.betweenRuns ? "_BetweenRuns" : "_LaunchedDuringTheRun");
+    });
