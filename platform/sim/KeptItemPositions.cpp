@@ -147,7 +147,15 @@ void KeptItemPositions::save()
         m_changed.clear();
         return;
     }
-    Positions merged = onDisk ? std::move(*onDisk) : Positions{};
+    // A file set aside since the start is written anew from what this run knows.
+    Positions merged;
+    if (onDisk) {
+        merged = std::move(*onDisk);
+    } else {
+        for (const auto& [key, position] : m_positions)
+            if (keepableName(key.first) && keepableName(key.second) && keepable(position))
+                merged.emplace(key, position);
+    }
     for (const auto& [key, moved] : m_changed) {
         // A position the bar merely placed an item at gives way to one already kept.
         if (moved || !merged.contains(key))

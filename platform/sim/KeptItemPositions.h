@@ -54,7 +54,7 @@ public:
     /// an application gives, and stays in the run only.
     static constexpr size_t kLongestKeptName = 1024;
     /// The largest file read: far beyond thousands of applications' positions.
-    static constexpr size_t kLargestFile = 16u << 20;
+    static constexpr size_t kLargestFile = 4u << 20;
     /// How long after a change the file is written.
     static constexpr double kWriteDelaySeconds = 1.0;
 

@@ -290,3 +290,24 @@ TEST_F(KeptItemPositionsTest, AFailedWriteIsReportedAndTriedAgain)
     EXPECT_TRUE(next.rightOf("Music Mini", "Tunnel VPN"));
     EXPECT_TRUE(next.rightOf("Clipboard", "Tunnel VPN"));
 }
+
+// A file spoilt while the desktop runs: set aside at the next write, which keeps what the run
+// knows, the positions read at its start included.
+TEST_F(KeptItemPositionsTest, AFileSpoiltDuringARunIsWrittenAnewWithWhatTheRunKnows)
+{
+    {
+        DesktopRun first(file);
+        first.drag("Music Mini", "Tunnel VPN");
+    }
+    DesktopRun run(file);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "{";
+    run.drag("Clipboard", "Tunnel VPN");
+    run.loop.advance(sim::KeptItemPositions::kWriteDelaySeconds);
+    ASSERT_EQ(run.reports.size(), 1u);
+    EXPECT_NE(run.reports.front().find("this run's item positions stand"), std::string::npos) << run.reports.front();
+
+    DesktopRun next(file);
+    EXPECT_TRUE(next.reports.empty());
+    EXPECT_TRUE(next.rightOf("Music Mini", "Tunnel VPN"));
+    EXPECT_TRUE(next.rightOf("Clipboard", "Tunnel VPN"));
+}
