@@ -140,9 +140,10 @@ int main(int argc, char** argv)
     platform::StandardStreamsLogSink log;
     platform::SystemClock clock;
     qt::QtMainQueue mainQueue;
+    const auto settingsFile
+        = platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID));
     platform::PlistUserDefaults defaults(
-        platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID)),
-        [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue);
+        settingsFile, [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue);
     // Start-up stores its first values after the first apply, so the bar is not kept waiting on
     // the disk.
     defaults.holdWrites();
@@ -156,8 +157,12 @@ int main(int argc, char** argv)
         while (!done() && !quitting)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    sim::SimulatedDesktop desktop(
-        sim::DesktopHost{mainQueue, clock, defaults, system, runNested, nullptr}, loadScenario(log));
+    // The simulated machine keeps other applications' item positions across runs beside the
+    // settings, in a file of its own that the program never touches.
+    sim::SimulatedDesktop desktop(sim::DesktopHost{mainQueue, clock, defaults, system, runNested, nullptr,
+                                      sim::KeptItemPositions::besideSettings(settingsFile),
+                                      [&log](std::string_view line) { log.processLog(line); }},
+        loadScenario(log));
 
     PlatformServices services{&mainQueue, &clock, &defaults, &log, &system};
     desktop.provideServices(services);
@@ -191,6 +196,7 @@ int main(int argc, char** argv)
         desktop.menuTracker().close();
         log.holdStandardOutput();
         delegate.applicationWillTerminate();
+        desktop.saveKeptPositions();
         // Changes that cannot reach the disk are reported, and the exit status says so.
         const bool saved = defaults.saveBeforeExit();
         if (console)

@@ -21,16 +21,17 @@ DesktopHost DesktopHost::onVirtualLoop(
             loop.advance(0.01);
         loop.setTrackingMenu(wasTracking);
     };
-    return DesktopHost{loop, loop, defaults, system, std::move(runner), &loop};
+    return DesktopHost{loop, loop, defaults, system, std::move(runner), &loop, {}, {}};
 }
 
 SimulatedDesktop::SimulatedDesktop(DesktopHost host, Scenario scenario)
     : m_host(std::move(host))
     , m_workspace(m_host.mainQueue)
     , m_tracker(m_host.mainQueue, m_host.runNested, m_scenario.options)
+    , m_otherPositions(m_host.keptPositionsFile, m_host.mainQueue, m_host.reportKept)
 {
-    m_bar = std::make_unique<SimulatedStatusBar>(
-        m_host.mainQueue, m_host.defaults, m_screens, m_workspace, m_host.system, m_scenario.options, m_tracker);
+    m_bar = std::make_unique<SimulatedStatusBar>(m_host.mainQueue, m_host.defaults, m_otherPositions, m_screens,
+        m_workspace, m_host.system, m_scenario.options, m_tracker);
     m_windowList = std::make_unique<SimulatedWindowList>(m_screens, *m_bar, m_workspace);
     createSystemServices();
 

@@ -6,6 +6,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/Signal.h"
 #include "platform/UserDefaults.h"
+#include "platform/sim/KeptItemPositions.h"
 #include "platform/sim/Scenario.h"
 #include "platform/sim/SimulatedAccessibility.h"
 #include "platform/sim/SimulatedAnimationContext.h"
@@ -23,6 +24,7 @@
 #include "platform/sim/SimulatedWorkspace.h"
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +48,11 @@ struct DesktopHost {
     NestedRunner runNested;
     /// Present in the virtual world, where `advance` may move time.
     VirtualRunLoop* virtualLoop = nullptr;
+    /// Where the desktop keeps what the real system keeps across restarts (other applications'
+    /// item positions; see KeptItemPositions), empty: for the run only; and where it says that
+    /// file cannot be used.
+    std::filesystem::path keptPositionsFile;
+    KeptItemPositions::Report reportKept;
 
     /// A host on the virtual run loop: menus are tracked by advancing virtual time in small
     /// steps with only common-mode work running.
@@ -64,8 +71,11 @@ public:
     SimulatedDesktop& operator=(const SimulatedDesktop&) = delete;
 
     /// Replaces the whole world with a scenario (no notifications; this program's items are
-    /// gone too, so load before the program creates any).
+    /// gone too, so load before the program creates any). Other applications' items stand where
+    /// earlier runs kept them, else where the scenario places them.
     void load(Scenario scenario);
+    /// Writes the item positions kept for the next start now rather than a moment later.
+    void saveKeptPositions() { m_otherPositions.save(); }
     const Scenario& scenario() const { return m_scenario; }
     /// The options in force; changes take effect from the next layout pass.
     ScenarioOptions& options() { return m_scenario.options; }
@@ -212,6 +222,7 @@ private:
     SimulatedMenuTracker m_tracker;
     SimulatedAnimationContext m_animation;
     SimulatedInput m_input;
+    KeptItemPositions m_otherPositions;
     std::unique_ptr<SimulatedStatusBar> m_bar;
     std::unique_ptr<SimulatedWindowList> m_windowList;
     std::unique_ptr<SimulatedHotKeys> m_hotKeys;

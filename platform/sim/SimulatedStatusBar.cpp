@@ -56,10 +56,11 @@ std::optional<platform::ScreenId> screenIdOf(const Rect& frame, const std::vecto
 } // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
-    SimulatedScreens& screens, SimulatedWorkspace& workspace, platform::SystemInfo& system,
-    const ScenarioOptions& options, SimulatedMenuTracker& tracker)
+    KeptItemPositions& otherPositions, SimulatedScreens& screens, SimulatedWorkspace& workspace,
+    platform::SystemInfo& system, const ScenarioOptions& options, SimulatedMenuTracker& tracker)
     : m_mainQueue(mainQueue)
     , m_ownDefaults(ownDefaults)
+    , m_otherPositions(otherPositions)
     , m_screens(screens)
     , m_workspace(workspace)
     , m_system(system)
@@ -129,7 +130,7 @@ void SimulatedStatusBar::addItemsOf(const SimulatedWorkspace::App& app)
         if (!known && setup.position)
             item->setPosition(*setup.position);
         if (!known && m_options.writePositionWhenPlaced)
-            writePosition(owner, setup.autosaveName, item->position());
+            writePosition(owner, setup.autosaveName, item->position(), false);
         item->setVisible(setup.visible);
         if (!setup.menu.empty()) {
             auto menu = std::make_shared<platform::Menu>(owner.label);
@@ -157,7 +158,7 @@ void SimulatedStatusBar::clear()
     for (auto& item : m_items)
         item->detach();
     m_items.clear();
-    m_foreignPositions.clear();
+    m_otherPositions.reload();
     m_allowList.reset();
     m_windowPass.cancel();
     m_buttonPass.cancel();
@@ -192,18 +193,16 @@ std::optional<double> SimulatedStatusBar::storedPosition(const ItemOwner& owner,
             return read.value;
         return std::nullopt;
     }
-    auto it = m_foreignPositions.find(owner.bundleLower + '\n' + autosaveName);
-    if (it == m_foreignPositions.end())
-        return std::nullopt;
-    return it->second;
+    return m_otherPositions.position(owner.bundleLower, autosaveName);
 }
 
-void SimulatedStatusBar::writePosition(const ItemOwner& owner, const std::string& autosaveName, double position)
+void SimulatedStatusBar::writePosition(
+    const ItemOwner& owner, const std::string& autosaveName, double position, bool moved)
 {
     if (owner.ownProcess)
         m_ownDefaults.set(platform::preferredPositionKey(autosaveName), position);
     else
-        m_foreignPositions[owner.bundleLower + '\n' + autosaveName] = position;
+        m_otherPositions.store(owner.bundleLower, autosaveName, position, moved);
 }
 
 double SimulatedStatusBar::nextNewPosition() const
@@ -221,7 +220,7 @@ void SimulatedStatusBar::autosaveNameChanged(SimulatedStatusItem& item)
     if (auto stored = storedPosition(item.owner(), item.autosaveName()))
         item.setPosition(*stored);
     else if (m_options.writePositionWhenPlaced)
-        writePosition(item.owner(), item.autosaveName(), item.position());
+        writePosition(item.owner(), item.autosaveName(), item.position(), false);
     setNeedsLayout();
 }
 
@@ -289,12 +288,12 @@ bool SimulatedStatusBar::moveItem(SimulatedStatusItem& item, SimulatedStatusItem
     const bool between = (!right || position > *right) && (!left || position < *left);
     if (between) {
         item.setPosition(position);
-        writePosition(item.owner(), item.autosaveName(), position);
+        writePosition(item.owner(), item.autosaveName(), position, true);
     } else {
         // Neighbours share a position: renumber the whole bar in its new order.
         for (size_t i = 0; i < order.size(); ++i) {
             order[i]->setPosition(static_cast<double>(i + 1) * step);
-            writePosition(order[i]->owner(), order[i]->autosaveName(), order[i]->position());
+            writePosition(order[i]->owner(), order[i]->autosaveName(), order[i]->position(), true);
         }
     }
     setNeedsLayout();

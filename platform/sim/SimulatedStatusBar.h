@@ -7,6 +7,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/UserDefaults.h"
 #include "platform/WorkItem.h"
+#include "platform/sim/KeptItemPositions.h"
 #include "platform/sim/MenuBarLayout.h"
 #include "platform/sim/SimulatedMenuTracker.h"
 #include "platform/sim/SimulatedScreens.h"
@@ -28,7 +29,7 @@ namespace tovalin::sim {
 /// Order: the system-side items at the right end in their fixed order, then every other item by
 /// ascending stored position (ties: the earlier-created item further right). A position is read
 /// when an item is created and when it gets an autosave name; this program's positions live in
-/// the program's own user defaults, other applications' in their simulated defaults. An item
+/// the program's own user defaults, other applications' in `KeptItemPositions`. An item
 /// with no stored position gets the largest position in the bar plus a step (so it appears left
 /// of the others); stored 0 is simply the smallest usual value, so such an item stands rightmost,
 /// next to the system side ("placed anew").
@@ -40,9 +41,9 @@ namespace tovalin::sim {
 /// result of every change before it.
 class SimulatedStatusBar final : public platform::StatusBar {
 public:
-    SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults, SimulatedScreens& screens,
-        SimulatedWorkspace& workspace, platform::SystemInfo& system, const ScenarioOptions& options,
-        SimulatedMenuTracker& tracker);
+    SimulatedStatusBar(platform::MainQueue& mainQueue, platform::UserDefaults& ownDefaults,
+        KeptItemPositions& otherPositions, SimulatedScreens& screens, SimulatedWorkspace& workspace,
+        platform::SystemInfo& system, const ScenarioOptions& options, SimulatedMenuTracker& tracker);
     ~SimulatedStatusBar() override;
 
     // platform::StatusBar
@@ -61,7 +62,8 @@ public:
     void addItemsOf(const SimulatedWorkspace::App& app);
     /// Takes away every item of a process.
     void removeItemsOf(int processIdentifier);
-    /// Takes away every item (scenario reload) and forgets other applications' positions.
+    /// Takes away every item (scenario reload); other applications' positions are those kept from
+    /// earlier runs again.
     void clear();
 
     /// The private menu-bar framework's effect: while set, every item whose owner's lower-cased
@@ -72,7 +74,8 @@ public:
 
     /// Moves `item` across `target` as a ⌘-drag onto it does: from the right it lands just left
     /// of the target, from the left just right of it. Writes the moved item's new position into
-    /// its owner's defaults. False when either cannot move (system side, not in the bar).
+    /// its owner's defaults (every item's, when the bar is numbered anew). False when either
+    /// cannot move (system side, not in the bar).
     bool moveItem(SimulatedStatusItem& item, SimulatedStatusItem& target);
 
     /// Every item in bar order, right to left, hidden ones included.
@@ -148,7 +151,8 @@ public:
 
     /// Stored position of an item under an autosave name, in its owner's defaults.
     std::optional<double> storedPosition(const ItemOwner& owner, const std::string& autosaveName) const;
-    void writePosition(const ItemOwner& owner, const std::string& autosaveName, double position);
+    /// Stores where an item stands: where the bar placed it (`moved` false) or the user moved it.
+    void writePosition(const ItemOwner& owner, const std::string& autosaveName, double position, bool moved);
     /// Called by an item when its autosave name changed.
     void autosaveNameChanged(SimulatedStatusItem& item);
 
@@ -175,6 +179,7 @@ private:
 
     platform::MainQueue& m_mainQueue;
     platform::UserDefaults& m_ownDefaults;
+    KeptItemPositions& m_otherPositions;
     SimulatedScreens& m_screens;
     SimulatedWorkspace& m_workspace;
     platform::SystemInfo& m_system;
@@ -183,7 +188,6 @@ private:
     platform::NotificationCenter* m_center = nullptr;
     ItemOwner m_own;
     std::vector<std::shared_ptr<SimulatedStatusItem>> m_items;
-    std::map<std::string, double> m_foreignPositions;
     std::optional<std::set<std::string>> m_allowList;
     uint64_t m_nextId = 1;
     uint32_t m_nextWindowNumber = 100;

@@ -5,6 +5,7 @@
 #include "program/AppDelegate.h"
 #include "tests/support/SimulatedProgram.h"
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -13,11 +14,12 @@ namespace tovalin::testing {
 /// One run of the whole program (on the default laptop unless a scenario is given), launched as its
 /// delegate launches it, over the settings an earlier run left, onboarding done. Runs one after another over the
 /// settings each left are restarts: the bar is built only at `launch`, so what watches the desktop can be in place
-/// before the first layout.
+/// before the first layout. With `keptPositions`, other applications' items stand where the run before left
+/// them (see BasicSimulatedProgram).
 struct ProgramLife {
-    explicit ProgramLife(
-        const platform::PropertyValue::Dictionary& settings, sim::Scenario scenario = sim::defaultScenario())
-        : program(std::move(scenario))
+    explicit ProgramLife(const platform::PropertyValue::Dictionary& settings,
+        sim::Scenario scenario = sim::defaultScenario(), std::filesystem::path keptPositions = {})
+        : program(std::move(scenario), std::move(keptPositions))
     {
         for (const auto& [key, value] : settings)
             program.defaults.set(key, value);

@@ -10,6 +10,8 @@
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 
+#include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace tovalin::testing {
@@ -18,10 +20,12 @@ namespace tovalin::testing {
 /// defaults (shared by the program and the simulated menu bar, which keeps this program's item
 /// positions there), captured log, a window system of type `Windows` (the simulated one, or the
 /// Qt host for views) and fixed text metrics, with the desktop's notifications delivered to the
-/// program. The fixtures of the tests and the benchmarks build on it.
+/// program. The fixtures of the tests and the benchmarks build on it. Other applications' item
+/// positions are kept for the run, or in `keptPositions` from one program to the next as across
+/// restarts.
 template <class Windows = sim::SimulatedWindowSystem> struct BasicSimulatedProgram {
-    explicit BasicSimulatedProgram(sim::Scenario scenario)
-        : desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), std::move(scenario))
+    explicit BasicSimulatedProgram(sim::Scenario scenario, std::filesystem::path keptPositions = {})
+        : desktop(desktopHost(std::move(keptPositions)), std::move(scenario))
     {
         desktop.attachNotificationCenter(&env.notifications());
         installImplementations(env);
@@ -29,6 +33,14 @@ template <class Windows = sim::SimulatedWindowSystem> struct BasicSimulatedProgr
     ~BasicSimulatedProgram() { desktop.attachNotificationCenter(nullptr); }
     BasicSimulatedProgram(const BasicSimulatedProgram&) = delete;
     BasicSimulatedProgram& operator=(const BasicSimulatedProgram&) = delete;
+
+    sim::DesktopHost desktopHost(std::filesystem::path keptPositions)
+    {
+        auto host = sim::DesktopHost::onVirtualLoop(loop, defaults, system);
+        host.keptPositionsFile = std::move(keptPositions);
+        host.reportKept = [this](std::string_view line) { log.processLog(line); };
+        return host;
+    }
 
     PlatformServices services()
     {
