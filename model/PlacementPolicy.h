@@ -29,6 +29,9 @@ inline constexpr std::string_view alwaysVisibleRaw = "always_visible";
 /// Both separators measured, short enough to be at rest (at most max(64, 4 × L)), not stacked
 /// on the arrow, and left of it.
 bool anchorsUsable(const PlacementAnchors& anchors, double expandedLength);
+/// The fold separator lengthened to hide items, right of the divider and left of the arrow: its
+/// right edge still bounds the pinned zone, the one zone a folded bar shows.
+bool pinnedZoneReadable(const PlacementAnchors& anchors, double expandedLength);
 /// The zone of the extent's midpoint; absent with unusable anchors.
 std::optional<PlacementZone> zone(double minX, double maxX, const PlacementAnchors& anchors, double expandedLength);
 /// "always_visible" → alwaysVisible, "always_hidden" → alwaysHidden, anything else → folded.
@@ -87,7 +90,8 @@ std::string ownerKey(std::string_view ownerName);
 /// `ownerMatches` over keys already made: comparisons only, nothing allocated.
 bool ownerKeyMatches(std::string_view ownerKey, const OwnerKeys& app);
 /// The tier raw value of the zone holding the application's first candidate window; absent
-/// without usable anchors, without a candidate, or on the system side.
+/// without usable anchors, without a candidate, or on the system side. Beside a lengthened fold
+/// separator only a window in the pinned zone has one: the folded bar tells nothing of the rest.
 std::optional<std::string> observedZone(std::string_view appName, std::string_view bundleID,
     const std::vector<ForeignMenuBarWindow>& windows, const std::optional<PlacementAnchors>& anchors,
     double expandedLength);

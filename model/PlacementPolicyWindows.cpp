@@ -65,14 +65,23 @@ std::optional<std::string> PlacementPolicy::observedZone(std::string_view appNam
     const std::vector<ForeignMenuBarWindow>& windows, const std::optional<PlacementAnchors>& anchors,
     double expandedLength)
 {
-    if (!anchors || !anchorsUsable(*anchors, expandedLength))
+    if (!anchors)
+        return std::nullopt;
+    const bool whole = anchorsUsable(*anchors, expandedLength);
+    if (!whole && !pinnedZoneReadable(*anchors, expandedLength))
         return std::nullopt;
     // The first candidate in window-list order decides, even when later ones lie elsewhere.
     auto first = std::find_if(windows.begin(), windows.end(),
         [&](const ForeignMenuBarWindow& w) { return isCandidate(w, appName, bundleID); });
     if (first == windows.end())
         return std::nullopt;
-    auto found = zone(first->minX, first->maxX, *anchors, expandedLength);
+    std::optional<PlacementZone> found;
+    if (whole) {
+        found = zone(first->minX, first->maxX, *anchors, expandedLength);
+    } else if (const double mid = (first->minX + first->maxX) * 0.5;
+               anchors->normalMaxX <= mid && mid < anchors->toggleMinX) {
+        found = PlacementZone::alwaysVisible;
+    }
     if (!found)
         return std::nullopt;
     auto tier = tierRawValue(*found);

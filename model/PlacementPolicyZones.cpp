@@ -19,12 +19,29 @@ bool is(PlacementPolicy::Tier tier, std::string_view raw)
 
 } // namespace
 
+namespace {
+
+/// A separator longer than this is lengthened to hide items.
+double restingWidthLimit(double expandedLength)
+{
+    return std::max(64.0, 4 * expandedLength);
+}
+
+} // namespace
+
+bool PlacementPolicy::pinnedZoneReadable(const PlacementAnchors& a, double expandedLength)
+{
+    // A separator grows leftwards: the fold separator's right edge stays where the pinned zone ends.
+    return a.toggleMinX != 0 && a.normalMaxX != 0 && a.normalWidth > restingWidthLimit(expandedLength)
+        && a.normalMaxX < a.toggleMinX;
+}
+
 bool PlacementPolicy::anchorsUsable(const PlacementAnchors& a, double expandedLength)
 {
     if (a.toggleMaxX == 0 || a.normalMaxX == 0 || a.hiddenMaxX == 0)
         return false;
-    // A separator longer than this is lengthened to hide items, so its edges say nothing.
-    const double widthLimit = std::max(64.0, 4 * expandedLength);
+    // A separator lengthened to hide items has edges that say nothing.
+    const double widthLimit = restingWidthLimit(expandedLength);
     if (a.normalWidth > widthLimit || a.hiddenWidth > widthLimit)
         return false;
     const bool stacked = std::abs(a.toggleMaxX - a.normalMaxX) < 1 && std::abs(a.toggleMaxX - a.hiddenMaxX) < 1;

@@ -78,7 +78,7 @@ void StatusItemManager::observeZonesIfReadable()
 {
     if (!m_menuBarScreenInstalled)
         return;
-    // The anchors first: a folded bar costs no window-list read.
+    // The anchors first: a bar whose own items tell no zone costs no window-list read.
     if (const auto anchors = readableAnchors())
         publishObservedZones(*anchors, windowsOnScreen(menuBarScreenFrame()));
 }
@@ -86,7 +86,9 @@ void StatusItemManager::observeZonesIfReadable()
 std::optional<PlacementAnchors> StatusItemManager::readableAnchors() const
 {
     auto anchors = StatusBarSeam::shared().currentPlacementAnchors();
-    if (anchors && PlacementPolicy::anchorsUsable(*anchors, kExpandedLength))
+    if (anchors
+        && (PlacementPolicy::anchorsUsable(*anchors, kExpandedLength)
+            || PlacementPolicy::pinnedZoneReadable(*anchors, kExpandedLength)))
         return anchors;
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // same machine: the simulated desktop keeps other applications' item positions as the real system
 // does, and the program folds the bar around them.
 
+#include "model/ObservedZonesStore.h"
+#include "model/StatusItemManager.h"
 #include "tests/support/ProgramLife.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +68,21 @@ TEST_F(ArrangementAfterRestart, AnIconDraggedIntoThePinnedZoneStaysInViewOnTheFo
         settings = first.settings();
     }
 
+    // A fold that follows the drag at once leaves the zone it was last seen in before the drag.
+    auto zones = *settings.at(std::string(ObservedZonesStore::key)).getIf<platform::PropertyValue::Dictionary>();
+    zones["com.example.musicmini"] = platform::PropertyValue("hidden");
+    settings[std::string(ObservedZonesStore::key)] = platform::PropertyValue(zones);
+
     testing::ProgramLife restarted(settings, sim::defaultScenario(), kept);
     restarted.launch();
     restarted.program.loop.advance(10);
     EXPECT_TRUE(pinnedInView(restarted, "Music Mini"));
     EXPECT_NE(restarted.program.desktop.statusBar().find("Clipboard")->placement(), sim::ItemPlacement::shown)
         << "the folded items stay folded";
+    // The folded bar shows the pinned zone, so the shelf's Pinned tab lists it at once.
+    const auto& seen = StatusItemManager::shared().observedZones();
+    EXPECT_EQ(seen.at("com.example.musicmini"), "always_visible");
+    EXPECT_EQ(seen.at("com.example.clipboard"), "hidden") << "a folded bar tells nothing of the folded zone";
 }
 
 } // namespace
