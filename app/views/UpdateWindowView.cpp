@@ -9,6 +9,7 @@
 #include "app/UpdateWindow.h"
 #include "app/ViewMakers.h"
 #include "app/views/ViewParts.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     : QWidget(parent)
     , m_env(env)
     , m_driver(driver)
+    , m_headingSymbol(new QLabel(this))
     , m_heading(new QLabel(this))
     , m_message(new QLabel(this))
     , m_progress(new QProgressBar(this))
@@ -59,6 +61,10 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     heading.setPixelSize(17);
     heading.setBold(true);
     m_heading->setFont(heading);
+    // The symbol stands in the heading's colour, a little taller than its capitals.
+    qt::SymbolWidgets::show(
+        *m_headingSymbol, headingSymbol, heading.pixelSize() + 3, m_heading->palette().color(QPalette::WindowText));
+    m_headingSymbol->setAccessibleName(QString());
     m_message->setWordWrap(true);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(10);
@@ -77,7 +83,11 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    column->addWidget(m_heading);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(8);
+    headingRow->addWidget(m_headingSymbol);
+    headingRow->addWidget(m_heading, 1);
+    column->addLayout(headingRow);
     column->addWidget(m_message);
     column->addWidget(m_progress);
     auto* row = new QHBoxLayout;
@@ -112,8 +122,7 @@ UpdateWindowView::~UpdateWindowView()
 void UpdateWindowView::refresh()
 {
     const auto stage = m_driver.stage();
-    setText(m_heading, QStringLiteral("⟳  ") + localized("update.title"));
-    m_heading->setAccessibleName(localized("update.title"));
+    setText(m_heading, localized("update.title"));
     setText(m_message, text(UpdateStagePolicy::message(stage, m_driver.version())));
 
     m_progress->setVisible(UpdateStagePolicy::showsProgress(stage));

@@ -6,6 +6,8 @@
 #include "guidance/PlacementGuidePolicy.h"
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "guidance/views/CoachViewParts.h"
+#include "guidance/views/GuidanceSymbols.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -76,7 +78,9 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     , m_card(new CoachViewParts::Card(this))
     , m_title(new QLabel(m_card))
     , m_body(new QLabel(m_card))
-    , m_status(new QLabel(m_card))
+    , m_statusLine(new QWidget(m_card))
+    , m_statusSymbol(new QLabel(m_statusLine))
+    , m_status(new QLabel(m_statusLine))
     , m_cancel(new QPushButton(m_card))
     , m_confirm(new QPushButton(m_card))
     , m_repairAutomatically(new QPushButton(m_card))
@@ -93,6 +97,11 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     m_body->setStyleSheet(secondaryStyle());
     m_body->setWordWrap(true);
     m_status->setWordWrap(true);
+    auto* statusLine = new QHBoxLayout(m_statusLine);
+    statusLine->setContentsMargins(0, 0, 0, 0);
+    statusLine->setSpacing(5);
+    statusLine->addWidget(m_statusSymbol, 0, Qt::AlignTop);
+    statusLine->addWidget(m_status, 1);
     for (auto* button : {m_cancel, m_confirm, m_repairAutomatically, m_repairManually})
         button->setFocusPolicy(Qt::NoFocus);
     AccentFillButtonStyle{false}.apply(*m_confirm);
@@ -107,7 +116,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     card->setSpacing(8);
     card->addWidget(m_title);
     card->addWidget(m_body);
-    card->addWidget(m_status);
+    card->addWidget(m_statusLine);
     auto* row = new QHBoxLayout;
     row->addWidget(m_cancel);
     row->addStretch(1);
@@ -149,12 +158,14 @@ void PlacementCoachView::refresh()
     setText(m_body, text(content.body));
 
     using S = PlacementCoachContent::StatusLine;
-    m_status->setVisible(content.status != S::none);
+    m_statusLine->setVisible(content.status != S::none);
+    m_statusSymbol->setVisible(content.status == S::detected);
     if (content.status == S::detected) {
         m_status->setFont(sized(font(), 12, QFont::Medium));
         m_status->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
-        setText(m_status, QStringLiteral("✓ ") + text(content.statusText));
-        m_status->setAccessibleName(text(content.statusText));
+        // The mark stands as tall as the text's line, beside its first line.
+        qt::SymbolWidgets::show(*m_statusSymbol, GuidanceSymbols::detected, m_status->fontMetrics().height(), kGreen);
+        setText(m_status, text(content.statusText));
     } else if (content.status == S::sandboxNote) {
         m_status->setFont(sized(font(), 10));
         m_status->setStyleSheet(secondaryStyle());
