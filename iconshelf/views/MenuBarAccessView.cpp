@@ -177,6 +177,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_trailingRecovery = makeRecovery(m_trailingRecoveryMenu);
     m_emptyText = new QLabel(this);
     m_emptyText->setAlignment(Qt::AlignCenter);
+    // The strip's least room is narrower than some languages' one line: the text wraps there.
+    m_emptyText->setWordWrap(true);
     m_emptyText->setFont(pointSized(font(), 10));
     m_emptyText->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
 
