@@ -10,6 +10,7 @@
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +98,10 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     m_body->setStyleSheet(secondaryStyle());
     m_body->setWordWrap(true);
     m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The found line's mark stands as tall as the line of its text, beside its first line.
+    const int mark = QFontMetrics(sized(font(), 12, QFont::Medium)).height();
+    m_statusSymbol->setFixedSize(mark, mark);
     auto* statusLine = new QHBoxLayout(m_statusLine);
     statusLine->setContentsMargins(0, 0, 0, 0);
     statusLine->setSpacing(5);
@@ -163,8 +168,7 @@ void PlacementCoachView::refresh()
     if (content.status == S::detected) {
         m_status->setFont(sized(font(), 12, QFont::Medium));
         m_status->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
-        // The mark stands as tall as the text's line, beside its first line.
-        qt::SymbolWidgets::show(*m_statusSymbol, GuidanceSymbols::detected, m_status->fontMetrics().height(), kGreen);
+        qt::SymbolWidgets::show(*m_statusSymbol, GuidanceSymbols::detected, m_statusSymbol->width(), kGreen);
         setText(m_status, text(content.statusText));
     } else if (content.status == S::sandboxNote) {
         m_status->setFont(sized(font(), 10));
