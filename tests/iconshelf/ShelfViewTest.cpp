@@ -18,6 +18,7 @@
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,9 +168,12 @@ protected:
     {
         settle(0.1);
         EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
-        if (auto* picker = view().findChild<qt::SegmentedControl*>(); picker && picker->isVisibleTo(&view())) {
-            for (int i = 0; i < picker->count(); ++i)
-                EXPECT_EQ(picker->segment(i).shownTitle(), picker->segment(i).text()) << name.toStdString();
+        // The segments are no QObject classes of their own: told apart by their C++ type.
+        for (auto* button : view().findChildren<QAbstractButton*>()) {
+            const auto* segment = dynamic_cast<qt::SegmentedControl::Segment*>(button);
+            if (segment && segment->isVisibleTo(&view())) {
+                EXPECT_EQ(segment->shownTitle(), segment->text()) << name.toStdString();
+            }
         }
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
@@ -423,9 +427,12 @@ TEST_F(ShelfView, Screenshots)
     for (const auto language : testing::screenshotLanguages) {
         const QString code = testing::screenshotCode(language);
         LocalizationManager::shared().setCurrentLanguage(language);
-        // Opened as a person opens it, with the arrow.
+        // Opened as a person opens it, with the arrow. On the desktop the panel stands in the active
+        // window; offscreen only its first showing makes it active, so each language's pictures
+        // would differ in the search field's focus ring.
         if (!shelf().active())
             clickArrow();
+        QApplication::setActiveWindow(windows.frameOf(*shelf().panel()));
         settle(0.1);
         auto& strings = LocalizationManager::shared();
         for (const auto tier : MenuBarAccessTiers::allCases) {
@@ -455,6 +462,7 @@ TEST_F(ShelfView, Screenshots)
         model().showSearch();
         settle(0.1);
         QTest::keyClicks(searchField(), QStringLiteral("wx"));
+        EXPECT_TRUE(searchField()->hasFocus()) << "the field shows its focus ring in every language alike";
         save(QStringLiteral("shelf-search-%1.png").arg(code));
         EXPECT_EQ(searchField()->text(), QStringLiteral("wx"));
         EXPECT_EQ(cells(), 1u);
