@@ -44,6 +44,9 @@ public:
     /// divider is off the visible bar, where its place tells nothing, or when the placeholder
     /// stands between the fold and the arrow, where its shelf length moves the fold itself.
     virtual std::optional<double> foldedDividerShiftToShelf() const = 0;
+    /// The fold placeholder's length on the shelf where it stands between the divider and the fold
+    /// separator; 0 where it takes no room there (hidden, absent or between the fold and the arrow).
+    virtual double placeholderShelfLength() const = 0;
     /// One reading of the fold separator for the length last set on it; absent when it has no
     /// button or window.
     virtual std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const = 0;

@@ -83,7 +83,7 @@ void CollapseCalibration::restoreCliffCache()
 {
     m_state.memory = CalibrationMemoryStore::restore(m_env.defaults(), screens(), frontmostBundleID());
     pruneCollapseLengthsToConnectedScreens();
-    m_shelfDivider.restoreDividerDistance();
+    m_shelfDivider.restoreFoldedZoneMembers();
 }
 
 void CollapseCalibration::screensChanged()

@@ -6,16 +6,13 @@
 #include "app/SystemVersionGates.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CollapseCalibration.h"
-#include "calibration/DividerDistanceStore.h"
+#include "calibration/CollapseLengthSearch.h"
 #include "calibration/HiddenDividerRules.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
-#include "model/StatusItemManager.h"
-#include "model/TextCase.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace tovalin {
 
@@ -39,73 +36,8 @@ HiddenDividerCalibration::HiddenDividerCalibration(
     : m_env(env)
     , m_host(host)
     , m_calibration(calibration)
-    , m_spans(env)
+    , m_members(env)
 {
-}
-
-void HiddenDividerCalibration::restoreDividerDistance()
-{
-    m_kept = DividerDistanceStore::load(m_env.defaults());
-}
-
-std::vector<std::string> HiddenDividerCalibration::applicationsInBar()
-{
-    std::vector<std::string> running;
-    for (const auto& item : StatusItemManager::shared().items())
-        if (item->isRunning())
-            running.push_back(TextCase::lowercased(item->bundleId()));
-    std::sort(running.begin(), running.end());
-    running.erase(std::unique(running.begin(), running.end()), running.end());
-    return running;
-}
-
-void HiddenDividerCalibration::adoptKeptDistance(const platform::Rect& fold)
-{
-    const auto kept = std::exchange(m_kept, std::nullopt);
-    if (!kept)
-        return;
-    const std::string dropped = "divider distance kept=" + LogNumber::whole(kept->distance) + " dropped";
-    if (!kept->spans) {
-        // Without spans, an application that came or went since may have taken folded items along.
-        if (kept->applications != applicationsInBar()) {
-            MenuBarLog::log(dropped + " reason=applications-changed");
-            return;
-        }
-    } else {
-        if (const auto unmeasured = unmeasuredApplications(*kept->spans, fold); !unmeasured.empty()) {
-            std::string names;
-            for (const auto& bundle : unmeasured)
-                names += (names.empty() ? "" : ",") + bundle;
-            MenuBarLog::log(dropped + " reason=applications-changed unmeasured=" + names);
-            return;
-        }
-        // Those that quit since take their spans along, those that run again bring theirs back.
-        m_spans.restore(kept->spans->taken, kept->spans->departed);
-        if (const auto derived = m_spans.derive(kept->distance)) {
-            if (takeDerived(*derived)) {
-                MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance)
-                    + " kept derived from=" + LogNumber::whole(kept->distance) + " " + derived->changes);
-            } else {
-                MenuBarLog::log(dropped + " " + derived->changes);
-            }
-            return;
-        }
-    }
-    m_dividerDistance = kept->distance;
-    MenuBarLog::log("divider distance=" + LogNumber::whole(kept->distance) + " kept");
-}
-
-std::vector<std::string> HiddenDividerCalibration::unmeasuredApplications(
-    const DividerDistanceStore::KeptSpans& spans, const platform::Rect& fold) const
-{
-    // Every application with items when the distance was read has a span, 0 for items elsewhere.
-    // One without has folded items off the bar now as it would have items between the
-    // separators: only items in view right of the fold separator stand outside the distance.
-    std::vector<std::string> unmeasured;
-    for (const auto& [bundle, right] : m_spans.itemsRightOf(fold.maxX()))
-        if (!right && !spans.taken.contains(bundle) && !spans.departed.contains(bundle))
-            unmeasured.push_back(bundle);
-    return unmeasured;
 }
 
 bool HiddenDividerCalibration::captureDividerDistanceIfShort()
@@ -135,15 +67,16 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     m_baselineEdge = divider->maxX() + shift;
     m_baselineLeading = divider->minX() + shift;
     m_baselineToggle = arrow->minX();
-    m_kept.reset();
     const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
-    if (stored)
-        m_dividerDistance = distance;
-    recordSpansIfStale(*fold, *divider, stored);
-    // Kept with the applications it was read beside: written again once they changed.
-    const auto membershipChanged = m_host.menuBarMembershipChangedAt();
-    if (stored || !m_keptAt || (membershipChanged && *membershipChanged >= *m_keptAt))
-        keep();
+    if (stored) {
+        takeDistance(*distance);
+        // The placeholder, short or long, stands between the folded items and the fold separator.
+        double rightEdge = fold->minX();
+        for (const auto& item : m_host.shownFoldItemRects())
+            if (item.minX() >= divider->maxX())
+                rightEdge = std::min(rightEdge, item.minX());
+        m_members.read(divider->maxX(), rightEdge);
+    }
     if (!stored) {
         m_host.startupCollapseFramesReady();
         return false;
@@ -154,58 +87,30 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     return true;
 }
 
-void HiddenDividerCalibration::recordSpansIfStale(
-    const platform::Rect& fold, const platform::Rect& divider, bool distanceStored)
+std::optional<double> HiddenDividerCalibration::distanceWhileFolded(const platform::Rect& fold) const
 {
-    const auto changed = m_host.menuBarMembershipChangedAt();
-    const auto recorded = m_spans.recordedAt();
-    if (!distanceStored && recorded && !(changed && *changed >= *recorded))
-        return;
-    // The placeholder, short or long, stands between the folded items and the fold separator.
-    double rightEdge = fold.minX();
-    for (const auto& item : m_host.shownFoldItemRects())
-        if (item.minX() >= divider.maxX())
-            rightEdge = std::min(rightEdge, item.minX());
-    m_spans.record(divider.maxX(), rightEdge);
+    std::vector<double> beside;
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        beside.push_back(window.minX());
+    const auto spacing = Policy::spacingRightOf(fold.maxX(), beside);
+    const auto widths = spacing ? m_members.itemWidths(fold.maxX()) : std::nullopt;
+    if (!widths)
+        return std::nullopt;
+    return Policy::dividerDistanceOf(Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, *spacing);
 }
 
-void HiddenDividerCalibration::followMembershipChange()
+void HiddenDividerCalibration::takeDistance(double distance)
 {
-    const auto changed = m_host.menuBarMembershipChangedAt();
-    const auto recorded = m_spans.recordedAt();
-    if (!m_dividerDistance || !changed || changed == m_membershipFollowed || !recorded || *changed < *recorded)
-        return;
-    m_membershipFollowed = changed;
-    const auto derived = m_spans.derive(*m_dividerDistance);
-    if (!derived)
-        return;
-    const double was = *m_dividerDistance;
-    if (!takeDerived(*derived)) {
-        MenuBarLog::log("divider distance=" + LogNumber::whole(was) + " dropped " + derived->changes);
-        return;
+    if (m_dividerDistance && (m_cap || m_accepted || m_ejected)) {
+        m_cap.reset();
+        m_capRoom.reset();
+        m_accepted.reset();
+        m_ejected.reset();
+        m_stepDowns = 0;
+        MenuBarLog::log("shelf cap cleared distance=" + LogNumber::whole(distance)
+            + " was=" + LogNumber::whole(*m_dividerDistance));
     }
-    MenuBarLog::log("divider distance=" + LogNumber::whole(derived->distance) + " derived from=" + LogNumber::whole(was)
-        + " " + derived->changes);
-}
-
-bool HiddenDividerCalibration::takeDerived(const FoldedZoneSpans::Derived& derived)
-{
-    // Nothing but the fold separator's own width can be left between the separators.
-    if (!(derived.distance >= Policy::shelfHiddenFloorLength)) {
-        m_dividerDistance.reset();
-        return false;
-    }
-    m_dividerDistance = derived.distance;
-    keep();
-    return true;
-}
-
-void HiddenDividerCalibration::keep()
-{
-    DividerDistanceStore::store(m_env.defaults(),
-        {*m_dividerDistance, applicationsInBar(),
-            DividerDistanceStore::KeptSpans{m_spans.spans(), m_spans.departed()}});
-    m_keptAt = m_env.clock().now();
+    m_dividerDistance = distance;
 }
 
 void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
@@ -216,14 +121,20 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     // the fold and the arrow takes another length on the shelf and moves the fold itself.
     if (!(fold.width() > Policy::shortDividerWidthLimit) || m_host.placeholderStandsRightOfFold())
         return;
-    if (!m_dividerDistance)
-        adoptKeptDistance(fold);
-    followMembershipChange();
+    // The folded items stand off the bar, but their windows keep their widths: an item that grew,
+    // or an application that quit or came back, since the distance was read moves it as much.
+    // Worked out as the shelf is laid out from the folded bar, which is when it is used.
+    const auto worked = m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
+    if (worked && (!m_dividerDistance || std::abs(*worked - *m_dividerDistance) >= Policy::dividerDistanceStep)) {
+        takeDistance(*worked);
+        MenuBarLog::log("divider distance=" + LogNumber::whole(*worked) + " worked out foldMax="
+            + LogNumber::whole(fold.maxX()) + " placeholder=" + LogNumber::whole(m_host.placeholderShelfLength()));
+    }
     if (!m_dividerDistance)
         return;
     const double edge = fold.maxX() - *m_dividerDistance;
-    // A distance kept from an earlier run comes without a reading: the divider rests at its floor
-    // length left of that edge.
+    // A distance worked out while folded comes without a reading of the divider: it rests at its
+    // floor length left of that edge.
     if (!m_baselineEdge)
         m_baselineLeading = edge - Policy::shelfHiddenFloorLength;
     else if (m_baselineLeading)

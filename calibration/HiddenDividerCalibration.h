@@ -1,7 +1,6 @@
 #pragma once
 
-#include "calibration/DividerDistanceStore.h"
-#include "calibration/FoldedZoneSpans.h"
+#include "calibration/FoldedZoneMembers.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
@@ -18,8 +17,10 @@ class Environment;
 
 /// The always-hidden divider while the shelf is expanded, on the calibrated sizing: it is made
 /// long enough to push the always-hidden items off the bar, within the room the collapsed fold
-/// length leaves beside the folded items. The divider distance (the folded items' width) is
-/// measured whenever both separators are short and kept across runs. After every shelf apply a
+/// length leaves beside the folded items. The divider distance (the folded items' width) is read
+/// whenever both separators are short, and worked out while the bar is folded from the widths of
+/// the items of the applications read between the separators; only which applications those are
+/// is kept across runs. After every shelf apply a
 /// check reads the divider; a length that was ejected or made the front application's menus give
 /// way lowers a cap by bisection between the last accepted and the last rejected length, and an
 /// accepted length below a rejected one probes upward. Main thread; owned by the calibration it works for.
@@ -29,9 +30,8 @@ public:
     HiddenDividerCalibration(const HiddenDividerCalibration&) = delete;
     HiddenDividerCalibration& operator=(const HiddenDividerCalibration&) = delete;
 
-    /// At launch: puts aside the distance an earlier run measured. The first folded apply takes it,
-    /// with a baseline the fold separator's right edge gives, while the same applications run.
-    void restoreDividerDistance();
+    /// At launch: which applications' items an earlier run read between the separators.
+    void restoreFoldedZoneMembers() { m_members.restore(); }
     /// Takes the distance between the separators' right edges and the short divider's baseline
     /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
     bool captureDividerDistanceIfShort();
@@ -62,30 +62,15 @@ public:
     std::string signalText() const;
 
 private:
-    /// While the fold separator is long: moves the short baseline with its right edge, or takes
-    /// one there for a kept distance.
+    /// While the fold separator is long: works the distance out from what the folded bar shows
+    /// and moves the short baseline with the fold separator's right edge, or takes one there.
     void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
-    /// The distance kept from an earlier run, derived from the spans kept with it for the
-    /// applications that came or went since; without spans, only while the applications in the
-    /// bar are the ones it was read beside.
-    void adoptKeptDistance(const platform::Rect& fold);
-    /// The applications with an item left of `fold` (between the separators or off the bar) and
-    /// no span kept: the distance cannot tell what theirs take of it.
-    std::vector<std::string> unmeasuredApplications(
-        const DividerDistanceStore::KeptSpans& spans, const platform::Rect& fold) const;
-    /// After applications came or went while the separators were long: the distance without
-    /// the spans of those that quit and with those of those that came back.
-    void followMembershipChange();
-    /// Takes a derived distance and keeps it; false, with the distance dropped, when nothing but
-    /// the fold separator's own width would be left between the separators.
-    bool takeDerived(const FoldedZoneSpans::Derived& derived);
-    /// Stores the distance with the applications in the bar and the spans known.
-    void keep();
-    /// Reads the applications' spans beside the short divider when the distance is new or the
-    /// applications changed since the last reading.
-    void recordSpansIfStale(const platform::Rect& fold, const platform::Rect& divider, bool distanceStored);
-    /// The running applications that take part in the menu bar, lower-cased and sorted.
-    static std::vector<std::string> applicationsInBar();
+    /// The distance the shelf will show, worked out from the members' item widths, the bar's
+    /// spacing and the fold placeholder's shelf length; absent when the bar does not tell.
+    std::optional<double> distanceWhileFolded(const platform::Rect& fold) const;
+    /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
+    /// and rejected, were found beside the distance it replaces: they go with it.
+    void takeDistance(double distance);
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);
@@ -96,12 +81,7 @@ private:
     CollapseCalibration& m_calibration;
 
     std::optional<double> m_dividerDistance;
-    std::optional<DividerDistanceStore::KeptDistance> m_kept;
-    /// When this run last kept the distance.
-    std::optional<double> m_keptAt;
-    FoldedZoneSpans m_spans;
-    /// The last change of the applications in the bar the distance followed.
-    std::optional<double> m_membershipFollowed;
+    FoldedZoneMembers m_members;
     std::optional<double> m_baselineEdge;
     std::optional<double> m_baselineLeading;
     std::optional<double> m_baselineToggle;

@@ -18,6 +18,28 @@ std::optional<double> shortDividerDistance(
     return distance;
 }
 
+double dividerDistanceOf(
+    double foldLength, double placeholderLength, const std::vector<double>& itemWidths, double spacing)
+{
+    double distance = foldLength + spacing;
+    if (placeholderLength > 0)
+        distance += placeholderLength + spacing;
+    for (const double width : itemWidths)
+        distance += width + spacing;
+    return distance;
+}
+
+std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>& windowMinXs)
+{
+    std::optional<double> spacing;
+    for (const double minX : windowMinXs) {
+        const double gap = minX - foldMaxX;
+        if (gap >= 0 && (!spacing || gap < *spacing))
+            spacing = gap;
+    }
+    return spacing;
+}
+
 double shelfHiddenSeparatorLength(
     double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength)
 {

@@ -3,6 +3,7 @@
 #include "calibration/CollapseLengthChoicePolicy.h"
 
 #include <optional>
+#include <vector>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -31,6 +32,16 @@ inline constexpr int shelfChecksPerExpansion = 32;
 /// difference is positive; otherwise absent.
 std::optional<double> shortDividerDistance(
     double foldMaxX, double hiddenMaxX, double foldWidth, double hiddenWidth, double shortLimit);
+
+/// The divider distance the shelf will show, worked out from what stands between the separators
+/// there: the fold separator at `foldLength`, the fold placeholder at `placeholderLength` (no room
+/// at 0) and each folded item, every one with the bar's `spacing` on its left.
+double dividerDistanceOf(
+    double foldLength, double placeholderLength, const std::vector<double>& itemWidths, double spacing);
+
+/// The bar's spacing between items, read right of the fold separator: the gap from its right edge
+/// `foldMaxX` to the nearest left edge of `windowMinXs` at or right of it; absent without one.
+std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>& windowMinXs);
 
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(

@@ -263,8 +263,9 @@ void OwnOrderRepair::followUp(int attempt, bool openedByCollapseAttempt, bool us
         m_userFailures = 0;
         m_host.publishFoldingEffective();
         const auto done = LocalizationManager::shared().tr("order_repair_done");
-        StatusItemManager::shared().showToast(done);
+        // The notice first: the toast stands aside for a notice that says the same.
         m_calibration.presentOrderRepairNotice(done, std::nullopt, RepairNoticeKind::order);
+        StatusItemManager::shared().showToast(done);
         PlacementGuideSeam::shared().noteOwnOrderRepaired();
         m_host.openFullyAfterOrderRepair();
         return;

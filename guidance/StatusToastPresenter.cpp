@@ -5,6 +5,7 @@
 #include "app/PanelUnderArrow.h"
 #include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
+#include "calibration/CollapseCalibration.h"
 #include "guidance/StatusToastLayout.h"
 #include "model/StatusItemManager.h"
 #include "platform/MainQueue.h"
@@ -45,6 +46,10 @@ void StatusToastPresenter::follow(const std::optional<std::string>& text)
     }
     if (!m_toast.get() || m_toast.get()->fadeSeconds)
         return;
+    if (m_toast.get()->place == Place::inNotice) {
+        remove();
+        return;
+    }
     const double seconds = StatusItemManager::toastFadeSeconds(m_env.system().reduceMotion());
     if (seconds <= 0) {
         remove();
@@ -62,6 +67,11 @@ void StatusToastPresenter::follow(const std::optional<std::string>& text)
 void StatusToastPresenter::present(std::string text)
 {
     m_fadeWork.cancel();
+    if (noticeSays(text)) {
+        m_toast.set(Toast{std::move(text), Place::inNotice, std::nullopt});
+        hidePanel();
+        return;
+    }
     // Where the user acted: a toast raised from the key preferences window stays in it.
     const bool inWindow = StatusBarController::shared().preferencesWindowIsKey();
     m_toast.set(Toast{std::move(text), inWindow ? Place::preferencesWindow : Place::underArrow, std::nullopt});
@@ -70,6 +80,12 @@ void StatusToastPresenter::present(std::string text)
         return;
     }
     showPanel();
+}
+
+bool StatusToastPresenter::noticeSays(const std::string& text) const
+{
+    const auto& notice = StatusBarController::shared().calibration().noticePanel();
+    return notice.isVisible() && notice.notice().text == text;
 }
 
 void StatusToastPresenter::showPanel()

@@ -18,13 +18,16 @@ class Environment;
 /// key, as a line at the foot of its page (the window's view shows it); otherwise in a small
 /// panel under the arrow that takes no focus, lets clicks through and makes way for the
 /// program's other panels there (`UnderArrowPanels`). When the inventory clears the toast it
-/// fades out, at once with reduce motion. The views announce it to Accessibility. Made when the
-/// program starts; main thread.
+/// fades out, at once with reduce motion. The views announce it to Accessibility. A toast whose
+/// text the notice under the arrow says already stands aside for its life: one text is never on
+/// screen twice. Made when the program starts; main thread.
 class StatusToastPresenter {
 public:
     enum class Place {
         preferencesWindow,
         underArrow,
+        /// Nowhere of its own: the notice under the arrow shows the same text.
+        inNotice,
     };
     /// The toast on screen.
     struct Toast {
@@ -56,6 +59,8 @@ public:
 private:
     void follow(const std::optional<std::string>& text);
     void present(std::string text);
+    /// The notice under the arrow shows `text` now.
+    bool noticeSays(const std::string& text) const;
     void showPanel();
     /// Under the arrow, moved down past the program's other panels there; false with neither an
     /// arrow nor a screen to place it by.

@@ -132,6 +132,8 @@ private:
     platform::Subscription m_keyboardMonitor;
     platform::Subscription m_localOutsideMonitor;
     platform::Subscription m_sizeObserver;
+    /// Other running applications decide whether the pending-applications menu takes room.
+    platform::Subscription m_pendingMenuObserver;
     platform::WorkSlot m_permissionTimer;
     std::vector<platform::Subscription> m_tierObservers;
     std::vector<platform::Subscription> m_environmentObservers;

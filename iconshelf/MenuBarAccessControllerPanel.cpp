@@ -6,6 +6,7 @@
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/MenuBarAccessPolicy.h"
 #include "iconshelf/NativeStatusItemClick.h"
+#include "model/StatusItemManager.h"
 #include "platform/Input.h"
 #include "platform/Screens.h"
 #include "platform/StatusBar.h"
@@ -70,6 +71,13 @@ void MenuBarAccessController::buildPanel()
     m_panel->setContentView(ViewMakers::shared().make(*this));
     // The view never sizes the panel: only `resizePanel` does.
     m_panel->setContentSize(platform::Size{m_model->viewportWidth(), m_model->panelHeight()});
+    m_pendingMenuObserver
+        = StatusItemManager::shared().onOtherRunningItemsChange([this, token = m_liveness.token()](const auto&) {
+              m_env.mainQueue().async([this, token] {
+                  if (token.alive())
+                      resizePanel();
+              });
+          });
 }
 
 void MenuBarAccessController::resizePanel()
@@ -89,8 +97,8 @@ void MenuBarAccessController::resizePanel()
     }
     const platform::Rect visible = screen->visibleFrame;
 
-    double wanted = Layout::contentWidth(
-        m_model->tierPickerWidth(), m_model->organizeWidth(), m_model->searchExpanded(), m_model->filtered().size());
+    double wanted = Layout::contentWidth(m_model->tierPickerWidth(), m_model->organizeWidth(),
+        m_model->searchExpanded(), m_model->pendingMenuInRow(), m_model->filtered().size());
     // An empty strip shows a line of text in its place, which the panel makes room for.
     if (m_model->filtered().empty()) {
         wanted = std::max(wanted,

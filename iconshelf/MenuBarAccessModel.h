@@ -157,6 +157,12 @@ public:
     /// Running applications with a saved tier whose item the scan did not find, in inventory
     /// order, by the same tier and query.
     std::vector<MenuBarAppItem::Ptr> recoveryItems() const;
+    /// The pending-applications menu has something to offer: other applications run that may
+    /// own hidden items, or `recoveryItems` is not empty.
+    bool offersRecovery() const;
+    /// The pending-applications menu stands in the row after the strip: trusted, with items
+    /// listed and something to offer.
+    bool pendingMenuInRow() const;
     /// The ids of `filtered`, the order the arrow keys walk.
     std::vector<std::string> displayedIDs() const;
     /// 64 points, 100 without trust, 28 more with an error line.

@@ -131,6 +131,16 @@ std::vector<MenuBarAppItem::Ptr> MenuBarAccessModel::recoveryItems() const
     return missing;
 }
 
+bool MenuBarAccessModel::offersRecovery() const
+{
+    return !StatusItemManager::shared().otherRunningItems().empty() || !recoveryItems().empty();
+}
+
+bool MenuBarAccessModel::pendingMenuInRow() const
+{
+    return trusted() && !filtered().empty() && offersRecovery();
+}
+
 double MenuBarAccessModel::panelHeight() const
 {
     const double base = trusted() ? kPanelHeightTrusted : kPanelHeightUntrusted;

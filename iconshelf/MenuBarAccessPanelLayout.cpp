@@ -7,6 +7,7 @@ namespace tovalin::MenuBarAccessPanelLayout {
 namespace {
 
 constexpr double kPadding = 24;
+constexpr double kRowSpacing = 8;
 constexpr double kSearchFieldWidth = 160;
 constexpr double kMagnifierWidth = 28;
 constexpr double kCellWidth = 44;
@@ -18,11 +19,15 @@ constexpr double kGapUnderMenuBar = 10;
 
 } // namespace
 
-double contentWidth(double tierPickerWidth, double organizeWidth, bool searchExpanded, size_t itemCount)
+double contentWidth(
+    double tierPickerWidth, double organizeWidth, bool searchExpanded, bool pendingMenuInRow, size_t itemCount)
 {
     const double search = searchExpanded ? kSearchFieldWidth : kMagnifierWidth;
     const double strip = std::max(kCellWidth * static_cast<double>(itemCount), kMinimumStripWidth);
-    return std::min(tierPickerWidth + kPadding + search + organizeWidth + kPadding + strip, maximumContentWidth);
+    // The menu takes its width and one more gap of the row from the strip unless counted here.
+    const double pendingMenu = pendingMenuInRow ? pendingMenuWidth + kRowSpacing : 0;
+    return std::min(
+        tierPickerWidth + kPadding + search + organizeWidth + kPadding + pendingMenu + strip, maximumContentWidth);
 }
 
 double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool searchExpanded, double textWidth)

@@ -12,11 +12,16 @@ namespace tovalin {
 namespace MenuBarAccessPanelLayout {
 
 inline constexpr double maximumContentWidth = 1100;
+/// The pending-applications menu that may stand in the row after the strip.
+inline constexpr double pendingMenuWidth = 24;
 
-/// The width the header and the strip want: picker, search control, Organize button and one
-/// 44-pt cell per item (at least 96 pt of strip), never more than 1,100 pt.
-double contentWidth(double tierPickerWidth, double organizeWidth, bool searchExpanded, size_t itemCount);
-/// The same with a line of text `textWidth` wide standing in the strip's place.
+/// The width the header and the strip want: picker, search control, Organize button, the
+/// pending-applications menu when it stands in the row beside the strip, and one 44-pt cell per
+/// item (at least 96 pt of strip), never more than 1,100 pt.
+double contentWidth(
+    double tierPickerWidth, double organizeWidth, bool searchExpanded, bool pendingMenuInRow, size_t itemCount);
+/// The same with a line of text `textWidth` wide standing in the strip's place (the strip being
+/// empty, no pending-applications menu stands beside it).
 double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool searchExpanded, double textWidth);
 /// The content size on a screen whose visible frame is `visible`: the wanted width and the
 /// model's height, each held inside the frame (but never under 280 × 120).

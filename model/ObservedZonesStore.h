@@ -8,8 +8,9 @@
 
 namespace tovalin::ObservedZonesStore {
 
-/// The zones the listed applications' icons were last seen in, kept across runs: a start that
-/// folds the bar at once from a stored length never shows the zones to read them afresh.
+/// The zone each application's icon was last seen in, kept across runs: a start that folds the
+/// bar at once from a stored length never shows the zones to read them afresh, and icons pushed
+/// off beside long menus cannot be read at all.
 inline constexpr std::string_view key = "com.zellaklabs.tovalin.observed_zones";
 
 using Zones = std::map<std::string, std::string>;

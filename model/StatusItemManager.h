@@ -88,7 +88,7 @@ public:
     /// Lower-cased identifier of the row the preferences window is to bring into view.
     const std::optional<std::string>& focusBundleID() const { return m_focusBundleID.get(); }
     /// Lower-cased identifier → tier raw value of the zone its menu-bar window was last seen in,
-    /// in this run or, until the bar is first read, in an earlier one.
+    /// in this run or an earlier one: a reading changes only the applications it sees.
     const std::map<std::string, std::string>& observedZones() const { return m_observedZones.get(); }
 
     /// Before any published field changes.
@@ -220,7 +220,8 @@ public:
     /// Nothing until the status bar controller installed its screen. While the own items'
     /// anchors cannot be read (a separator is stretched to hide items, as whenever the bar is
     /// folded or shows the shelf) every application keeps the zone it was last seen in: an
-    /// unreadable bar says nothing about where the icons sit.
+    /// unreadable bar says nothing about where the icons sit. A readable one changes the zones
+    /// of the applications whose icons it sees, and only those.
     void refreshObservedZones();
     /// The zones alone, and only while the anchors can be read; the bar calls it whenever its
     /// own items' frames settle, so an open bar is always looked at.

@@ -94,11 +94,18 @@ std::optional<PlacementAnchors> StatusItemManager::readableAnchors() const
 void StatusItemManager::publishObservedZones(
     const PlacementAnchors& anchors, const std::vector<ForeignMenuBarWindow>& windows)
 {
-    std::map<std::string, std::string> zones;
-    for (const auto& item : m_items.get()) {
-        auto zone = PlacementPolicy::observedZone(item->name(), item->bundleId(), windows, anchors, kExpandedLength);
-        if (zone)
-            zones[TextCase::lowercased(item->bundleId())] = std::move(*zone);
+    // A reading sees only the icons on the bar: one pushed off beside long menus, or whose
+    // application quit, says nothing about where it sits, so it keeps the zone last seen. The
+    // other running applications are read too: one listed later, once Accessibility finds its
+    // icon, then has the zone it was seen in.
+    auto zones = m_observedZones.get();
+    for (const auto* list : {&m_items.get(), &m_otherRunningItems.get()}) {
+        for (const auto& item : *list) {
+            auto zone
+                = PlacementPolicy::observedZone(item->name(), item->bundleId(), windows, anchors, kExpandedLength);
+            if (zone)
+                zones[TextCase::lowercased(item->bundleId())] = std::move(*zone);
+        }
     }
     if (publishIfChanged(m_observedZones, zones))
         ObservedZonesStore::store(m_env.defaults(), m_observedZones.get());

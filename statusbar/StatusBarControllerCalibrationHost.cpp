@@ -97,9 +97,15 @@ public:
         const auto rect = item && item->isVisible() ? rectOf(item.get()) : std::nullopt;
         if (!rect || rect->minX() < divider->maxX() || rect->maxX() > fold->minX())
             return 0.0;
-        const double shelfLength = FoldPlaceholderPolicy::length(
-            MenuBarPresentation::shelfExpanded, placeholder.collapsedLength(), placeholder.placedBesideFold());
-        return std::max(0.0, rect->width() - shelfLength);
+        return std::max(0.0, rect->width() - shelfLengthOf(placeholder));
+    }
+    double placeholderShelfLength() const override
+    {
+        const auto& placeholder = *m_bar.m_foldPlaceholder;
+        const auto item = placeholder.item();
+        if (!item || !item->isVisible() || placeholder.storedRightOfFold())
+            return 0;
+        return shelfLengthOf(placeholder);
     }
     std::optional<SeparatorMeasurement> measureFoldSeparator(double requestedLength) const override
     {
@@ -292,6 +298,12 @@ private:
             break;
         }
         return m_bar.m_alwaysHiddenSeparatorStatusItem;
+    }
+
+    static double shelfLengthOf(const FoldPlaceholderController& placeholder)
+    {
+        return FoldPlaceholderPolicy::length(
+            MenuBarPresentation::shelfExpanded, placeholder.collapsedLength(), placeholder.placedBesideFold());
     }
 
     std::optional<platform::Rect> rectOf(const platform::StatusItem* item) const

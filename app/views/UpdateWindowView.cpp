@@ -9,6 +9,7 @@
 #include "app/UpdateWindow.h"
 #include "app/ViewMakers.h"
 #include "app/views/ViewParts.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
@@ -37,6 +38,9 @@ QString localized(std::string_view key)
     return text(LocalizationManager::shared().tr(key));
 }
 
+constexpr int kMargin = 24;
+constexpr int kButtonRowSpacing = 8;
+
 } // namespace
 
 UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& driver, QWidget* parent)
@@ -51,6 +55,8 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     , m_action(new QPushButton(this))
     , m_dismiss(new QPushButton(this))
     , m_version(new QLabel(this))
+    , m_buttonRow(new QHBoxLayout)
+    , m_linkLine(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("UpdateWindowView"));
     setFixedWidth(static_cast<int>(UpdateWindow::kWidth));
@@ -71,6 +77,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     m_notes->setFlat(true);
     m_notes->setCursor(Qt::PointingHandCursor);
     m_notes->setStyleSheet(QStringLiteral("QPushButton { color: #0a64d6; border: none; padding: 0; }"));
+    qt::applyBorderedStyle(*m_dismiss);
     m_action->setDefault(true);
     m_action->setStyleSheet(
         QStringLiteral("QPushButton { background: #0a7aff; color: white; border-radius: 5px; padding: 4px 12px; }"
@@ -81,7 +88,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     m_version->setStyleSheet(QStringLiteral("color: #808080;"));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(16);
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(8);
@@ -90,12 +97,15 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     column->addLayout(headingRow);
     column->addWidget(m_message);
     column->addWidget(m_progress);
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_notes);
-    row->addStretch(1);
-    row->addWidget(m_action);
-    row->addWidget(m_dismiss);
-    column->addLayout(row);
+    m_linkLine->setSpacing(0);
+    m_linkLine->addStretch(1);
+    column->addLayout(m_linkLine);
+    m_buttonRow->setSpacing(kButtonRowSpacing);
+    m_buttonRow->addWidget(m_notes);
+    m_buttonRow->addStretch(1);
+    m_buttonRow->addWidget(m_action);
+    m_buttonRow->addWidget(m_dismiss);
+    column->addLayout(m_buttonRow);
     column->addWidget(m_version);
 
     connect(m_notes, &QPushButton::clicked, this, [this] { openReleaseNotes(); });
@@ -144,12 +154,28 @@ void UpdateWindowView::refresh()
     if (dismiss)
         setText(m_dismiss, localized(*dismiss));
 
+    arrangeButtonRow();
+
     const auto& system = m_env.system();
     setText(m_version,
         text(BundleVersionPolicy::text(system.bundleInfo(BundleVersionPolicy::shortVersionKey)).value_or(""))
             + QStringLiteral(" (") + text(BundleVersionPolicy::build(system.bundleInfo(BundleVersionPolicy::buildKey)))
             + QStringLiteral(")"));
     adjustSize();
+}
+
+void UpdateWindowView::arrangeButtonRow()
+{
+    int needed = m_notes->sizeHint().width();
+    for (auto* button : {m_action, m_dismiss})
+        if (!button->isHidden())
+            needed += kButtonRowSpacing + button->sizeHint().width();
+    const bool apart = needed > static_cast<int>(UpdateWindow::kWidth) - 2 * kMargin;
+    QHBoxLayout* home = apart ? m_linkLine : m_buttonRow;
+    if (home->indexOf(m_notes) >= 0)
+        return;
+    (apart ? m_buttonRow : m_linkLine)->removeWidget(m_notes);
+    home->insertWidget(0, m_notes);
 }
 
 void UpdateWindowView::openReleaseNotes()

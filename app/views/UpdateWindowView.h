@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
 
 private:
     void refresh();
+    /// Puts the link beside the buttons where the row holds them all at their full widths, else
+    /// on a line of its own above them.
+    void arrangeButtonRow();
     void openReleaseNotes();
 
     Environment& m_env;
@@ -48,6 +52,8 @@ private:
     QPushButton* m_action;
     QPushButton* m_dismiss;
     QLabel* m_version;
+    QHBoxLayout* m_buttonRow;
+    QHBoxLayout* m_linkLine;
     std::vector<platform::Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -67,6 +67,9 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
         m_notes.push_back(wrappingLabel(m_card, sized(font(), 10), secondaryStyle()));
         column->addWidget(m_notes.back());
     }
+    // A panel held taller than the texts by its minimum height keeps the spare room above the
+    // buttons, so the texts stay together and the buttons at the card's foot.
+    column->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addWidget(m_dismiss);
     row->addStretch(1);
@@ -74,11 +77,11 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
     row->addWidget(m_primary, 1);
     column->addLayout(row);
 
-    // The card keeps its content's height; a panel held taller by its minimum height leaves the
-    // spare room clear, above and below the card, instead of spreading the texts apart.
+    // The card fills the panel: its top stays where the panel's does from step to step, and
+    // what hangs below the panel hangs below the card.
     auto* host = new QVBoxLayout(this);
     host->setContentsMargins(0, 0, 0, 0);
-    host->addWidget(m_card, 0, Qt::AlignVCenter);
+    host->addWidget(m_card);
 
     connect(m_dismiss, &QPushButton::clicked, this, [this] { m_coach.finishAndCollapse(); });
     connect(m_primary, &QPushButton::clicked, this, [this] { m_coach.next(); });

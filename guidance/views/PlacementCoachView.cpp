@@ -7,6 +7,7 @@
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "guidance/views/CoachViewParts.h"
 #include "guidance/views/GuidanceSymbols.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
@@ -109,6 +110,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     statusLine->addWidget(m_status, 1);
     for (auto* button : {m_cancel, m_confirm, m_repairAutomatically, m_repairManually})
         button->setFocusPolicy(Qt::NoFocus);
+    qt::applyBorderedStyle(*m_cancel);
     AccentFillButtonStyle{false}.apply(*m_confirm);
     AccentFillButtonStyle{false}.apply(*m_repairAutomatically);
     m_repairManually->setFlat(true);

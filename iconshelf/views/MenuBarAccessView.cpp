@@ -9,6 +9,7 @@
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
 #include "iconshelf/MenuBarAccessModel.h"
+#include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "iconshelf/views/ShelfStrip.h"
 #include "iconshelf/views/ShelfSymbols.h"
@@ -167,6 +168,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
+        // As wide as the panel's sizing counts the menu where it stands beside the strip.
+        button->setFixedWidth(static_cast<int>(MenuBarAccessPanelLayout::pendingMenuWidth));
         menu = new QMenu(button);
         // The pending applications' entries carry help.
         menu->setToolTipsVisible(true);
@@ -311,8 +314,7 @@ void MenuBarAccessView::render()
     const bool trusted = m_model.trusted();
     const auto filtered = m_model.filtered();
     const auto recoveryItems = m_model.recoveryItems();
-    const bool othersRunning = !StatusItemManager::shared().otherRunningItems().empty();
-    const bool offersRecovery = othersRunning || !recoveryItems.empty();
+    const bool offersRecovery = m_model.offersRecovery();
     const bool busy = m_model.isLoading() || m_model.isDiscovering();
 
     m_permission->setVisible(!trusted);
@@ -339,7 +341,7 @@ void MenuBarAccessView::render()
     PlainText::show(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
     renderStrip(filtered);
     renderRecoveryMenu(*m_centeredRecovery, *m_centeredRecoveryMenu, recoveryItems);
-    m_trailingRecovery->setVisible(trusted && !filtered.empty() && offersRecovery);
+    m_trailingRecovery->setVisible(m_model.pendingMenuInRow());
     renderRecoveryMenu(*m_trailingRecovery, *m_trailingRecoveryMenu, recoveryItems);
 
     // The button reads "Organize"; its help and its name for Accessibility say what it opens.

@@ -4,6 +4,7 @@
 #include "platform/qt/SystemLooks.h"
 
 #include <QIcon>
+#include <QPainter>
 #include <QPalette>
 
 namespace tovalin::qt::SymbolWidgets {
@@ -11,6 +12,8 @@ namespace tovalin::qt::SymbolWidgets {
 namespace {
 
 constexpr const char* kShownSymbol = "tovalinShownSymbol";
+/// A push button's style sets its title this far after its icon.
+constexpr int kStyleIconSpacing = 4;
 
 /// The symbol's picture, remembered on the widget as what it shows.
 QPixmap picture(QWidget& widget, std::string_view name, int points, const QColor& tint)
@@ -51,6 +54,25 @@ void show(QAbstractButton& button, std::string_view name, int points, const QCol
     button.setIcon(QIcon());
     const QString glyph = SystemLooks::symbolGlyph(name);
     button.setText(text.isEmpty() ? glyph : glyph + QStringLiteral(" ") + text);
+}
+
+void show(QAbstractButton& button, std::string_view name, int points, const QColor& tint, const QString& text, int gap)
+{
+    show(button, name, points, tint, text);
+    const int extra = gap - kStyleIconSpacing;
+    if (button.icon().isNull() || text.isEmpty() || extra <= 0)
+        return;
+    // The icon carries the rest of the gap as clear room on its trailing side.
+    const QPixmap image = picture(button, name, points, tint);
+    const qreal ratio = image.devicePixelRatio();
+    QPixmap widened(QSize(static_cast<int>((points + extra) * ratio), image.height()));
+    widened.setDevicePixelRatio(ratio);
+    widened.fill(Qt::transparent);
+    QPainter painter(&widened);
+    painter.drawPixmap(0, 0, image);
+    painter.end();
+    button.setIcon(QIcon(widened));
+    button.setIconSize(QSize(points + extra, points));
 }
 
 std::string shownSymbol(const QWidget& widget)

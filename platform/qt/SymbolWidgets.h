@@ -17,6 +17,9 @@ namespace SymbolWidgets {
 void show(QLabel& label, std::string_view name, int points, const QColor& tint);
 /// The button shows the symbol `points` square in `tint` before `text`.
 void show(QAbstractButton& button, std::string_view name, int points, const QColor& tint, const QString& text = {});
+/// The same with `gap` points between the symbol's square and `text`, where the button's style
+/// would leave its own (narrower) room.
+void show(QAbstractButton& button, std::string_view name, int points, const QColor& tint, const QString& text, int gap);
 
 /// The symbol whose picture the widget shows through `show`, "" when it shows none (or a glyph).
 std::string shownSymbol(const QWidget& widget);

@@ -7,6 +7,7 @@
 #include "app/LocalizationManager.h"
 #include "app/TextFormat.h"
 #include "model/NativeVisibilityEngine.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/AboutPagePolicy.h"
@@ -41,6 +42,8 @@ private:
 
 // The links row is drawn this far left of its laid-out place, its layout unchanged.
 constexpr int kLinksRowOffset = -12;
+// The room between a link's symbol and its text.
+constexpr int kLinkSymbolGap = 5;
 
 /// The program's icon: this platform has no image of it, so a tile in its colours stands in.
 QLabel* applicationIcon(QWidget* parent)
@@ -89,6 +92,7 @@ AboutSettingsView::AboutSettingsView(Environment& env, QWidget* parent)
     headerRow->addLayout(identity);
     headerRow->addStretch(1);
     m_update = new QPushButton;
+    qt::applyBorderedStyle(*m_update);
     headerRow->addWidget(m_update, 0, Qt::AlignVCenter);
     addBlock(header);
 
@@ -127,6 +131,7 @@ AboutSettingsView::AboutSettingsView(Environment& env, QWidget* parent)
     linksRow->setSpacing(10);
     for (size_t i = 0; i < m_links.size(); ++i) {
         m_links[i] = new QPushButton;
+        qt::applyBorderedStyle(*m_links[i]);
         linksRow->addWidget(m_links[i]);
         connect(m_links[i], &QPushButton::clicked, this, [this, i] { openLink(i); });
     }
@@ -169,8 +174,8 @@ void AboutSettingsView::refresh()
     const auto links = AboutPagePolicy::supportLinks();
     for (size_t i = 0; i < links.size(); ++i) {
         const QString text = localized(links[i].textKey);
-        qt::SymbolWidgets::show(
-            *m_links[i], links[i].systemImage, 15, m_links[i]->palette().color(QPalette::ButtonText), text);
+        qt::SymbolWidgets::show(*m_links[i], links[i].systemImage, 15,
+            m_links[i]->palette().color(QPalette::ButtonText), text, kLinkSymbolGap);
         m_links[i]->setAccessibleName(text);
     }
 }

@@ -5,6 +5,7 @@
 #include "app/LaunchAtLogin.h"
 #include "app/LocalizationManager.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/PopUpButton.h"
 #include "platform/qt/SwitchControl.h"
 #include "preferences/GeneralPagePolicy.h"
@@ -79,6 +80,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     m_approvalCaption->setStyleSheet(QStringLiteral("color: %1;").arg(PreferenceText::secondaryColor().name()));
     basic.addWidget(m_approvalCaption);
     m_approvalSettings = new QPushButton;
+    qt::applyBorderedStyle(*m_approvalSettings);
     m_approvalSettings->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
     basic.addWidget(divider(m_basic));

@@ -9,6 +9,7 @@
 #include "model/MenuBarPlacementLedger.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/ProminentButtonStyle.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
@@ -119,6 +120,7 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
     m_revealedNote = secondaryNote();
     m_unplacedBanner = banner(PreferenceSymbols::unplacedBanner, systemColor("systemOrange"), 0.1,
         PreferenceText::Style::body, m_unplacedText, m_unplacedAction);
+    qt::applyBorderedStyle(*m_unplacedAction);
     m_unplacedText->setMaximumHeight(m_unplacedText->fontMetrics().lineSpacing() * 2);
     m_foldingBanner = banner(PreferenceSymbols::foldingBanner, systemColor("controlAccentColor"), 0.08,
         PreferenceText::Style::callout, m_foldingText, m_repairOrder);
@@ -130,6 +132,9 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
     m_filter->setFont(PreferenceText::textFont(m_filter->font(), PreferenceText::Style::caption));
     m_search = new ItemSearchField(env, [this](const QString& text) { setSearchText(text); });
     m_refresh = new QPushButton;
+    qt::applyBorderedStyle(*m_refresh);
+    // One height for the row: the field's own text box would stand taller than the button.
+    m_search->setFixedHeight(m_refresh->sizeHint().height());
     auto* filterRow = new TierFilterRowBox(kFilterRowSpacing);
     filterRow->addWidget(m_filter);
     filterRow->addWidget(m_search);

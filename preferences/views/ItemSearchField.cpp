@@ -95,6 +95,9 @@ ItemSearchField::ItemSearchField(Environment& env, std::function<void(const QStr
     m_field->setFrame(false);
     m_field->setFont(textFont(font(), Style::callout));
     m_field->setMinimumWidth(0);
+    // The text takes what the padding leaves of the height the row gives the field.
+    m_field->setMinimumHeight(0);
+    m_field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_clear->setAutoRaise(true);
     // A symbol set in the 12-pt system font stands about 14 px tall.

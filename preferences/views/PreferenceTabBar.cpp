@@ -20,6 +20,8 @@ namespace {
 
 /// A symbol set in the 13-pt system font stands about this tall.
 constexpr int kSymbolPixels = 15;
+/// The room between a tab's symbol and its label.
+constexpr int kSymbolGap = 6;
 
 } // namespace
 
@@ -92,7 +94,7 @@ void PreferenceTabBar::refresh()
         const bool selected = m_selected == tab;
         const QString label = localized(PreferenceTabs::labelKey(tab));
         const QColor ink = selected ? QColor(0x1d, 0x1d, 0x1f) : secondaryColor();
-        qt::SymbolWidgets::show(*button, PreferenceTabs::systemImage(tab), kSymbolPixels, ink, label);
+        qt::SymbolWidgets::show(*button, PreferenceTabs::systemImage(tab), kSymbolPixels, ink, label, kSymbolGap);
         button->setAccessibleName(label);
         button->setFont(textFont(button->font(), Style::callout, selected ? QFont::Bold : QFont::Medium));
         button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 7px 14px; "

@@ -1,6 +1,7 @@
 #include "preferences/views/ShortcutsSettingsView.h"
 
 #include "app/HotkeyManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
@@ -37,6 +38,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Environment& env, QWidget* parent)
     m_chord = new QLabel;
     m_chord->setFont(PreferenceText::textFont(font(), PreferenceText::Style::body));
     m_change = new QPushButton;
+    qt::applyBorderedStyle(*m_change);
     m_change->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     chordLine->addWidget(m_chord);
     chordLine->addWidget(m_change);
@@ -47,6 +49,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Environment& env, QWidget* parent)
     m_shelfCard = new PreferenceSectionCard(QString());
     m_shelfRow = new PreferenceRow(PreferenceSymbols::shelf, indigo);
     m_open = new QPushButton;
+    qt::applyBorderedStyle(*m_open);
     m_shelfRow->setControl(m_open);
     m_shelfCard->content().addWidget(m_shelfRow);
     addBlock(m_shelfCard);

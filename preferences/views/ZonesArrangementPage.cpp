@@ -5,6 +5,7 @@
 #include "app/TextFormat.h"
 #include "guidance/PlacementGuideController.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/ProminentButtonStyle.h"
 #include "preferences/ZonesPagePolicy.h"
 #include "preferences/views/PreferenceSymbols.h"
@@ -79,6 +80,7 @@ ZonesArrangementPage::ZonesArrangementPage(QWidget* parent)
     m_arrange = new QPushButton(this);
     qt::applyProminentStyle(*m_arrange);
     m_settings = new QPushButton(this);
+    qt::applyBorderedStyle(*m_settings);
     m_settingsWarning = note(this, Style::caption, true);
 
     auto* column = new QVBoxLayout(this);

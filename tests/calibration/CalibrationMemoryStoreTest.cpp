@@ -1,5 +1,5 @@
 #include "calibration/CalibrationMemoryStore.h"
-#include "calibration/DividerDistanceStore.h"
+#include "calibration/FoldedZoneMembers.h"
 #include "tests/support/EnvironmentFixture.h"
 
 #include <gtest/gtest.h>
@@ -192,80 +192,55 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     EXPECT_EQ(memory.foldTails, (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
 }
 
-TEST_F(CalibrationMemoryStoreTest, AStoredDividerDistanceReadsBackAndAnUnusableOneIsLoggedAndLeftOut)
+TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAndWhatCannotBeReadIsLoggedAndLeftOut)
 {
-    using namespace tovalin::DividerDistanceStore;
-    EXPECT_EQ(load(defaults), std::nullopt) << "nothing stored";
-    EXPECT_TRUE(logged().empty());
-    const KeptDistance kept{200, {"com.example.backup", "com.example.chat"}, std::nullopt};
-    store(defaults, kept);
-    EXPECT_EQ(load(defaults), kept);
-    EXPECT_TRUE(logged().empty());
-
-    const auto value = [](PropertyValue distance, PropertyValue applications) {
-        return PropertyValue(PropertyValue::Dictionary{{std::string(distanceField), std::move(distance)},
-            {std::string(applicationsField), std::move(applications)}});
+    using tovalin::FoldedZoneMembers;
+    using Members = std::optional<std::set<std::string>>;
+    const auto fields = [](PropertyValue::Dictionary dictionary) { return PropertyValue(std::move(dictionary)); };
+    const auto spans = [](double a, double b) {
+        return PropertyValue(
+            PropertyValue::Dictionary{{"Com.Example.A", PropertyValue(a)}, {"com.example.b", PropertyValue(b)}});
     };
-    const auto none = PropertyValue::stringArray({});
-    defaults.set(key, value(PropertyValue(int64_t{184}), none));
-    EXPECT_EQ(load(defaults), (KeptDistance{184, {}, std::nullopt})) << "an integer is a length too";
-
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& [stored, line] :
-        std::vector<std::pair<PropertyValue, std::string>>{{PropertyValue(200.0), "stored value of type real"},
-            {PropertyValue(PropertyValue::Dictionary{}), "stored distance=none"},
-            {value(PropertyValue("200"), none), "stored distance=none"},
-            {value(PropertyValue(0.0), none), "stored distance=0.0"},
-            {value(PropertyValue(-16.0), none), "stored distance=-16.0"},
-            {value(PropertyValue(nan), none), "stored distance=nan"},
-            {value(PropertyValue(1e9), none), "stored distance=1000000000.0"},
-            {value(PropertyValue(200.0), PropertyValue("com.example.chat")), "stored applications"},
-            {value(PropertyValue(200.0), PropertyValue(PropertyValue::Array{PropertyValue(int64_t{3})})),
-                "stored applications"}}) {
-        SCOPED_TRACE(line);
-        log.clear();
-        defaults.set(key, stored);
-        EXPECT_EQ(load(defaults), std::nullopt);
-        ASSERT_EQ(logged().size(), 1u);
-        EXPECT_NE(logged().front().find("divider distance ignored " + line), std::string::npos) << logged().front();
-    }
-}
-
-TEST_F(CalibrationMemoryStoreTest, KeptSpansReadBackAndUnusableOnesAreLoggedAndLeftOutAlone)
-{
-    using namespace tovalin::DividerDistanceStore;
-    const KeptDistance kept{200, {"com.example.chat"},
-        KeptSpans{{{"com.example.chat", 0.0}, {"com.example.clouddrive", 30.0}}, {{"com.example.clipboard", 30.0}}}};
-    store(defaults, kept);
-    EXPECT_EQ(load(defaults), kept);
-    EXPECT_TRUE(logged().empty());
-
-    const auto fields = *defaults.object(key)->getIf<PropertyValue::Dictionary>();
-    auto with = [&](std::string_view field, PropertyValue value) {
-        auto changed = fields;
-        changed[std::string(field)] = std::move(value);
-        return PropertyValue(std::move(changed));
+    struct Case {
+        const char* name;
+        std::optional<PropertyValue> stored;
+        Members members;
+        const char* line;
     };
-    auto spans = [](PropertyValue value) { return PropertyValue(PropertyValue::Dictionary{{"com.example.a", value}}); };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const auto& [stored, line] : std::vector<std::pair<PropertyValue, std::string>>{
-             {with(spansField, PropertyValue(30.0)), "stored spans of type real"},
-             {with(departedSpansField, PropertyValue::stringArray({})), "stored departedSpans of type array"},
-             {with(spansField, spans(PropertyValue("30"))), "stored spans com.example.a=none"},
-             {with(spansField, spans(PropertyValue(-2.0))), "stored spans com.example.a=-2.0"},
-             {with(departedSpansField, spans(PropertyValue(nan))), "stored departedSpans com.example.a=nan"},
-             {with(spansField, spans(PropertyValue(1e9))), "stored spans com.example.a=1000000000.0"}}) {
-        SCOPED_TRACE(line);
+    const std::vector<Case> cases{
+        {"nothing stored", std::nullopt, std::nullopt, ""},
+        {"the list", fields({{"foldedApplications", PropertyValue::stringArray({"com.example.a", "Com.Example.B"})}}),
+            Members{{"com.example.a", "com.example.b"}}, ""},
+        {"an empty list", fields({{"foldedApplications", PropertyValue::stringArray({})}}),
+            Members{std::set<std::string>{}}, ""},
+        {"an earlier version's parts: those with one are members",
+            fields({{"distance", PropertyValue(1.0)}, {"spans", spans(30, 0)},
+                {"departedSpans",
+                    PropertyValue(PropertyValue::Dictionary{{"com.example.c", PropertyValue(int64_t{22})}})}}),
+            Members{{"com.example.a", "com.example.c"}}, ""},
+        {"an earlier version's distance without parts", fields({{"distance", PropertyValue(200.0)}}), std::nullopt, ""},
+        {"a value of another kind", PropertyValue(200.0), std::nullopt, "ignored stored value of type real"},
+        {"a list of another kind", fields({{"foldedApplications", PropertyValue("com.example.a")}}), std::nullopt,
+            "ignored stored foldedApplications of type string"},
+        {"an entry of another kind",
+            fields({{"foldedApplications", PropertyValue(PropertyValue::Array{PropertyValue(int64_t{3})})}}),
+            std::nullopt, "ignored stored foldedApplications entry of type integer"},
+        {"parts of another kind", fields({{"spans", PropertyValue(30.0)}}), std::nullopt,
+            "ignored stored spans of type real"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         log.clear();
-        defaults.set(key, stored);
-        EXPECT_EQ(load(defaults), (KeptDistance{200, {"com.example.chat"}, std::nullopt}))
-            << "the distance and its applications stay, as in a file written before the spans were kept";
-        ASSERT_EQ(logged().size(), 1u);
-        EXPECT_NE(logged().front().find("divider distance ignored " + line), std::string::npos) << logged().front();
+        if (c.stored)
+            defaults.set(FoldedZoneMembers::key, *c.stored);
+        else
+            defaults.remove(FoldedZoneMembers::key);
+        EXPECT_EQ(FoldedZoneMembers::load(defaults), c.members);
+        if (*c.line == 0) {
+            EXPECT_TRUE(logged().empty());
+        } else {
+            ASSERT_EQ(logged().size(), 1u);
+            EXPECT_NE(logged().front().find(c.line), std::string::npos) << logged().front();
+        }
     }
-    log.clear();
-    defaults.set(key, with(spansField, spans(PropertyValue(int64_t{22}))));
-    EXPECT_EQ(load(defaults)->spans, (KeptSpans{{{"com.example.a", 22.0}}, {{"com.example.clipboard", 30.0}}}))
-        << "an integer is a length too";
-    EXPECT_TRUE(logged().empty());
 }

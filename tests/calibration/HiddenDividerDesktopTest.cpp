@@ -3,7 +3,6 @@
 
 #include "app/OnboardingStore.h"
 #include "calibration/CollapseCalibration.h"
-#include "calibration/DividerDistanceStore.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopFixture.h"
@@ -17,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -447,21 +447,45 @@ TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutS
 
 namespace {
 
-/// A restart beside other applications than the kept distance was read beside. CloudDrive and
-/// Clipboard are folded items, each taking 30 pt of the 200 the first run measures.
+/// A restart beside other items than the first run measured the distance beside. CloudDrive and
+/// Clipboard are folded items, each taking 30 pt of the 200 the first run measures; Weather, a
+/// folded item 36 pt wide, may have grown or shrunk between the runs; Pomodoro, never seen before,
+/// may start with its item left of all the others. The rows with a stored value start from a file
+/// an earlier version wrote with the distance kept in it: whatever it says is not taken.
 struct ChangedRestart {
     const char* name;
     /// Quits while the first run's bar is folded, before that run quits.
-    const char* quitsInTheFirstRun;
+    const char* quitsInTheFirstRun = nullptr;
     /// Not running when the second run starts.
-    const char* notRunningAtRestart;
-    const char* line;
-    int distance;
+    const char* notRunningAtRestart = nullptr;
+    /// Starts with the second run.
+    const char* launchesAtRestart = nullptr;
+    /// Weather's width changes by this between the runs.
+    double weatherGrowth = 0;
+    /// Stored by an earlier version under the divider distance's old key.
+    std::optional<platform::PropertyValue> storedByAnEarlierVersion = std::nullopt;
+    int distance = 200;
 };
 
 void PrintTo(const ChangedRestart& change, std::ostream* out)
 {
     *out << change.name;
+}
+
+/// The laptop's folded applications with their parts of the distance, and the rest, as an earlier
+/// version kept them beside `distance`, with `more` parts.
+platform::PropertyValue keptByAnEarlierVersion(double distance, platform::PropertyValue::Dictionary more = {})
+{
+    platform::PropertyValue::Dictionary spans{{"com.example.clouddrive", platform::PropertyValue(30.0)},
+        {"com.example.clipboard", platform::PropertyValue(30.0)},
+        {"com.example.weather", platform::PropertyValue(44.0)},
+        {"com.example.musicmini", platform::PropertyValue(30.0)}, {"com.example.vault", platform::PropertyValue(30.0)},
+        {"com.example.chat", platform::PropertyValue(0.0)}, {"com.example.tunnelvpn", platform::PropertyValue(0.0)}};
+    spans.merge(more);
+    return platform::PropertyValue(platform::PropertyValue::Dictionary{{"distance", platform::PropertyValue(distance)},
+        {"applications", platform::PropertyValue::stringArray({"com.example.clouddrive"})},
+        {"spans", platform::PropertyValue(std::move(spans))},
+        {"departedSpans", platform::PropertyValue(platform::PropertyValue::Dictionary{})}});
 }
 
 class DividerAfterAChangedRestart : public ::testing::TestWithParam<ChangedRestart> {
@@ -477,28 +501,42 @@ protected:
                 << first.program.desktop.menuBarText();
         });
     }
+
+    static sim::Scenario scenarioOfTheSecondRun(double weatherGrowth)
+    {
+        auto scenario = sim::defaultScenario();
+        for (auto& app : scenario.apps)
+            if (app.bundleIdentifier == "com.example.weather")
+                app.items.at(0).width += weatherGrowth;
+        return scenario;
+    }
 };
 
 } // namespace
 
-// Planned from the distance as it was kept, the first shelf's divider would stand 30 pt off its
-// place and read as ejected down to its floor; left aside, the first shelf would show the hidden
-// items until it measured. The spans kept with the distance tell what the applications that came
-// or went take of it, and no layout from the launch on shows a hidden item.
-TEST_P(DividerAfterAChangedRestart, TheDistanceIsDerivedFromTheKeptSpansAndNoLayoutShowsAHiddenItem)
+// Nothing of the distance outlives the run that read it: the folded bar keeps the folded items'
+// windows at their widths, and the distance is worked out from them before the first shelf, so
+// no layout from the launch on shows a hidden item or makes the menus give way, and no check
+// steps the divider down.
+TEST_P(DividerAfterAChangedRestart, TheDistanceIsWorkedOutFromTheFoldedItemsAndNoLayoutShowsAHiddenItem)
 {
     const auto& change = GetParam();
-    ProgramLife run(settingsOfAFirstRun(change.quitsInTheFirstRun));
+    auto settings = settingsOfAFirstRun(change.quitsInTheFirstRun);
+    if (change.storedByAnEarlierVersion)
+        settings["com.zellaklabs.tovalin.divider_distance"] = *change.storedByAnEarlierVersion;
+    ProgramLife run(settings, scenarioOfTheSecondRun(change.weatherGrowth));
     auto& desktop = run.program.desktop;
     if (change.notRunningAtRestart) {
         ASSERT_TRUE(desktop.quit(change.notRunningAtRestart));
+    }
+    if (change.launchesAtRestart) {
+        ASSERT_TRUE(desktop.launch(change.launchesAtRestart));
     }
     EveryLayoutJudge judge(desktop);
     run.launch();
     run.program.loop.advance(10);
     const auto& log = run.program.log;
-    EXPECT_EQ(log.count("menubar", change.line), 1);
-    EXPECT_EQ(log.count("menubar", " dropped"), 0);
+    EXPECT_EQ(log.count("menubar", "search begin"), 0) << "the restart folds from the stored length";
 
     // "Show Folded in Menu Bar" in the arrow's menu.
     StatusBarController::shared().expandBar(false, true);
@@ -513,60 +551,23 @@ TEST_P(DividerAfterAChangedRestart, TheDistanceIsDerivedFromTheKeptSpansAndNoLay
 }
 
 INSTANTIATE_TEST_SUITE_P(FoldedItems, DividerAfterAChangedRestart,
-    ::testing::Values(ChangedRestart{"OneDoesNotRunAgain", nullptr, "com.example.clouddrive",
-                          "divider distance=170 kept derived from=200 left=com.example.clouddrive", 170},
-        ChangedRestart{"OneRunsAgain", "com.example.clouddrive", nullptr,
-            "divider distance=200 kept derived from=170 came=com.example.clouddrive", 200},
-        ChangedRestart{"OneRunsAgainAnotherNot", "com.example.clouddrive", "com.example.clipboard",
-            "divider distance=170 kept derived from=170 left=com.example.clipboard came=com.example.clouddrive", 170}),
+    ::testing::Values(ChangedRestart{.name = "NothingChanged"},
+        ChangedRestart{.name = "WeatherGrewBy18", .weatherGrowth = 18, .distance = 218},
+        ChangedRestart{.name = "WeatherGrewBy24", .weatherGrowth = 24, .distance = 224},
+        ChangedRestart{.name = "WeatherShrankBy20", .weatherGrowth = -20, .distance = 180},
+        ChangedRestart{.name = "OneDoesNotRunAgain", .notRunningAtRestart = "com.example.clouddrive", .distance = 170},
+        ChangedRestart{.name = "OneRunsAgain", .quitsInTheFirstRun = "com.example.clouddrive"},
+        ChangedRestart{.name = "OneRunsAgainAnotherNot",
+            .quitsInTheFirstRun = "com.example.clouddrive",
+            .notRunningAtRestart = "com.example.clipboard",
+            .distance = 170},
+        ChangedRestart{.name = "OneNeverSeenStartsLeftOfAllTheOthers", .launchesAtRestart = "com.example.pomodoro"},
+        ChangedRestart{.name = "StoredDistanceOf1", .storedByAnEarlierVersion = keptByAnEarlierVersion(1)},
+        ChangedRestart{.name = "StoredDistanceOf30", .storedByAnEarlierVersion = keptByAnEarlierVersion(30)},
+        ChangedRestart{.name = "StoredSpanOfAnApplicationThatDoesNotRun",
+            .storedByAnEarlierVersion
+            = keptByAnEarlierVersion(200, {{"com.example.recorder", platform::PropertyValue(30.0)}})}),
     [](const ::testing::TestParamInfo<ChangedRestart>& info) { return info.param.name; });
-
-// Where the kept distance cannot tell what the applications now in the bar take of it (a file
-// written before the spans were kept, or an application never measured whose item stands left
-// of the fold, where a folded bar does not tell folded from always hidden) it is left aside, and
-// the first shelf measures it afresh as a start without one.
-TEST_F(DividerAfterRestart, AKeptDistanceIsLeftAsideWhenItCannotTellWhatTheApplicationsNowTakeOfIt)
-{
-    struct Case {
-        const char* name;
-        std::function<void(ProgramLife&, platform::PropertyValue::Dictionary&)> change;
-        const char* line;
-        const char* measured;
-    };
-    const std::vector<Case> cases{
-        {"a file from before the spans, CloudDrive not running",
-            [](ProgramLife& run, platform::PropertyValue::Dictionary& kept) {
-                kept.erase(std::string(DividerDistanceStore::spansField));
-                kept.erase(std::string(DividerDistanceStore::departedSpansField));
-                ASSERT_TRUE(run.program.desktop.quit("com.example.clouddrive"));
-            },
-            "divider distance kept=200 dropped reason=applications-changed", "divider distance=170 "},
-        {"Pomodoro, never measured, starts with its item off the bar, folded or always hidden",
-            [](ProgramLife& run, platform::PropertyValue::Dictionary&) {
-                ASSERT_TRUE(run.program.desktop.launch("com.example.pomodoro"));
-            },
-            "divider distance kept=200 dropped reason=applications-changed unmeasured=com.example.pomodoro",
-            "divider distance=200 "},
-    };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.name);
-        auto fields = *settings.at(std::string(DividerDistanceStore::key)).getIf<platform::PropertyValue::Dictionary>();
-        ProgramLife run(settings);
-        each.change(run, fields);
-        run.program.defaults.set(DividerDistanceStore::key, platform::PropertyValue(fields));
-        run.launch();
-        run.program.loop.advance(10);
-        const auto& log = run.program.log;
-        EXPECT_EQ(log.count("menubar", each.line), 1) << each.line;
-
-        StatusBarController::shared().expandBar(false, true);
-        run.program.loop.advance(5);
-        EXPECT_EQ(log.count("menubar", each.measured), 1);
-        EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
-        EXPECT_EQ(shelfPromiseBreach(run.program.desktop, StatusBarController::shared(), false), "")
-            << run.program.desktop.menuBarText();
-    }
-}
 
 namespace {
 

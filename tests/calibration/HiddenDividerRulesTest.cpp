@@ -1,5 +1,4 @@
 #include "calibration/HiddenDividerRules.h"
-#include "calibration/FoldedZoneSpans.h"
 
 #include <gtest/gtest.h>
 
@@ -85,18 +84,26 @@ TEST(HiddenDividerRules, StepDownNeverLeavesTheCapAtTheRejectedLength)
     }
 }
 
-TEST(FoldedZoneSpans, EachWindowTakesItsWidthAndTheGapToItsRightNeighbourSummedByApplication)
+TEST(ShelfDividerRules, TheDistanceIsWorkedOutFromWhatStandsBetweenTheSeparatorsEachWithTheSpacing)
 {
-    using Spans = std::map<std::string, double>;
-    const std::vector<std::tuple<std::string, std::vector<tovalin::FoldedZoneSpans::Window>, Spans>> cases{
-        {"none", {}, {}},
-        {"one beside the placeholder", {{"a", 1160}}, {{"a", 30}}},
-        {"listed out of order", {{"b", 1100}, {"a", 1160}, {"c", 1130}}, {{"a", 30}, {"b", 30}, {"c", 30}}},
-        {"two windows of one application", {{"a", 1100}, {"b", 1130}, {"a", 1160}}, {{"a", 60}, {"b", 30}}},
-        {"a wider one", {{"a", 1116}, {"b", 1160}}, {{"a", 44}, {"b", 30}}},
+    struct Case {
+        const char* name;
+        double placeholder;
+        std::vector<double> widths;
+        double distance;
     };
-    for (const auto& [name, windows, spans] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(tovalin::FoldedZoneSpans::spansOf(windows, 1190), spans);
-    }
+    // The onboarded laptop: the fold separator at 16, the placeholder at 4, five folded items.
+    const std::vector<Case> cases{
+        {"nothing between", 0, {}, 24},
+        {"the placeholder alone", 4, {}, 36},
+        {"the laptop's folded items", 4, {36, 22, 22, 22, 22}, 200},
+        {"one of them grown by 24", 4, {60, 22, 22, 22, 22}, 224},
+        {"without the placeholder", 0, {36, 22}, 98},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dividerDistanceOf(16, c.placeholder, c.widths, 8), c.distance) << c.name;
+
+    EXPECT_EQ(spacingRightOf(1200, {1230, 1208, 900, 1300}), 8) << "the nearest window right of the fold";
+    EXPECT_EQ(spacingRightOf(1200, {1200}), 0) << "a neighbour that touches it";
+    EXPECT_EQ(spacingRightOf(1200, {900, 1199}), std::nullopt) << "nothing right of the fold";
 }

@@ -15,17 +15,21 @@ TEST(MenuBarAccessPanelLayout, ContentWidthGrowsWithTheItemsUpTo1100)
     const struct {
         const char* name;
         bool searchExpanded;
+        bool pendingMenu;
         size_t items;
         double width;
     } cases[] = {
-        {"no item: the strip keeps 96 pt", false, 0, 200 + 24 + 28 + 90 + 24 + 96},
-        {"two items still 96", false, 2, 200 + 24 + 28 + 90 + 24 + 96},
-        {"three items 132", false, 3, 200 + 24 + 28 + 90 + 24 + 132},
-        {"the open search field takes 160", true, 3, 200 + 24 + 160 + 90 + 24 + 132},
-        {"capped", false, 25, 1100},
+        {"no item: the strip keeps 96 pt", false, false, 0, 200 + 24 + 28 + 90 + 24 + 96},
+        {"two items still 96", false, false, 2, 200 + 24 + 28 + 90 + 24 + 96},
+        {"three items 132", false, false, 3, 200 + 24 + 28 + 90 + 24 + 132},
+        {"the open search field takes 160", true, false, 3, 200 + 24 + 160 + 90 + 24 + 132},
+        {"the pending-applications menu beside the strip takes its width and a gap", false, true, 3,
+            200 + 24 + 28 + 90 + 24 + 24 + 8 + 132},
+        {"capped", false, false, 25, 1100},
+        {"capped with the menu too", true, true, 24, 1100},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Layout::contentWidth(200, 90, c.searchExpanded, c.items), c.width) << c.name;
+        EXPECT_EQ(Layout::contentWidth(200, 90, c.searchExpanded, c.pendingMenu, c.items), c.width) << c.name;
 }
 
 TEST(MenuBarAccessPanelLayout, SizeAndPlaceFollowTheArrowInsideTheVisibleFrame)

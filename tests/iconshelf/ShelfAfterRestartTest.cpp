@@ -4,11 +4,13 @@
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
+#include "statusbar/StatusBarController.h"
 #include "tests/support/ProgramLife.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +23,8 @@ using Tiers = std::map<MenuBarAccessTier, std::vector<std::string>>;
 
 /// One run of the program over the settings an earlier run left, launched at once.
 struct LaunchedRun : testing::ProgramLife {
-    explicit LaunchedRun(const PropertyValue::Dictionary& settings)
-        : ProgramLife(settings)
+    explicit LaunchedRun(const PropertyValue::Dictionary& settings, sim::Scenario scenario = sim::defaultScenario())
+        : ProgramLife(settings, std::move(scenario))
     {
         launch();
     }
@@ -79,6 +81,61 @@ TEST_F(ShelfAfterRestart, EachTierListsWhatItListedBeforeWithoutOpeningTheBar)
     ASSERT_TRUE(restarted.folded());
     EXPECT_EQ(restarted.shelfTiers(), before);
     EXPECT_EQ(StatusItemManager::shared().menuBarAssignments(), assignmentsBefore);
+}
+
+TEST_F(ShelfAfterRestart, IconsPushedOffBesideLongMenusKeepTheirTierAlsoAfterARestart)
+{
+    PropertyValue::Dictionary settings;
+    {
+        LaunchedRun run({});
+        ASSERT_TRUE(run.folded());
+        before = run.shelfTiers();
+        MenuBarAccessController::shared().close();
+        // Chat and 微信 are listed only once Accessibility finds their icons, after the bar was
+        // read open at the start: what was seen of them then still counts.
+        ASSERT_EQ(before.at(MenuBarAccessTier::hidden),
+            (std::vector<std::string>{"Backup", "Chat", "Focus Timer", "Screenshot", "Stats", "Translate", "微信"}));
+
+        // Mail's menus reach far right: the bar shown whole has room only for the pinned and
+        // some folded icons, every hidden one is pushed off beside the menus.
+        auto& desktop = run.program.desktop;
+        ASSERT_TRUE(desktop.activate("com.example.mail"));
+        ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 1000));
+        run.program.loop.advance(10);
+        StatusBarController::shared().expandBar(true, true);
+        run.program.loop.advance(3);
+        desktop.settle();
+        for (const auto* icon : {"Backup[22 off]", "25:00[44 off]", "Translate[22 off]"})
+            ASSERT_NE(desktop.menuBarText().find(icon), std::string::npos) << desktop.menuBarText();
+        StatusBarController::shared().collapseBar("test");
+        run.program.loop.advance(3);
+
+        EXPECT_EQ(run.shelfTiers(), before);
+        settings = run.settings();
+    }
+
+    LaunchedRun restarted(settings);
+    ASSERT_TRUE(restarted.folded());
+    EXPECT_EQ(restarted.shelfTiers(), before);
+}
+
+TEST_F(ShelfAfterRestart, AFirstStartBesideLongMenusListsTheHiddenIconItSawUnderHidden)
+{
+    auto scenario = sim::defaultScenario();
+    scenario.frontApplication = "com.example.mail";
+    for (auto& app : scenario.apps) {
+        if (app.bundleIdentifier == "com.example.mail")
+            app.menusWidth = 900;
+    }
+    // Read open at the start, the bar shows Chat left of the divider and has no room for the
+    // hidden icons further left.
+    LaunchedRun run({}, scenario);
+    const auto tiers = run.shelfTiers();
+    EXPECT_EQ(tiers.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"});
+    EXPECT_NE(std::find(tiers.at(MenuBarAccessTier::hidden).begin(), tiers.at(MenuBarAccessTier::hidden).end(), "Chat"),
+        tiers.at(MenuBarAccessTier::hidden).end());
+    EXPECT_EQ(std::find(tiers.at(MenuBarAccessTier::folded).begin(), tiers.at(MenuBarAccessTier::folded).end(), "Chat"),
+        tiers.at(MenuBarAccessTier::folded).end());
 }
 
 TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpenBar)

@@ -66,8 +66,8 @@ TEST_F(ShelfController, TheArrowOnTheNotchedLaptopOpensTheShelfUnderItAndASecond
     EXPECT_EQ(frame.maxY(), visibleFrame().maxY() - 10);
     EXPECT_EQ(frame.height(), 64);
     EXPECT_EQ(frame.width(),
-        MenuBarAccessPanelLayout::contentWidth(
-            model().tierPickerWidth(), model().organizeWidth(), false, model().filtered().size()));
+        MenuBarAccessPanelLayout::contentWidth(model().tierPickerWidth(), model().organizeWidth(), false,
+            model().pendingMenuInRow(), model().filtered().size()));
     EXPECT_EQ(model().viewportWidth(), frame.width());
 
     // The arrow's own action closes it again, and the bar is handed back.

@@ -4,6 +4,7 @@
 // what it shows.
 
 #include "app/LocalizationManager.h"
+#include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/views/MenuBarAccessView.h"
 #include "iconshelf/views/ShelfStrip.h"
 #include "platform/qt/AccessibleSelection.h"
@@ -91,20 +92,26 @@ protected:
                 return label;
         return nullptr;
     }
-    /// The strip takes exactly the room the panel's width counts for it (less a trailing
-    /// pending-applications menu's), so the controls beside it are as wide as they were measured.
-    void expectStripGetsItsCountedRoom()
+    /// A panel under its cap was sized to show every listed item: each cell lies whole inside the
+    /// strip's visible part, whatever else stands in the row.
+    void expectEveryCellInsideTheStrip()
     {
         ShelfStrip* strip = nullptr;
         for (auto* widget : view().findChildren<QWidget*>())
             if (auto* candidate = dynamic_cast<ShelfStrip*>(widget))
                 strip = candidate;
         ASSERT_TRUE(strip && strip->isVisibleTo(&view()));
-        int trailing = 0;
-        if (auto* pending = button(LocalizationManager::shared().tr("iconbar.pending")))
-            trailing = pending->width() + 8;
-        const double counted = model().viewportWidth() - model().tierPickerWidth() - 28 - model().organizeWidth() - 48;
-        EXPECT_EQ(strip->width(), static_cast<int>(counted) - trailing);
+        // At its cap the panel holds what it can, and the strip scrolls.
+        if (model().viewportWidth() >= MenuBarAccessPanelLayout::maximumContentWidth)
+            return;
+        const QWidget* shown = strip->viewport();
+        for (const auto* item : model().filtered()) {
+            const auto* itemCell = cell(item->entry.id);
+            ASSERT_TRUE(itemCell) << item->entry.id;
+            const QRect where(itemCell->mapTo(shown, QPoint(0, 0)), itemCell->size());
+            EXPECT_TRUE(shown->rect().contains(where)) << item->entry.id << " at " << where.left() << "…"
+                                                       << where.right() << " in a strip of " << shown->width();
+        }
     }
     /// The error line's small "Show All" stands right after its text, not at the far edge.
     void expectShowAllRightAfter(const std::string& error)
@@ -451,7 +458,7 @@ TEST_F(ShelfView, Screenshots)
             ASSERT_TRUE(organize);
             EXPECT_EQ(organize->width(), static_cast<int>(std::ceil(model().organizeWidth())))
                 << "drawn as wide as the panel counts it";
-            expectStripGetsItsCountedRoom();
+            expectEveryCellInsideTheStrip();
             auto* magnifier = button(strings.tr("iconbar.search"));
             ASSERT_TRUE(magnifier);
             EXPECT_EQ(magnifier->width(), 28);

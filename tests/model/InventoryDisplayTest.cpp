@@ -92,13 +92,27 @@ TEST_F(InventoryDisplay, AnUnreadableBarKeepsTheZonesLastSeen)
         EXPECT_EQ(manager.observedZones(), seen);
     }
 
-    // Readable again: a fresh reading replaces the old one, also where it finds less.
+    // Readable again, a reading changes only the zones of the icons it sees: Stats quit, and
+    // Backup pushed off beside menus that end just left of the divider, keep theirs.
     ASSERT_TRUE(desktop.quit("com.example.stats"));
+    bar->anchors = own.anchors();
+    const double screenLeft = desktop.screens().statusItemScreen()->frame.minX();
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", bar->anchors->hiddenMinX - 12 - screenLeft));
+    desktop.settle();
+    ASSERT_NE(desktop.menuBarText().find("Backup[22 off]"), std::string::npos) << desktop.menuBarText();
+    bar->anchors = own.anchors();
+    manager.observeZonesIfReadable();
+    EXPECT_EQ(manager.observedZones(), seen);
+
+    // Seen elsewhere, an icon takes its new zone.
+    ASSERT_TRUE(desktop.setMenusWidth("com.example.files", 300));
+    ASSERT_TRUE(desktop.commandDrag("Backup", "Weather"));
+    loop.advance(1);
     desktop.settle();
     bar->anchors = own.anchors();
     manager.observeZonesIfReadable();
-    EXPECT_FALSE(manager.observedZones().contains("com.example.stats"));
-    EXPECT_EQ(manager.observedZones().at("com.example.weather"), "hidden");
+    EXPECT_EQ(manager.observedZones().at("com.example.backup"), "hidden");
+    EXPECT_EQ(manager.observedZones().at("com.example.stats"), "always_visible");
 }
 
 TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)

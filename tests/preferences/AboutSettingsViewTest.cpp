@@ -47,6 +47,24 @@ TEST_F(AboutSettingsViewTest, TheSentencesFollowTheEngineAndTheSystemVersion)
     EXPECT_TRUE(shows("WHAT TOVALIN PRO DOES"));
 }
 
+TEST_F(AboutSettingsViewTest, ItsBorderedButtonsKeepTheirTitlesClearOfTheirBorders)
+{
+    openAbout();
+    for (const auto language : {AppLanguage::en, AppLanguage::de, AppLanguage::ja}) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        settle();
+        for (const char* key : {"direct_updates_action", "official_website", "support_guide", "privacy_policy"}) {
+            const std::string title = LocalizationManager::shared().tr(key);
+            SCOPED_TRACE(std::string(rawValue(language)) + " " + title);
+            auto* shown = button(title);
+            ASSERT_TRUE(shown);
+            const int symbol = shown->icon().isNull() ? 0 : shown->iconSize().width() + 4;
+            const int text = shown->fontMetrics().horizontalAdvance(shown->text());
+            EXPECT_GE(shown->width() - symbol - text, 2 * 10) << "10 pt on either side";
+        }
+    }
+}
+
 TEST_F(AboutSettingsViewTest, TheUpdateButtonFollowsCanCheckAndStartsOneCheck)
 {
     openAbout();

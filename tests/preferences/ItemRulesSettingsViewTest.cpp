@@ -84,6 +84,18 @@ TEST_F(ItemRulesPage, TheFilterCountsEveryListedApplicationAndNarrowsTheRows)
     EXPECT_EQ(filterTitles()[0], "All (" + count + ")") << "the counts never follow the filter";
     clickFilter(0);
     EXPECT_EQ(rowNames(), all);
+
+    // The search field stands as tall as the filter and the Refresh button beside it.
+    const int search = page().searchField()->height();
+    EXPECT_NEAR(search, page().tierFilter()->height(), 1);
+    int refreshButtons = 0;
+    for (auto* button : page().findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(&page()) || button->accessibleName() != QString::fromStdString(tr("refresh_action")))
+            continue;
+        ++refreshButtons;
+        EXPECT_NEAR(search, button->height(), 1);
+    }
+    EXPECT_EQ(refreshButtons, 1);
 }
 
 TEST_F(ItemRulesPage, TheListComingOnScreenStartsTheIconShelfsScanWhichFillsTheCatalog)

@@ -14,6 +14,7 @@
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/qt/TextWidows.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -73,8 +74,8 @@ protected:
     }
 
     /// The coach's step as a person sees it: each text as tall as its lines with the 10 pt gaps
-    /// between them, the card as tall as its content (the spare room of a panel held at its
-    /// minimum height clear above and below the card), and no text cut off.
+    /// between them, the card filling the panel, which is as tall as the card's content (or its
+    /// minimum height), and no text cut off.
     void expectCoachLaidOut(int step)
     {
         SCOPED_TRACE(step);
@@ -89,11 +90,12 @@ protected:
         EXPECT_EQ(body->y() - title->geometry().bottom() - 1, 10) << "the gap between title and body";
         const QWidget* card = title->parentWidget();
         ASSERT_NE(card, view);
-        EXPECT_EQ(card->height(), card->layout()->heightForWidth(card->width()));
-        EXPECT_EQ(coach().panel()->contentSize().height, std::clamp(card->height(), 180, 520));
+        const int content = card->layout()->heightForWidth(card->width());
+        EXPECT_EQ(coach().panel()->contentSize().height, std::clamp(content, 180, 520));
         EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
-        EXPECT_EQ(card->y(), (view->height() - card->height()) / 2);
+        EXPECT_EQ(card->geometry(), view->rect()) << "the card fills the panel";
         EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::oneLetterWidows(*view), std::vector<std::string>{});
     }
 
     /// The screen as a person sees it, saved as `shot`: none of the program's panels over another
@@ -110,6 +112,8 @@ protected:
         for (const auto& window : windows.windows()) {
             if (window->isPanel() && window->isVisible()) {
                 EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*window)), std::vector<std::string>{})
+                    << window->identifier();
+                EXPECT_EQ(testing::oneLetterWidows(*windows.contentOf(*window)), std::vector<std::string>{})
                     << window->identifier();
             }
         }
@@ -128,6 +132,21 @@ protected:
             EXPECT_EQ(notice->frame().maxY(), bottom - 8) << notice->identifier();
             bottom = notice->frame().minY();
         }
+    }
+
+    /// How many of the texts on the program's shown panels read `text`.
+    int shownTimes(const std::string& text)
+    {
+        int times = 0;
+        for (const auto& window : windows.windows()) {
+            if (!window->isPanel() || !window->isVisible())
+                continue;
+            QWidget* content = windows.contentOf(*window);
+            for (const auto* label : content->findChildren<QLabel*>())
+                if (label->isVisibleTo(content) && label->text().toStdString() == text)
+                    ++times;
+        }
+        return times;
     }
 
     void save(const platform::Window& panel, const QString& name)
@@ -221,8 +240,10 @@ TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEveryLanguage)
         useLanguage(language);
         coach().present(StatusBarController::shared().statusItem());
         const double firstHeight = coach().panel()->contentSize().height;
+        const double cardTop = coach().panel()->frame().maxY();
         for (int step = 1; step <= 4; ++step) {
             expectCoachLaidOut(step);
+            EXPECT_EQ(coach().panel()->frame().maxY(), cardTop) << "the card's top stays still on Next";
             save(*coach().panel(), QStringLiteral("first-launch-coach-%1-%2.png").arg(step).arg(suffix));
             if (step < 4)
                 coach().next();
@@ -267,7 +288,8 @@ TEST_F(GuidancePanels, TheOrderRepairsNoticeStandsBelowTheFirstLaunchCoach)
         desktop.advance(0.5);
         ASSERT_TRUE(notices.isVisible()) << "the repair's report";
         EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
-        EXPECT_EQ(notices.panel()->frame().maxY(), coach().panel()->frame().minY() - 8);
+        EXPECT_EQ(notices.panel()->frame().maxY(), coach().panel()->frame().minY() - 8) << "8 pt below the card";
+        EXPECT_EQ(notices.panel()->frame().maxX(), coach().panel()->frame().maxX()) << "the right edges line up";
         ASSERT_TRUE(canvas.captureScreen(screen).save(
             QStringLiteral(TOVALIN_SCREENSHOT_DIR "/first-launch-coach-and-notice-%1.png").arg(suffix)));
         desktop.advance(3.5);
@@ -278,7 +300,8 @@ TEST_F(GuidancePanels, OnTheFirstLaunchTheNoticesUnderTheArrowStandInAColumnBelo
 {
     // The first launch with the arrow left of the fold separator: the coach shows, a menu-bar
     // application launched meanwhile is announced, and the context menu's order repair (which
-    // has no onboarding gate) reports back as a notice and as a toast.
+    // has no onboarding gate) reports back once: its notice carries the text, and the toast with
+    // the same text stands aside.
     start(25, false, false, {2, 1, 3});
     StatusToastPresenter::shared();
     coach().present(StatusBarController::shared().statusItem());
@@ -293,7 +316,11 @@ TEST_F(GuidancePanels, OnTheFirstLaunchTheNoticesUnderTheArrowStandInAColumnBelo
         StatusBarController::shared().repairMenuBarOrder();
         desktop.advance(0.5);
         expectNoticesInAColumnUnder(
-            coach().panel()->frame().minY(), 3, QStringLiteral("first-launch-notices-under-arrow-%1.png").arg(suffix));
+            coach().panel()->frame().minY(), 2, QStringLiteral("first-launch-notices-under-arrow-%1.png").arg(suffix));
+        const std::string repaired = LocalizationManager::shared().tr("order_repair_done");
+        EXPECT_EQ(shownTimes(repaired), 1);
+        ASSERT_TRUE(StatusToastPresenter::shared().toast());
+        EXPECT_EQ(StatusToastPresenter::shared().toast()->place, StatusToastPresenter::Place::inNotice);
         // The repair's notice and toast go; the new application's notice stays under the coach.
         desktop.advance(3);
         expectNoticesInAColumnUnder(coach().panel()->frame().minY(), 1,

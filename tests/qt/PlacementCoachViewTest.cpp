@@ -13,6 +13,7 @@
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/qt/TextWidows.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,7 @@ protected:
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
         EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::oneLetterWidows(*view()), std::vector<std::string>{}) << name.toStdString();
     }
 };
 

@@ -1,9 +1,11 @@
 #include "app/UpdateWindow.h"
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
+#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +120,56 @@ TEST_F(UpdateWindowTest, FollowsAnUpdateFromCheckToInstalledWithTheRightButtons)
     EXPECT_EQ(window()->title(), "Tovalin Pro");
     EXPECT_EQ(window()->contentSize().width, 430);
     EXPECT_TRUE(window()->isKeyWindow());
+}
+
+TEST_F(UpdateWindowTest, EveryStageShowsEveryTextWholeInEveryLanguage)
+{
+    const std::vector<std::pair<std::string, std::function<void(DirectUpdateUserDriver&)>>> stages = {
+        {"checking", [&](auto& d) { d.userInitiatedCheckStarted(cancel); }},
+        {"available",
+            [&](auto& d) {
+                d.updateFound({"2.1", "210", false}, {false, true}, reply);
+            }},
+        {"downloading",
+            [&](auto& d) {
+                d.downloadStarted(cancel);
+                d.expectedContentLength(200);
+                d.dataReceived(50);
+            }},
+        {"extracting", [&](auto& d) { d.extractionStarted(); }},
+        {"ready", [&](auto& d) { d.readyToInstallAndRelaunch(reply); }},
+        {"installing", [&](auto& d) { d.installing(false, nullptr); }},
+        {"current",
+            [&](auto& d) {
+                d.noUpdateFound({0, "none"}, acknowledge);
+            }},
+        {"failed",
+            [&](auto& d) {
+                d.updaterError({1, "feed unreachable"}, acknowledge);
+            }},
+        {"complete", [&](auto& d) { d.installedAndRelaunched(true, acknowledge); }},
+    };
+    for (const auto language : AppLanguages::allCases) {
+        if (language == AppLanguage::system)
+            continue;
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+        for (const auto& [stage, enter] : stages) {
+            SCOPED_TRACE(std::string(rawValue(language)) + " " + stage);
+            enter(driver());
+            loop.runUntilIdle();
+            ASSERT_TRUE(window() && window()->isVisible());
+            view()->layout()->activate();
+            EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{});
+            // A button squeezed below the width its title and padding ask for clips its title.
+            for (auto* button : view()->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(view()))
+                    continue;
+                EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            }
+            EXPECT_EQ(window()->contentSize().width, 430);
+        }
+    }
 }
 
 TEST_F(UpdateWindowTest, DownloadPassesInstallOnceAndClosingDeclines)

@@ -1,0 +1,124 @@
+#include "calibration/FoldedZoneMembers.h"
+
+#include "app/Diag.h"
+#include "app/Environment.h"
+#include "calibration/StoredFields.h"
+#include "model/TextCase.h"
+#include "platform/WindowList.h"
+#include "platform/Workspace.h"
+
+#include <map>
+
+namespace tovalin {
+
+using platform::PropertyValue;
+
+namespace {
+
+std::optional<std::set<std::string>> ignored(const std::string& what)
+{
+    MenuBarLog::log("folded applications ignored stored " + what + "; they are read again when the bar is next open");
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::set<std::string>> FoldedZoneMembers::load(const platform::UserDefaults& defaults)
+{
+    const auto fields
+        = storedDictionary(defaults, key, [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
+    if (!fields)
+        return std::nullopt;
+    std::set<std::string> members;
+    if (const auto list = fields->find(std::string(membersField)); list != fields->end()) {
+        const auto* entries = list->second.getIf<PropertyValue::Array>();
+        if (!entries)
+            return ignored(std::string(membersField) + " of type " + platform::kindName(list->second));
+        for (const auto& entry : *entries) {
+            const auto* bundle = entry.getIf<std::string>();
+            if (!bundle)
+                return ignored(std::string(membersField) + " entry of type " + platform::kindName(entry));
+            members.insert(TextCase::lowercased(*bundle));
+        }
+        return members;
+    }
+    bool spansStored = false;
+    for (const auto field : {spansField, departedSpansField}) {
+        const auto spans = fields->find(std::string(field));
+        if (spans == fields->end())
+            continue;
+        const auto* entries = spans->second.getIf<PropertyValue::Dictionary>();
+        if (!entries)
+            return ignored(std::string(field) + " of type " + platform::kindName(spans->second));
+        spansStored = true;
+        for (const auto& [bundle, span] : *entries)
+            if (const auto points = storedNumber(span); points && *points > 0)
+                members.insert(TextCase::lowercased(bundle));
+    }
+    return spansStored ? std::optional(std::move(members)) : std::nullopt;
+}
+
+FoldedZoneMembers::FoldedZoneMembers(Environment& env)
+    : m_env(env)
+{
+}
+
+void FoldedZoneMembers::restore()
+{
+    m_members = load(m_env.defaults());
+}
+
+std::vector<FoldedZoneMembers::ItemWindow> FoldedZoneMembers::itemWindows() const
+{
+    const int own = m_env.workspace().currentApplication().processIdentifier;
+    std::map<int, std::string> bundles;
+    for (const auto& app : m_env.workspace().runningApplications())
+        if (!app.isTerminated && app.bundleIdentifier && app.processIdentifier != own)
+            bundles[app.processIdentifier] = TextCase::lowercased(*app.bundleIdentifier);
+    const auto entries = m_env.windowList().copyWindowInfo(platform::WindowListOptions::all, platform::kNullWindowID);
+    std::vector<ItemWindow> windows;
+    for (const auto& entry : entries.value_or(std::vector<platform::WindowInfo>{})) {
+        const auto bundle = bundles.find(entry.ownerProcessIdentifier);
+        if (entry.layer == platform::WindowLayers::statusItem && entry.bounds && entry.bounds->width() > 0
+            && bundle != bundles.end())
+            windows.push_back({bundle->second, entry.bounds->minX(), entry.bounds->maxX(), entry.isOnScreen});
+    }
+    return windows;
+}
+
+void FoldedZoneMembers::read(double dividerMaxX, double rightEdge)
+{
+    std::map<std::string, bool> between;
+    for (const auto& window : itemWindows()) {
+        // The own items all stand outside the range: the divider ends at its left end and the
+        // placeholder or the fold separator begins at its right end.
+        const bool inside = window.inView && window.minX >= dividerMaxX && window.maxX <= rightEdge;
+        between[window.bundle] = between[window.bundle] || inside;
+    }
+    auto members = m_members.value_or(std::set<std::string>{});
+    for (const auto& [bundle, inside] : between) {
+        if (inside)
+            members.insert(bundle);
+        else
+            members.erase(bundle);
+    }
+    if (m_members == members)
+        return;
+    m_members = std::move(members);
+    m_env.defaults().set(key,
+        PropertyValue(PropertyValue::Dictionary{{std::string(membersField),
+            PropertyValue::stringArray(std::vector<std::string>(m_members->begin(), m_members->end()))}}));
+}
+
+std::optional<std::vector<double>> FoldedZoneMembers::itemWidths(double foldMaxX) const
+{
+    if (!m_members)
+        return std::nullopt;
+    std::vector<double> widths;
+    for (const auto& window : itemWindows())
+        if (m_members->contains(window.bundle) && !(window.inView && window.minX >= foldMaxX))
+            widths.push_back(window.maxX - window.minX);
+    return widths;
+}
+
+} // namespace tovalin

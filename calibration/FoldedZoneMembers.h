@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tovalin {
+
+class Environment;
+
+/// The applications whose items stand between the always-hidden divider and the fold separator,
+/// read while both are short and kept across runs. The folded bar keeps those items off it and
+/// tells nothing of where they stand, but their windows keep their widths: from the members' item
+/// windows the divider distance is worked out while folded, whatever grew, quit or came back
+/// since. Main thread; owned by the shelf divider's calibration.
+class FoldedZoneMembers {
+public:
+    /// A dictionary; the members under `membersField`, lower-cased identifiers. A file from an
+    /// earlier version holds the distance and each application's part of it under `spansField`
+    /// and `departedSpansField`: the applications with a part are the members.
+    static constexpr std::string_view key = "com.zellaklabs.tovalin.divider_distance";
+    static constexpr std::string_view membersField = "foldedApplications";
+    static constexpr std::string_view spansField = "spans";
+    static constexpr std::string_view departedSpansField = "departedSpans";
+
+    /// The stored members; absent when none are stored, or, with a log line, when what is stored
+    /// cannot be read as them.
+    static std::optional<std::set<std::string>> load(const platform::UserDefaults& defaults);
+
+    explicit FoldedZoneMembers(Environment& env);
+
+    /// At launch: the members an earlier run read.
+    void restore();
+    /// Reads which applications' items stand in view between `dividerMaxX` and `rightEdge` (the
+    /// placeholder's or the fold separator's left edge) and keeps them. An application with no
+    /// item on the bar now keeps what it was: a reading that cannot see its items says nothing.
+    void read(double dividerMaxX, double rightEdge);
+    /// The widths of the members' item windows, less any standing in view at or right of
+    /// `foldMaxX` (moved among the pinned items since); absent while no members are known. An
+    /// application read nowhere is no member: a new item appears left of all the others.
+    std::optional<std::vector<double>> itemWidths(double foldMaxX) const;
+
+private:
+    struct ItemWindow {
+        std::string bundle;
+        double minX = 0;
+        double maxX = 0;
+        bool inView = false;
+    };
+    /// The other applications' item windows that take room, in view or pushed off the bar.
+    std::vector<ItemWindow> itemWindows() const;
+
+    Environment& m_env;
+    std::optional<std::set<std::string>> m_members;
+};
+
+} // namespace tovalin
