@@ -14,6 +14,7 @@
 #include "platform/WindowSystem.h"
 #include "statusbar/StatusBarController.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tovalin {
@@ -96,8 +97,14 @@ void MenuBarAccessController::resizePanel()
     }
     const platform::Rect visible = screen->visibleFrame;
 
-    const double wanted = Layout::contentWidth(m_model->tierPickerWidth(), m_model->organizeWidth(),
+    double wanted = Layout::contentWidth(m_model->tierPickerWidth(), m_model->organizeWidth(),
         m_model->searchExpanded(), m_model->pendingMenuInRow(), m_model->filtered().size());
+    // An empty strip shows a line of text in its place, which the panel makes room for.
+    if (m_model->filtered().empty()) {
+        wanted = std::max(wanted,
+            Layout::contentWidthWithText(m_model->tierPickerWidth(), m_model->organizeWidth(),
+                m_model->searchExpanded(), m_model->emptyTextWidth()));
+    }
     const platform::Size size = Layout::contentSize(visible, wanted, m_model->panelHeight());
     if (m_model->viewportWidth() != size.width)
         m_model->setViewportWidth(size.width);

@@ -178,6 +178,9 @@ public:
     double tierPickerWidth() const;
     /// The Organize button: its title plus its bezel.
     double organizeWidth() const;
+    /// The line that stands in an empty strip's place ("No matching icons", or "No accessible menu
+    /// bar icons." when the scan found nothing): its one-line width plus its margins.
+    double emptyTextWidth() const;
 
 private:
     template <class T> void publish(platform::Published<T>& field, T value)

@@ -30,6 +30,13 @@ double contentWidth(
         tierPickerWidth + kPadding + search + organizeWidth + kPadding + pendingMenu + strip, maximumContentWidth);
 }
 
+double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool searchExpanded, double textWidth)
+{
+    const double search = searchExpanded ? kSearchFieldWidth : kMagnifierWidth;
+    const double strip = std::max(textWidth, kMinimumStripWidth);
+    return std::min(tierPickerWidth + kPadding + search + organizeWidth + kPadding + strip, maximumContentWidth);
+}
+
 platform::Size contentSize(const platform::Rect& visible, double contentWidth, double panelHeight)
 {
     return platform::Size{std::min(std::max(visible.width() - 32, kMinimumWidth), contentWidth),

@@ -20,6 +20,9 @@ inline constexpr double pendingMenuWidth = 24;
 /// item (at least 96 pt of strip), never more than 1,100 pt.
 double contentWidth(
     double tierPickerWidth, double organizeWidth, bool searchExpanded, bool pendingMenuInRow, size_t itemCount);
+/// The same with a line of text `textWidth` wide standing in the strip's place (the strip being
+/// empty, no pending-applications menu stands beside it).
+double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool searchExpanded, double textWidth);
 /// The content size on a screen whose visible frame is `visible`: the wanted width and the
 /// model's height, each held inside the frame (but never under 280 × 120).
 platform::Size contentSize(const platform::Rect& visible, double contentWidth, double panelHeight);

@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
+#include "statusbar/ArrowSymbols.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 
 namespace tovalin {
@@ -16,15 +17,15 @@ struct ArrowLook {
 
 ArrowLook arrowLook(bool isExpanded, bool isDeepExpanded, bool iconBarAccessActive)
 {
-    ArrowLook look{"tooltip_status_collapsed", "chevron.left", "\xE2\x97\x80"}; // ◀
+    ArrowLook look{"tooltip_status_collapsed", ArrowSymbols::collapsed, "\xE2\x97\x80"}; // ◀
     if (isExpanded && isDeepExpanded)
-        look = {"tooltip_status_deep_expanded", "chevron.down.circle.fill", "\xE2\x96\xBC\xC2\xB7"}; // ▼·
+        look = {"tooltip_status_deep_expanded", ArrowSymbols::deepExpanded, "\xE2\x96\xBC\xC2\xB7"}; // ▼·
     else if (isExpanded)
-        look = {"tooltip_status_normal_expanded", "chevron.down", "\xE2\x96\xBC"}; // ▼
+        look = {"tooltip_status_normal_expanded", ArrowSymbols::expanded, "\xE2\x96\xBC"}; // ▼
     // The open shelf overrides the text and symbol; the text fallback still follows the flags.
     if (iconBarAccessActive) {
         look.textKey = "iconbar.close_tip";
-        look.symbol = "chevron.down";
+        look.symbol = ArrowSymbols::expanded;
     }
     return look;
 }

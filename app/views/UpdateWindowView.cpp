@@ -10,6 +10,7 @@
 #include "app/ViewMakers.h"
 #include "app/views/ViewParts.h"
 #include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     : QWidget(parent)
     , m_env(env)
     , m_driver(driver)
+    , m_headingSymbol(new QLabel(this))
     , m_heading(new QLabel(this))
     , m_message(new QLabel(this))
     , m_progress(new QProgressBar(this))
@@ -65,6 +67,10 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     heading.setPixelSize(17);
     heading.setBold(true);
     m_heading->setFont(heading);
+    // The symbol stands in the heading's colour, a little taller than its capitals.
+    qt::SymbolWidgets::show(
+        *m_headingSymbol, headingSymbol, heading.pixelSize() + 3, m_heading->palette().color(QPalette::WindowText));
+    m_headingSymbol->setAccessibleName(QString());
     m_message->setWordWrap(true);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(10);
@@ -84,7 +90,11 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(16);
-    column->addWidget(m_heading);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(8);
+    headingRow->addWidget(m_headingSymbol);
+    headingRow->addWidget(m_heading, 1);
+    column->addLayout(headingRow);
     column->addWidget(m_message);
     column->addWidget(m_progress);
     m_linkLine->setSpacing(0);
@@ -122,8 +132,7 @@ UpdateWindowView::~UpdateWindowView()
 void UpdateWindowView::refresh()
 {
     const auto stage = m_driver.stage();
-    setText(m_heading, QStringLiteral("⟳  ") + localized("update.title"));
-    m_heading->setAccessibleName(localized("update.title"));
+    setText(m_heading, localized("update.title"));
     setText(m_message, text(UpdateStagePolicy::message(stage, m_driver.version())));
 
     m_progress->setVisible(UpdateStagePolicy::showsProgress(stage));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class QHBoxLayout;
@@ -25,6 +26,9 @@ class ViewMakers;
 /// Every control carries its text as its accessible name.
 class UpdateWindowView final : public QWidget {
 public:
+    /// The system symbol before the heading.
+    static constexpr std::string_view headingSymbol = "arrow.triangle.2.circlepath";
+
     UpdateWindowView(Environment& env, DirectUpdateUserDriver& driver, QWidget* parent = nullptr);
     ~UpdateWindowView() override;
 
@@ -40,6 +44,7 @@ private:
 
     Environment& m_env;
     DirectUpdateUserDriver& m_driver;
+    QLabel* m_headingSymbol;
     QLabel* m_heading;
     QLabel* m_message;
     QProgressBar* m_progress;

@@ -6,9 +6,12 @@
 #include "guidance/PlacementGuidePolicy.h"
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "guidance/views/CoachViewParts.h"
+#include "guidance/views/GuidanceSymbols.h"
 #include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,7 +80,9 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     , m_card(new CoachViewParts::Card(this))
     , m_title(new QLabel(m_card))
     , m_body(new QLabel(m_card))
-    , m_status(new QLabel(m_card))
+    , m_statusLine(new QWidget(m_card))
+    , m_statusSymbol(new QLabel(m_statusLine))
+    , m_status(new QLabel(m_statusLine))
     , m_cancel(new QPushButton(m_card))
     , m_confirm(new QPushButton(m_card))
     , m_repairAutomatically(new QPushButton(m_card))
@@ -94,6 +99,15 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     m_body->setStyleSheet(secondaryStyle());
     m_body->setWordWrap(true);
     m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The found line's mark stands as tall as the line of its text, beside its first line.
+    const int mark = QFontMetrics(sized(font(), 12, QFont::Medium)).height();
+    m_statusSymbol->setFixedSize(mark, mark);
+    auto* statusLine = new QHBoxLayout(m_statusLine);
+    statusLine->setContentsMargins(0, 0, 0, 0);
+    statusLine->setSpacing(5);
+    statusLine->addWidget(m_statusSymbol, 0, Qt::AlignTop);
+    statusLine->addWidget(m_status, 1);
     for (auto* button : {m_cancel, m_confirm, m_repairAutomatically, m_repairManually})
         button->setFocusPolicy(Qt::NoFocus);
     qt::applyBorderedStyle(*m_cancel);
@@ -109,7 +123,7 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     card->setSpacing(8);
     card->addWidget(m_title);
     card->addWidget(m_body);
-    card->addWidget(m_status);
+    card->addWidget(m_statusLine);
     auto* row = new QHBoxLayout;
     row->addWidget(m_cancel);
     row->addStretch(1);
@@ -151,12 +165,13 @@ void PlacementCoachView::refresh()
     setText(m_body, text(content.body));
 
     using S = PlacementCoachContent::StatusLine;
-    m_status->setVisible(content.status != S::none);
+    m_statusLine->setVisible(content.status != S::none);
+    m_statusSymbol->setVisible(content.status == S::detected);
     if (content.status == S::detected) {
         m_status->setFont(sized(font(), 12, QFont::Medium));
         m_status->setStyleSheet(QStringLiteral("color: %1;").arg(kGreen.name()));
-        setText(m_status, QStringLiteral("✓ ") + text(content.statusText));
-        m_status->setAccessibleName(text(content.statusText));
+        qt::SymbolWidgets::show(*m_statusSymbol, GuidanceSymbols::detected, m_statusSymbol->width(), kGreen);
+        setText(m_status, text(content.statusText));
     } else if (content.status == S::sandboxNote) {
         m_status->setFont(sized(font(), 10));
         m_status->setStyleSheet(secondaryStyle());

@@ -49,6 +49,8 @@ private:
     QWidget* m_card;
     QLabel* m_title;
     QLabel* m_body;
+    QWidget* m_statusLine;
+    QLabel* m_statusSymbol;
     QLabel* m_status;
     QPushButton* m_cancel;
     QPushButton* m_confirm;

@@ -12,6 +12,7 @@
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "iconshelf/views/ShelfStrip.h"
+#include "iconshelf/views/ShelfSymbols.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
@@ -120,7 +121,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
     const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
-    qt::SymbolWidgets::show(*m_lockSymbol, "lock.shield", kLockSize, secondary);
+    qt::SymbolWidgets::show(*m_lockSymbol, ShelfSymbols::permissionLock, kLockSize, secondary);
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
     m_permissionNote->setFont(pointSized(font(), 12));
@@ -147,7 +148,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });
     m_magnifier = new QPushButton(this);
-    qt::SymbolWidgets::show(*m_magnifier, "magnifyingglass", kButtonSymbolPixels, labelColor());
+    qt::SymbolWidgets::show(*m_magnifier, ShelfSymbols::search, kButtonSymbolPixels, labelColor());
     m_magnifier->setFont(controlFont(font(), kRegularControlPixels));
     m_magnifier->setFixedWidth(kMagnifierWidth);
     m_magnifier->setFocusPolicy(Qt::NoFocus);
@@ -163,7 +164,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
-        qt::SymbolWidgets::show(*button, "arrow.clockwise", kButtonSymbolPixels, labelColor());
+        qt::SymbolWidgets::show(*button, ShelfSymbols::pendingReload, kButtonSymbolPixels, labelColor());
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -179,6 +180,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_trailingRecovery = makeRecovery(m_trailingRecoveryMenu);
     m_emptyText = new QLabel(this);
     m_emptyText->setAlignment(Qt::AlignCenter);
+    // The strip's least room is narrower than some languages' one line: the text wraps there.
+    m_emptyText->setWordWrap(true);
     m_emptyText->setFont(pointSized(font(), 10));
     m_emptyText->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
 

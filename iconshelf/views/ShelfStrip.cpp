@@ -38,6 +38,15 @@ QString styleOf(const ShelfCellLook& look)
                                 "border-radius: 5px; }");
         break;
     }
+    // A filled tile would hide the chosen cell's tint: it gets a ring in the accent colour round
+    // it instead, the tile keeping its size inside.
+    if (look.selected && look.kind != ShelfCellLook::Kind::symbol) {
+        style += look.kind == ShelfCellLook::Kind::appIcon
+            ? QStringLiteral("QToolButton { margin: 6px 5px; border: 2px solid rgb(0, 122, 255); padding: 1px; "
+                             "background-clip: content; border-radius: 8px; }")
+            : QStringLiteral("QToolButton { margin: 5px 0px; border: 2px solid rgb(0, 122, 255); padding: 1px 0px; "
+                             "background-clip: content; border-radius: 8px; }");
+    }
     return style;
 }
 

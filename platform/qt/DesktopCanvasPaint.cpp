@@ -166,6 +166,15 @@ void DesktopCanvas::paintItem(QPainter& painter, const sim::SimulatedStatusItem&
     const StatusItemFace face = statusItemFace(button, devicePixelRatioF());
     painter.setPen(face.color);
     painter.setFont(barFont(painter.font(), face.bold, face.pixels));
+    if (face.ruleWidth > 0) {
+        // As tall as the font's line, on whole pixels so it stays crisp.
+        const double height = std::round(face.pixels * 1.1);
+        const double left = std::round(area.center().x() + 0.5 - face.ruleWidth / 2);
+        painter.fillRect(
+            QRectF(left, std::round(area.center().y() + 0.5 - height / 2), face.ruleWidth, height), face.color);
+        painter.restore();
+        return;
+    }
     if (face.picture.isNull()) {
         painter.drawText(area, Qt::AlignCenter, face.text);
         painter.restore();

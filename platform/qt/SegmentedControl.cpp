@@ -20,8 +20,6 @@ constexpr int kHorizontalInset = 8;
 constexpr int kVerticalInset = 3;
 constexpr int kMarkGap = 4;
 
-constexpr std::string_view kWarningSymbol = "exclamationmark.triangle.fill";
-
 QColor systemColor(std::string_view name)
 {
     return SystemLooks::color(name).value_or(QColor(Qt::black));
@@ -156,12 +154,13 @@ void SegmentedControl::Segment::paintEvent(QPaintEvent*)
         const int x = std::min(left + used - mark + kMarkGap, inner.right() - mark + kMarkGap);
         const int size = warningSize();
         const QRect box(x, inner.top() + (inner.height() - size) / 2, size, size);
-        if (const QPixmap picture = SymbolImages::image(kWarningSymbol, size, devicePixelRatioF(), orange);
+        if (const QPixmap picture
+            = SymbolImages::image(SegmentedControl::warningSymbol, size, devicePixelRatioF(), orange);
             !picture.isNull()) {
             painter.drawPixmap(box.topLeft(), picture);
         } else {
             painter.setPen(orange);
-            painter.drawText(box, Qt::AlignCenter, SystemLooks::symbolGlyph(kWarningSymbol));
+            painter.drawText(box, Qt::AlignCenter, SystemLooks::symbolGlyph(SegmentedControl::warningSymbol));
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace tovalin::qt {
@@ -17,6 +18,9 @@ namespace tovalin::qt {
 /// segment selects it, also when it is selected already. The titles take the control's font.
 class SegmentedControl final : public QWidget {
 public:
+    /// The system symbol of the warning triangle.
+    static constexpr std::string_view warningSymbol = "exclamationmark.triangle.fill";
+
     explicit SegmentedControl(std::function<void(int)> select, QWidget* parent = nullptr);
 
     /// One segment per title; the segments in `warningTabs` carry the triangle, spoken as

@@ -20,6 +20,23 @@ QColor namedColor(const std::string& name)
     return SystemLooks::color(name).value_or(kBarText);
 }
 
+/// How wide a vertical line of `weight` stands at 13 px, in pixels.
+double ruleWidthAt13(const std::string& weight)
+{
+    if (weight == "ultraLight" || weight == "thin" || weight == "light")
+        return 1;
+    if (weight == "semibold" || weight == "bold")
+        return 2;
+    if (weight == "heavy" || weight == "black")
+        return 2.6;
+    return 1.5;
+}
+
+bool isVerticalLine(const QString& text)
+{
+    return text == QStringLiteral("\uFF5C") || text == QStringLiteral("|");
+}
+
 } // namespace
 
 StatusItemFace statusItemFace(const platform::StatusBarButton& button, qreal devicePixelRatio)
@@ -32,6 +49,11 @@ StatusItemFace statusItemFace(const platform::StatusBarButton& button, qreal dev
         face.pixels = std::max(1, static_cast<int>(std::lround(attributed->fontSize)));
         face.bold = attributed->fontWeight == "bold" || attributed->fontWeight == "heavy"
             || attributed->fontWeight == "black";
+        if (isVerticalLine(face.text))
+            face.ruleWidth
+                = std::max(1.0,
+                      std::round(ruleWidthAt13(attributed->fontWeight) * attributed->fontSize / 13 * devicePixelRatio))
+                / devicePixelRatio;
     } else {
         face.text = QString::fromStdString(button.title());
     }

@@ -22,6 +22,10 @@ struct StatusItemFace {
     QColor color;
     int pixels = 13;
     bool bold = false;
+    /// A text that is one vertical line (the fold separator's "｜") is drawn as a bar this many
+    /// pixels wide, which follows the weight asked for: the fonts here draw that glyph as a faint
+    /// hairline at any weight. 0 for any other text.
+    double ruleWidth = 0;
 };
 
 /// The face of `button` for a screen of `devicePixelRatio`.

@@ -2,9 +2,11 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace tovalin::qt::SymbolDrawings {
 
@@ -208,6 +210,133 @@ void tray(QPainter& painter)
     outline.closeSubpath();
     painter.drawPath(outline);
     painter.drawPolyline(QPolygonF{{1.5, 9}, {5.5, 9}, {6.5, 11}, {9.5, 11}, {10.5, 9}, {14.5, 9}});
+}
+
+void chevronLeft(QPainter& painter)
+{
+    chevron(painter, {10, 3}, {5, 8}, {10, 13});
+}
+
+void chevronDown(QPainter& painter)
+{
+    chevron(painter, {3, 5.5}, {8, 10.5}, {13, 5.5});
+}
+
+void arrowsInCircle(QPainter& painter)
+{
+    constexpr double radius = 5.4;
+    const QRectF ring(kMiddle.x() - radius, kMiddle.y() - radius, 2 * radius, 2 * radius);
+    painter.setPen(roundPen(1.4));
+    painter.setBrush(Qt::NoBrush);
+    // Each arc runs clockwise over half the circle and ends in a head pointing on round it.
+    painter.drawArc(ring, 160 * 16, -125 * 16);
+    painter.drawArc(ring, -20 * 16, -125 * 16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(QPolygonF{{11.2, 3.4}, {15.4, 6.6}, {10.6, 8.2}});
+    painter.drawPolygon(QPolygonF{{4.8, 12.6}, {0.6, 9.4}, {5.4, 7.8}});
+}
+
+void squaresOutlined(QPainter& painter)
+{
+    painter.setPen(roundPen(1.3));
+    painter.setBrush(Qt::NoBrush);
+    for (const double x : {1.65, 9.35})
+        for (const double y : {1.65, 9.35})
+            painter.drawRoundedRect(QRectF(x, y, 5, 5), 1.2, 1.2);
+}
+
+void timerDial(QPainter& painter)
+{
+    const QPointF centre(8, 8.8);
+    constexpr double radius = 6.2;
+    painter.setPen(roundPen(1.3));
+    painter.setBrush(Qt::NoBrush);
+    // Open at the top, where the stem stands.
+    painter.drawArc(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), 105 * 16, 330 * 16);
+    painter.drawLine(QPointF(8, 1.2), QPointF(8, 4.2));
+    painter.drawLine(centre, QPointF(5.4, 6.2));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(centre, 1.1, 1.1);
+}
+
+void bellOutline(QPainter& painter)
+{
+    QPainterPath bell;
+    bell.moveTo(2, 12);
+    bell.cubicTo(3.4, 10.6, 3.6, 9.4, 3.6, 7.2);
+    bell.cubicTo(3.6, 4.2, 5.6, 2.2, 8, 2.2);
+    bell.cubicTo(10.4, 2.2, 12.4, 4.2, 12.4, 7.2);
+    bell.cubicTo(12.4, 9.4, 12.6, 10.6, 14, 12);
+    bell.closeSubpath();
+    painter.setPen(roundPen(1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(bell);
+    painter.drawLine(QPointF(8, 0.9), QPointF(8, 2.2));
+    // The clapper below the rim.
+    painter.drawArc(QRectF(6.2, 11.6, 3.6, 3.2), 180 * 16, 180 * 16);
+}
+
+void raisedHand(QPainter& painter)
+{
+    // The outline of the fingers, the thumb and the palm taken together; the slits between the
+    // fingers run down to the palm.
+    QPainterPath hand;
+    constexpr double finger = 2.3;
+    constexpr std::array<std::pair<double, double>, 4> fingers{{{4.2, 3.4}, {6.7, 1.6}, {9.2, 2.2}, {11.7, 4.0}}};
+    for (const auto& [left, top] : fingers)
+        hand.addRoundedRect(QRectF(left, top, finger, 9 - top), finger / 2, finger / 2);
+    hand.addRoundedRect(QRectF(4.2, 7.6, 9.8, 7.6), 3.6, 3.6);
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(-1.15, -4, finger, 6), finger / 2, finger / 2);
+    QTransform place;
+    place.translate(4.6, 11.6);
+    place.rotate(-40);
+    hand.addPath(place.map(thumb));
+    painter.setPen(roundPen(1.1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(hand.simplified());
+}
+
+void lockOnShield(QPainter& painter)
+{
+    QPainterPath shield;
+    shield.moveTo(8, 1);
+    shield.cubicTo(10, 2.4, 12, 2.8, 14, 2.8);
+    shield.cubicTo(14, 9, 12.2, 12.8, 8, 15);
+    shield.cubicTo(3.8, 12.8, 2, 9, 2, 2.8);
+    shield.cubicTo(4, 2.8, 6, 2.4, 8, 1);
+    shield.closeSubpath();
+    painter.setPen(roundPen(1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shield);
+    painter.setPen(roundPen(1.1));
+    painter.drawArc(QRectF(6.4, 5, 3.2, 4), 0, 180 * 16);
+    painter.drawLine(QPointF(6.4, 7), QPointF(6.4, 8));
+    painter.drawLine(QPointF(9.6, 7), QPointF(9.6, 8));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(5.4, 7.8, 5.2, 3.8), 0.8, 0.8);
+}
+
+void playOnScreen(QPainter& painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(0.8, 2.6, 14.4, 10.8), 2.4, 2.4);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.drawPolygon(QPolygonF{{6.2, 5.2}, {6.2, 10.8}, {10.8, 8}});
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void clockFace(QPainter& painter)
+{
+    painter.setPen(roundPen(1.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(kMiddle, 7, 7);
+    painter.drawLine(kMiddle, QPointF(8, 3.4));
+    painter.drawLine(kMiddle, QPointF(11.2, 8));
 }
 
 } // namespace tovalin::qt::SymbolDrawings

@@ -37,5 +37,25 @@ void compass(QPainter& painter);
 void windowOnWindow(QPainter& painter);
 /// An empty in-tray.
 void tray(QPainter& painter);
+/// A chevron pointing left, as the arrow shows while the bar is folded.
+void chevronLeft(QPainter& painter);
+/// A chevron pointing down, as the arrow shows while the bar is open.
+void chevronDown(QPainter& painter);
+/// Two arrows chasing each other round a circle.
+void arrowsInCircle(QPainter& painter);
+/// Four outlined squares in two rows.
+void squaresOutlined(QPainter& painter);
+/// A stopwatch's dial: a ring open at the top under a short stem, one hand.
+void timerDial(QPainter& painter);
+/// An outlined bell with its clapper.
+void bellOutline(QPainter& painter);
+/// An outlined open hand raised, fingers up.
+void raisedHand(QPainter& painter);
+/// An outlined shield with a padlock on it.
+void lockOnShield(QPainter& painter);
+/// A filled screen with a play mark cut out of it.
+void playOnScreen(QPainter& painter);
+/// A clock face: a ring, a long hand at twelve and a short one at three.
+void clockFace(QPainter& painter);
 
 } // namespace tovalin::qt::SymbolDrawings

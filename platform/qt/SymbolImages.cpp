@@ -27,7 +27,7 @@ struct Source {
     void (*draw)(QPainter&);
 };
 
-constexpr std::array<Source, 42> kSources{{
+constexpr std::array<Source, 43> kSources{{
     // What the system items do.
     {"keyboard", "devices/input-keyboard-symbolic", nullptr},
     {"key.fill", "status/dialog-password-symbolic", nullptr},
@@ -39,31 +39,31 @@ constexpr std::array<Source, 42> kSources{{
     {"speaker.wave.2.fill", "status/audio-volume-medium-symbolic", nullptr},
     {"sun.max.fill", "status/display-brightness-symbolic", nullptr},
     {"moon.fill", "status/weather-clear-night-symbolic", nullptr},
-    {"play.rectangle.fill", "actions/media-playback-start-symbolic", nullptr},
+    {"play.rectangle.fill", nullptr, SymbolDrawings::playOnScreen},
     {"rectangle.on.rectangle", "actions/edit-copy-symbolic", nullptr},
     {"network", "places/network-workgroup-symbolic", nullptr},
-    {"clock", "categories/emoji-recent-symbolic", nullptr},
+    {"clock", nullptr, SymbolDrawings::clockFace},
     {"switch.2", nullptr, SymbolDrawings::switches},
     // The arrow, the divider and the shelf's own controls.
-    {"chevron.left", "ui/pan-start-symbolic", nullptr},
-    {"chevron.down", "ui/pan-down-symbolic", nullptr},
+    {"chevron.left", nullptr, SymbolDrawings::chevronLeft},
+    {"chevron.down", nullptr, SymbolDrawings::chevronDown},
     {"chevron.down.circle.fill", nullptr, SymbolDrawings::chevronDownInDisc},
     {"eye.slash", "actions/view-conceal-symbolic", nullptr},
-    {"lock.shield", "status/changes-prevent-symbolic", nullptr},
+    {"lock.shield", nullptr, SymbolDrawings::lockOnShield},
     {"arrow.clockwise", "actions/view-refresh-symbolic", nullptr},
     // The preferences window's tabs, pages and rows.
     {"gearshape.fill", "emblems/emblem-system-symbolic", nullptr},
     {"square.grid.2x2.fill", "actions/view-grid-symbolic", nullptr},
-    {"square.grid.2x2", "actions/view-app-grid-symbolic", nullptr},
+    {"square.grid.2x2", nullptr, SymbolDrawings::squaresOutlined},
     {"command", nullptr, SymbolDrawings::commandKey},
     {"info.circle.fill", nullptr, SymbolDrawings::infoInDisc},
     {"questionmark.circle", nullptr, SymbolDrawings::questionInRing},
     {"bolt.fill", nullptr, SymbolDrawings::bolt},
-    {"bell", "legacy/preferences-system-notifications-symbolic", nullptr},
-    {"timer", "status/alarm-symbolic", nullptr},
+    {"bell", nullptr, SymbolDrawings::bellOutline},
+    {"timer", nullptr, SymbolDrawings::timerDial},
     {"globe", nullptr, SymbolDrawings::globe},
     {"safari", nullptr, SymbolDrawings::compass},
-    {"hand.raised", "legacy/preferences-system-privacy-symbolic", nullptr},
+    {"hand.raised", nullptr, SymbolDrawings::raisedHand},
     {"arrow.up.left.and.arrow.down.right", "actions/view-fullscreen-symbolic", nullptr},
     {"macwindow.on.rectangle", nullptr, SymbolDrawings::windowOnWindow},
     {"chevron.right.circle.fill", nullptr, SymbolDrawings::chevronRightInDisc},
@@ -74,6 +74,8 @@ constexpr std::array<Source, 42> kSources{{
     {"checkmark.circle.fill", nullptr, SymbolDrawings::checkInDisc},
     {"tray", nullptr, SymbolDrawings::tray},
     {"exclamationmark.triangle.fill", "status/dialog-warning-symbolic", nullptr},
+    // The update window's heading.
+    {"arrow.triangle.2.circlepath", nullptr, SymbolDrawings::arrowsInCircle},
 }};
 
 /// The theme's file of `icon`, looked up in the system's data folders as the freedesktop icon-theme

@@ -8,7 +8,7 @@ namespace tovalin::qt::SystemLooks {
 QString symbolGlyph(std::string_view name)
 {
     // Text-style marks only: a colour emoji would stand out of every row it sits in.
-    static const std::array<std::pair<std::string_view, const char*>, 45> glyphs{{
+    static const std::array<std::pair<std::string_view, const char*>, 46> glyphs{{
         {"chevron.left", "‹"},
         {"chevron.right", "›"},
         {"chevron.down", "⌄"},
@@ -52,6 +52,7 @@ QString symbolGlyph(std::string_view name)
         {"arrow.left.and.right", "↔"},
         {"xmark.circle.fill", "⊗"},
         {"checkmark.circle.fill", "✓"},
+        {"arrow.triangle.2.circlepath", "⟳"},
         {"tray", "▭"},
         {"exclamationmark.triangle.fill", "⚠"},
     }};

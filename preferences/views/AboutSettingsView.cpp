@@ -12,6 +12,7 @@
 #include "platform/qt/SystemLooks.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/views/PreferenceSectionCard.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -51,7 +52,7 @@ QLabel* applicationIcon(QWidget* parent)
     icon->setObjectName(QStringLiteral("AboutApplicationIcon"));
     icon->setFixedSize(36, 36);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setText(qt::SystemLooks::symbolGlyph("chevron.left"));
+    icon->setText(qt::SystemLooks::symbolGlyph(PreferenceSymbols::back));
     icon->setStyleSheet(QStringLiteral("QLabel#AboutApplicationIcon { border-radius: 8px; color: white; "
                                        "font-size: 22px; font-weight: bold; background: qlineargradient(x1:0, y1:0, "
                                        "x2:0, y2:1, stop:0 #4f8ff7, stop:1 #2459d6); }"));
@@ -112,7 +113,7 @@ AboutSettingsView::AboutSettingsView(Environment& env, QWidget* parent)
     supportRow->setSpacing(10);
     auto* safari = new QLabel;
     safari->setFixedSize(22, 22);
-    showSymbol(*safari, "safari", systemColor("systemTeal"), 14, QFont::DemiBold);
+    showSymbol(*safari, PreferenceSymbols::website, systemColor("systemTeal"), 14, QFont::DemiBold);
     supportRow->addWidget(safari, 0, Qt::AlignTop);
     auto* supportColumn = new QVBoxLayout;
     supportColumn->setSpacing(10);

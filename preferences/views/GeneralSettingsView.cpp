@@ -12,6 +12,7 @@
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 #include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/AutoCollapseScheduler.h"
@@ -63,13 +64,13 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
 {
     setObjectName(QStringLiteral("GeneralSettingsView"));
     using PreferenceText::systemColor;
-    m_header = new PreferencePageHeader(env, "gearshape.fill", systemColor("systemBlue"));
+    m_header = new PreferencePageHeader(env, PreferenceSymbols::generalHeader, systemColor("systemBlue"));
     addBlock(m_header);
 
     m_basic = new PreferenceSectionCard(QString());
     auto& basic = m_basic->content();
     basic.setSpacing(8);
-    m_launchRow = new PreferenceRow("bolt.fill", systemColor("systemOrange"));
+    m_launchRow = new PreferenceRow(PreferenceSymbols::launchAtLogin, systemColor("systemOrange"));
     m_launchSwitch = new qt::SwitchControl;
     m_launchRow->setControl(m_launchSwitch);
     basic.addWidget(m_launchRow);
@@ -83,12 +84,12 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     m_approvalSettings->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
     basic.addWidget(divider(m_basic));
-    m_noticesRow = new PreferenceRow("bell", systemColor("systemCyan"));
+    m_noticesRow = new PreferenceRow(PreferenceSymbols::notices, systemColor("systemCyan"));
     m_noticesSwitch = new qt::SwitchControl;
     m_noticesRow->setControl(m_noticesSwitch);
     basic.addWidget(m_noticesRow);
     basic.addWidget(divider(m_basic));
-    m_delayRow = new PreferenceRow("timer", systemColor("systemPurple"));
+    m_delayRow = new PreferenceRow(PreferenceSymbols::collapseDelay, systemColor("systemPurple"));
     m_delayButton = menuButton(m_delayRow, m_delayMenu);
     m_delayRow->setControl(m_delayButton);
     basic.addWidget(m_delayRow);
@@ -96,7 +97,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
 
     m_appearance = new PreferenceSectionCard(QString());
     m_appearance->content().setSpacing(8);
-    m_languageRow = new PreferenceRow("globe", systemColor("systemCyan"));
+    m_languageRow = new PreferenceRow(PreferenceSymbols::language, systemColor("systemCyan"));
     m_languageButton = menuButton(m_languageRow, m_languageMenu);
     m_languageRow->setControl(m_languageButton);
     m_appearance->content().addWidget(m_languageRow);

@@ -7,6 +7,7 @@
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/TierChoice.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QFontDatabase>
@@ -160,7 +161,7 @@ QLabel* ItemRuleRowView::focusMarker()
 {
     if (!m_marker) {
         m_marker = new QLabel(this);
-        PreferenceText::showSymbol(*m_marker, "arrowtriangle.right.fill", QColor(Qt::black), 9, QFont::Bold);
+        PreferenceText::showSymbol(*m_marker, PreferenceSymbols::ruleMarker, QColor(Qt::black), 9, QFont::Bold);
         placeMark(*m_marker);
     }
     return m_marker;

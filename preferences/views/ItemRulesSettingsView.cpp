@@ -18,6 +18,7 @@
 #include "preferences/views/ItemRulesListBox.h"
 #include "preferences/views/ItemSearchField.h"
 #include "preferences/views/PreferencePageHeader.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 #include "preferences/views/TierFilterRowBox.h"
 #include "preferences/views/ZonesArrangementPage.h"
@@ -115,13 +116,13 @@ ItemRulesSettingsView::ItemRulesSettingsView(Environment& env, QWidget* parent)
 {
     setObjectName(QStringLiteral("ItemRulesSettingsView"));
     using PreferenceText::systemColor;
-    m_header = new PreferencePageHeader(env, "square.grid.2x2.fill", systemColor("systemCyan"));
+    m_header = new PreferencePageHeader(env, PreferenceSymbols::itemsHeader, systemColor("systemCyan"));
     m_revealedNote = secondaryNote();
-    m_unplacedBanner = banner("arrow.left.and.right", systemColor("systemOrange"), 0.1, PreferenceText::Style::body,
-        m_unplacedText, m_unplacedAction);
+    m_unplacedBanner = banner(PreferenceSymbols::unplacedBanner, systemColor("systemOrange"), 0.1,
+        PreferenceText::Style::body, m_unplacedText, m_unplacedAction);
     qt::applyBorderedStyle(*m_unplacedAction);
     m_unplacedText->setMaximumHeight(m_unplacedText->fontMetrics().lineSpacing() * 2);
-    m_foldingBanner = banner("info.circle.fill", systemColor("controlAccentColor"), 0.08,
+    m_foldingBanner = banner(PreferenceSymbols::foldingBanner, systemColor("controlAccentColor"), 0.08,
         PreferenceText::Style::callout, m_foldingText, m_repairOrder);
     qt::applyProminentStyle(*m_repairOrder);
 
@@ -281,7 +282,7 @@ void ItemRulesSettingsView::render()
     m_search->display(m_searchText, localized("search_placeholder"));
     const QString refresh = localized("refresh_action");
     qt::SymbolWidgets::show(
-        *m_refresh, "arrow.clockwise", 14, m_refresh->palette().color(QPalette::ButtonText), refresh);
+        *m_refresh, PreferenceSymbols::refresh, 14, m_refresh->palette().color(QPalette::ButtonText), refresh);
     m_refresh->setAccessibleName(refresh);
     m_list->display({inputs, listing, m_selectedFilter, m_showOtherRunning, m_highlightedBundleID});
     PreferenceText::display(*m_footer, localized("tier_intent_explain"));

@@ -4,6 +4,7 @@
 #include "platform/WindowSystem.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QEvent>
@@ -89,7 +90,7 @@ ItemSearchField::ItemSearchField(Environment& env, std::function<void(const QStr
         QStringLiteral("QFrame#ItemSearchField { background: %1; border: 0.8px solid %2; "
                        "border-radius: 6px; }")
             .arg(systemColor("controlBackgroundColor").name(), systemColor("separatorColor").name(QColor::HexArgb)));
-    showSymbol(*m_glass, "magnifyingglass", secondaryColor(), 11, QFont::Normal);
+    showSymbol(*m_glass, PreferenceSymbols::searchGlass, secondaryColor(), 11, QFont::Normal);
     m_glass->setFixedWidth(14);
     m_field->setFrame(false);
     m_field->setFont(textFont(font(), Style::callout));
@@ -100,7 +101,7 @@ ItemSearchField::ItemSearchField(Environment& env, std::function<void(const QStr
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_clear->setAutoRaise(true);
     // A symbol set in the 12-pt system font stands about 14 px tall.
-    qt::SymbolWidgets::show(*m_clear, "xmark.circle.fill", 14, secondaryColor());
+    qt::SymbolWidgets::show(*m_clear, PreferenceSymbols::clearSearch, 14, secondaryColor());
     m_clear->setStyleSheet(
         QStringLiteral("QToolButton { border: none; color: %1; font-size: 12px; }").arg(secondaryColor().name()));
     m_clear->hide();

@@ -2,6 +2,7 @@
 
 #include "app/views/ElidedLabel.h"
 #include "platform/qt/SymbolWidgets.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 
 #include <QFrame>
@@ -55,7 +56,7 @@ PreferencePageHeader::PreferencePageHeader(
 
     m_help->setFlat(true);
     m_help->setCursor(Qt::PointingHandCursor);
-    qt::SymbolWidgets::show(*m_help, "questionmark.circle", kHelpSymbolPixels, secondaryColor());
+    qt::SymbolWidgets::show(*m_help, PreferenceSymbols::help, kHelpSymbolPixels, secondaryColor());
     m_help->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; font-size: 14px; min-width: %2px; "
                                          "max-width: %2px; min-height: %2px; max-height: %2px; padding: 0; }")
                               .arg(secondaryColor().name())

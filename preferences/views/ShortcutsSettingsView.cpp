@@ -5,6 +5,7 @@
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 #include "statusbar/IconShelfSeam.h"
 
@@ -24,12 +25,12 @@ ShortcutsSettingsView::ShortcutsSettingsView(Environment& env, QWidget* parent)
     using PreferenceText::systemColor;
     const QColor indigo = systemColor("systemIndigo");
 
-    m_header = new PreferencePageHeader(env, "command", systemColor("systemPurple"));
+    m_header = new PreferencePageHeader(env, PreferenceSymbols::shortcutsHeader, systemColor("systemPurple"));
     addBlock(m_header);
 
     m_hotkeyCard = new PreferenceSectionCard(QString());
     m_hotkeyCard->content().setSpacing(8);
-    m_hotkeyRow = new PreferenceRow("arrow.up.left.and.arrow.down.right", indigo);
+    m_hotkeyRow = new PreferenceRow(PreferenceSymbols::hotkey, indigo);
     auto* chordControl = new QWidget;
     auto* chordLine = new QHBoxLayout(chordControl);
     chordLine->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +47,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Environment& env, QWidget* parent)
     addBlock(m_hotkeyCard);
 
     m_shelfCard = new PreferenceSectionCard(QString());
-    m_shelfRow = new PreferenceRow("square.grid.2x2", indigo);
+    m_shelfRow = new PreferenceRow(PreferenceSymbols::shelf, indigo);
     m_open = new QPushButton;
     qt::applyBorderedStyle(*m_open);
     m_shelfRow->setControl(m_open);
@@ -55,7 +56,7 @@ ShortcutsSettingsView::ShortcutsSettingsView(Environment& env, QWidget* parent)
 
     m_tipsCard = new PreferenceSectionCard(QString());
     m_tipsCard->content().setSpacing(8);
-    m_tipRow = new PreferenceRow("macwindow.on.rectangle", indigo);
+    m_tipRow = new PreferenceRow(PreferenceSymbols::tip, indigo);
     m_tipsCard->content().addWidget(m_tipRow);
     addBlock(m_tipsCard);
     finishBlocks();

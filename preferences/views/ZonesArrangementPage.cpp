@@ -8,6 +8,7 @@
 #include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/ProminentButtonStyle.h"
 #include "preferences/ZonesPagePolicy.h"
+#include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
 #include "statusbar/StatusBarController.h"
 
@@ -62,7 +63,7 @@ ZonesArrangementPage::ZonesArrangementPage(QWidget* parent)
     m_pinnedChip = chip(m_chips, "systemBlue");
     auto* arrow = new QLabel(m_chips);
     PreferenceText::showSymbol(
-        *arrow, "chevron.right.circle.fill", PreferenceText::secondaryColor(), 15, QFont::Normal);
+        *arrow, PreferenceSymbols::zonesArrow, PreferenceText::secondaryColor(), 15, QFont::Normal);
     // The row speaks as one element; the arrow alone says nothing.
     arrow->setAccessibleName(QString());
     auto* chips = new QHBoxLayout(m_chips);

@@ -10,22 +10,28 @@
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
+#include "platform/qt/SegmentedControl.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -136,11 +142,46 @@ protected:
                 ++shown;
         return shown;
     }
-    /// Saves a picture of the panel, which must show every text whole.
+    /// Saves a picture of the panel with `menu` drawn open under `button`, as a person sees it;
+    /// the menu's entries must show whole.
+    void saveWithMenu(QMenu& menu, QWidget& button, const QString& name)
+    {
+        EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
+        for (auto* action : menu.actions()) {
+            if (action->isSeparator() || action->text().isEmpty())
+                continue;
+            EXPECT_LE(menu.fontMetrics().horizontalAdvance(action->text()), menu.actionGeometry(action).width())
+                << action->text().toStdString();
+        }
+        QWidget* frame = windows.frameOf(*shelf().panel());
+        ASSERT_TRUE(frame);
+        const QImage panel = qt::Screenshot::capture(*frame);
+        const QImage open = qt::Screenshot::capture(menu);
+        const QPoint at = button.mapTo(frame, QPoint(0, button.height()));
+        QImage picture(std::max(panel.width(), at.x() + open.width()), std::max(panel.height(), at.y() + open.height()),
+            QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, panel);
+        painter.drawImage(at, open);
+        painter.end();
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(picture, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+            << error.toStdString();
+    }
+    /// Saves a picture of the panel, which must show every text whole (the tier picker's segments
+    /// draw their titles themselves, shortened when squeezed).
     void save(const QString& name)
     {
         settle(0.1);
         EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
+        // The segments are no QObject classes of their own: told apart by their C++ type.
+        for (auto* button : view().findChildren<QAbstractButton*>()) {
+            const auto* segment = dynamic_cast<qt::SegmentedControl::Segment*>(button);
+            if (segment && segment->isVisibleTo(&view())) {
+                EXPECT_EQ(segment->shownTitle(), segment->text()) << name.toStdString();
+            }
+        }
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
@@ -390,16 +431,22 @@ TEST_F(ShelfView, Screenshots)
 {
     system.update([](auto& values) { values.reduceMotion = true; });
     open();
-    for (const auto& [language, code] :
-        {std::pair{AppLanguage::en, "en"}, std::pair{AppLanguage::zh, "zh"}, std::pair{AppLanguage::ja, "ja"}}) {
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
         LocalizationManager::shared().setCurrentLanguage(language);
+        // Opened as a person opens it, with the arrow. On the desktop the panel stands in the active
+        // window; offscreen only its first showing makes it active, so each language's pictures
+        // would differ in the search field's focus ring.
+        if (!shelf().active())
+            clickArrow();
+        QApplication::setActiveWindow(windows.frameOf(*shelf().panel()));
         settle(0.1);
         auto& strings = LocalizationManager::shared();
         for (const auto tier : MenuBarAccessTiers::allCases) {
             shelf().show(tier);
             settle();
-            save(QStringLiteral("shelf-%1-%2.png").arg(QLatin1String(rawValue(tier).data())).arg(QLatin1String(code)));
-            SCOPED_TRACE(std::string(rawValue(tier)) + "-" + code);
+            save(QStringLiteral("shelf-%1-%2.png").arg(QLatin1String(rawValue(tier).data())).arg(code));
+            SCOPED_TRACE(std::string(rawValue(tier)) + "-" + code.toStdString());
             EXPECT_EQ(view().size(), QSize(static_cast<int>(model().viewportWidth()), 64));
             for (const auto other : MenuBarAccessTiers::allCases) {
                 auto* segment = button(strings.tr(labelKey(other)));
@@ -422,18 +469,19 @@ TEST_F(ShelfView, Screenshots)
         model().showSearch();
         settle(0.1);
         QTest::keyClicks(searchField(), QStringLiteral("wx"));
-        save(QStringLiteral("shelf-search-%1.png").arg(QLatin1String(code)));
+        EXPECT_TRUE(searchField()->hasFocus()) << "the field shows its focus ring in every language alike";
+        save(QStringLiteral("shelf-search-%1.png").arg(code));
         EXPECT_EQ(searchField()->text(), QStringLiteral("wx"));
         EXPECT_EQ(cells(), 1u);
         EXPECT_TRUE(button("微信 微信"));
         model().setErrorKey("iconbar.action_failed");
-        save(QStringLiteral("shelf-error-%1.png").arg(QLatin1String(code)));
+        save(QStringLiteral("shelf-error-%1.png").arg(code));
         EXPECT_EQ(view().height(), 64 + 28);
         expectShowAllRightAfter(strings.tr("iconbar.action_failed"));
         model().setErrorKey(std::nullopt);
         desktop.accessibility().setTrusted(false);
         settle(1.1);
-        save(QStringLiteral("shelf-permission-%1.png").arg(QLatin1String(code)));
+        save(QStringLiteral("shelf-permission-%1.png").arg(code));
         EXPECT_EQ(view().height(), 100);
         EXPECT_TRUE(shows(strings.tr("iconbar.permission_note")));
         EXPECT_TRUE(testing::shownSymbols(view()).count("lock.shield"));
@@ -444,6 +492,133 @@ TEST_F(ShelfView, Screenshots)
         EXPECT_EQ(organize->font().pixelSize(), 11) << "Organize at the small size";
         EXPECT_LE(organize->height(), permission->height());
         desktop.accessibility().setTrusted(true);
+        shelf().close();
+        settle();
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+// The shelf's other states in every language: busy, a keyboard choice, the pending applications'
+// menu open, no match for a search, and nothing to show at all.
+TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    launch([](sim::Scenario& scenario) {
+        // One application runs without an item, so the pending applications' menu stands in the row.
+        // and it had a tier chosen, so the menu lists it as pending.
+        sim::AppSetup itemless;
+        itemless.bundleIdentifier = "com.example.itemless";
+        itemless.name = "Itemless";
+        scenario.apps.push_back(itemless);
+        scenario.ownDefaults["com.zellaklabs.tovalin.categories"] = platform::PropertyValue(
+            platform::PropertyValue::Dictionary{{"com.example.itemless", platform::PropertyValue("hidden")}});
+    });
+    clickArrow();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle(0.1);
+        auto& strings = LocalizationManager::shared();
+
+        // Busy: the spinner takes the strip's place.
+        model().setDiscovering(true);
+        settle(0.1);
+        EXPECT_TRUE(view().findChild<QProgressBar*>()->isVisibleTo(&view()));
+        EXPECT_EQ(cells(), 0u);
+        save(QStringLiteral("shelf-busy-%1.png").arg(code));
+        model().setDiscovering(false);
+        settle(0.1);
+
+        // The arrow keys' choice is drawn chosen.
+        press("down");
+        press("down");
+        settle(0.1);
+        ASSERT_TRUE(model().keyboardSelectionID());
+        auto* chosen = cell(*model().keyboardSelectionID());
+        ASSERT_TRUE(chosen);
+        // Drawn chosen: some of its pixels take the accent colour.
+        const QImage drawn = qt::Screenshot::capture(*chosen);
+        bool accent = false;
+        for (int y = 0; y < drawn.height() && !accent; ++y)
+            for (int x = 0; x < drawn.width() && !accent; ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                accent = pixel.blue() > 200 && pixel.red() < 120 && pixel.green() > 80 && pixel.green() < 170;
+            }
+        EXPECT_TRUE(accent) << "the chosen cell shows no accent colour";
+        save(QStringLiteral("shelf-keyboard-choice-%1.png").arg(code));
+
+        // The pending applications' menu, open under its button.
+        auto* pending = qobject_cast<QToolButton*>(button(strings.tr("iconbar.pending")));
+        ASSERT_TRUE(pending && pending->menu());
+        QMenu& menu = *pending->menu();
+        menu.popup(pending->mapToGlobal(QPoint(0, pending->height())));
+        processEvents();
+        ASSERT_TRUE(menu.isVisible());
+        QStringList entries;
+        // A menu entry's "&" is written "&&", which draws one.
+        for (auto* action : menu.actions())
+            entries << action->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+        EXPECT_TRUE(entries.contains(QString::fromStdString(strings.tr("iconbar.discover"))))
+            << entries.join(u'|').toStdString();
+        EXPECT_TRUE(entries.contains(QStringLiteral("Itemless"))) << entries.join(u'|').toStdString();
+        saveWithMenu(menu, *pending, QStringLiteral("shelf-pending-menu-%1.png").arg(code));
+        menu.hide();
+
+        shelf().close();
+        settle();
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+TEST_F(ShelfView, ScreenshotsOfNoMatchInEveryLanguage)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    // Only applications with an item run, so no pending applications' menu stands in for an
+    // empty strip.
+    launch([](sim::Scenario& scenario) {
+        std::erase_if(scenario.apps, [](const sim::AppSetup& app) { return app.items.empty(); });
+    });
+    clickArrow();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle(0.1);
+        model().showSearch();
+        settle(0.1);
+        QTest::keyClicks(searchField(), QStringLiteral("zzz"));
+        settle(0.1);
+        EXPECT_EQ(cells(), 0u);
+        EXPECT_TRUE(shows(LocalizationManager::shared().tr("iconbar.no_results")));
+        save(QStringLiteral("shelf-no-match-%1.png").arg(code));
+        shelf().close();
+        settle();
+    }
+
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+TEST_F(ShelfView, ScreenshotsOfNothingToShowInEveryLanguage)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    // No other application runs: the scan finds nothing.
+    launch([](sim::Scenario& scenario) {
+        scenario.apps.clear();
+        scenario.frontApplication.reset();
+    });
+    clickArrow();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle();
+        EXPECT_TRUE(model().items().empty());
+        EXPECT_TRUE(shows(LocalizationManager::shared().tr("iconbar.empty")));
+        save(QStringLiteral("shelf-empty-%1.png").arg(code));
         shelf().close();
         settle();
     }

@@ -3,11 +3,13 @@
 #include "model/MenuBarPlacementLedger.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/SegmentedControl.h"
+#include "preferences/ItemListPresentation.h"
 #include "preferences/PreferencesWindow.h"
 #include "preferences/views/ItemSearchField.h"
 #include "preferences/views/ZonesArrangementPage.h"
 #include "tests/preferences/ItemRulesFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
 
 #include <QAbstractButton>
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace tovalin {
 namespace {
@@ -68,10 +72,18 @@ protected:
         return false;
     }
 
-    static constexpr struct {
+    /// Every screenshot language, each with its file-name part.
+    struct Language {
         AppLanguage language;
-        const char* code;
-    } languages[] = {{AppLanguage::en, "en"}, {AppLanguage::ja, "ja"}};
+        QString code;
+    };
+    static std::vector<Language> languages()
+    {
+        std::vector<Language> out;
+        for (const auto language : testing::screenshotLanguages)
+            out.push_back({language, testing::screenshotCode(language)});
+        return out;
+    }
 };
 
 TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
@@ -89,8 +101,12 @@ TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
         {"App A"},
         {"App 3", "App B"},
     };
-    for (const auto& language : languages) {
+    for (const auto& language : languages()) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
+        // The last language's status message goes, and a tier change says its own in this one.
+        loop.advance(3);
+        inventory().setCategory("com.example.app3", ItemCategory::hidden);
+        inventory().setCategory("com.example.app3", ItemCategory::alwaysHidden);
         settle();
         // Listed: 11; Folded 8, Pinned 1, Hidden 2, whatever the filter.
         const std::string titles[]
@@ -98,7 +114,7 @@ TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
                 formatText(tr("filter_visible"), {int64_t{1}}), formatText(tr("filter_hidden"), {int64_t{2}})};
         for (int filter = 0; filter < 4; ++filter) {
             page().tierFilter()->segment(filter).click();
-            save(QStringLiteral("items-filter%1-%2.png").arg(filter).arg(QLatin1String(language.code)));
+            save(QStringLiteral("items-filter%1-%2.png").arg(filter).arg(language.code));
             for (int other = 0; other < 4; ++other) {
                 const auto& segment = page().tierFilter()->segment(other);
                 EXPECT_EQ(segment.isSelected(), other == filter) << filter;
@@ -108,7 +124,7 @@ TEST_F(ItemRulesScreenshots, EachFilterAndASearch)
         }
         page().tierFilter()->segment(0).click();
         QTest::keyClicks(&page().searchField()->field(), QStringLiteral("app 1"));
-        save(QStringLiteral("items-search-%1.png").arg(QLatin1String(language.code)));
+        save(QStringLiteral("items-search-%1.png").arg(language.code));
         EXPECT_EQ(page().searchField()->field().text(), QStringLiteral("app 1"));
         EXPECT_EQ(rowNames(), std::vector<std::string>{"App 1"});
         page().setSearchText(QString());
@@ -129,9 +145,9 @@ TEST_F(ItemRulesScreenshots, TheBanners)
     ledger.noteLaunched(std::string_view("com.example.B"));
     settle();
     ASSERT_TRUE(page().unplacedBanner());
-    for (const auto& language : languages) {
+    for (const auto& language : languages()) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
-        save(QStringLiteral("items-banners-%1.png").arg(QLatin1String(language.code)));
+        save(QStringLiteral("items-banners-%1.png").arg(language.code));
         ASSERT_TRUE(page().unplacedBanner());
         EXPECT_TRUE(page().unplacedBanner()->isVisibleTo(&root()));
         ASSERT_TRUE(row("App A"));
@@ -151,9 +167,9 @@ TEST_F(ItemRulesScreenshots, ARowsMarks)
     MenuBarPlacementLedger::shared().confirm("com.example.A", ItemCategory::alwaysVisible);
     page().showFocusedBundle("com.example.a");
     settle();
-    for (const auto& language : languages) {
+    for (const auto& language : languages()) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
-        save(QStringLiteral("items-row-marks-%1.png").arg(QLatin1String(language.code)));
+        save(QStringLiteral("items-row-marks-%1.png").arg(language.code));
         auto* a = row("App A");
         auto* b = row("App B");
         ASSERT_TRUE(a && b);
@@ -171,9 +187,9 @@ TEST_F(ItemRulesScreenshots, TheFoldingBanner)
     start(25, false, true, {1, 3, 2});
     showPage();
     ASSERT_TRUE(page().foldingBanner());
-    for (const auto& language : languages) {
+    for (const auto& language : languages()) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
-        save(QStringLiteral("items-folding-banner-%1.png").arg(QLatin1String(language.code)));
+        save(QStringLiteral("items-folding-banner-%1.png").arg(language.code));
         ASSERT_TRUE(page().foldingBanner());
         EXPECT_TRUE(page().foldingBanner()->isVisibleTo(&root()));
         EXPECT_TRUE(page().tierFilter()->segment(1).isWarned());
@@ -190,15 +206,44 @@ TEST_F(ItemRulesScreenshots, TheZonesPanel)
     inventory().noteDividerCrossed();
     settle();
     ASSERT_TRUE(page().zonesPage());
-    for (const auto& language : languages) {
+    for (const auto& language : languages()) {
         LocalizationManager::shared().setCurrentLanguage(language.language);
-        save(QStringLiteral("items-zones-%1.png").arg(QLatin1String(language.code)));
+        save(QStringLiteral("items-zones-%1.png").arg(language.code));
         ASSERT_TRUE(page().zonesPage());
         EXPECT_TRUE(page().zonesPage()->isVisibleTo(&root()));
         EXPECT_FALSE(page().listBox()) << "the Zones panel takes the list's place";
         auto* arrange = buttonNamed(tr("new_app_show_arrange"));
         ASSERT_TRUE(arrange);
         EXPECT_TRUE(testing::drawnFilledWith(*arrange, accent())) << "the prominent style";
+    }
+}
+
+TEST_F(ItemRulesScreenshots, TheEmptyStates)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    openPage(27, true, true);
+    // A filter with nothing in it.
+    int emptyFilter = -1;
+    for (int filter = 1; filter < 4 && emptyFilter < 0; ++filter) {
+        page().tierFilter()->segment(filter).click();
+        settle();
+        if (rowNames().empty())
+            emptyFilter = filter;
+    }
+    ASSERT_GE(emptyFilter, 0) << "every filter lists something";
+    for (const auto& language : languages()) {
+        LocalizationManager::shared().setCurrentLanguage(language.language);
+        loop.advance(3);
+        page().tierFilter()->segment(emptyFilter).click();
+        save(QStringLiteral("items-empty-filter-%1.png").arg(language.code));
+        EXPECT_TRUE(testing::shownSymbols(root()).count(std::string(ItemListPresentation::emptyStateSymbol(false))));
+
+        page().tierFilter()->segment(0).click();
+        QTest::keyClicks(&page().searchField()->field(), QStringLiteral("zzz"));
+        save(QStringLiteral("items-no-match-%1.png").arg(language.code));
+        EXPECT_EQ(rowNames(), std::vector<std::string>{});
+        EXPECT_TRUE(testing::shownSymbols(root()).count(std::string(ItemListPresentation::emptyStateSymbol(true))));
+        page().setSearchText(QString());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/DistributionPolicy.h"
+#include "app/HotkeyManager.h"
 #include "app/LocalizationManager.h"
 #include "platform/qt/PopUpButton.h"
 #include "platform/qt/Screenshot.h"
@@ -8,6 +9,7 @@
 #include "preferences/views/PreferenceTabBar.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
 
 #include <QAbstractButton>
@@ -91,15 +93,11 @@ protected:
     }
 };
 
-TEST_F(PreferencesScreenshotTest, EachPageInEnglishGermanAndJapanese)
+TEST_F(PreferencesScreenshotTest, EachPageInEveryLanguage)
 {
     // The selection settles at once, so no picture catches it halfway.
     system.update([](auto& values) { values.reduceMotion = true; });
     open();
-    const struct {
-        AppLanguage language;
-        const char* code;
-    } languages[] = {{AppLanguage::en, "en"}, {AppLanguage::de, "de"}, {AppLanguage::ja, "ja"}};
     const struct {
         PreferenceTab tab;
         const char* name;
@@ -114,11 +112,12 @@ TEST_F(PreferencesScreenshotTest, EachPageInEnglishGermanAndJapanese)
         {PreferenceTab::about, "about", {}, {"safari", "globe", "questionmark.circle", "hand.raised"}}};
     const QSize windowSize(static_cast<int>(PreferencesWindow::contentSize.width),
         static_cast<int>(PreferencesWindow::contentSize.height));
-    for (const auto& language : languages) {
-        LocalizationManager::shared().setCurrentLanguage(language.language);
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
         settle();
         for (const auto& page : pages) {
-            SCOPED_TRACE(std::string(page.name) + "-" + language.code);
+            SCOPED_TRACE(std::string(page.name) + "-" + code.toStdString());
             root().tabBar().button(page.tab)->click();
             settle();
             EXPECT_EQ(root().size(), windowSize);
@@ -131,7 +130,7 @@ TEST_F(PreferencesScreenshotTest, EachPageInEnglishGermanAndJapanese)
                 expectSwitchesAndWholePopUps();
             if (page.tab == PreferenceTab::about)
                 expectLinksInOneLine();
-            save(QStringLiteral("preferences-%1-%2.png").arg(QLatin1String(page.name), QLatin1String(language.code)));
+            save(QStringLiteral("preferences-%1-%2.png").arg(QLatin1String(page.name), code));
         }
     }
 }
@@ -145,6 +144,37 @@ TEST_F(PreferencesScreenshotTest, TheWindowAtItsMinimumSize)
     EXPECT_EQ(root().tabBar().selected(), PreferenceTab::general);
     EXPECT_TRUE(shows("General"));
     save(QStringLiteral("preferences-minimum-size.png"));
+}
+
+TEST_F(PreferencesScreenshotTest, TheHotKeyInUseAndBeingRecordedInEveryLanguage)
+{
+    // Another application holds the chord, so the hot key reads "In use".
+    auto& hotkeys = HotkeyManager::shared();
+    desktop.hotKeys().holdChord({11, platform::cmdKey | platform::optionKey | platform::shiftKey, "com.example.snap"});
+    hotkeys.registerHotkeys();
+    system.update([](auto& values) { values.reduceMotion = true; });
+    open();
+    root().tabBar().button(PreferenceTab::shortcuts)->click();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        SCOPED_TRACE(code.toStdString());
+        LocalizationManager::shared().setCurrentLanguage(language);
+        settle();
+        EXPECT_TRUE(shows(LocalizationManager::shared().tr("hotkey_in_use")));
+        // A wrapped text that grows asks for a second layout pass.
+        settle();
+        save(QStringLiteral("preferences-hotkey-in-use-%1.png").arg(code));
+
+        click(LocalizationManager::shared().tr("hotkey_change"));
+        EXPECT_TRUE(shows(LocalizationManager::shared().tr("hotkey_press")));
+        settle();
+        save(QStringLiteral("preferences-hotkey-recording-%1.png").arg(code));
+        desktop.pressKeyChord("escape");
+        settle();
+        EXPECT_FALSE(shows(LocalizationManager::shared().tr("hotkey_press")));
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/TextWidows.h"
 
 #include <QLabel>
@@ -231,11 +232,11 @@ TEST_F(GuidancePanels, WithTheNativeEngineTheCoachHasOneStepThatSaysTiersApplyAt
     EXPECT_TRUE(OnboardingStore::isFinished());
 }
 
-TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEnglishAndJapanese)
+TEST_F(GuidancePanels, ScreenshotsOfTheNoticeAndEveryCoachStepInEveryLanguage)
 {
     start(25, false, false);
-    for (const auto language : {AppLanguage::en, AppLanguage::de, AppLanguage::ja}) {
-        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+    for (const auto language : testing::screenshotLanguages) {
+        const QString suffix = testing::screenshotCode(language);
         useLanguage(language);
         coach().present(StatusBarController::shared().statusItem());
         const double firstHeight = coach().panel()->contentSize().height;
@@ -357,6 +358,25 @@ TEST_P(GuidancePanelsInLanguage, ATierChangesToastStandsBelowTheNoticeThatFoldin
 
 INSTANTIATE_TEST_SUITE_P(Languages, GuidancePanelsInLanguage, ::testing::Values(AppLanguage::en, AppLanguage::ja),
     [](const auto& info) { return std::string(rawValue(info.param)); });
+
+TEST_F(GuidancePanels, ScreenshotsOfTheCoachWithTheNativeEngineInEveryLanguage)
+{
+    start(25, true, false);
+    const auto screen = desktop.screens().screens().front();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString suffix = testing::screenshotCode(language);
+        SCOPED_TRACE(suffix.toStdString());
+        useLanguage(language);
+        coach().present(StatusBarController::shared().statusItem());
+        auto* view = coachView();
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(find<QLabel>(view, QStringLiteral("1/1")));
+        EXPECT_TRUE(findText<QLabel>(view, "direct_tiers_note"));
+        EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+        save(*coach().panel(), QStringLiteral("first-launch-coach-native-%1.png").arg(suffix));
+    }
+}
 
 } // namespace
 } // namespace tovalin

@@ -12,6 +12,7 @@
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/TextWidows.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -214,13 +215,13 @@ TEST(Triangle, PointsUpFromTheMiddleOfTheTopEdge)
     EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(18, 9));
 }
 
-TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEnglishGermanAndJapanese)
+TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEveryLanguage)
 {
     // The arrow stands left of the fold separator, so the anchor session has work to do and the
     // app sessions, which cannot read the zones yet, show their note.
     start(25, false, true, {2, 1, 3});
-    for (const auto language : {AppLanguage::en, AppLanguage::de, AppLanguage::ja}) {
-        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+    for (const auto language : testing::screenshotLanguages) {
+        const QString suffix = testing::screenshotCode(language);
         LocalizationManager::shared().setCurrentLanguage(language);
         loop.runUntilIdle();
 

@@ -9,6 +9,9 @@
 #include "platform/qt/WidgetView.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/qt/CutOffTexts.h"
+#include "tests/qt/PanelOverlaps.h"
+#include "tests/qt/ScreenshotLanguages.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -105,7 +108,7 @@ TEST_F(RepairNoticeViews, TheConsoleListsTheNoticeAndItsButtonDismissesItAndAsks
     EXPECT_EQ(notices().kind(), std::nullopt);
 }
 
-TEST_F(RepairNoticeViews, ScreenshotsWithAndWithoutTheButtonInEnglishAndJapanese)
+TEST_F(RepairNoticeViews, ScreenshotsOfEveryNoticeInEveryLanguage)
 {
     start();
     // What each picture must show: the panel at its size, the whole text and the button's whole
@@ -131,20 +134,41 @@ TEST_F(RepairNoticeViews, ScreenshotsWithAndWithoutTheButtonInEnglishAndJapanese
             EXPECT_TRUE(notice->rect().contains(button->geometry()));
             EXPECT_LE(label->geometry().bottom(), button->geometry().top()) << "the text stands above the button";
         }
+        EXPECT_EQ(testing::cutOffTexts(*notice), std::vector<std::string>{});
         const auto screen = *StatusBarController::shared().screenForStatusItem();
         const auto frame = notices().panel()->frame();
         EXPECT_EQ(screen.visibleFrame.intersection(frame), frame) << "on the screen, under the bar";
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
     };
-    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
+    // The notices without a button: the repair at work, and the three a fold that gave way to the
+    // front application's menus leaves.
+    const struct {
+        const char* name;
+        const char* key;
+        RepairNoticeKind kind;
+    } plain[] = {
+        {"organizing", "order_repair_busy", RepairNoticeKind::order},
+        {"collapse-some", "collapse_menus_made_room", RepairNoticeKind::collapseSome},
+        {"collapse-all", "collapse_menus_made_room_all", RepairNoticeKind::collapseAll},
+        {"collapse-unavailable", "collapse_folding_unavailable", RepairNoticeKind::collapseEjected},
+    };
+    for (const auto language : testing::screenshotLanguages) {
         SCOPED_TRACE(rawValue(language));
         useLanguage(language);
-        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
+        const QString suffix = testing::screenshotCode(language);
         presentBanner();
         check(tr("folding_ineffective_banner"), tr("menu_repair_order"));
         save(QStringLiteral("repair-notice-action-%1.png").arg(suffix));
         presentDone();
         check(tr("order_repair_done"), std::nullopt);
         save(QStringLiteral("repair-notice-%1.png").arg(suffix));
+        for (const auto& notice : plain) {
+            SCOPED_TRACE(notice.name);
+            StatusBarController::shared().calibration().presentOrderRepairNotice(
+                tr(notice.key), std::nullopt, notice.kind);
+            check(tr(notice.key), std::nullopt);
+            save(QStringLiteral("notice-%1-%2.png").arg(QLatin1String(notice.name), suffix));
+        }
     }
 }
 

@@ -5,10 +5,14 @@
 #include "app/UpdateWindow.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/qt/ScreenshotLanguages.h"
 
 #include <QFileInfo>
 #include <QImage>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,65 @@ TEST_F(ScreenshotTest, UpdateWindowInEnglishAndJapanese)
 
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("update-window-on-desktop.png")));
+}
+
+TEST_F(ScreenshotTest, UpdateWindowAtEveryStageInEveryLanguage)
+{
+    auto& updateWindow = env.shared<UpdateWindow>();
+    auto& driver = DirectAppUpdater::shared().driver();
+    const auto nothing = [] {};
+    const auto noChoice = [](platform::UpdateChoice) {};
+    const struct {
+        const char* stage;
+        std::function<void()> reach;
+    } stages[] = {
+        {"checking", [&] { driver.userInitiatedCheckStarted(nothing); }},
+        {"current",
+            [&] {
+                driver.noUpdateFound({0, "none"}, nothing);
+            }},
+        {"failed",
+            [&] {
+                driver.updaterError({1, "feed unreachable"}, nothing);
+            }},
+        {"available",
+            [&] {
+                driver.updateFound({"2.1", "210", false}, {false, true}, noChoice);
+            }},
+        {"downloading",
+            [&] {
+                driver.downloadStarted(nothing);
+                driver.expectedContentLength(100);
+                driver.dataReceived(40);
+            }},
+        {"extracting",
+            [&] {
+                driver.extractionStarted();
+                driver.extractionProgress(0.6);
+            }},
+        {"ready", [&] { driver.readyToInstallAndRelaunch(noChoice); }},
+        {"installing", [&] { driver.installing(false, nullptr); }},
+        {"complete", [&] { driver.installedAndRelaunched(true, nothing); }},
+    };
+    for (const auto language : testing::screenshotLanguages) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+        for (const auto& stage : stages) {
+            const QString name
+                = QStringLiteral("update-%1-%2.png").arg(QLatin1String(stage.stage), testing::screenshotCode(language));
+            SCOPED_TRACE(name.toStdString());
+            stage.reach();
+            loop.runUntilIdle();
+            processEvents();
+            QWidget* view = windows.contentOf(*updateWindow.window());
+            QWidget* frame = windows.frameOf(*updateWindow.window());
+            ASSERT_TRUE(view && frame);
+            // Drawn first: the texts take their final places as the window is drawn.
+            ASSERT_TRUE(qt::Screenshot::savePng(*frame, path(qUtf8Printable(name))));
+            EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+        }
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 }
 
 TEST(ScreenshotHelperTest, AnUnwritablePlaceIsReportedNotHidden)

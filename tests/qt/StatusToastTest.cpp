@@ -13,6 +13,7 @@
 #include "preferences/views/StatusToastLine.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
+#include "tests/qt/ScreenshotLanguages.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAccessible>
@@ -201,17 +202,14 @@ TEST_F(StatusToasts, InTheKeyPreferencesWindowTheToastIsALineAtTheFootOfThePage)
     EXPECT_TRUE(lists("panel", "Set 'App A' to 'Folded'")) << ::testing::PrintToString(listed());
 }
 
-TEST_F(StatusToasts, ScreenshotsUnderTheArrowAndInThePreferencesWindowInEnglishAndJapanese)
+TEST_F(StatusToasts, ScreenshotsUnderTheArrowAndInThePreferencesWindowInEveryLanguage)
 {
     startWithEngine();
     system.update([](auto& values) { values.reduceMotion = true; });
     defaults.set("preferences_selected_tab", platform::PropertyValue(int64_t{1}));
-    const struct {
-        AppLanguage language;
-        const char* code;
-    } languages[] = {{AppLanguage::en, "en"}, {AppLanguage::ja, "ja"}};
-    for (const auto& language : languages) {
-        LocalizationManager::shared().setCurrentLanguage(language.language);
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
         settle();
         const std::string hidden = LocalizationManager::shared().tr("category_short_always_hidden");
         const std::string folded = LocalizationManager::shared().tr("category_short_hidden");
@@ -220,7 +218,7 @@ TEST_F(StatusToasts, ScreenshotsUnderTheArrowAndInThePreferencesWindowInEnglishA
         settle();
         ASSERT_TRUE(panel() && panel()->isVisible());
         EXPECT_NE(panelText().find(hidden), std::string::npos);
-        saveUnderArrow(QStringLiteral("status-toast-arrow-%1.png").arg(QLatin1String(language.code)));
+        saveUnderArrow(QStringLiteral("status-toast-arrow-%1.png").arg(code));
         advance(3);
 
         openPreferences();
@@ -228,7 +226,7 @@ TEST_F(StatusToasts, ScreenshotsUnderTheArrowAndInThePreferencesWindowInEnglishA
         settle();
         EXPECT_FALSE(panel()->isVisible());
         EXPECT_NE(accessibleText(line().message()).find(folded), std::string::npos);
-        saveWindow(QStringLiteral("status-toast-preferences-%1.png").arg(QLatin1String(language.code)));
+        saveWindow(QStringLiteral("status-toast-preferences-%1.png").arg(code));
         advance(3);
         preferencesWindow()->close();
         settle();

@@ -4,10 +4,16 @@
 
 #include "platform/qt/SymbolImages.h"
 #include "app/PreferenceTab.h"
+#include "app/views/UpdateWindowView.h"
+#include "guidance/views/GuidanceSymbols.h"
 #include "iconshelf/SystemStatusPresentation.h"
+#include "iconshelf/views/ShelfSymbols.h"
+#include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/ItemListPresentation.h"
+#include "preferences/views/PreferenceSymbols.h"
+#include "statusbar/ArrowSymbols.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
 
 #include <QImage>
@@ -27,11 +33,15 @@ using namespace tovalin::qt;
 
 namespace {
 
-/// Every symbol a view asks for: those the program's rules hand the views, then those a view
-/// names itself.
+/// Every symbol a view asks for: those the program's rules hand the views, then those each
+/// view names itself, taken from where they are named.
 std::vector<std::string> symbolsTheViewsName()
 {
     std::vector<std::string> names;
+    const auto add = [&names](const auto& symbols) {
+        for (const auto symbol : symbols)
+            names.emplace_back(symbol);
+    };
     for (const auto& row : SystemStatusPresentation::symbolKeywords)
         names.emplace_back(row.symbol);
     for (const auto tab : PreferenceTabs::visibleCases())
@@ -41,19 +51,12 @@ std::vector<std::string> symbolsTheViewsName()
     names.emplace_back(ItemListPresentation::emptyStateSymbol(true));
     names.emplace_back(ItemListPresentation::emptyStateSymbol(false));
     names.emplace_back(MenuBarVisibilityPolicy::hiddenSeparatorSymbol);
-    for (const char* named : {// the arrow in each state
-             "chevron.left", "chevron.down", "chevron.down.circle.fill",
-             // the Icon Shelf: the magnifier, the pending applications' menu, the permission's lock
-             "magnifyingglass", "arrow.clockwise", "lock.shield",
-             // the preferences pages' headers, rows, banners, help, search field and markers
-             "gearshape.fill", "bolt.fill", "bell", "timer", "globe", "square.grid.2x2.fill", "command",
-             "arrow.up.left.and.arrow.down.right", "square.grid.2x2", "macwindow.on.rectangle", "safari",
-             "questionmark.circle", "chevron.right.circle.fill", "arrowtriangle.right.fill", "arrow.left.and.right",
-             "info.circle.fill", "xmark.circle.fill", "exclamationmark.triangle.fill",
-             // the placement coach's mark of an item found in its zone
-             "checkmark.circle.fill"}) {
-        names.emplace_back(named);
-    }
+    add(ArrowSymbols::all);
+    add(ShelfSymbols::all);
+    add(PreferenceSymbols::all);
+    add(GuidanceSymbols::all);
+    names.emplace_back(UpdateWindowView::headingSymbol);
+    names.emplace_back(qt::SegmentedControl::warningSymbol);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
@@ -114,6 +117,29 @@ TEST(SymbolImages, EverySymbolTheViewsNameHasAPictureOfItsOwnInTheTint)
             QPoint(static_cast<int>(i % 8) * kCell + 2, static_cast<int>(i / 8) * kCell + 2), seen[i].second);
     painter.end();
     EXPECT_TRUE(sheet.save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/symbols.png")));
+}
+
+// The outlined symbols are drawn as outlines, of one weight with the rows beside them: a point
+// inside each that a filled picture (or another picture of the name) would cover stays open.
+TEST(SymbolImages, OutlinedSymbolsLeaveTheirInsideOpen)
+{
+    const struct {
+        const char* symbol;
+        QPoint inside;
+    } cases[] = {
+        {"bell", {8, 7}},
+        {"hand.raised", {9, 11}},
+        {"square.grid.2x2", {8, 8}},
+        {"lock.shield", {8, 3}},
+        {"clock", {5, 10}},
+        {"timer", {10, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        const QImage picture = SymbolImages::image(c.symbol, 16, 1, Qt::black).toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_LT(qAlpha(picture.pixel(c.inside)), 64);
+    }
 }
 
 TEST(SymbolImages, EverySymbolTheViewsNameHasATextMarkOfItsOwnKind)
