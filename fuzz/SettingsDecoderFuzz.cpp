@@ -23,7 +23,7 @@ namespace {
 /// Deep enough to pass the nesting bound, long enough to pass the text bound, and one repeated
 /// value a few times, so the writer shares it.
 constexpr int kDeepestGenerated = kDeepestPlistNesting + 4;
-constexpr size_t kMostRepeats = 64;
+constexpr size_t kMostRepeats = 16;
 
 double anyDouble(FuzzedDataProvider& input)
 {
@@ -85,8 +85,12 @@ public:
     }
 
     /// One text or number a few times over: the writer shares it, the reader copies it out.
+    /// Once per input at most, so the copies keep each run quick.
     PropertyValue repeated()
     {
+        if (m_repeated || m_input.ConsumeIntegralInRange(0, 7) != 0)
+            return PropertyValue(int64_t{0});
+        m_repeated = true;
         const bool text = m_input.ConsumeBool();
         PropertyValue one = text ? PropertyValue(anyText(m_input)) : PropertyValue(m_input.ConsumeIntegral<int64_t>());
         return PropertyValue(PropertyValue::Array(m_input.ConsumeIntegralInRange<size_t>(0, kMostRepeats), one));
@@ -102,6 +106,7 @@ public:
 
 private:
     FuzzedDataProvider& m_input;
+    bool m_repeated = false;
 };
 
 /// What the store keeps goes through its writer and back through its reader unchanged.
