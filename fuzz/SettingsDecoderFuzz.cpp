@@ -2,8 +2,8 @@
 // program stores. Either way, what the store keeps of them and writes is read back unchanged,
 // and the store writes no file its reader refuses; what it keeps of a file, it can write back.
 // Values at and past the writer's bounds take tens of megabytes through the writer and the
-// reader, which would make every input slow: an input spells a shared value only a few times, and
-// the files at and past the bounds (fuzz/regressions) are replayed once per run instead.
+// reader, which would make every input slow: an input shares one value only a few times. The
+// files at the bounds are checked by the settings store's tests.
 
 #include "platform/KeptSettings.h"
 #include "platform/PlistCodec.h"
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 using namespace tovalin::platform;
@@ -135,12 +136,13 @@ void keepThenRoundTrip(const PropertyValue::Dictionary& values)
     if (kept.ownLeftOut > 0
         && std::any_of(kept.values.begin(), kept.values.end(), [](const auto& entry) { return !ownsKey(entry.first); }))
         std::abort();
+    // Looked up once per key: a file may hold tens of thousands of them.
+    const std::set<std::string_view> pastBoundsLeftOut(kept.pastBoundsLeftOut.begin(), kept.pastBoundsLeftOut.end());
     for (const auto& [key, value] : values) {
         // The reader gives only storable values, save for texts past the store's length; the
         // bounds leave out whole values only.
         const bool leftOutWhole = !kept.values.count(key);
-        const bool pastBounds = std::find(kept.pastBoundsLeftOut.begin(), kept.pastBoundsLeftOut.end(), key)
-            != kept.pastBoundsLeftOut.end();
+        const bool pastBounds = pastBoundsLeftOut.count(key) > 0;
         if (leftOutWhole && !pastBounds && key.size() <= kLongestStoredText
             && !(value.getIf<std::string>() && value.getIf<std::string>()->size() > kLongestStoredText))
             std::abort();
