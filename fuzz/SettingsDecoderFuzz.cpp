@@ -1,6 +1,9 @@
 // Any bytes as a settings file: decoding never crashes. The same bytes also spell values the
 // program stores. Either way, what the store keeps of them and writes is read back unchanged,
 // and the store writes no file its reader refuses; what it keeps of a file, it can write back.
+// Values at and past the writer's bounds take tens of megabytes through the writer and the
+// reader, which would make every input slow: an input shares one value only a few times. The
+// files at the bounds are checked by the settings store's tests.
 
 #include "platform/KeptSettings.h"
 #include "platform/PlistCodec.h"
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 using namespace tovalin::platform;
@@ -18,10 +22,9 @@ using namespace tovalin::platform;
 namespace {
 
 /// Deep enough to pass the nesting bound, long enough to pass the text bound, and one repeated
-/// value many enough times to pass the reader's reference and size bounds.
+/// value a few times, so the writer shares it.
 constexpr int kDeepestGenerated = kDeepestPlistNesting + 4;
-constexpr size_t kMostRepeats = 70'000;
-constexpr size_t kMostRepeatedBytes = 18u << 20;
+constexpr size_t kMostRepeats = 16;
 
 double anyDouble(FuzzedDataProvider& input)
 {
@@ -82,9 +85,8 @@ public:
         }
     }
 
-    /// One text or number many times over: the writer shares it, the reader copies it out.
-    /// Once per input at most, and within a few tens of megabytes, so the copies stay within
-    /// memory and most runs stay quick.
+    /// One text or number a few times over: the writer shares it, the reader copies it out.
+    /// Once per input at most, so the copies keep each run quick.
     PropertyValue repeated()
     {
         if (m_repeated || m_input.ConsumeIntegralInRange(0, 7) != 0)
@@ -92,9 +94,7 @@ public:
         m_repeated = true;
         const bool text = m_input.ConsumeBool();
         PropertyValue one = text ? PropertyValue(anyText(m_input)) : PropertyValue(m_input.ConsumeIntegral<int64_t>());
-        const size_t each = std::max<size_t>(text ? one.getIf<std::string>()->size() : 0, 16);
-        const auto count = m_input.ConsumeIntegralInRange<size_t>(0, std::min(kMostRepeats, kMostRepeatedBytes / each));
-        return PropertyValue(PropertyValue::Array(count, one));
+        return PropertyValue(PropertyValue::Array(m_input.ConsumeIntegralInRange<size_t>(0, kMostRepeats), one));
     }
 
     PropertyValue::Dictionary root()
@@ -117,16 +117,32 @@ void roundTrip(const PropertyValue::Dictionary& kept, const std::string& bytes)
         std::abort();
 }
 
+/// Which keys count as the program's own: any split will do, as what is checked is that none of
+/// them goes while another program's key stays.
+bool ownsKey(std::string_view key)
+{
+    return key.size() % 2 == 0;
+}
+
 /// What the store keeps of a file's values, as it loads them.
 void keepThenRoundTrip(const PropertyValue::Dictionary& values)
 {
-    const KeptSettings kept = keptSettingsOf(values);
+    const KeptSettings kept = keptSettingsOf(values, ownsKey);
+    // Keys of another program go first; the program's own only once none of those is left.
+    const size_t others = kept.pastBoundsLeftOut.size() - kept.ownLeftOut;
+    for (size_t i = 0; i < kept.pastBoundsLeftOut.size(); ++i)
+        if (ownsKey(kept.pastBoundsLeftOut[i]) != (i >= others))
+            std::abort();
+    if (kept.ownLeftOut > 0
+        && std::any_of(kept.values.begin(), kept.values.end(), [](const auto& entry) { return !ownsKey(entry.first); }))
+        std::abort();
+    // Looked up once per key: a file may hold tens of thousands of them.
+    const std::set<std::string_view> pastBoundsLeftOut(kept.pastBoundsLeftOut.begin(), kept.pastBoundsLeftOut.end());
     for (const auto& [key, value] : values) {
         // The reader gives only storable values, save for texts past the store's length; the
         // bounds leave out whole values only.
         const bool leftOutWhole = !kept.values.count(key);
-        const bool pastBounds = std::find(kept.pastBoundsLeftOut.begin(), kept.pastBoundsLeftOut.end(), key)
-            != kept.pastBoundsLeftOut.end();
+        const bool pastBounds = pastBoundsLeftOut.count(key) > 0;
         if (leftOutWhole && !pastBounds && key.size() <= kLongestStoredText
             && !(value.getIf<std::string>() && value.getIf<std::string>()->size() > kLongestStoredText))
             std::abort();

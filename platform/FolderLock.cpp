@@ -9,7 +9,7 @@
 
 namespace tovalin::platform {
 
-FolderLock::FolderLock(const std::filesystem::path& folder)
+FolderLock::FolderLock(const std::filesystem::path& folder, double longestWaitSeconds)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -20,14 +20,18 @@ FolderLock::FolderLock(const std::filesystem::path& folder)
     // so that one stopped while holding it cannot stop this one too.
     const auto giveUp = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(kLongestWaitSeconds));
+            std::chrono::duration<double>(longestWaitSeconds));
     for (;;) {
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             m_held = true;
             return;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp)
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return;
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            m_busy = true;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

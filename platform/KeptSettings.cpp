@@ -109,35 +109,42 @@ std::optional<std::string> pastKeptBounds(const PropertyValue::Dictionary& value
 /// Leaves out the heaviest values until the file the writer makes of the rest is within the kept
 /// bounds. The footprint finds how many must go without writing the file each time; the writer
 /// and the reader's measure have the last word.
-void keepWithinBounds(KeptSettings& kept)
+void keepWithinBounds(KeptSettings& kept, const OwnsKey& ownsKey)
 {
     auto fault = pastKeptBounds(kept.values);
     if (!fault)
         return;
     kept.pastBoundsFault = *fault;
-    std::vector<std::pair<double, std::string>> heaviest;
+    struct Candidate {
+        bool own;
+        double weight;
+        std::string key;
+    };
+    std::vector<Candidate> order;
     Footprint total{0, kWidestHeader};
     for (const auto& [key, value] : kept.values) {
         const Footprint entry = entryFootprint(key, value);
         total += entry;
-        heaviest.emplace_back(weight(entry), key);
+        order.push_back({!ownsKey || ownsKey(key), weight(entry), key});
     }
-    std::stable_sort(heaviest.begin(), heaviest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [entryWeight, key] : heaviest) {
+    std::stable_sort(order.begin(), order.end(),
+        [](const Candidate& a, const Candidate& b) { return a.own != b.own ? b.own : a.weight > b.weight; });
+    for (const auto& candidate : order) {
         if (withinBounds(total) && !pastKeptBounds(kept.values))
             return;
-        const auto it = kept.values.find(key);
-        const Footprint entry = entryFootprint(key, it->second);
+        const auto it = kept.values.find(candidate.key);
+        const Footprint entry = entryFootprint(candidate.key, it->second);
         total.references -= std::min(total.references, entry.references);
         total.bytes -= std::min(total.bytes, entry.bytes);
         kept.values.erase(it);
-        kept.pastBoundsLeftOut.push_back(key);
+        kept.pastBoundsLeftOut.push_back(candidate.key);
+        kept.ownLeftOut += candidate.own ? 1 : 0;
     }
 }
 
 } // namespace
 
-KeptSettings keptSettingsOf(PropertyValue::Dictionary root)
+KeptSettings keptSettingsOf(PropertyValue::Dictionary root, const OwnsKey& ownsKey)
 {
     // An earlier version stored what came from outside whatever its length; it is kept as a
     // change would store it now.
@@ -150,7 +157,7 @@ KeptSettings keptSettingsOf(PropertyValue::Dictionary root)
             ++kept.overlongLeftOut;
         kept.overlongLeftOut += inside;
     }
-    keepWithinBounds(kept);
+    keepWithinBounds(kept, ownsKey);
     return kept;
 }
 

@@ -4,8 +4,10 @@
 #include "platform/PlistCodec.h"
 #include "platform/PropertyValue.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovalin::platform {
@@ -19,6 +21,9 @@ constexpr BinaryPlistBounds kKeptSettingsBounds{kBinaryPlistBounds.deepestNestin
     kBinaryPlistBounds.mostReferences - kRoomForChangesReferences,
     kBinaryPlistBounds.largestExpansion - kRoomForChangesBytes};
 
+/// Whether a key is one of the program's own settings; without one, every key counts as its own.
+using OwnsKey = std::function<bool(std::string_view key)>;
+
 /// What the store keeps of the values a settings file holds: each value as a change would store
 /// it (`storableForm`), and no more of them than the writer can put back in a file its reader
 /// takes, with room to spare for the run's changes. XML carries no references to count, and a
@@ -28,15 +33,18 @@ struct KeptSettings {
     PropertyValue::Dictionary values;
     /// Texts longer than `kLongestStoredText` left out, and values under such keys.
     size_t overlongLeftOut = 0;
-    /// The keys whose whole values were left out so that the rest fits `kKeptSettingsBounds`,
-    /// heaviest first, and how the file written with all of them was past those bounds.
+    /// The keys whose whole values were left out so that the rest fits `kKeptSettingsBounds`, in
+    /// the order they went, and how the file written with all of them was past those bounds;
+    /// how many of them were the program's own.
     std::vector<std::string> pastBoundsLeftOut;
     std::string pastBoundsFault;
+    size_t ownLeftOut = 0;
 };
 
-/// What the store keeps of `root`. Within the bounds, every key is kept; past them, the values
-/// that weigh most against the bounds go first, so the many small ones (the user's tiers among
-/// them) stay.
-KeptSettings keptSettingsOf(PropertyValue::Dictionary root);
+/// What the store keeps of `root`. Within the bounds, every key is kept; past them, the keys
+/// the program does not use go first, those that weigh most against the bounds first, so another
+/// program's data never costs the user's settings; the program's own go, heaviest first, only
+/// when none of those is left.
+KeptSettings keptSettingsOf(PropertyValue::Dictionary root, const OwnsKey& ownsKey = {});
 
 } // namespace tovalin::platform

@@ -1,40 +1,21 @@
 #include "platform/LogSink.h"
 
-#include <cstdio>
-#include <mutex>
+#include "platform/StandardStreamWriter.h"
+
 #include <string>
+#include <unistd.h>
 
 namespace tovalin::platform {
 
 namespace {
 
-std::mutex& streamMutex()
+/// The standard streams are written by threads of their own, so a stream nobody reads holds
+/// back neither the caller nor the program's end. One for the process, as the streams are; it
+/// gives what is still waiting its short last chance as the process ends.
+StandardStreamWriter& streams()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-/// Whether a stream's reader has gone (a closed pipe); nothing more is written to it then.
-bool& closed(std::FILE* stream)
-{
-    static bool standardOutputClosed = false;
-    static bool standardErrorClosed = false;
-    return stream == stdout ? standardOutputClosed : standardErrorClosed;
-}
-
-void writeLine(std::FILE* stream, std::string_view line)
-{
-    std::string record(line);
-    record.push_back('\n');
-    std::lock_guard lock(streamMutex());
-    if (closed(stream))
-        return;
-    std::fwrite(record.data(), 1, record.size(), stream);
-    // A reader that went away (`| head`) fails the write; the program goes on without it.
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
-        closed(stream) = true;
-        std::clearerr(stream);
-    }
+    static StandardStreamWriter writer;
+    return writer;
 }
 
 } // namespace
@@ -44,12 +25,12 @@ void StandardStreamsLogSink::write(std::string_view subsystem, std::string_view 
     std::string record;
     record.reserve(subsystem.size() + category.size() + text.size() + 4);
     record.append("[").append(subsystem).append(":").append(category).append("] ").append(text);
-    writeLine(stderr, record);
+    streams().writeLine(STDERR_FILENO, record);
 }
 
 void StandardStreamsLogSink::processLog(std::string_view line)
 {
-    writeLine(stderr, line);
+    streams().writeLine(STDERR_FILENO, line);
 }
 
 void StandardStreamsLogSink::standardOutput(std::string_view line)
@@ -61,7 +42,7 @@ void StandardStreamsLogSink::standardOutput(std::string_view line)
             return;
         }
     }
-    writeLine(stdout, line);
+    streams().writeLine(STDOUT_FILENO, line);
 }
 
 void StandardStreamsLogSink::holdStandardOutput()
@@ -79,7 +60,7 @@ void StandardStreamsLogSink::releaseStandardOutput()
         held.swap(m_held);
     }
     for (const auto& line : held)
-        writeLine(stdout, line);
+        streams().writeLine(STDOUT_FILENO, line);
 }
 
 } // namespace tovalin::platform

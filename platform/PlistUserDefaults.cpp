@@ -19,14 +19,34 @@ namespace {
 /// Pauses before trying a failed write again: doubling from the first, never past the last.
 constexpr double kFirstRetrySeconds = 1;
 constexpr double kLongestRetrySeconds = 5;
+/// Of the keys another program keeps in the file, this many are named where values were left
+/// out; every one of the program's own is.
+constexpr size_t kMostOtherKeysNamed = 20;
+
+/// The keys left out of a file past the writer's bounds, as the report names them: the program's
+/// own in full, the others up to a few and then their count.
+std::string leftOutKeys(const KeptSettings& kept)
+{
+    const size_t others = kept.pastBoundsLeftOut.size() - kept.ownLeftOut;
+    std::string keys;
+    for (size_t i = 0; i < kept.pastBoundsLeftOut.size(); ++i) {
+        if (i == kMostOtherKeysNamed && i < others)
+            keys += " and " + std::to_string(others - i) + " more of keys this program does not use";
+        if (i >= kMostOtherKeysNamed && i < others)
+            continue;
+        keys += (i == 0 ? "\"" : ", \"") + kept.pastBoundsLeftOut[i] + "\"";
+    }
+    return keys;
+}
 
 } // namespace
 
 PlistUserDefaults::PlistUserDefaults(
-    fs::path file, Report report, MainQueue* writeQueue, WorkerActivity* writerActivity)
+    fs::path file, Report report, MainQueue* writeQueue, WorkerActivity* writerActivity, Options options)
     : m_file(std::move(file))
     , m_report(std::move(report))
     , m_queue(writeQueue)
+    , m_options(std::move(options))
 {
     load();
     if (m_queue)
@@ -72,17 +92,14 @@ void PlistUserDefaults::load()
 
 PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
 {
-    KeptSettings kept = keptSettingsOf(std::move(root));
+    KeptSettings kept = keptSettingsOf(std::move(root), m_options.ownsKey);
     const size_t leftOut = kept.overlongLeftOut;
     if (leftOut > 0)
         m_report("defaults file " + m_file.string() + ": " + std::to_string(leftOut)
             + (leftOut == 1 ? " value" : " values") + " left out, each a text longer than "
             + std::to_string(kLongestStoredText) + " bytes or holding one");
     if (!kept.pastBoundsLeftOut.empty()) {
-        std::string keys;
-        for (const auto& key : kept.pastBoundsLeftOut)
-            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
-        m_report("defaults file " + m_file.string() + ": the values under " + keys
+        m_report("defaults file " + m_file.string() + ": the values under " + leftOutKeys(kept)
             + " left out, as with them the file would be refused once written, or leave no room for changes ("
             + kept.pastBoundsFault + "); the others are kept");
         // Written at the first chance, so the next start finds a file it keeps whole.
@@ -174,16 +191,20 @@ SettingsWriteRequest PlistUserDefaults::takeRequest()
     m_dirty = false;
     m_changedInWrite = std::move(m_changedHere);
     m_changedHere.clear();
-    return SettingsWriteRequest{snapshot(), m_changedInWrite, m_seen};
+    return SettingsWriteRequest{
+        snapshot(), m_changedInWrite, m_seen, m_options.ownsKey, m_options.longestLockWaitSeconds};
 }
 
 void PlistUserDefaults::runWrite(SettingsWriteRequest request)
 {
     if (!m_writer) {
         SettingsWriteOutcome outcome = writeSettings(m_file, std::move(request));
-        std::lock_guard lock(m_mutex);
-        finishWrite(std::move(outcome));
-        m_writeEnded.notify_all();
+        {
+            std::lock_guard lock(m_mutex);
+            finishWrite(std::move(outcome));
+            m_writeEnded.notify_all();
+        }
+        tellChangesFromThere();
         return;
     }
     m_writer->async([this, request = std::move(request), alive = m_liveness.token()]() mutable {
@@ -202,6 +223,7 @@ void PlistUserDefaults::runWrite(SettingsWriteRequest request)
 
 void PlistUserDefaults::collectWrite()
 {
+    bool startNext = false;
     {
         std::lock_guard lock(m_mutex);
         if (!m_finished)
@@ -211,10 +233,11 @@ void PlistUserDefaults::collectWrite()
         const bool changedMeanwhile = !m_changedHere.empty();
         const bool written = m_finished->written;
         finishWrite(std::move(*std::exchange(m_finished, std::nullopt)));
-        if (!m_dirty || m_held || !(written || changedMeanwhile))
-            return;
+        startNext = m_dirty && !m_held && (written || changedMeanwhile);
     }
-    startWrite();
+    tellChangesFromThere();
+    if (startNext)
+        startWrite();
 }
 
 void PlistUserDefaults::flush()
@@ -223,13 +246,15 @@ void PlistUserDefaults::flush()
     m_writeScheduled = false;
     awaitWrite(lock);
     m_retry.cancel();
-    if (!m_dirty || !m_writable || m_closed)
-        return;
-    SettingsWriteRequest request = takeRequest();
+    if (m_dirty && m_writable && !m_closed) {
+        SettingsWriteRequest request = takeRequest();
+        lock.unlock();
+        runWrite(std::move(request));
+        lock.lock();
+        awaitWrite(lock);
+    }
     lock.unlock();
-    runWrite(std::move(request));
-    lock.lock();
-    awaitWrite(lock);
+    tellChangesFromThere();
 }
 
 void PlistUserDefaults::awaitWrite(std::unique_lock<std::mutex>& lock)
@@ -250,7 +275,11 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
         // A key changed since the write began wins over the file as the write's own keys did.
         auto changed = m_changedHere;
         changed.insert(m_changedInWrite.begin(), m_changedInWrite.end());
-        replaceAll(mergedSettings(snapshot(), *outcome.fromFile, changed));
+        const PropertyValue::Dictionary before = snapshot();
+        PropertyValue::Dictionary after = mergedSettings(before, *outcome.fromFile, changed);
+        for (const auto& key : keysThatDiffer(before, after))
+            m_changedThere.push_back(key);
+        replaceAll(std::move(after));
     }
     m_seen = outcome.seen;
     if (!outcome.written) {
@@ -258,7 +287,7 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
         m_changedInWrite.clear();
         m_dirty = true;
         if (outcome.failure) {
-            writeFailed(*outcome.failure, outcome.diskFault);
+            writeFailed(*outcome.failure, outcome.worthRetrying);
             m_lastFailure = *outcome.failure;
         }
         return;
@@ -272,13 +301,24 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
     }
 }
 
-void PlistUserDefaults::writeFailed(const std::string& why, bool diskFault)
+void PlistUserDefaults::tellChangesFromThere()
+{
+    std::vector<std::string> changed;
+    {
+        std::lock_guard lock(m_mutex);
+        changed.swap(m_changedThere);
+    }
+    for (const auto& key : changed)
+        notifyChanged(key);
+}
+
+void PlistUserDefaults::writeFailed(const std::string& why, bool worthRetrying)
 {
     ++m_failedWrites;
-    const bool retry = diskFault && m_queue;
+    const bool retry = worthRetrying && m_queue;
     const double pause = std::min(kLongestRetrySeconds, kFirstRetrySeconds * (1 << std::min(m_failedWrites - 1, 8)));
     const std::string next = retry ? " and tried again in " + std::to_string(static_cast<int>(pause)) + " s"
-        : diskFault                ? " and written with the next change"
+        : worthRetrying            ? " and written with the next change"
                                    : "";
     // A disk that stays full fails the same way every few seconds: that is said once.
     if (why != m_lastFailure)

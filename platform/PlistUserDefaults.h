@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderLock.h"
+#include "platform/KeptSettings.h"
 #include "platform/Liveness.h"
 #include "platform/MainQueue.h"
 #include "platform/MemoryUserDefaults.h"
@@ -14,8 +16,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tovalin::platform {
+
+/// How a settings store treats its file beyond reading and writing it.
+struct SettingsStoreOptions {
+    /// The program's own keys, kept last of a file past the writer's bounds.
+    OwnsKey ownsKey;
+    /// How long a write waits for another process's lock on the folder.
+    double longestLockWaitSeconds = FolderLock::kLongestWaitSeconds;
+};
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
 /// whole file atomically with every key. With a main queue, the changes of one run-loop turn
@@ -36,15 +47,18 @@ namespace tovalin::platform {
 /// the reader's bounds is not written at all.
 ///
 /// A file the reader takes may still hold more than the writer may write (many thousands of
-/// values under one key, or one value shared past the writer's bounds): the heaviest values are
-/// then left out at load with a report, so the store keeps a file it can write back.
+/// values under one key, or one value shared past the writer's bounds): values are then left out
+/// at load with a report naming them, so the store keeps a file it can write back. Keys the
+/// program does not use go first, the heaviest first; its own only when none of those is left.
 ///
 /// Several processes may keep one file, as the platform's preferences service lets them: each
 /// write reads the file again first and keeps the keys this store changed since it last read
 /// them, and every other key as the file holds it now (removals included); an advisory lock on
 /// the folder, held from that read to the replace, keeps two processes' read-and-write from
-/// crossing. What another process wrote reaches this store's values once the write is taken in,
-/// but for keys changed here meanwhile, without telling its observers.
+/// crossing. A write that cannot take the lock in time writes nothing: its changes stay pending
+/// and are tried again as after a failing disk. What another process wrote reaches this store's
+/// values once the write is taken in, but for keys changed here meanwhile, and the observers of
+/// every key it changed are told, as of a change made here.
 ///
 /// A file that is not a usable property list is moved aside (one copy per reason: a later file
 /// set aside for the same reason takes the earlier copy's place), the reason is reported, and
@@ -54,10 +68,12 @@ class PlistUserDefaults final : public MemoryUserDefaults {
 public:
     using Report = std::function<void(const std::string& message)>;
 
+    using Options = SettingsStoreOptions;
+
     /// `writerActivity` (a virtual run loop in tests) counts the writer thread's work, so virtual
     /// time waits for a write under way.
     PlistUserDefaults(std::filesystem::path file, Report report, MainQueue* writeQueue = nullptr,
-        WorkerActivity* writerActivity = nullptr);
+        WorkerActivity* writerActivity = nullptr, Options options = {});
     ~PlistUserDefaults() override;
 
     void set(std::string_view key, PropertyValue value) override;
@@ -97,13 +113,17 @@ private:
     void collectWrite();
     /// Waits until no write is under way, taking in the one that finished. Called with the lock held.
     void awaitWrite(std::unique_lock<std::mutex>& lock);
-    /// Takes a finished write's outcome into the store's values and state. Called with the lock held.
+    /// Takes a finished write's outcome into the store's values and state; the keys whose values
+    /// another process's file changed wait in `m_changedThere`. Called with the lock held.
     void finishWrite(SettingsWriteOutcome outcome);
-    void writeFailed(const std::string& why, bool diskFault);
+    /// Tells the observers of the keys another process's file changed. Called without the lock.
+    void tellChangesFromThere();
+    void writeFailed(const std::string& why, bool worthRetrying);
 
     const std::filesystem::path m_file;
     const Report m_report;
     MainQueue* const m_queue;
+    const Options m_options;
 
     /// Guards every member from here to `m_held`. Never held across disk I/O, so the main thread
     /// waits for it only as long as the writer takes to hand in an outcome.
@@ -125,6 +145,8 @@ private:
     std::set<std::string, std::less<>> m_changedInWrite;
     /// The file as this store last read or wrote it; another file there was written by another process.
     FileIdentity m_seen;
+    /// Keys whose values a write took from another process's file, until their observers are told.
+    std::vector<std::string> m_changedThere;
     /// A write is under way, from its start until its outcome is taken in.
     bool m_writing = false;
     /// The outcome of the writer thread's write, until it is taken in.

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tovalin::platform {
 
@@ -13,5 +14,10 @@ namespace tovalin::platform {
 /// it; every other key as the file holds it now, absent when the file no longer has it.
 PropertyValue::Dictionary mergedSettings(const PropertyValue::Dictionary& here, const PropertyValue::Dictionary& inFile,
     const std::set<std::string, std::less<>>& changedHere);
+
+/// The keys whose values differ between `before` and `after`, added and removed ones included,
+/// in key order: what a merge changed for this process's observers.
+std::vector<std::string> keysThatDiffer(
+    const PropertyValue::Dictionary& before, const PropertyValue::Dictionary& after);
 
 } // namespace tovalin::platform

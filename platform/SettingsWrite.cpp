@@ -31,7 +31,7 @@ bool takeChangesFromTheFile(const fs::path& file, SettingsWriteRequest& request,
         outcome.reports.push_back(std::move(aside.report));
         return aside.moved;
     }
-    PropertyValue::Dictionary inFile = keptSettingsOf(std::move(*root)).values;
+    PropertyValue::Dictionary inFile = keptSettingsOf(std::move(*root), request.ownsKey).values;
     request.values = mergedSettings(request.values, inFile, request.changedHere);
     outcome.fromFile = std::move(inFile);
     outcome.seen = read.identity;
@@ -44,7 +44,13 @@ SettingsWriteOutcome writeSettings(const fs::path& file, SettingsWriteRequest re
 {
     SettingsWriteOutcome outcome;
     outcome.seen = request.seen;
-    const FolderLock folder(file.parent_path());
+    const FolderLock folder(file.parent_path(), request.longestLockWaitSeconds);
+    if (folder.busy()) {
+        outcome.failure = "another process has held the lock on " + file.parent_path().string() + " for more than "
+            + std::to_string(static_cast<int>(request.longestLockWaitSeconds)) + " s";
+        outcome.worthRetrying = true;
+        return outcome;
+    }
     if (!takeChangesFromTheFile(file, request, outcome)) {
         outcome.writable = false;
         return outcome;
@@ -60,7 +66,7 @@ SettingsWriteOutcome writeSettings(const fs::path& file, SettingsWriteRequest re
         writeFileAtomically(file, bytes);
     } catch (const fs::filesystem_error& error) {
         outcome.failure = error.what();
-        outcome.diskFault = true;
+        outcome.worthRetrying = true;
         return outcome;
     }
     outcome.written = true;

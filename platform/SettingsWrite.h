@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderLock.h"
+#include "platform/KeptSettings.h"
 #include "platform/PropertyValue.h"
 #include "platform/SettingsFile.h"
 
@@ -12,11 +14,15 @@
 namespace tovalin::platform {
 
 /// What one write of the settings file starts from: the store's values when it was asked for,
-/// the keys changed since the file was last read or written, and the file as last read or written.
+/// the keys changed since the file was last read or written, and the file as last read or written;
+/// which keys are the program's own (what it keeps last of a file past the writer's bounds), and
+/// how long to wait for another process's lock on the folder.
 struct SettingsWriteRequest {
     PropertyValue::Dictionary values;
     std::set<std::string, std::less<>> changedHere;
     FileIdentity seen;
+    OwnsKey ownsKey;
+    double longestLockWaitSeconds = FolderLock::kLongestWaitSeconds;
 };
 
 /// What one write found and did.
@@ -28,10 +34,11 @@ struct SettingsWriteOutcome {
     FileIdentity seen;
     /// The file was replaced.
     bool written = false;
-    /// Why it was not, for a write that was tried; `diskFault` when the disk refused it (worth
-    /// trying again) rather than the values (a file the reader would refuse).
+    /// Why it was not, for a write that was tried; `worthRetrying` when the disk refused it, or
+    /// another process kept the folder locked past the wait, rather than the values (a file the
+    /// reader would refuse).
     std::optional<std::string> failure;
-    bool diskFault = false;
+    bool worthRetrying = false;
     /// False when the file found was unreadable and could not be moved aside: nothing may be
     /// written over it, now or later.
     bool writable = true;
@@ -42,7 +49,9 @@ struct SettingsWriteOutcome {
 /// One write of the settings file: under the folder's advisory lock, so no other process's
 /// read-and-write crosses it, reads what another process wrote since `seen` and merges it key by
 /// key (`mergedSettings`), then replaces the file atomically, unless the result would be a file
-/// the reader refuses. Blocks on the disk and on the lock: the store runs it on its writer thread.
+/// the reader refuses. Without the lock nothing is written: the process holding it may be about
+/// to replace the file with what it read before this write, so the changes wait for a later try.
+/// Blocks on the disk and on the lock: the store runs it on its writer thread.
 SettingsWriteOutcome writeSettings(const std::filesystem::path& file, SettingsWriteRequest request);
 
 } // namespace tovalin::platform

@@ -19,13 +19,13 @@
 #include "program/AppDelegate.h"
 #include "program/AppViews.h"
 #include "program/Composition.h"
+#include "program/OwnSettingsKeys.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -60,11 +60,11 @@ sim::Scenario loadScenario(platform::LogSink& log)
 /// Feeds standard input to the console line by line; end of input ends the program.
 class StandardInputReader {
 public:
-    StandardInputReader(sim::DesktopConsole& console, std::function<void()> atEnd)
+    StandardInputReader(sim::DesktopConsole& console, platform::LogSink& log, std::function<void()> atEnd)
         : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
     {
         QObject::connect(
-            &m_notifier, &QSocketNotifier::activated, &m_notifier, [this, &console, atEnd = std::move(atEnd)] {
+            &m_notifier, &QSocketNotifier::activated, &m_notifier, [this, &console, &log, atEnd = std::move(atEnd)] {
                 char buffer[4096];
                 const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
                 if (got <= 0) {
@@ -83,7 +83,7 @@ public:
                     // Not a command anyone typed: drop it rather than grow without end.
                     m_pending.clear();
                     m_discarding = true;
-                    std::fputs("console: input line too long, ignored\n", stderr);
+                    log.processLog("console: input line too long, ignored");
                 }
                 for (auto end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
                     const std::string line = m_pending.substr(0, end);
@@ -102,18 +102,21 @@ private:
 
 /// Qt's own warnings that say nothing about this program on a headless run: the runtime folder a
 /// plain shell does not set (Qt then uses its own), and the offscreen platform's lack of raise().
-/// Everything else Qt says still reaches standard error.
+/// Everything else Qt says still reaches standard error, through the program's log so that a
+/// stream nobody reads holds nothing back; a fatal message, which ends the process at once, is
+/// written directly.
 QtMessageHandler qtStandardHandler = nullptr;
+platform::LogSink* g_qtMessageLog = nullptr;
 
 void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))
         || message.contains(QStringLiteral("does not support raise()")))
         return;
-    if (qtStandardHandler)
+    if (type != QtFatalMsg && g_qtMessageLog)
+        g_qtMessageLog->processLog(qFormatLogMessage(type, context, message).toStdString());
+    else if (qtStandardHandler)
         qtStandardHandler(type, context, message);
-    else
-        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -128,6 +131,8 @@ int main(int argc, char** argv)
     qt::catchTerminationSignals();
     if (!hasDisplay() && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    platform::StandardStreamsLogSink log;
+    g_qtMessageLog = &log;
     qtStandardHandler = qInstallMessageHandler(filterQtMessages);
     // Qt would act on switches of its own (-platform, -reverse, …); the program reads only its
     // own, below, so Qt is given the program's name alone.
@@ -137,13 +142,13 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, qtArgv);
     app.setQuitOnLastWindowClosed(false);
 
-    platform::StandardStreamsLogSink log;
     platform::SystemClock clock;
     qt::QtMainQueue mainQueue;
     const auto settingsFile
         = platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID));
     platform::PlistUserDefaults defaults(
-        settingsFile, [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue);
+        settingsFile, [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue,
+        nullptr, platform::PlistUserDefaults::Options{isOwnSettingsKey});
     // Start-up stores its first values after the first apply, so the bar is not kept waiting on
     // the disk.
     defaults.holdWrites();
@@ -229,7 +234,7 @@ int main(int argc, char** argv)
         // Started without standard input, the program has no console input to end: it runs
         // until it is told to quit.
         if (!closedStreams.input)
-            input = std::make_unique<StandardInputReader>(*console, [&console] { console->endOfInput(); });
+            input = std::make_unique<StandardInputReader>(*console, log, [&console] { console->endOfInput(); });
         console->start();
     }
 
@@ -245,5 +250,7 @@ int main(int argc, char** argv)
     });
     const int status = app.exec();
     desktop.attachNotificationCenter(nullptr);
+    // The log outlives the application; what Qt says while it is taken down goes straight out.
+    g_qtMessageLog = nullptr;
     return status;
 }

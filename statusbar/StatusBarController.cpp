@@ -1,6 +1,8 @@
 #include "statusbar/StatusBarController.h"
 
+#include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/LogNumber.h"
 #include "app/NotificationNames.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
@@ -11,10 +13,14 @@
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FoldPlaceholderPlacementStore.h"
+#include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/MenuBarSampler.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace tovalin {
 
@@ -65,19 +71,44 @@ StatusBarController& StatusBarController::shared()
 void StatusBarController::seedPreferredPositions()
 {
     using namespace MenuBarVisibilityPolicy;
-    const auto arrow = m_calibration->storedPreferredPosition(toggleAutosaveName);
-    const auto fold = m_calibration->storedPreferredPosition(foldSeparatorAutosaveName);
-    const auto hidden = m_calibration->storedPreferredPosition(hiddenSeparatorAutosaveName);
-    const auto seeded = seededPreferredPositions(arrow, fold, hidden);
-    if (!seeded)
-        return;
-    auto write = [&](std::string_view name, const std::optional<double>& stored, double value) {
-        if (!stored)
-            m_env.defaults().set(platform::preferredPositionKey(name), platform::PropertyValue(value));
-    };
-    write(toggleAutosaveName, arrow, seeded->arrow);
-    write(foldSeparatorAutosaveName, fold, seeded->fold);
-    write(hiddenSeparatorAutosaveName, hidden, seeded->hidden);
+    using Positions = std::array<std::optional<double>, 3>;
+    auto& defaults = m_env.defaults();
+    const std::array<std::string_view, 3> names{
+        toggleAutosaveName, foldSeparatorAutosaveName, hiddenSeparatorAutosaveName};
+    // A stored position that is no finite number (a hand edit, another program) says nothing of
+    // where the item stood. Seeding it from its neighbours would move the fold across the user's
+    // items, so the fold separator and the divider take their place back from where the
+    // placeholder last read beside them, when the placeholder still stands where it was read.
+    const auto kept = FoldPlaceholderPlacementStore::load(defaults);
+    const auto placeholder
+        = defaults.readNumber(platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName)).optional();
+    const bool keptHolds = kept && placeholder && kept->placeholder == *placeholder;
+    const Positions fromKept{
+        std::nullopt, keptHolds ? std::optional(kept->fold) : std::nullopt, keptHolds ? kept->hidden : std::nullopt};
+
+    Positions positions;
+    std::array<bool, 3> unusable{};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto key = platform::preferredPositionKey(names[i]);
+        const auto raw = defaults.object(key);
+        const auto number = defaults.readNumber(key).optional();
+        unusable[i] = raw && !(number && std::isfinite(*number));
+        positions[i] = unusable[i] ? fromKept[i] : number;
+        if (unusable[i])
+            MenuBarLog::log("own position ignored name=" + std::string(names[i])
+                + " stored=" + (number ? LogNumber::text(*number) : std::string(platform::kindName(*raw)))
+                + (fromKept[i] ? " restored=" + LogNumber::text(*fromKept[i]) + " from=placement" : std::string()));
+    }
+    const auto seeded = seededPreferredPositions(positions[0], positions[1], positions[2]);
+    const Positions seededPositions = seeded ? Positions{seeded->arrow, seeded->fold, seeded->hidden} : Positions{};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto key = platform::preferredPositionKey(names[i]);
+        const auto value = positions[i] ? positions[i] : seededPositions[i];
+        if (value && (unusable[i] || !positions[i]))
+            defaults.set(key, platform::PropertyValue(*value));
+        else if (unusable[i])
+            defaults.remove(key);
+    }
 }
 
 void StatusBarController::createOwnItems()

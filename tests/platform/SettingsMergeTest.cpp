@@ -1,6 +1,7 @@
 // Two processes keeping one settings file: each write takes what the other wrote, key by key.
 
 #include "platform/SettingsMerge.h"
+#include "app/OnboardingStore.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 
@@ -108,6 +109,45 @@ TEST_F(TwoStoresOnOneFile, EachWriteKeepsWhatTheOtherWrote)
     // A key both changed holds the last write's value.
     b.set("language", "en");
     EXPECT_EQ(inFile(), (PropertyValue::Dictionary{{"language", "en"}, {"tab", 3}, {"zone", "pinned"}}));
+}
+
+// A write that takes in what the other wrote tells this store's observers of every key it changed,
+// as a change made here does: what follows a setting through them (whether the coach is finished,
+// read five times a second) holds its current value, not the one this process last saw.
+TEST_F(TwoStoresOnOneFile, ObserversHearEveryKeyAWriteTookFromTheOther)
+{
+    {
+        auto first = open();
+        first.set("removed", true);
+        first.set("tab", 1);
+        first.set("zone", "pinned");
+    }
+    auto a = open();
+    auto b = open();
+    const tovalin::OnboardingStore::FinishedWatch coachFinished(b);
+    std::map<std::string, int> heard;
+    std::vector<Subscription> observations;
+    for (const char* key : {"removed", "tab", "zone", "language", tovalin::OnboardingStore::finishedKey.data()})
+        observations.push_back(b.observe(key, [&heard, key] { ++heard[key]; }));
+
+    a.set(tovalin::OnboardingStore::finishedKey, true);
+    a.set("tab", 2);
+    a.remove("removed");
+    EXPECT_FALSE(coachFinished.isFinished()) << "nothing reached b yet";
+    b.set("language", "ja");
+
+    EXPECT_TRUE(coachFinished.isFinished());
+    EXPECT_EQ(heard,
+        (std::map<std::string, int>{
+            {"language", 1}, {"removed", 1}, {"tab", 1}, {std::string(tovalin::OnboardingStore::finishedKey), 1}}))
+        << "each key the other changed once, b's own change once, an unchanged key never";
+    EXPECT_EQ(b.object("tab"), PropertyValue(2));
+    EXPECT_FALSE(b.object("removed").has_value());
+
+    // Nothing more changed there: the next write tells no one of it again.
+    b.set("language", "de");
+    EXPECT_EQ(heard["tab"], 1);
+    EXPECT_EQ(heard["language"], 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The settings store writes on a thread of its own: a write held at the disk holds neither the
-// main thread nor the changes made meanwhile, and two stores on one folder still take turns.
+// main thread nor the changes made meanwhile, and two stores on one folder still take turns,
+// also when one of them cannot take the folder's lock in time.
 
 #include "platform/AtomicFile.h"
 #include "platform/MainQueue.h"
@@ -8,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,11 +38,13 @@ public:
         }
         m_changed.notify_all();
     }
-    // The stores here never fail a write, so nothing is tried again later.
-    WorkItem asyncAfter(double, std::function<void()>, RunLoopModes) override
+    /// Work for later waits until the test says its time has come (`runDelayed`).
+    WorkItem asyncAfter(double, std::function<void()> work, RunLoopModes) override
     {
-        ADD_FAILURE() << "nothing is to wait here";
-        return WorkItem::make();
+        std::lock_guard lock(m_mutex);
+        WorkItem item = WorkItem::make();
+        m_delayed.emplace_back(item, std::move(work));
+        return item;
     }
     WorkItem scheduleRepeating(double, std::function<void()>, RunLoopModes) override
     {
@@ -67,6 +73,18 @@ public:
             work();
         }
     }
+    /// Lets the time of the work for later come: runs what was not cancelled.
+    void runDelayed()
+    {
+        std::vector<std::pair<WorkItem, std::function<void()>>> due;
+        {
+            std::lock_guard lock(m_mutex);
+            due.swap(m_delayed);
+        }
+        for (auto& [item, work] : due)
+            if (item.claimToRun())
+                work();
+    }
     /// Waits until another thread posts work, then runs the first piece.
     void runNextPosted()
     {
@@ -85,6 +103,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_posted;
+    std::vector<std::pair<WorkItem, std::function<void()>>> m_delayed;
 };
 
 PropertyValue::Dictionary readSettings(const fs::path& file)
@@ -167,10 +186,10 @@ protected:
         fs::remove_all(dir);
     }
 
-    PlistUserDefaults open(HandTurnedQueue& queue)
+    PlistUserDefaults open(HandTurnedQueue& queue, PlistUserDefaults::Options options = {})
     {
         return PlistUserDefaults(
-            file, [this](const std::string& m) { reports.push_back(m); }, &queue);
+            file, [this](const std::string& m) { reports.push_back(m); }, &queue, nullptr, std::move(options));
     }
 
     WriterGate gate;
@@ -253,6 +272,65 @@ TEST_F(SettingsWriter, TwoStoresOnOneFolderWriteInTurnWithoutLosingEachOthersCha
     EXPECT_EQ(b.snapshot(), both) << "what the other wrote reaches the store with its write";
     EXPECT_EQ(a.snapshot(), (PropertyValue::Dictionary{{"language", "ja"}, {"tab", 1}}));
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A lock on the folder held past the wait: by another program, or by the other store, whose write
+// is held at the disk (a slow flush) with the folder locked and will still replace the file with
+// what it read before. The write that cannot take the lock in time writes nothing; its change
+// stays pending and is tried again, and both changes reach the disk.
+TEST_F(SettingsWriter, AWriteThatCannotTakeTheLockInTimeWaitsAndBothChangesReachTheDisk)
+{
+    for (const bool otherStoreHolds : {false, true}) {
+        SCOPED_TRACE(otherStoreHolds ? "the other store's write holds the folder" : "another program holds the folder");
+        std::ofstream(file, std::ios::binary) << encodePlist({{"tab", 1}});
+        reports.clear();
+        gate.used = gate.released = gate.stepOnMainThread = false;
+        gate.written.clear();
+        // The wait is past its bound at once: no test waits in real time.
+        const PlistUserDefaults::Options noWait{{}, 0};
+        HandTurnedQueue queueA;
+        HandTurnedQueue queueB;
+        auto a = open(queueA, noWait);
+        auto b = open(queueB, noWait);
+
+        int otherProgram = -1;
+        a.set("language", "ja");
+        if (otherStoreHolds) {
+            queueA.runPosted();
+            gate.awaitHeld();
+        } else {
+            gate.used = true; // no write is held at the disk
+            otherProgram = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_EQ(::flock(otherProgram, LOCK_EX), 0);
+            queueA.runPosted();
+            queueA.runNextPosted(); // a's write gives up
+        }
+        b.set("tab", 3);
+        queueB.runPosted();
+        queueB.runNextPosted(); // b's write gives up
+        EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"tab", 1}})) << "nothing was written blind";
+
+        if (otherStoreHolds) {
+            gate.release();
+            queueA.runNextPosted();
+        } else {
+            ::close(otherProgram);
+            queueA.runDelayed();
+            queueA.runNextPosted();
+        }
+        queueB.runDelayed();
+        queueB.runNextPosted();
+
+        EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"language", "ja"}, {"tab", 3}}));
+        EXPECT_EQ(b.snapshot(), readSettings(file));
+        const std::string gaveUp = "defaults not saved: another process has held the lock on " + dir.string()
+            + " for more than 0 s; the changes are kept and tried again in 1 s";
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), gaveUp), otherStoreHolds ? 1 : 2);
+        EXPECT_EQ(
+            std::count(reports.begin(), reports.end(), "defaults saved after 1 failed write"), otherStoreHolds ? 1 : 2);
+        EXPECT_TRUE(a.saveBeforeExit());
+        EXPECT_TRUE(b.saveBeforeExit());
+    }
 }
 
 } // namespace

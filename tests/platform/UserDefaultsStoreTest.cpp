@@ -4,6 +4,7 @@
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "program/OwnSettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,10 +99,10 @@ protected:
     void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
     /// On `loop` the store writes on its writer thread, which the loop waits for.
-    PlistUserDefaults open(tovalin::sim::VirtualRunLoop* loop = nullptr)
+    PlistUserDefaults open(tovalin::sim::VirtualRunLoop* loop = nullptr, PlistUserDefaults::Options options = {})
     {
         return PlistUserDefaults(
-            file, [this](const std::string& m) { reports.push_back(m); }, loop, loop);
+            file, [this](const std::string& m) { reports.push_back(m); }, loop, loop, std::move(options));
     }
     std::string allReports() const
     {
@@ -762,8 +764,10 @@ TEST_F(UserDefaultsStore, AFileItsReaderWouldRefuseIsNeverWritten)
 }
 
 // A file the reader takes may hold more than the writer may write: XML counts no references,
-// and a binary file may share one value up to the reader's bounds. The heaviest values are left
-// out at load, the rest is kept, and a change is saved and read back.
+// and a binary file may share one value up to the reader's bounds, or hold more keys of another
+// program than the writer may write back beside the program's own. Keys the program does not use
+// are left out at load, the heaviest first, and the program's own settings stay; a change is
+// saved and read back, with nothing left out at the next start.
 TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValues)
 {
     PropertyValue::Dictionary tiers;
@@ -782,36 +786,68 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
     for (const auto& [bundle, tier] : tiers)
         shortStrings += "<key>" + bundle + "</key><string>" + *tier.getIf<std::string>() + "</string>";
     shortStrings += "</dict></dict></plist>";
-    // The binary file has room for nothing beside its shared value.
-    const std::vector<std::tuple<std::string, std::string, std::string>> cases{
-        {"70,000 short strings in XML", shortStrings, "list"},
-        {"a binary file at the reference bound", binaryPlist(atTheBound), "k"},
+    // An onboarded user's settings beside 29,000 one-integer keys of another program: as many
+    // references as the writer allows, more than it keeps. Every value weighs the same, and the
+    // program's keys come first in key order.
+    const PropertyValue::Dictionary onboarded{{"NSStatusItem Preferred Position tovalin_separator", 1200.0},
+        {"app_language", "de"}, {"autoCollapseDelay", 3.5}, {"launchAtLogin", true},
+        {"com.zellaklabs.tovalin.onboarding.v1", true}};
+    PropertyValue::Dictionary besideOthers = onboarded;
+    for (int i = 0; i < 29'000; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "org.other.program.%05d", i);
+        besideOthers.emplace(key, int64_t{i});
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        /// The first value left out.
+        std::string heavy;
+        /// The program's own values, which stay.
+        PropertyValue::Dictionary own;
     };
-    for (const auto& [name, bytes, heavy] : cases) {
+    // The binary file has room for nothing beside its shared value.
+    const std::vector<Case> cases{
+        {"70,000 short strings in XML", shortStrings, "list", {}},
+        {"a binary file at the reference bound", binaryPlist(atTheBound), "k", {}},
+        {"29,000 keys of another program", encodePlist(besideOthers), "org.other.program.00000", onboarded},
+    };
+    for (const auto& [name, bytes, heavy, own] : cases) {
         ASSERT_TRUE(decodePlist(bytes)) << name;
         const bool hasTiers = decodePlist(bytes)->count("tiers") > 0;
         write(file, bytes);
         reports.clear();
+        auto stillOwn = [&own = own, name = name](const PlistUserDefaults& defaults) {
+            for (const auto& [key, value] : own) {
+                if (key != "app_language") {
+                    EXPECT_EQ(defaults.object(key), value) << name << ": " << key;
+                }
+            }
+        };
         {
-            auto defaults = open();
+            auto defaults = open(nullptr, PlistUserDefaults::Options{tovalin::isOwnSettingsKey});
             EXPECT_FALSE(defaults.object(heavy)) << name;
             if (hasTiers) {
                 EXPECT_EQ(defaults.object("tiers"), PropertyValue(tiers)) << name;
             }
+            stillOwn(defaults);
+            EXPECT_EQ(defaults.object("app_language"), own.empty() ? std::nullopt : std::optional(PropertyValue("de")));
             ASSERT_EQ(reports.size(), 1u) << allReports();
-            EXPECT_NE(reports[0].find("the values under \"" + heavy
-                          + "\" left out, as with them the file would be "
-                            "refused once written, or leave no room for changes (it refers to values more than "),
+            EXPECT_NE(reports[0].find("the values under \"" + heavy + "\""), std::string::npos) << reports[0];
+            EXPECT_NE(
+                reports[0].find(" left out, as with them the file would be refused once written, or leave no room "
+                                "for changes (it refers to values more than "),
                 std::string::npos)
                 << reports[0];
-            defaults.set("language", "ja");
+            defaults.set("app_language", "ja");
             EXPECT_TRUE(defaults.saveBeforeExit()) << allReports();
         }
         reports.clear();
-        auto reopened = open();
-        EXPECT_EQ(reopened.object("language"), PropertyValue("ja")) << name;
+        auto reopened = open(nullptr, PlistUserDefaults::Options{tovalin::isOwnSettingsKey});
+        EXPECT_EQ(reopened.object("app_language"), PropertyValue("ja")) << name;
         EXPECT_FALSE(reopened.object(heavy)) << name;
         EXPECT_EQ(reopened.object("tiers").has_value(), hasTiers) << name;
+        stillOwn(reopened);
         EXPECT_TRUE(reports.empty()) << allReports();
         EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << name;
     }

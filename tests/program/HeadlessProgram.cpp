@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -81,7 +82,7 @@ HeadlessProgram::~HeadlessProgram()
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    for (int fd : {m_out, m_err})
+    for (int fd : {m_out, m_err, m_unreadErr})
         if (fd >= 0)
             ::close(fd);
 }
@@ -109,6 +110,11 @@ void HeadlessProgram::closeErrorStream()
     if (m_err >= 0)
         ::close(m_err);
     m_err = -1;
+}
+
+void HeadlessProgram::leaveErrorStreamUnread()
+{
+    m_unreadErr = std::exchange(m_err, -1);
 }
 
 bool HeadlessProgram::readUntil(const std::function<bool()>& done)

@@ -37,6 +37,9 @@ public:
     void closeInput();
     /// Stops reading standard error, as a reader that goes away does (`| head`).
     void closeErrorStream();
+    /// Stops reading standard error but keeps it open, as a reader that is stuck does: once the
+    /// pipe is full, whatever writes to it waits.
+    void leaveErrorStreamUnread();
 
     /// Reads until `done()` holds; false when the output ended or the safety limit passed first.
     bool readUntil(const std::function<bool()>& done);
@@ -58,6 +61,7 @@ private:
     int m_in = -1;
     int m_out = -1;
     int m_err = -1;
+    int m_unreadErr = -1;
     bool m_exited = false;
 };
 

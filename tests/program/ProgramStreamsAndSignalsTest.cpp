@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,32 @@ TEST_F(ProgramConsole, AConsoleReaderThatGoesAwayEndsNothing)
     for (const char* line : {"bar", "hotkey ⌥⇧⌘B", "wait 0.5", "bar", "quit"})
         program.send(line);
     EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
+}
+
+// Standard error a pipe whose reader is stuck: once it is full, the log's lines wait in a bounded
+// buffer or are dropped, and neither a change nor the way out waits for the reader.
+TEST_F(ProgramConsole, ALogNobodyReadsHoldsBackNeitherAChangeNorTheExit)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); })) << program.err;
+
+    program.leaveErrorStreamUnread();
+    // Each prints the bar: far more than the pipe holds.
+    for (int i = 0; i < 3000; ++i)
+        program.send("bar");
+    for (const char* line : {"reopen", "wait 0.5", "press 日本語"})
+        program.send(line);
+    const platform::PropertyValue japanese("ja");
+    ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == japanese; }));
+
+    const auto signalled = std::chrono::steady_clock::now();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.waitForExit(), 0);
+    // The one bound here is what the program promises: out within 2 s of the signal.
+    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    EXPECT_EQ(stored(LocalizationManager::languageKey), japanese);
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 

@@ -1,0 +1,66 @@
+// The log's lines reach a stream through a thread of their own: a reader that stops reading
+// holds back no one who logs, and what could not wait for it is counted and said.
+
+#include "platform/StandardStreamWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+using namespace tovalin::platform;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(StandardStreamWriter, AReaderThatStopsReadingHoldsBackNoOneAndWhatWasDroppedIsCounted)
+{
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const std::string line(1000, 'x');
+    // Far more than the pipe and the buffer hold together.
+    const size_t handedOver = 3 * StandardStreamWriter::kMostBufferedBytes / line.size();
+    std::string received;
+    {
+        StandardStreamWriter writer;
+        // Nobody reads yet: each of these returns at once (were one to wait, the test would stop here).
+        for (size_t i = 0; i < handedOver; ++i)
+            writer.writeLine(channel[1], line);
+
+        std::thread reader([&received, from = channel[0]] {
+            char buffer[65536];
+            for (ssize_t got; (got = ::read(from, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, static_cast<size_t>(got));
+        });
+        writer.writeLine(channel[1], "after the reader came back");
+        EXPECT_TRUE(writer.drain(std::chrono::minutes(1)));
+        ::close(channel[1]);
+        reader.join();
+    }
+    ::close(channel[0]);
+
+    const auto lines = linesOf(received);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "after the reader came back");
+    const std::string& note = lines[lines.size() - 2];
+    size_t dropped = 0;
+    ASSERT_EQ(std::sscanf(note.c_str(), "Tovalin: %zu log lines dropped, as nobody read them", &dropped), 1) << note;
+    EXPECT_EQ(note, "Tovalin: " + std::to_string(dropped) + " log lines dropped, as nobody read them");
+    const size_t written = lines.size() - 2;
+    EXPECT_GT(dropped, 0u);
+    EXPECT_GT(written, 0u);
+    EXPECT_EQ(written + dropped, handedOver) << "every line is written or counted, none twice";
+    for (size_t i = 0; i < written; ++i)
+        ASSERT_EQ(lines[i], line) << "line " << i << " arrived whole and in order";
+}
+
+} // namespace
