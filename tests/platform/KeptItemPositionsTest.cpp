@@ -22,7 +22,6 @@
 #include <vector>
 
 using namespace tovalin;
-using namespace tovalin::testing;
 namespace fs = std::filesystem;
 
 namespace {
