@@ -153,10 +153,13 @@ void CollapseCalibration::lengthsSet(const ApplyFacts& apply, double plannedDivi
 void CollapseCalibration::endApply(const ApplyFacts& apply)
 {
     if (!m_cliffSearch.probeInFlight()) {
-        if (m_host.isShelfExpanded())
+        if (m_host.isShelfExpanded()) {
             scheduleShelfHiddenVerify();
-        else if (m_host.isCollapsed())
+            // The divider is planned beside the front application's menus as they end now.
+            armFrontMenusWatch(apply.calibratedSizing);
+        } else if (m_host.isCollapsed()) {
             scheduleCollapsedCliffVerify();
+        }
     }
     if (apply.nativeEngine)
         scheduleNativeToggleVisibilityCheck();
