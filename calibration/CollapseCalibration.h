@@ -390,6 +390,8 @@ private:
         bool menusEndRead = false;
         /// `menusRight` is sure enough to fit the placeholder to (`menusEndFitsPlaceholder`).
         bool menusEndFitsPlaceholder = false;
+        /// The underfold test changed the placeholder's length: the bar is laid out anew.
+        bool placeholderRefitted = false;
         double menusRight = 0;
         double upperBound = 0;
     };
@@ -410,6 +412,14 @@ private:
     void adoptSettledGap(const VerifyRun& run);
     /// Neither reference judged the layout: whether the fold stops short of the menus decides.
     void judgeUnjudgedFold(VerifyRun& run);
+    /// After a run that found the fold short of menus read through Accessibility and changed
+    /// nothing (no check scheduled since `generationBefore`, the placeholder not refitted): an item
+    /// still in view between the menus and the fold cannot be hidden here, and the bar opens with
+    /// the notice that folding cannot take effect.
+    void openForItemLeftBesideMenus(const VerifyRun& run, int generationBefore);
+    /// The frame of another window in view between the menus' end and the own items that fill the
+    /// fold; absent when none stands there.
+    std::optional<platform::Rect> itemInViewBesideMenus(double menusEnd) const;
     /// Menus gave way at the run's length: it bounds the application's length from above.
     void noteBadUpperBound(const VerifyRun& run);
     /// Whether the fold separator stands apart from the windows on its right by as much as menus
@@ -546,7 +556,8 @@ private:
     bool m_foldedWatchPaused = false;
     /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout.
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
-    /// only lengthens it, each fit pushing the divider nearer the menus' true end.
+    /// only lengthens it, each fit pushing the divider nearer the menus' true end. Only the same
+    /// menus leave the same room: a new recovery session and menus that moved forget it.
     std::optional<double> m_placeholderUnjudgedRoom;
     /// The keys last built and the frames they were built from: every apply asks for them several
     /// times, and the screens seldom change.

@@ -82,7 +82,6 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
     if (forcedLength)
         recordCollapseLength(*forcedLength, front, false, std::nullopt);
     m_state.collapseProbeLength = forcedLength;
-    m_placeholderUnjudgedRoom.reset();
     prepareCollapseReference();
     return true;
 }

@@ -153,6 +153,7 @@ void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
     clearCollapseBudget(TextCase::lowercased(front));
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
     m_foldHeldWithoutRoom.reset();
+    m_placeholderUnjudgedRoom.reset();
     // Menus that grew into the placeholder give way to it until it is fitted again; the fold keeps
     // its right edge, so its leading edge follows from its length.
     if (const auto fold = m_host.foldSeparatorButtonRect(); folded && fold && !m_host.placeholderStandsRightOfFold())
