@@ -412,10 +412,11 @@ private:
     void adoptSettledGap(const VerifyRun& run);
     /// Neither reference judged the layout: whether the fold stops short of the menus decides.
     void judgeUnjudgedFold(VerifyRun& run);
-    /// After a run that found the fold short of menus read through Accessibility and changed
-    /// nothing (no check scheduled since `generationBefore`, the placeholder not refitted): an item
-    /// still in view between the menus and the fold cannot be hidden here, and the bar opens with
-    /// the notice that folding cannot take effect.
+    /// After a run that found the fold short of menus read through Accessibility and scheduled no
+    /// check since `generationBefore`: an item still in view between the menus and the fold is
+    /// looked at again once a refitted placeholder is laid out; beside a placeholder that kept its
+    /// fit it cannot be hidden here, and the bar opens with the notice that folding cannot take
+    /// effect.
     void openForItemLeftBesideMenus(const VerifyRun& run, int generationBefore);
     /// The frame of another window in view between the menus' end and the own items that fill the
     /// fold; absent when none stands there.

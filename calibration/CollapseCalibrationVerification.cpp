@@ -292,14 +292,19 @@ void CollapseCalibration::judgeUnjudgedFold(VerifyRun& run)
 
 void CollapseCalibration::openForItemLeftBesideMenus(const VerifyRun& run, int generationBefore)
 {
-    // Only a settled layout says what stays in view: a fit that moved the placeholder, or a fold
-    // tail and the apply it brought, lay the bar out anew, and a check scheduled since judges that.
-    if (!run.underfoldOrigin || !run.menusEndRead || run.placeholderRefitted
-        || generationBefore != m_state.collapseVerifyGeneration || !m_host.isCollapsed())
+    // Only a settled layout says what stays in view: a fold tail and the apply it brought lay the
+    // bar out anew, and the check that apply scheduled judges that.
+    if (!run.underfoldOrigin || !run.menusEndRead || generationBefore != m_state.collapseVerifyGeneration
+        || !m_host.isCollapsed())
         return;
     const auto item = itemInViewBesideMenus(run.menusRight);
     if (!item)
         return;
+    if (run.placeholderRefitted) {
+        // The placeholder took another length: the item may yet go once that is laid out.
+        scheduleCollapsedCliffVerify();
+        return;
+    }
     // The fold reaches no further (its length is at its bound, no search is owed) and the
     // placeholder keeps the overflow chevron's room beside the menus: whether the bar would take
     // the item behind the chevron there cannot be told, and it stands in view. Folding cannot take

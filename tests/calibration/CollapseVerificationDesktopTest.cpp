@@ -523,3 +523,40 @@ TEST_F(CollapseVerificationOnTheDesktop, APlaceholderThatCannotBeSetBesideTheFol
     EXPECT_EQ(lines("apart from fold notice"), 0) << "once until the user folds the bar again";
     EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed);
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, OnAnUnjudgedFoldThePlaceholderIsFittedForTheMenusNowInFront)
+{
+    // Neither reference can judge the fold: no known-good gap and no short reference.
+    start();
+    loop.advance(30);
+    bar->calibration().forgetKnownGoodGap();
+    bar->calibration().clearCollapseReference();
+    // Beside short menus the placeholder fills a wide room; beside Files' it fills a narrow one.
+    ASSERT_TRUE(desktop.activate("com.example.weixin"));
+    loop.advance(10);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    forgetLines();
+    // The clock narrows: the fold moves right, away from Files' menus, and the room grows.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 40));
+    loop.advance(10);
+    EXPECT_GT(lines("collapse hold unknown-gap"), 0) << "the fold was judged by neither reference\n" << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}
+
+TEST_F(CollapseVerificationOnTheDesktop, AFoldedItemLeftInViewBesideTheMenusOpensTheBarWithTheNotice)
+{
+    // This bar draws no overflow chevron: items pushed off keep their places past the menus' end,
+    // so the room the placeholder keeps for the chevron beside the menus holds a folded item.
+    start([](sim::Scenario& s) { s.options.pushedOffPlacement = sim::PushedOffPlacement::inPlace; });
+    for (double waited = 0; waited < 30 && lines("collapse underfold item in view") == 0; waited += 0.1)
+        loop.advance(0.1);
+    ASSERT_EQ(lines("collapse underfold item in view"), 1) << barText();
+    // Rather than a folded item in view without a word, the open bar and the notice.
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_EQ(bar->calibration().noticePanel().kind(), RepairNoticeKind::collapseEjected) << barText();
+    EXPECT_NE(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed) << barText();
+    loop.advance(120);
+    EXPECT_LE(lines("collapse underfold item in view"), 3) << "no loop\n" << barText();
+}
