@@ -390,8 +390,6 @@ private:
         bool menusEndRead = false;
         /// `menusRight` is sure enough to fit the placeholder to (`menusEndFitsPlaceholder`).
         bool menusEndFitsPlaceholder = false;
-        /// The underfold test changed the placeholder's length: the bar is laid out anew.
-        bool placeholderRefitted = false;
         double menusRight = 0;
         double upperBound = 0;
     };
@@ -412,15 +410,6 @@ private:
     void adoptSettledGap(const VerifyRun& run);
     /// Neither reference judged the layout: whether the fold stops short of the menus decides.
     void judgeUnjudgedFold(VerifyRun& run);
-    /// After a run that found the fold short of menus read through Accessibility and scheduled no
-    /// check since `generationBefore`: an item still in view between the menus and the fold is
-    /// looked at again once a refitted placeholder is laid out; beside a placeholder that kept its
-    /// fit it cannot be hidden here, and the bar opens with the notice that folding cannot take
-    /// effect.
-    void openForItemLeftBesideMenus(const VerifyRun& run, int generationBefore);
-    /// The frame of another window in view between the menus' end and the own items that fill the
-    /// fold; absent when none stands there.
-    std::optional<platform::Rect> itemInViewBesideMenus(double menusEnd) const;
     /// Menus gave way at the run's length: it bounds the application's length from above.
     void noteBadUpperBound(const VerifyRun& run);
     /// Whether the fold separator stands apart from the windows on its right by as much as menus

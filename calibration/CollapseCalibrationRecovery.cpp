@@ -67,12 +67,10 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         MenuBarLog::log("collapse hold length=" + LogNumber::whole(run.length)
             + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
             + " shortRef=" + boolText(m_state.collapseReferenceWasShort));
-        const int generation = m_state.collapseVerifyGeneration;
         if (run.underfoldOrigin)
             growFoldTailIfMeasured(run);
         if (run.verdict == Verdict::laidOut)
             rememberVerifiedCollapseFoldTail(run.key, run.length, run.front);
-        openForItemLeftBesideMenus(run, generation);
         return;
     }
     case Kind::stepDown:

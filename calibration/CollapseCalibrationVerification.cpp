@@ -30,8 +30,6 @@ constexpr double kUnjudgedRoomGrowth = 1;
 /// Times the placeholder is made anew for one item between it and the fold: the second time
 /// closer to the fold than the first, in case the item's own number was the one chosen.
 constexpr int kPlaceholderReseatsPerItem = 2;
-/// Frames that touch the menus' end or an own item share that edge up to rounding.
-constexpr double kMenusOverlapSlack = 1;
 
 } // namespace
 
@@ -282,64 +280,10 @@ void CollapseCalibration::judgeUnjudgedFold(VerifyRun& run)
     if (!noteUnderfoldIfShort(run, true))
         return;
     if (run.verdict != Verdict::underfold) {
-        const int generation = m_state.collapseVerifyGeneration;
         growFoldTailIfMeasured(run);
-        openForItemLeftBesideMenus(run, generation);
         return;
     }
     decideCollapseRecovery(run);
-}
-
-void CollapseCalibration::openForItemLeftBesideMenus(const VerifyRun& run, int generationBefore)
-{
-    // Only a settled layout says what stays in view: a fold tail and the apply it brought lay the
-    // bar out anew, and the check that apply scheduled judges that.
-    if (!run.underfoldOrigin || !run.menusEndRead || generationBefore != m_state.collapseVerifyGeneration
-        || !m_host.isCollapsed())
-        return;
-    const auto item = itemInViewBesideMenus(run.menusRight);
-    if (!item)
-        return;
-    if (run.placeholderRefitted) {
-        // The placeholder took another length: the item may yet go once that is laid out.
-        scheduleCollapsedCliffVerify();
-        return;
-    }
-    // The fold reaches no further (its length is at its bound, no search is owed) and the
-    // placeholder keeps the overflow chevron's room beside the menus: whether the bar would take
-    // the item behind the chevron there cannot be told, and it stands in view. Folding cannot take
-    // effect beside these menus: the bar opens and says so.
-    MenuBarLog::log("collapse underfold item in view x=" + LogNumber::whole(item->minX())
-        + " menusEnd=" + LogNumber::whole(run.menusRight) + " edge=" + LogNumber::whole(run.sample.leadingEdge)
-        + " frontmost=" + run.front);
-    presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
-        RepairNoticeKind::collapseEjected);
-    m_host.stayExpandedBecauseFoldingFailed("underfold-item-in-view", false);
-}
-
-std::optional<platform::Rect> CollapseCalibration::itemInViewBesideMenus(double menusEnd) const
-{
-    // Between the menus' end and the own items that fill the fold stand only items the fold should
-    // have taken off the bar; the divider, pushed off beside the menus, is not one of them.
-    const auto own = shownFoldItemsLeftEdge();
-    if (!own)
-        return std::nullopt;
-    const auto divider = m_host.dividerButtonRect();
-    // Behind the camera notch an item shows nowhere; without a notch nothing stands behind one.
-    const auto screen = m_host.arrowScreen();
-    const bool notched = screen && screen->auxiliaryTopLeftArea && screen->auxiliaryTopRightArea;
-    const double notchLeft = notched ? screen->auxiliaryTopLeftArea->maxX() : 0;
-    const double notchRight = notched ? screen->auxiliaryTopRightArea->minX() : 0;
-    for (const auto& window : m_host.windowsBesideFoldSeparator()) {
-        if (divider && window == *divider)
-            continue;
-        if (notched && window.maxX() > notchLeft && window.minX() < notchRight)
-            continue;
-        if (window.minX() >= menusEnd - kMenusOverlapSlack && window.maxX() <= *own + kMenusOverlapSlack
-            && window.width() > 0)
-            return window;
-    }
-    return std::nullopt;
 }
 
 void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
@@ -407,9 +351,9 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
     if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
         if (unjudged)
             m_placeholderUnjudgedRoom = room;
-        run.placeholderRefitted = fitPlaceholder(
-            run.sample.leadingEdge, reachDivider ? menusEndLeftOfDivider(run.menusRight) : run.menusRight);
-        if (run.placeholderRefitted && !run.menusEndRead)
+        if (fitPlaceholder(
+                run.sample.leadingEdge, reachDivider ? menusEndLeftOfDivider(run.menusRight) : run.menusRight)
+            && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
     if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)

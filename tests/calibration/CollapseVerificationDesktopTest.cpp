@@ -544,19 +544,3 @@ TEST_F(CollapseVerificationOnTheDesktop, OnAnUnjudgedFoldThePlaceholderIsFittedF
     EXPECT_GT(lines("collapse hold unknown-gap"), 0) << "the fold was judged by neither reference\n" << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
-
-TEST_F(CollapseVerificationOnTheDesktop, AFoldedItemLeftInViewBesideTheMenusOpensTheBarWithTheNotice)
-{
-    // This bar draws no overflow chevron: items pushed off keep their places past the menus' end,
-    // so the room the placeholder keeps for the chevron beside the menus holds a folded item.
-    start([](sim::Scenario& s) { s.options.pushedOffPlacement = sim::PushedOffPlacement::inPlace; });
-    for (double waited = 0; waited < 30 && lines("collapse underfold item in view") == 0; waited += 0.1)
-        loop.advance(0.1);
-    ASSERT_EQ(lines("collapse underfold item in view"), 1) << barText();
-    // Rather than a folded item in view without a word, the open bar and the notice.
-    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-    EXPECT_EQ(bar->calibration().noticePanel().kind(), RepairNoticeKind::collapseEjected) << barText();
-    EXPECT_NE(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed) << barText();
-    loop.advance(120);
-    EXPECT_LE(lines("collapse underfold item in view"), 3) << "no loop\n" << barText();
-}
