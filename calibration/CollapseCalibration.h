@@ -104,17 +104,22 @@ public:
         /// Nothing was done: their end stayed, or the look waits for a search, a drag or a change
         /// of front application to settle.
         unchanged,
-        /// Their end moved: the placeholder was fitted to it and the layout is verified again.
+        /// Their end moved: the bar was fitted to it (folded: the placeholder, and the layout is
+        /// verified again; on the shelf: the divider is planned again).
         moved,
-        /// They could not be read: the look stops until the next collapsed apply.
+        /// They could not be read: the look stops until the next apply.
         unread,
     };
-    /// Called once a second on a sampling tick that found the bar folded, with Accessibility
-    /// trusted: the front application's menus may shrink or grow while it stays in front, and
-    /// nothing tells. When their end moved since the fold was laid out or checked, the
-    /// placeholder is fitted to the new end at once (menus grown into it would give way) and the
-    /// layout is verified again.
+    /// Called once a second on a sampling tick that found the bar folded or the shelf expanded,
+    /// with Accessibility trusted: the front application's menus may shrink or grow while it stays
+    /// in front, and nothing tells. When their end moved since the bar was laid out or checked,
+    /// the bar is fitted to the new end at once, as when another application comes to the front:
+    /// folded, the placeholder (menus grown into it would give way) and the layout is verified
+    /// again; on the shelf, the divider planned beside the old end is planned and checked again.
     FrontMenusLook watchFrontMenus();
+    /// A sampling tick that found the shelf expanded: counts towards the next look at the front
+    /// application's menus (`watchFrontMenus`) and looks when it is due.
+    void watchShelfMenus() { watchFrontMenusWhenDue(); }
     /// Where the application's menus ended on the arrow's screen at the last folded check that
     /// could tell it from the divider pushed off beside them (their end unread through
     /// Accessibility); absent when no such check ran in this run.
@@ -477,15 +482,16 @@ private:
         MenusEnd end;
         std::optional<double> movedFrom;
     };
-    MenusReading readFrontMenusWhileFolded();
-    /// The front application's menus changed under the folded bar: its recovery starts over with a
-    /// fresh budget and the placeholder is fitted to the new end.
+    MenusReading readFrontMenusAgain();
+    /// The front application's menus changed while it stayed in front: its recovery starts over
+    /// with a fresh budget and, folded, the placeholder is fitted to the new end.
     void startOverForMovedMenus(const MenusReading& menus);
-    /// Keeps the look at the front application's menus going while the bar is folded on the
-    /// spacers and their end can be read through Accessibility; otherwise it stops.
+    /// Keeps the look at the front application's menus going while the bar is folded, or the
+    /// shelf expanded, on the spacers and their end can be read through Accessibility; otherwise
+    /// it stops.
     void armFrontMenusWatch();
-    /// The same, with whether the bar is folded already known.
-    void armFrontMenusWatch(bool collapsed);
+    /// The same, with whether the bar is folded or the shelf expanded already known.
+    void armFrontMenusWatch(bool watched);
     /// Counts a sampling tick towards the next look at the front application's menus, and looks
     /// when it is due. True when the look found the menus moved and fitted the bar to them.
     bool watchFrontMenusWhenDue();
@@ -530,8 +536,8 @@ private:
     /// The collapse screen key and front application that key was built from.
     std::string m_lastMenusEndScreen;
     std::string m_lastMenusEndFront;
-    /// Sampling ticks left until the next look at the front application's menus while folded
-    /// (`watchFrontMenus`); absent when no look is due.
+    /// Sampling ticks left until the next look at the front application's menus while folded or
+    /// on the shelf (`watchFrontMenus`); absent when no look is due.
     std::optional<int> m_frontMenusWatchTicks;
     /// The application key whose fold stands at its least length because the menus reach the fold
     /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
@@ -547,7 +553,8 @@ private:
     bool m_foldedWatchPaused = false;
     /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout.
     /// Fitting it again to less room would answer the move that fit made, back and forth; more room
-    /// only lengthens it, each fit pushing the divider nearer the menus' true end.
+    /// only lengthens it, each fit pushing the divider nearer the menus' true end. Only the same
+    /// menus leave the same room: a new recovery session and menus that moved forget it.
     std::optional<double> m_placeholderUnjudgedRoom;
     /// The keys last built and the frames they were built from: every apply asks for them several
     /// times, and the screens seldom change.

@@ -82,7 +82,6 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
     if (forcedLength)
         recordCollapseLength(*forcedLength, front, false, std::nullopt);
     m_state.collapseProbeLength = forcedLength;
-    m_placeholderUnjudgedRoom.reset();
     prepareCollapseReference();
     return true;
 }
@@ -153,10 +152,13 @@ void CollapseCalibration::lengthsSet(const ApplyFacts& apply, double plannedDivi
 void CollapseCalibration::endApply(const ApplyFacts& apply)
 {
     if (!m_cliffSearch.probeInFlight()) {
-        if (m_host.isShelfExpanded())
+        if (m_host.isShelfExpanded()) {
             scheduleShelfHiddenVerify();
-        else if (m_host.isCollapsed())
+            // The divider is planned beside the front application's menus as they end now.
+            armFrontMenusWatch(apply.calibratedSizing);
+        } else if (m_host.isCollapsed()) {
             scheduleCollapsedCliffVerify();
+        }
     }
     if (apply.nativeEngine)
         scheduleNativeToggleVisibilityCheck();

@@ -92,14 +92,14 @@ std::optional<double> CollapseCalibration::foldRoomBesideMenus(double menusEnd) 
 
 void CollapseCalibration::armFrontMenusWatch()
 {
-    armFrontMenusWatch(m_host.isCollapsed());
+    armFrontMenusWatch(m_host.isCollapsed() || m_host.isShelfExpanded());
 }
 
-void CollapseCalibration::armFrontMenusWatch(bool collapsed)
+void CollapseCalibration::armFrontMenusWatch(bool watched)
 {
     // Under the allow-list the folded items are hidden wherever the menus end; without
     // Accessibility the end can only be taken from the divider, which moves only when the layout does.
-    if (!collapsed || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
+    if (!watched || m_host.nativeEngineAvailable() || !m_env.accessibility().isProcessTrusted()) {
         m_frontMenusWatchTicks.reset();
         return;
     }
@@ -128,7 +128,7 @@ bool CollapseCalibration::watchFrontMenusWhenDue()
     return false;
 }
 
-CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded()
+CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusAgain()
 {
     const auto before = m_lastMenusEnd;
     const auto beforeKey = m_lastMenusEndKey;
@@ -144,7 +144,8 @@ CollapseCalibration::MenusReading CollapseCalibration::readFrontMenusWhileFolded
 void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
 {
     const auto front = frontmostBundleID();
-    MenuBarLog::log("collapse menus moved end=" + LogNumber::whole(menus.end.x)
+    const bool folded = m_host.isCollapsed();
+    MenuBarLog::log(std::string(folded ? "collapse" : "shelf") + " menus moved end=" + LogNumber::whole(menus.end.x)
         + " was=" + LogNumber::whole(menus.movedFrom.value_or(-1)) + " frontmost=" + front);
     // The steps and the search spent against the old menus say nothing about the new ones, as
     // after a launch or a quit. The gap baseline stays: the fold and the items right of it did
@@ -152,9 +153,10 @@ void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
     clearCollapseBudget(TextCase::lowercased(front));
     m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
     m_foldHeldWithoutRoom.reset();
+    m_placeholderUnjudgedRoom.reset();
     // Menus that grew into the placeholder give way to it until it is fitted again; the fold keeps
     // its right edge, so its leading edge follows from its length.
-    if (const auto fold = m_host.foldSeparatorButtonRect(); fold && !m_host.placeholderStandsRightOfFold())
+    if (const auto fold = m_host.foldSeparatorButtonRect(); folded && fold && !m_host.placeholderStandsRightOfFold())
         fitPlaceholder(fold->maxX() - m_host.foldSeparatorLength(), menus.end.x);
 }
 
@@ -181,13 +183,20 @@ CollapseCalibration::FrontMenusLook CollapseCalibration::watchFrontMenus()
         && std::abs(*lastTitleEnd - m_lastMenusEnd->x) <= Policy::frontMenusMoveTolerance
         && lastMenusEndReadFor(front, arrowScreen))
         return FrontMenusLook::unchanged;
-    const auto menus = readFrontMenusWhileFolded();
+    const auto menus = readFrontMenusAgain();
     if (!menus.end.readNow())
         return FrontMenusLook::unread;
     if (!menus.movedFrom)
         return FrontMenusLook::unchanged;
     startOverForMovedMenus(menus);
-    scheduleCollapsedCliffVerify();
+    if (m_host.isCollapsed()) {
+        scheduleCollapsedCliffVerify();
+    } else {
+        // Planned beside the old end, the shelf's divider would cut longer menus, or leave hidden
+        // items in view beside shorter ones, for as long as the shelf stays: the apply plans it
+        // for the new end and checks it.
+        m_host.applyVisibility();
+    }
     return FrontMenusLook::moved;
 }
 

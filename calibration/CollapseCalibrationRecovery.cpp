@@ -39,6 +39,9 @@ void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool 
     m_state.collapseRecoverySearch = false;
     m_state.collapseRecoveryTrigger.reset();
     m_foldHeldWithoutRoom.reset();
+    // The room last fitted on an unjudged layout lay beside the menus the session before was for;
+    // the placeholder is fitted anew for this one (`holdFrontmostLength`'s refit, the apply).
+    m_placeholderUnjudgedRoom.reset();
     // A new session starts without a gap baseline, so its first evicted menus count.
     m_state.collapseGapBaselineLengthByScreen.erase(screen);
     m_state.collapseGapBaselineFrontmostByScreen.erase(screen);

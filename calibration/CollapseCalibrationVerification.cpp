@@ -158,7 +158,7 @@ bool CollapseCalibration::prepareLayoutForVerdict(VerifyRun& run)
 {
     if (reseatPlaceholderApartFromFold(run.front))
         return false;
-    const auto reading = readFrontMenusWhileFolded();
+    const auto reading = readFrontMenusAgain();
     if (reading.movedFrom)
         startOverForMovedMenus(reading);
     const auto& menus = reading.end;

@@ -102,6 +102,8 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.watchFoldedLayout(reading.foldFrame);
         return;
     }
+    if (presentation == MenuBarPresentation::shelfExpanded)
+        m_host.watchShelfMenus();
 
     const bool mouseDown = leftButtonDown();
     const auto sinceMouseUp = gapSecondsSinceMouseUp(mouseDown, now);

@@ -48,6 +48,9 @@ public:
         /// A tick while folded: the fold is judged again when its neighbours moved it. `foldFrame`
         /// is the fold separator's frame as the tick read it, nothing done to the bar since.
         virtual void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) = 0;
+        /// A tick while the shelf is expanded: its divider is planned again when the front
+        /// application's menus changed in place.
+        virtual void watchShelfMenus() = 0;
     };
 
     MenuBarSampler(Environment& env, Host& host);

@@ -112,6 +112,7 @@ public:
     {
         m_bar.calibration().watchFoldedLayout(foldFrame);
     }
+    void watchShelfMenus() override { m_bar.calibration().watchShelfMenus(); }
 
 private:
     StatusBarController& m_bar;

@@ -523,3 +523,24 @@ TEST_F(CollapseVerificationOnTheDesktop, APlaceholderThatCannotBeSetBesideTheFol
     EXPECT_EQ(lines("apart from fold notice"), 0) << "once until the user folds the bar again";
     EXPECT_EQ(StatusBarControllerTestSeam(*bar).currentPresentation(), MenuBarPresentation::collapsed);
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, OnAnUnjudgedFoldThePlaceholderIsFittedForTheMenusNowInFront)
+{
+    // Neither reference can judge the fold: no known-good gap and no short reference.
+    start();
+    loop.advance(30);
+    bar->calibration().forgetKnownGoodGap();
+    bar->calibration().clearCollapseReference();
+    // Beside short menus the placeholder fills a wide room; beside Files' it fills a narrow one.
+    ASSERT_TRUE(desktop.activate("com.example.weixin"));
+    loop.advance(10);
+    ASSERT_TRUE(desktop.activate("com.example.files"));
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    forgetLines();
+    // The clock narrows: the fold moves right, away from Files' menus, and the room grows.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 40));
+    loop.advance(10);
+    EXPECT_GT(lines("collapse hold unknown-gap"), 0) << "the fold was judged by neither reference\n" << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}

@@ -47,6 +47,7 @@ enum class Event {
     shorterMenusInFront,
     arrowDraggedPastPinned,
     shelfFrontSwitch,
+    shelfMenusChangeInFront,
 };
 
 struct Row {
@@ -118,6 +119,8 @@ const char* text(Event e)
         return "ArrowDraggedPastPinned";
     case Event::shelfFrontSwitch:
         return "ShelfFrontSwitch";
+    case Event::shelfMenusChangeInFront:
+        return "ShelfMenusChangeInFront";
     }
     return "";
 }
@@ -344,6 +347,30 @@ protected:
             rest(kSettle);
             return;
         }
+        case Event::shelfMenusChangeInFront: {
+            // The shelf held open by the pointer in the bar while the front application's menus
+            // grow in place, step by step, then shrink: nothing tells the program, yet each layout
+            // settles with the menus whole and the hidden items off.
+            const auto screen = desktop.screens().statusItemScreen();
+            ASSERT_TRUE(screen);
+            desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
+            bar->expandBar(true, true);
+            rest(1);
+            bar->expandBar(false, true);
+            rest(2);
+            for (double end : {700.0, 900.0, 1000.0, 500.0}) {
+                ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), end));
+                rest(2);
+                const bool stoppedShort = log.count("menubar", "shelf hidden short of menus room=") > 0;
+                EXPECT_EQ(shelfPromiseBreach(desktop, *bar, stoppedShort), "")
+                    << "2 s after the menus came to end at " << end << "\n"
+                    << story();
+            }
+            desktop.movePointer(platform::Point(500, 500));
+            bar->collapseBar("explicit");
+            rest(kSettle);
+            return;
+        }
         case Event::menusShrinkInFront:
             // A document window closes and its menus go, with the application still in front.
             ASSERT_TRUE(desktop.setMenusWidth(frontBundle(front), 500));
@@ -441,6 +468,9 @@ std::vector<Row> allRows()
     for (auto screens : {Screens::laptop, Screens::external})
         for (auto front : {Front::menus700, Front::menus900})
             rows.push_back({screens, front, Event::shelfFrontSwitch});
+    // The front application's menus growing and shrinking in place under the held shelf.
+    for (auto screens : {Screens::laptop, Screens::external})
+        rows.push_back({screens, Front::shortMenus, Event::shelfMenusChangeInFront});
     // The front application's menus shrinking under the folded bar.
     rows.push_back({Screens::laptop, Front::menus900, Event::menusShrinkInFront});
     // Another application with shorter menus coming to the front of the folded bar.

@@ -48,9 +48,12 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // crosses its menus' end beside the one folded item left; in 9179 the clock widens as an
 // application quits, and pushes a fold verified good beside Files' menus into them. In 30437 a
 // fold learnt beside short menus cuts Mail's, whose end was read, and a deep expansion cuts the
-// search that followed short; it folds again after its idle minute just before a rest ends.
+// search that followed short; it folds again after its idle minute just before a rest ends. In
+// 43342 an application with short menus and then Editor come to the front of a fold that neither
+// reference can judge, and the clock narrows under it: the placeholder is fitted to the room
+// beside Editor's menus, not held at the room it took beside the short ones.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        5138, 7267, 7569, 7917, 9179, 30437));
+        5138, 7267, 7569, 7917, 9179, 30437, 43342));
 
 } // namespace

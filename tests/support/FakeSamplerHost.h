@@ -42,6 +42,7 @@ public:
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
     void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
+    void watchShelfMenus() override { ++shelfWatches; }
 
     std::shared_ptr<platform::StatusItem> toggle;
     std::shared_ptr<platform::StatusItem> fold;
@@ -57,6 +58,7 @@ public:
     int crossings = 0;
     int gapChanges = 0;
     int foldedWatches = 0;
+    int shelfWatches = 0;
 };
 
 } // namespace tovalin::testing
