@@ -233,10 +233,11 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_subscriptions.push_back(m_model.onWillChange(later));
     m_subscriptions.push_back(StatusItemManager::shared().onOtherRunningItemsChange([later](const auto&) { later(); }));
     m_subscriptions.push_back(LocalizationManager::shared().objectWillChange().connect(later));
-    // Coming back to the program may mean the permission was granted meanwhile.
+    // Coming back to the program may mean the permission was granted meanwhile. Only once the
+    // shelf has opened: content made ahead of the first opening leaves the scans to it.
     m_subscriptions.push_back(env.notifications().addObserver(
         std::string(platform::kApplicationDidBecomeActive), [this](const platform::Notification&) {
-            if (m_env.accessibility().isProcessTrusted() != m_model.trusted())
+            if (m_controller.panel() && m_env.accessibility().isProcessTrusted() != m_model.trusted())
                 m_model.refresh(true, false);
         }));
     render();

@@ -6,6 +6,7 @@
 #include "app/LocalizationManager.h"
 #include "iconshelf/views/MenuBarAccessView.h"
 #include "iconshelf/views/ShelfStrip.h"
+#include "platform/Workspace.h"
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
@@ -16,6 +17,7 @@
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -204,6 +207,31 @@ TEST_F(ShelfView, ShownAgainItShowsWhatChangedWhileItWasClosed)
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("Hidden")));
     settle();
     EXPECT_EQ(cells(), model().filtered().size());
+}
+
+// The content made ahead of the first opening, as the program does after start-up: no window
+// until the click, no scan of its own meanwhile (a return to the program with the permission
+// changed waits for the shelf), and the first opening shows that very content, drawn afresh.
+TEST_F(ShelfView, ContentMadeAheadIsWhatTheFirstOpeningShowsAndScansNothingBeforeIt)
+{
+    launch([](sim::Scenario& scenario) { scenario.options.accessibilityTrusted = false; });
+    shelf().prepareContent();
+    const auto made = QApplication::allWidgets();
+    const auto views = std::count_if(
+        made.begin(), made.end(), [](QWidget* widget) { return dynamic_cast<MenuBarAccessView*>(widget) != nullptr; });
+    ASSERT_EQ(views, 1);
+    EXPECT_FALSE(shelf().panel());
+    desktop.accessibility().setTrusted(true);
+    env.notifications().post(std::string(platform::kApplicationDidBecomeActive));
+    settle();
+    EXPECT_EQ(count("menubar", "iconShelf scan"), 0);
+
+    clickArrow();
+    settle();
+    EXPECT_FALSE(shelf().contentPrepared());
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](QWidget* widget) { return widget == &view(); }));
+    EXPECT_EQ(cells(), model().filtered().size());
+    EXPECT_GT(cells(), 0u);
 }
 
 TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)
