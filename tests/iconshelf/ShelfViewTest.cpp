@@ -17,6 +17,7 @@
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -217,10 +218,14 @@ TEST_F(ShelfView, ContentMadeAheadIsWhatTheFirstOpeningShowsAndScansNothingBefor
     launch([](sim::Scenario& scenario) { scenario.options.accessibilityTrusted = false; });
     shelf().prepareContent();
     const auto made = QApplication::allWidgets();
-    const auto views = std::count_if(
-        made.begin(), made.end(), [](QWidget* widget) { return dynamic_cast<MenuBarAccessView*>(widget) != nullptr; });
-    ASSERT_EQ(views, 1);
+    std::vector<MenuBarAccessView*> views;
+    for (auto* widget : made)
+        if (auto* view = dynamic_cast<MenuBarAccessView*>(widget))
+            views.push_back(view);
+    ASSERT_EQ(views.size(), 1u);
     EXPECT_FALSE(shelf().panel());
+    // A scroll area would have Qt filter every event of the idle program for gestures.
+    EXPECT_TRUE(views.front()->findChildren<QAbstractScrollArea*>().isEmpty());
     desktop.accessibility().setTrusted(true);
     env.notifications().post(std::string(platform::kApplicationDidBecomeActive));
     settle();
