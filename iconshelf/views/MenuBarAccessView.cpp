@@ -409,6 +409,10 @@ ShelfStrip& MenuBarAccessView::strip()
         m_strip = new ShelfStrip(
             [this](size_t index) { m_controller.activate(AccessibleStatusItem(*m_stripItems.at(index))); }, this);
         m_mainRow->insertWidget(m_mainRow->indexOf(m_centeredRecovery), m_strip, 1);
+        // Where it would stand had it been made with the rest: among the children (the order its
+        // controls are listed in) and in the Tab order, right after the search.
+        m_strip->stackUnder(m_centeredRecovery);
+        setTabOrder(m_searchField, m_strip);
     }
     return *m_strip;
 }
