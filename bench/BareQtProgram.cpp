@@ -6,6 +6,8 @@
 // --timer  adds a do-nothing precise timer at 5 Hz, like the program's menu-bar sampling tick;
 // --text   draws a line of text in the window, so fonts and text shaping are loaded.
 // Like the program's headless console it quits at the end of standard input, and on SIGTERM.
+// Its first turn of the event loop ends by writing one line to standard output, as the program
+// writes its start banner; the measuring scripts count start-up to it and count the timer's ticks.
 
 #include <QApplication>
 #include <QLabel>
@@ -14,8 +16,26 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+namespace {
+
+// Out of line, so a profiler sees them by name (callgrind's --dump-after, its call counts).
+[[gnu::noinline]] void firstLoopTurn()
+{
+    std::fputs("bare Qt program: first loop turn\n", stdout);
+    std::fflush(stdout);
+}
+
+[[gnu::noinline]] void timerFired()
+{
+    // The compiler may not fold an empty function into its callers.
+    asm volatile("");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,7 +58,7 @@ int main(int argc, char** argv)
     if (timer) {
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(200);
-        QObject::connect(&tick, &QTimer::timeout, [] {});
+        QObject::connect(&tick, &QTimer::timeout, &tick, timerFired);
         tick.start();
     }
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -49,5 +69,7 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
         }
     });
+    // Posted after everything the window's showing posted: it runs as the first turn ends.
+    QMetaObject::invokeMethod(&app, firstLoopTurn, Qt::QueuedConnection);
     return app.exec();
 }

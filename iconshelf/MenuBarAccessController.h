@@ -59,6 +59,11 @@ public:
     /// the search. Nothing opens when the bar refuses to lend itself.
     void show(std::optional<MenuBarAccessTier> tier) override;
     void close() override;
+    /// Makes the panel's content ahead of the first opening, which then only hosts it: the
+    /// program calls this in an idle turn after start-up, so the first click does not wait for
+    /// the content's making (Qt's fonts loaded, its first text laid out). Nothing once made, or
+    /// once the shelf has opened.
+    void prepareContent();
 
     /// Sizes and places the open panel; nothing while closed or without a screen.
     void resizePanel();
@@ -86,6 +91,8 @@ public:
     // --- Read by the view and by tests ------------------------------------------------------------
     /// Null until the shelf first opened; then kept for the run.
     std::shared_ptr<platform::Window> panel() const { return m_panel; }
+    /// The content `prepareContent` made, until the first opening hosts it.
+    bool contentPrepared() const { return m_preparedContent != nullptr; }
     /// The session of a menu the shelf opened is kept (it ends the external-menu access).
     bool holdsMenuAccess() const { return m_menuAccess != nullptr; }
     /// An item activation or recovery is in flight.
@@ -124,6 +131,8 @@ private:
     Environment& m_env;
     std::unique_ptr<MenuBarAccessModel> m_model;
     std::shared_ptr<platform::Window> m_panel;
+    /// Made by `prepareContent`, taken by `buildPanel`.
+    std::shared_ptr<platform::View> m_preparedContent;
     bool m_active = false;
     double m_openedAt = 0;
     bool m_activating = false;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tovalin {
 
@@ -52,6 +53,12 @@ std::string asciiLowercased(std::string text)
 
 } // namespace
 
+void MenuBarAccessController::prepareContent()
+{
+    if (!m_panel && !m_preparedContent)
+        m_preparedContent = ViewMakers::shared().make(*this);
+}
+
 void MenuBarAccessController::buildPanel()
 {
     const platform::Rect content(0, 0, m_model->viewportWidth(), m_model->panelHeight());
@@ -68,7 +75,8 @@ void MenuBarAccessController::buildPanel()
     m_panel->setHidesOnDeactivate(false);
     m_panel->setCollectionBehavior(kPanelCollectionBehavior);
     m_panel->setShouldClose([this, token = m_liveness.token()] { return token.alive() && windowShouldClose(); });
-    m_panel->setContentView(ViewMakers::shared().make(*this));
+    auto view = std::exchange(m_preparedContent, nullptr);
+    m_panel->setContentView(view ? std::move(view) : ViewMakers::shared().make(*this));
     // The view never sizes the panel: only `resizePanel` does.
     m_panel->setContentSize(platform::Size{m_model->viewportWidth(), m_model->panelHeight()});
     m_pendingMenuObserver

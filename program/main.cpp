@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/ShortcutsActions.h"
 #include "app/UpdateWindow.h"
+#include "iconshelf/MenuBarAccessController.h"
 #include "platform/LogSink.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/StandardDescriptors.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -117,6 +119,22 @@ void filterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
         g_qtMessageLog->processLog(qFormatLogMessage(type, context, message).toStdString());
     else if (qtStandardHandler)
         qtStandardHandler(type, context, message);
+}
+
+/// How long after the start banner the first opening's once-only work is done ahead, seconds:
+/// past the first plan's application and its check, well before anyone reaches for the arrow.
+constexpr double kWarmUpDelay = 0.5;
+
+/// What the Icon Shelf's first opening would otherwise do in the click, done in two idle turns
+/// after start-up: Qt reads fontconfig's configuration and every installed font (the first text
+/// laid out waits for it), then the shelf's content is made, its fonts loaded and its texts laid
+/// out. Neither shows anything nor changes what the program does.
+void warmUpFirstOpening(platform::MainQueue& queue)
+{
+    queue.asyncAfter(kWarmUpDelay, [&queue] {
+        static_cast<void>(QFontDatabase::families());
+        queue.async([] { MenuBarAccessController::shared().prepareContent(); });
+    });
 }
 
 } // namespace
@@ -240,13 +258,14 @@ int main(int argc, char** argv)
 
     // Launching has finished once the run loop turns. A signal caught before then finds nothing
     // to restore: the program leaves without launching.
-    mainQueue.async([&delegate, &defaults, &terminate, &quitting] {
+    mainQueue.async([&delegate, &defaults, &terminate, &quitting, &mainQueue] {
         if (quitting || qt::terminationSignalPending()) {
             terminate();
             return;
         }
         delegate.applicationDidFinishLaunching();
         defaults.releaseWrites();
+        warmUpFirstOpening(mainQueue);
     });
     const int status = app.exec();
     desktop.attachNotificationCenter(nullptr);

@@ -159,9 +159,6 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_progress->setTextVisible(false);
     m_progress->setMaximumHeight(6);
 
-    m_strip = new ShelfStrip(
-        [this](size_t index) { m_controller.activate(AccessibleStatusItem(*m_stripItems.at(index))); }, this);
-
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
         qt::SymbolWidgets::show(*button, ShelfSymbols::pendingReload, kButtonSymbolPixels, labelColor());
@@ -202,11 +199,11 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     mainRow->addWidget(m_searchField);
     mainRow->addWidget(m_magnifier);
     mainRow->addWidget(m_progress, 1);
-    mainRow->addWidget(m_strip, 1);
     mainRow->addWidget(m_centeredRecovery, 1, Qt::AlignCenter);
     mainRow->addWidget(m_emptyText, 1);
     mainRow->addWidget(m_trailingRecovery);
     mainRow->addWidget(m_organize);
+    m_mainRow = mainRow;
 
     m_errorLine = new QWidget(this);
     m_errorText = new QLabel(m_errorLine);
@@ -239,10 +236,11 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_subscriptions.push_back(m_model.onWillChange(later));
     m_subscriptions.push_back(StatusItemManager::shared().onOtherRunningItemsChange([later](const auto&) { later(); }));
     m_subscriptions.push_back(LocalizationManager::shared().objectWillChange().connect(later));
-    // Coming back to the program may mean the permission was granted meanwhile.
+    // Coming back to the program may mean the permission was granted meanwhile. Only once the
+    // shelf has opened: content made ahead of the first opening leaves the scans to it.
     m_subscriptions.push_back(env.notifications().addObserver(
         std::string(platform::kApplicationDidBecomeActive), [this](const platform::Notification&) {
-            if (m_env.accessibility().isProcessTrusted() != m_model.trusted())
+            if (m_controller.panel() && m_env.accessibility().isProcessTrusted() != m_model.trusted())
                 m_model.refresh(true, false);
         }));
     render();
@@ -335,7 +333,9 @@ void MenuBarAccessView::render()
 
     // The content area: the first case that holds.
     m_progress->setVisible(trusted && busy);
-    m_strip->setVisible(trusted && !busy && !filtered.empty());
+    const bool stripShown = trusted && !busy && !filtered.empty();
+    if (m_strip || stripShown)
+        strip().setVisible(stripShown);
     m_centeredRecovery->setVisible(trusted && !busy && filtered.empty() && offersRecovery);
     m_emptyText->setVisible(trusted && !busy && filtered.empty() && !offersRecovery);
     PlainText::show(*m_emptyText, localized(m_model.items().empty() ? "iconbar.empty" : "iconbar.no_results"));
@@ -397,11 +397,29 @@ void MenuBarAccessView::renderStrip(const std::vector<const AccessibleStatusItem
     for (size_t index = 0; index < m_stripItems.size(); ++index)
         if (selection == m_stripItems[index]->entry.id)
             selected = index;
-    m_strip->display(
+    if (!m_strip && m_stripItems.empty())
+        return;
+    strip().display(
         m_stripItems.size(),
         [this](
             size_t index) { return lookOf(*m_stripItems[index], m_unknownSystemIDs, m_model.keyboardSelectionID()); },
         selected);
+}
+
+ShelfStrip& MenuBarAccessView::strip()
+{
+    // Made when it first has items to show: a scroll area turns on Qt's gesture filtering of
+    // every event from then on, which content made ahead of the first opening should not cost.
+    if (!m_strip) {
+        m_strip = new ShelfStrip(
+            [this](size_t index) { m_controller.activate(AccessibleStatusItem(*m_stripItems.at(index))); }, this);
+        m_mainRow->insertWidget(m_mainRow->indexOf(m_centeredRecovery), m_strip, 1);
+        // Where it would stand had it been made with the rest: among the children (the order its
+        // controls are listed in) and in the Tab order, right after the search.
+        m_strip->stackUnder(m_centeredRecovery);
+        setTabOrder(m_searchField, m_strip);
+    }
+    return *m_strip;
 }
 
 void MenuBarAccessView::renderRecoveryMenu(

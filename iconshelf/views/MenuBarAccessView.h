@@ -61,6 +61,8 @@ private:
     void render();
     void renderPicker();
     void renderStrip(const std::vector<const AccessibleStatusItem*>& filtered);
+    /// The strip, made on first use.
+    ShelfStrip& strip();
     void renderRecoveryMenu(QToolButton& button, QMenu& menu, const std::vector<MenuBarAppItem::Ptr>& apps);
     void focusSearchLater();
 
@@ -81,7 +83,9 @@ private:
     QLineEdit* m_searchField;
     QPushButton* m_magnifier;
     QProgressBar* m_progress;
-    ShelfStrip* m_strip;
+    QHBoxLayout* m_mainRow;
+    /// Null until the strip first has items to show.
+    ShelfStrip* m_strip = nullptr;
     /// What the strip shows, in its order, and the system items without a symbol of their own.
     /// The pointers point into `m_shownItems`, the model's list when the strip was drawn: kept
     /// alive here, as the strip asks for a cell's look when it scrolls into view and a click hands

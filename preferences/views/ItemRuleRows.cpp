@@ -1,5 +1,7 @@
 #include "preferences/views/ItemRuleRows.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace tovalin {
@@ -52,25 +54,50 @@ int ItemRuleRows::measuredHeight(const ItemListingRules::Entry& entry, bool focu
 
 void ItemRuleRows::bindWithin(const QRect& area)
 {
-    const auto indexAt = [this](int y) {
-        const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), y);
-        return static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - m_offsets.begin() - 1));
-    };
-    size_t first = 0;
-    size_t last = 0;
-    if (!m_entries.empty() && area.bottom() >= 0 && area.top() < m_offsets.back()) {
-        first = indexAt(area.top());
-        first = first > overscan ? first - overscan : 0;
-        last = std::min(m_entries.size(), indexAt(area.bottom()) + 1 + overscan);
-    }
+    m_area = area;
+    const auto [nearFirst, nearLast] = entriesWithin(area, overscan);
     for (auto it = m_bound.begin(); it != m_bound.end();) {
-        if (it->first >= first && it->first < last) {
+        if (it->first >= nearFirst && it->first < nearLast) {
             ++it;
             continue;
         }
         m_spare.push_back(it->second);
         it = m_bound.erase(it);
     }
+    // What shows now is made now; the rows a short scroll would bring wait for a turn of their
+    // own, so a list's first showing does not make and lay out twice the rows it shows.
+    const auto [first, last] = entriesWithin(area, 0);
+    bind(first, last);
+    for (auto* row : m_spare)
+        if (!row->isHidden())
+            row->hide();
+    if (m_bound.size() < nearLast - nearFirst && !m_nearbyPending) {
+        m_nearbyPending = true;
+        QTimer::singleShot(0, this, [this] { bindNearby(); });
+    }
+}
+
+void ItemRuleRows::bindNearby()
+{
+    m_nearbyPending = false;
+    const auto [first, last] = entriesWithin(m_area, overscan);
+    bind(first, last);
+}
+
+std::pair<size_t, size_t> ItemRuleRows::entriesWithin(const QRect& area, size_t margin) const
+{
+    if (m_entries.empty() || area.bottom() < 0 || area.top() >= m_offsets.back())
+        return {0, 0};
+    const auto indexAt = [this](int y) {
+        const auto after = std::upper_bound(m_offsets.begin(), m_offsets.end(), y);
+        return static_cast<size_t>(std::max<std::ptrdiff_t>(0, after - m_offsets.begin() - 1));
+    };
+    const size_t first = indexAt(area.top());
+    return {first > margin ? first - margin : 0, std::min(m_entries.size(), indexAt(area.bottom()) + 1 + margin)};
+}
+
+void ItemRuleRows::bind(size_t first, size_t last)
+{
     for (size_t index = first; index < last; ++index) {
         if (m_bound.count(index))
             continue;
@@ -93,9 +120,6 @@ void ItemRuleRows::bindWithin(const QRect& area)
             row->show();
         m_bound.emplace(index, row);
     }
-    for (auto* row : m_spare)
-        if (!row->isHidden())
-            row->hide();
 }
 
 void ItemRuleRows::place(ItemRuleRowView& row, size_t index)

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovalin {
@@ -23,8 +24,9 @@ public:
     /// Shows `entries` in order, the one at `focused` highlighted. Call `bindWithin` afterwards.
     void display(std::vector<ItemListingRules::Entry> entries, std::optional<size_t> focused,
         bool nativeEngineAvailable, const ItemRuleRowView::Texts& texts);
-    /// Makes rows for the entries that `area` (in this widget's coordinates) reaches, and a few
-    /// beyond it on either side; rows farther away are let go.
+    /// Makes rows for the entries that `area` (in this widget's coordinates) reaches, and on a
+    /// later turn of the event loop, once what shows is drawn, a few beyond it on either side;
+    /// rows farther away are let go.
     void bindWithin(const QRect& area);
 
     size_t count() const { return m_entries.size(); }
@@ -44,6 +46,12 @@ protected:
 
 private:
     int measuredHeight(const ItemListingRules::Entry& entry, bool focused);
+    /// The entries `area` reaches, widened by `margin` entries on either side: [first, last).
+    std::pair<size_t, size_t> entriesWithin(const QRect& area, size_t margin) const;
+    /// Makes a row for every entry of [first, last) that has none.
+    void bind(size_t first, size_t last);
+    /// The rows beyond the area last asked for, made on a turn of their own.
+    void bindNearby();
     void place(ItemRuleRowView& row, size_t index);
 
     std::vector<ItemListingRules::Entry> m_entries;
@@ -57,6 +65,9 @@ private:
     std::map<std::tuple<bool, bool, bool>, int> m_heights;
     std::map<size_t, ItemRuleRowView*> m_bound;
     std::vector<ItemRuleRowView*> m_spare;
+    /// The area last asked for, and whether the rows near it wait for their turn.
+    QRect m_area;
+    bool m_nearbyPending = false;
 };
 
 } // namespace tovalin

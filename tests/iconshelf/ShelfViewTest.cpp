@@ -7,6 +7,7 @@
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/views/MenuBarAccessView.h"
 #include "iconshelf/views/ShelfStrip.h"
+#include "platform/Workspace.h"
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
@@ -19,6 +20,7 @@
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -252,6 +254,35 @@ TEST_F(ShelfView, ShownAgainItShowsWhatChangedWhileItWasClosed)
     EXPECT_TRUE(qt::AccessibleSelection::isAnnounced(*button("Hidden")));
     settle();
     EXPECT_EQ(cells(), model().filtered().size());
+}
+
+// The content made ahead of the first opening, as the program does after start-up: no window
+// until the click, no scan of its own meanwhile (a return to the program with the permission
+// changed waits for the shelf), and the first opening shows that very content, drawn afresh.
+TEST_F(ShelfView, ContentMadeAheadIsWhatTheFirstOpeningShowsAndScansNothingBeforeIt)
+{
+    launch([](sim::Scenario& scenario) { scenario.options.accessibilityTrusted = false; });
+    shelf().prepareContent();
+    const auto made = QApplication::allWidgets();
+    std::vector<MenuBarAccessView*> views;
+    for (auto* widget : made)
+        if (auto* view = dynamic_cast<MenuBarAccessView*>(widget))
+            views.push_back(view);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_FALSE(shelf().panel());
+    // A scroll area would have Qt filter every event of the idle program for gestures.
+    EXPECT_TRUE(views.front()->findChildren<QAbstractScrollArea*>().isEmpty());
+    desktop.accessibility().setTrusted(true);
+    env.notifications().post(std::string(platform::kApplicationDidBecomeActive));
+    settle();
+    EXPECT_EQ(count("menubar", "iconShelf scan"), 0);
+
+    clickArrow();
+    settle();
+    EXPECT_FALSE(shelf().contentPrepared());
+    EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](QWidget* widget) { return widget == &view(); }));
+    EXPECT_EQ(cells(), model().filtered().size());
+    EXPECT_GT(cells(), 0u);
 }
 
 TEST_F(ShelfView, ANewQueryOrTierDropsTheKeyboardSelectionSoReturnOpensTheFirstListedItem)

@@ -5,6 +5,7 @@
 #include "platform/qt/AccessibleSelection.h"
 #include "platform/qt/SegmentedControl.h"
 #include "preferences/TierChoice.h"
+#include "preferences/views/ItemRuleRows.h"
 #include "preferences/views/ItemSearchField.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/TierFilterRowBox.h"
@@ -307,6 +308,35 @@ TEST_F(ItemRulesPage, AListOfHundredsMakesRowsOnlyNearWhatItShowsAndEachActsForI
     EXPECT_EQ(names, expected);
     for (auto* row : list().shownRows())
         EXPECT_EQ(row->accessibleName().toStdString(), row->item()->name());
+}
+
+// Rows come in view first: a scroll (or a first showing) makes the rows it shows at once, and the
+// rows a little beyond them on a turn of their own, so what shows is not held up by what does not.
+TEST_F(ItemRulesPage, RowsInViewAreMadeAtOnceAndThoseNearThemOnTheNextTurn)
+{
+    openPage(27, true, true, moreApps(300));
+    auto& scroll = list().scrollArea();
+    auto* bar = scroll.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list must scroll for this test";
+    const auto inView = [&](const ItemRuleRowView* row) {
+        const QRect where(row->mapTo(scroll.viewport(), QPoint(0, 0)), row->size());
+        return where.intersects(scroll.viewport()->rect());
+    };
+    bar->setValue(bar->maximum() / 2);
+    const auto now = list().shownRows();
+    ASSERT_FALSE(now.empty());
+    EXPECT_TRUE(std::all_of(now.begin(), now.end(), inView)) << "rows beyond the view were made at once";
+    const int covered = now.back()->mapTo(scroll.viewport(), QPoint(0, now.back()->height())).y()
+        - now.front()->mapTo(scroll.viewport(), QPoint(0, 0)).y();
+    EXPECT_GE(covered, scroll.viewport()->height()) << "the view is not filled";
+
+    settle();
+    const auto later = list().shownRows();
+    const auto beyond = std::count_if(later.begin(), later.end(), [&](auto* row) { return !inView(row); });
+    EXPECT_GE(beyond, 2 * static_cast<std::ptrdiff_t>(ItemRuleRows::overscan)) << "no rows made on either side";
+    EXPECT_TRUE(std::all_of(now.begin(), now.end(), [&](auto* row) {
+        return std::find(later.begin(), later.end(), row) != later.end();
+    })) << "the rows in view were made again";
 }
 
 TEST_F(ItemRulesPage, ARowsMarksStandRightAfterItsNameAndTheChosenOnesAreAnnouncedSelected)
