@@ -151,7 +151,8 @@ TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpe
         LaunchedRun restarted(settings);
         EXPECT_TRUE(restarted.program.log.contains("menubar", problem));
         const auto tiers = restarted.shelfTiers();
-        EXPECT_TRUE(tiers.at(MenuBarAccessTier::pinned).empty()) << "nothing usable was kept for Tunnel VPN";
+        EXPECT_EQ(tiers.at(MenuBarAccessTier::pinned), std::vector<std::string>{"Tunnel VPN"})
+            << "nothing usable was kept, but the folded bar shows the pinned zone";
 
         // Show All reads the zones afresh and stores them again.
         MenuBarAccessController::shared().close();

@@ -51,16 +51,24 @@ TEST(StandardStreamWriter, AReaderThatStopsReadingHoldsBackNoOneAndWhatWasDroppe
     const auto lines = linesOf(received);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "after the reader came back");
-    const std::string& note = lines[lines.size() - 2];
+    // How often the writer frees room while nobody reads is up to the threads: each run of
+    // dropped lines is counted before the next line that fits.
+    size_t written = 0;
     size_t dropped = 0;
-    ASSERT_EQ(std::sscanf(note.c_str(), "Tovalin: %zu log lines dropped, as nobody read them", &dropped), 1) << note;
-    EXPECT_EQ(note, "Tovalin: " + std::to_string(dropped) + " log lines dropped, as nobody read them");
-    const size_t written = lines.size() - 2;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        size_t count = 0;
+        if (std::sscanf(lines[i].c_str(), "Tovalin: %zu log lines dropped, as nobody read them", &count) == 1) {
+            EXPECT_EQ(lines[i], "Tovalin: " + std::to_string(count) + " log lines dropped, as nobody read them");
+            EXPECT_GT(count, 0u);
+            dropped += count;
+            continue;
+        }
+        ASSERT_EQ(lines[i], line) << "line " << i << " arrived whole";
+        ++written;
+    }
     EXPECT_GT(dropped, 0u);
     EXPECT_GT(written, 0u);
     EXPECT_EQ(written + dropped, handedOver) << "every line is written or counted, none twice";
-    for (size_t i = 0; i < written; ++i)
-        ASSERT_EQ(lines[i], line) << "line " << i << " arrived whole and in order";
 }
 
 } // namespace
