@@ -593,37 +593,14 @@ std::string barLineBreach(const std::string& line)
     return breach;
 }
 
-/// Judges every layout the bar commits once the program's bar exists as a person sees it: its bar
-/// line, and whether a notice under the arrow shows.
-class BarLineJudge {
-public:
-    explicit BarLineJudge(sim::SimulatedDesktop& desktop)
-        : m_desktop(desktop)
-        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] { judge(); }))
-    {
-    }
-
-    void judge()
-    {
-        if (!Environment::current().has<StatusBarController>())
-            return;
-        ++m_judged;
-        const auto line = m_desktop.menuBarText();
-        auto found = barLineBreach(line);
-        if (StatusBarController::shared().calibration().noticePanel().kind())
-            found += "a notice shows; ";
-        if (!found.empty())
-            m_breaches += found + "in " + line + "\n";
-    }
-    const std::string& breaches() const { return m_breaches; }
-    int judged() const { return m_judged; }
-
-private:
-    const sim::SimulatedDesktop& m_desktop;
-    std::string m_breaches;
-    int m_judged = 0;
-    platform::Subscription m_subscription;
-};
+/// A person's judgement of the bar: its line, and whether a notice under the arrow shows.
+std::string barLineAndNoticeBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar)
+{
+    auto found = barLineBreach(desktop.menuBarText());
+    if (bar.calibration().noticePanel().kind())
+        found += "a notice shows; ";
+    return found;
+}
 
 /// One application with a single item between the fold separator and the arrow (beside the pinned
 /// Tunnel VPN), installed between two runs or launched during the second.
@@ -665,7 +642,7 @@ TEST_P(FoldAfterRestartWithANewPinnedItem, StaysFoldedWithNothingHiddenInViewAnd
         ASSERT_EQ(barLineBreach(first.program.desktop.menuBarText()), "") << first.program.desktop.menuBarText();
     });
     ProgramLife run(settings, withNewPinnedItem(GetParam()));
-    BarLineJudge judge(run.program.desktop);
+    EveryLayoutJudge judge(run.program.desktop, barLineAndNoticeBreach);
     run.launch();
     if (!GetParam().betweenRuns) {
         ASSERT_TRUE(run.program.desktop.launch(kNewPinned));

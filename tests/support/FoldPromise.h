@@ -9,6 +9,7 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -114,20 +115,28 @@ inline std::string shownLayoutBreach(const sim::SimulatedDesktop& desktop, Statu
     return foldPromiseBreach(desktop, bar);
 }
 
-/// Judges every layout the bar commits once the program's bar exists, as it is shown, and keeps
-/// what broke with the bar line that showed it.
+/// Judges every layout the bar commits once the program's bar exists, as it is shown (by
+/// `shownLayoutBreach` unless another judgement is given), and keeps what broke with the bar line
+/// that showed it.
 class EveryLayoutJudge {
 public:
-    explicit EveryLayoutJudge(sim::SimulatedDesktop& desktop)
+    using Breach = std::function<std::string(const sim::SimulatedDesktop&, StatusBarController&)>;
+
+    explicit EveryLayoutJudge(sim::SimulatedDesktop& desktop, Breach breach = shownLayoutBreach)
         : m_desktop(desktop)
-        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] {
-            if (!Environment::current().has<StatusBarController>())
-                return;
-            ++m_judged;
-            if (const auto found = shownLayoutBreach(m_desktop, StatusBarController::shared()); !found.empty())
-                m_breaches += found + "in " + m_desktop.menuBarText() + "\n";
-        }))
+        , m_breach(std::move(breach))
+        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] { judge(); }))
     {
+    }
+
+    /// Judges the layout shown now.
+    void judge()
+    {
+        if (!Environment::current().has<StatusBarController>())
+            return;
+        ++m_judged;
+        if (const auto found = m_breach(m_desktop, StatusBarController::shared()); !found.empty())
+            m_breaches += found + "in " + m_desktop.menuBarText() + "\n";
     }
 
     const std::string& breaches() const { return m_breaches; }
@@ -136,6 +145,7 @@ public:
 
 private:
     const sim::SimulatedDesktop& m_desktop;
+    Breach m_breach;
     std::string m_breaches;
     int m_judged = 0;
     platform::Subscription m_subscription;
