@@ -19,22 +19,22 @@ const std::string kFront = "1512x982@0,0\tcom.example.front";
 const std::string kRecovering = "1512x982@0,0\tcom.example.mail";
 
 struct SettlementCase {
-    const char* name;
-    double length;
-    bool hitMenus;
-    bool hitEjection;
-    std::optional<double> recordedCliff;
-    bool ejectionCliffHere;
-    bool recovery;
+    const char* name = "";
+    double length = 0;
+    bool hitMenus = false;
+    bool hitEjection = false;
+    std::optional<double> recordedCliff{};
+    bool ejectionCliffHere = false;
+    bool recovery = false;
     // What the settlement says.
-    bool hidesNothing;
-    std::optional<double> screenCliff;
-    Ejection ejection;
-    bool menuLimited;
-    std::optional<std::string> endedOnMenusKey;
-    std::optional<std::string> lengthKey;
-    MenuLimit menuLimit;
-    bool keptForMenus;
+    bool hidesNothing = false;
+    std::optional<double> screenCliff{};
+    Ejection ejection = Ejection::keep;
+    bool menuLimited = false;
+    std::optional<std::string> endedOnMenusKey{};
+    std::optional<std::string> lengthKey{};
+    MenuLimit menuLimit = MenuLimit::keep;
+    bool keptForMenus = false;
 };
 
 SearchEndReading reading(const SettlementCase& c)
@@ -58,28 +58,77 @@ SearchEndReading reading(const SettlementCase& c)
 TEST(SearchSettlement, RecordsTheCliffAndTheLengthOfTheApplicationItSettledFor)
 {
     const SettlementCase cases[] = {
-        {"a length that hides nothing settles nothing: the search gives up", 32, false, false, 700.0, true, true, true,
-            std::nullopt, Ejection::keep, false, std::nullopt, std::nullopt, MenuLimit::keep, false},
-        {"laid out to the end: the cliff rises, an ejection cliff here goes", 740, false, false, 700.0, true, false,
-            false, 740.0, Ejection::forget, false, std::nullopt, std::nullopt, MenuLimit::keep, false},
-        {"laid out to the end with no ejection cliff here: none to forget", 680, false, false, 700.0, false, false,
-            false, 700.0, Ejection::keep, false, std::nullopt, std::nullopt, MenuLimit::keep, false},
-        {"ejected: the cliff and the ejection cliff are the length", 600, false, true, 700.0, false, false, false,
-            600.0, Ejection::record, false, std::nullopt, std::nullopt, MenuLimit::keep, false},
-        {"the menus with a record: the record stands, the length is the front application's", 650, true, false, 700.0,
-            true, false, false, 700.0, Ejection::keep, true, std::nullopt, std::nullopt, MenuLimit::keep, false},
-        {"the menus alone, no record: kept for the front application, menu-limited, no second search", 650, true, false,
-            std::nullopt, false, false, false, std::nullopt, Ejection::keep, true, kFront, kFront, MenuLimit::mark,
-            true},
-        {"the recovery's search the menus stopped: its application's length, menu-limited", 650, true, false, 700.0,
-            false, true, false, 700.0, Ejection::keep, true, std::nullopt, kRecovering, MenuLimit::mark, false},
-        {"the recovery's search the menus alone stopped: no second search for its application", 650, true, false,
-            std::nullopt, false, true, false, std::nullopt, Ejection::keep, true, kRecovering, kRecovering,
-            MenuLimit::mark, false},
-        {"the recovery's search that met ejection: the limit goes", 600, true, true, 700.0, false, true, false, 600.0,
-            Ejection::record, false, std::nullopt, kRecovering, MenuLimit::clear, false},
-        {"the recovery's search laid out to the end: the length, the limit left", 720, false, false, std::nullopt,
-            false, true, false, 720.0, Ejection::keep, false, std::nullopt, kRecovering, MenuLimit::keep, false},
+        {.name = "a length that hides nothing settles nothing: the search gives up",
+            .length = 32,
+            .recordedCliff = 700.0,
+            .ejectionCliffHere = true,
+            .recovery = true,
+            .hidesNothing = true},
+        {.name = "laid out to the end: the cliff rises, an ejection cliff here goes",
+            .length = 740,
+            .recordedCliff = 700.0,
+            .ejectionCliffHere = true,
+            .screenCliff = 740.0,
+            .ejection = Ejection::forget},
+        {.name = "laid out to the end with no ejection cliff here: none to forget",
+            .length = 680,
+            .recordedCliff = 700.0,
+            .screenCliff = 700.0,
+            .ejection = Ejection::keep},
+        {.name = "ejected: the cliff and the ejection cliff are the length",
+            .length = 600,
+            .hitEjection = true,
+            .recordedCliff = 700.0,
+            .screenCliff = 600.0,
+            .ejection = Ejection::record},
+        {.name = "the menus with a record: the record stands, the length is the front application's",
+            .length = 650,
+            .hitMenus = true,
+            .recordedCliff = 700.0,
+            .ejectionCliffHere = true,
+            .screenCliff = 700.0,
+            .menuLimited = true},
+        {.name = "the menus alone, no record: kept for the front application, menu-limited, no second search",
+            .length = 650,
+            .hitMenus = true,
+            .menuLimited = true,
+            .endedOnMenusKey = kFront,
+            .lengthKey = kFront,
+            .menuLimit = MenuLimit::mark,
+            .keptForMenus = true},
+        {.name = "the recovery's search the menus stopped: its application's length, menu-limited",
+            .length = 650,
+            .hitMenus = true,
+            .recordedCliff = 700.0,
+            .recovery = true,
+            .screenCliff = 700.0,
+            .menuLimited = true,
+            .lengthKey = kRecovering,
+            .menuLimit = MenuLimit::mark},
+        {.name = "the recovery's search the menus alone stopped: no second search for its application",
+            .length = 650,
+            .hitMenus = true,
+            .recovery = true,
+            .menuLimited = true,
+            .endedOnMenusKey = kRecovering,
+            .lengthKey = kRecovering,
+            .menuLimit = MenuLimit::mark},
+        {.name = "the recovery's search that met ejection: the limit goes",
+            .length = 600,
+            .hitMenus = true,
+            .hitEjection = true,
+            .recordedCliff = 700.0,
+            .recovery = true,
+            .screenCliff = 600.0,
+            .ejection = Ejection::record,
+            .lengthKey = kRecovering,
+            .menuLimit = MenuLimit::clear},
+        {.name = "the recovery's search laid out to the end: the length, the limit left",
+            .length = 720,
+            .recovery = true,
+            .screenCliff = 720.0,
+            .lengthKey = kRecovering,
+            .menuLimit = MenuLimit::keep},
     };
     for (const auto& c : cases) {
         const auto s = settleSearch(reading(c));

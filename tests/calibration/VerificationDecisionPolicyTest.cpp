@@ -18,21 +18,36 @@ using Action = VerifiedLayoutSteps::Action;
 TEST(VerificationDecision, AFoldReadingIsJudgedRereadOrSentToTheOrderRepair)
 {
     struct Case {
-        const char* name;
-        FoldReading reading;
-        Outcome outcome;
+        const char* name = "";
+        FoldReading reading{};
+        Outcome outcome = Outcome::judge;
     };
     const Case cases[] = {
-        {"unusable on the first attempt: read again", {false, false, false, false, false, 0}, Outcome::reread},
-        {"unusable on the last reread attempt: read again", {false, false, false, false, false, 1}, Outcome::reread},
-        {"unusable after the rereads: unread", {false, false, false, false, false, 2}, Outcome::unread},
-        {"unusable, whatever the order says", {false, true, false, true, false, 2}, Outcome::unread},
-        {"in order and nothing pushed off: judged", {true, true, true, false, false, 0}, Outcome::judge},
-        {"order unknown: judged", {true, false, false, false, false, 0}, Outcome::judge},
-        {"the fold separator right of the arrow: out of place", {true, true, false, false, false, 0},
-            Outcome::arrowOutOfPlace},
-        {"the arrow pushed off: out of place", {true, false, false, true, false, 0}, Outcome::arrowOutOfPlace},
-        {"the arrow pushed off with the fold separator: judged", {true, true, false, true, true, 0}, Outcome::judge},
+        {.name = "unusable on the first attempt: read again",
+            .reading = {.usable = false, .attempt = 0},
+            .outcome = Outcome::reread},
+        {.name = "unusable on the last reread attempt: read again",
+            .reading = {.usable = false, .attempt = 1},
+            .outcome = Outcome::reread},
+        {.name = "unusable after the rereads: unread",
+            .reading = {.usable = false, .attempt = 2},
+            .outcome = Outcome::unread},
+        {.name = "unusable, whatever the order says",
+            .reading = {.usable = false, .orderKnown = true, .arrowPushedOff = true, .attempt = 2},
+            .outcome = Outcome::unread},
+        {.name = "in order and nothing pushed off: judged",
+            .reading = {.usable = true, .orderKnown = true, .separatorLeftOfToggle = true},
+            .outcome = Outcome::judge},
+        {.name = "order unknown: judged", .reading = {.usable = true, .orderKnown = false}, .outcome = Outcome::judge},
+        {.name = "the fold separator right of the arrow: out of place",
+            .reading = {.usable = true, .orderKnown = true, .separatorLeftOfToggle = false},
+            .outcome = Outcome::arrowOutOfPlace},
+        {.name = "the arrow pushed off: out of place",
+            .reading = {.usable = true, .arrowPushedOff = true},
+            .outcome = Outcome::arrowOutOfPlace},
+        {.name = "the arrow pushed off with the fold separator: judged",
+            .reading = {.usable = true, .orderKnown = true, .arrowPushedOff = true, .foldPushedOff = true},
+            .outcome = Outcome::judge},
     };
     for (const auto& c : cases)
         EXPECT_EQ(foldReadingOutcome(c.reading), c.outcome) << c.name;
@@ -41,49 +56,90 @@ TEST(VerificationDecision, AFoldReadingIsJudgedRereadOrSentToTheOrderRepair)
 TEST(VerificationDecision, EachVerdictTakesItsSteps)
 {
     struct Case {
-        const char* name;
-        VerifiedLayoutReading reading;
-        Action action;
-        bool forgetUnjudgedRoom;
-        bool noteBadUpperBound;
-        bool checkUnderfold;
+        const char* name = "";
+        VerifiedLayoutReading reading{};
+        Action action = Action::none;
+        bool forgetUnjudgedRoom = false;
+        bool noteBadUpperBound = false;
+        bool checkUnderfold = false;
     };
-    // verdict, menusGaveWay, foldTail, baselineLengthUnchanged, baselineFrontUnchanged,
-    // rebaselinePending, measurementFresh, attempt
     const Case cases[] = {
-        {"laid out: checked for an underfold, then recovered",
-            {Verdict::laidOut, false, false, false, false, false, true, 0}, Action::recover, true, false, true},
-        {"laid out with a fold tail: the tail stands", {Verdict::laidOut, false, true, false, false, false, true, 0},
-            Action::recover, true, false, true},
-        {"ejected with a fold tail: the tail goes first", {Verdict::ejected, false, true, false, false, false, true, 0},
-            Action::revertFoldTail, false, false, false},
-        {"menus gave way with a fold tail: the tail goes first",
-            {Verdict::menusEvicted, true, true, false, false, false, true, 0}, Action::revertFoldTail, false, false,
-            false},
-        {"ejected: recovered", {Verdict::ejected, false, false, false, false, false, true, 0}, Action::recover, true,
-            false, false},
-        {"underfold: recovered", {Verdict::underfold, false, false, false, false, false, true, 0}, Action::recover,
-            true, false, false},
-        {"menus gave way to an own item: a bad upper bound, recovered",
-            {Verdict::menusEvicted, true, false, true, true, false, true, 0}, Action::recover, true, true, false},
-        {"the gap moved at the same length and application: adopted",
-            {Verdict::menusEvicted, false, false, true, true, false, true, 0}, Action::adoptGap, false, false, false},
-        {"the gap moved at another length: a bad upper bound",
-            {Verdict::menusEvicted, false, false, false, true, false, true, 0}, Action::recover, true, true, false},
-        {"the gap moved for another application: a bad upper bound",
-            {Verdict::menusEvicted, false, false, true, false, false, true, 0}, Action::recover, true, true, false},
-        {"unjudged: the fold is looked at", {Verdict::unknown, false, false, false, false, false, true, 0},
-            Action::judgeUnjudgedFold, false, false, false},
-        {"shifted: the fold is looked at", {Verdict::shifted, false, false, false, false, false, true, 0},
-            Action::judgeUnjudgedFold, false, false, false},
-        {"unjudged in the quiet window: nothing", {Verdict::unknown, false, false, false, false, true, true, 0},
-            Action::none, false, false, false},
-        {"unjudged on stale frames: nothing", {Verdict::shifted, false, false, false, false, false, false, 0},
-            Action::none, false, false, false},
-        {"unread: read again", {Verdict::unread, false, false, false, false, false, true, 1}, Action::reread, true,
-            false, false},
-        {"untracked after the rereads: nothing", {Verdict::untracked, false, false, false, false, false, true, 2},
-            Action::none, true, false, false},
+        {.name = "laid out: checked for an underfold, then recovered",
+            .reading = {.verdict = Verdict::laidOut, .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true,
+            .checkUnderfold = true},
+        {.name = "laid out with a fold tail: the tail stands",
+            .reading = {.verdict = Verdict::laidOut, .foldTail = true, .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true,
+            .checkUnderfold = true},
+        {.name = "ejected with a fold tail: the tail goes first",
+            .reading = {.verdict = Verdict::ejected, .foldTail = true, .measurementFresh = true},
+            .action = Action::revertFoldTail},
+        {.name = "menus gave way with a fold tail: the tail goes first",
+            .reading
+            = {.verdict = Verdict::menusEvicted, .menusGaveWay = true, .foldTail = true, .measurementFresh = true},
+            .action = Action::revertFoldTail},
+        {.name = "ejected: recovered",
+            .reading = {.verdict = Verdict::ejected, .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true},
+        {.name = "underfold: recovered",
+            .reading = {.verdict = Verdict::underfold, .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true},
+        {.name = "menus gave way to an own item: a bad upper bound, recovered",
+            .reading = {.verdict = Verdict::menusEvicted,
+                .menusGaveWay = true,
+                .baselineLengthUnchanged = true,
+                .baselineFrontUnchanged = true,
+                .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true,
+            .noteBadUpperBound = true},
+        {.name = "the gap moved at the same length and application: adopted",
+            .reading = {.verdict = Verdict::menusEvicted,
+                .baselineLengthUnchanged = true,
+                .baselineFrontUnchanged = true,
+                .measurementFresh = true},
+            .action = Action::adoptGap},
+        {.name = "the gap moved at another length: a bad upper bound",
+            .reading = {.verdict = Verdict::menusEvicted,
+                .baselineLengthUnchanged = false,
+                .baselineFrontUnchanged = true,
+                .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true,
+            .noteBadUpperBound = true},
+        {.name = "the gap moved for another application: a bad upper bound",
+            .reading = {.verdict = Verdict::menusEvicted,
+                .baselineLengthUnchanged = true,
+                .baselineFrontUnchanged = false,
+                .measurementFresh = true},
+            .action = Action::recover,
+            .forgetUnjudgedRoom = true,
+            .noteBadUpperBound = true},
+        {.name = "unjudged: the fold is looked at",
+            .reading = {.verdict = Verdict::unknown, .measurementFresh = true},
+            .action = Action::judgeUnjudgedFold},
+        {.name = "shifted: the fold is looked at",
+            .reading = {.verdict = Verdict::shifted, .measurementFresh = true},
+            .action = Action::judgeUnjudgedFold},
+        {.name = "unjudged in the quiet window: nothing",
+            .reading = {.verdict = Verdict::unknown, .rebaselinePending = true, .measurementFresh = true},
+            .action = Action::none},
+        {.name = "unjudged on stale frames: nothing",
+            .reading = {.verdict = Verdict::shifted, .measurementFresh = false},
+            .action = Action::none},
+        {.name = "unread: read again",
+            .reading = {.verdict = Verdict::unread, .measurementFresh = true, .attempt = 1},
+            .action = Action::reread,
+            .forgetUnjudgedRoom = true},
+        {.name = "untracked after the rereads: nothing",
+            .reading = {.verdict = Verdict::untracked, .measurementFresh = true, .attempt = 2},
+            .action = Action::none,
+            .forgetUnjudgedRoom = true},
     };
     for (const auto& c : cases) {
         const auto steps = stepsForVerdict(c.reading);
