@@ -8,6 +8,7 @@
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
 #include "platform/sim/VirtualRunLoop.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -84,14 +85,11 @@ class KeptItemPositionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-kept-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         file = sim::KeptItemPositions::besideSettings(dir / "tovalin" / "com.zellaklabs.tovalin.direct.plist");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    tovalin::testing::TemporaryFolder folder{"tovalin-kept"};
+    const fs::path dir = folder.path();
     fs::path file;
 };
 

@@ -4,6 +4,7 @@
 #include "app/OnboardingStore.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +60,7 @@ TEST(SettingsMerge, KeysChangedHereWinAndEveryOtherTakesTheFile)
 
 class TwoStoresOnOneFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-shared-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "com.example.test.plist";
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { file = dir / "com.example.test.plist"; }
 
     PlistUserDefaults open()
     {
@@ -80,7 +74,8 @@ protected:
         return decodePlist(bytes.str()).value_or(PropertyValue::Dictionary{});
     }
 
-    fs::path dir;
+    tovalin::testing::TemporaryFolder folder{"tovalin-shared"};
+    const fs::path dir = folder.path();
     fs::path file;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/MainQueue.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -170,9 +171,6 @@ class SettingsWriter : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-writer-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         file = dir / "com.example.test.plist";
         gate.mainThread = std::this_thread::get_id();
         gate.file = file;
@@ -183,7 +181,6 @@ protected:
     {
         setAtomicWriteProbe(nullptr);
         g_gate = nullptr;
-        fs::remove_all(dir);
     }
 
     PlistUserDefaults open(HandTurnedQueue& queue, PlistUserDefaults::Options options = {})
@@ -193,7 +190,8 @@ protected:
     }
 
     WriterGate gate;
-    fs::path dir;
+    tovalin::testing::TemporaryFolder folder{"tovalin-writer"};
+    const fs::path dir = folder.path();
     fs::path file;
     std::vector<std::string> reports;
 };

@@ -5,6 +5,7 @@
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
 #include "tests/support/ProgramLife.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 
 class ArrangementAfterRestart : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-arrangement-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     /// The folded bar shows `name` in the pinned zone: in view, between the fold and the arrow.
     static ::testing::AssertionResult pinnedInView(testing::ProgramLife& life, const std::string& name)
     {
@@ -44,7 +37,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    fs::path dir;
+    tovalin::testing::TemporaryFolder folder{"tovalin-arrangement"};
+    const fs::path dir = folder.path();
 };
 
 TEST_F(ArrangementAfterRestart, AnIconDraggedIntoThePinnedZoneStaysInViewOnTheFoldedBar)

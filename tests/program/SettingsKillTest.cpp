@@ -19,6 +19,7 @@
 #include "program/AppDelegate.h"
 #include "program/Composition.h"
 #include "tests/support/DesktopScenarios.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -126,15 +127,12 @@ class StoredSettingsUnderKill : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-kill-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         file = dir / "settings" / "com.example.tovalin.plist";
         fs::create_directories(file.parent_path());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    tovalin::testing::TemporaryFolder folder{"tovalin-kill"};
+    const fs::path dir = folder.path();
     fs::path file;
 };
 
