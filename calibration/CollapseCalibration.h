@@ -341,6 +341,9 @@ private:
     /// The left edge of the item beside the crossed divider when it is a folded item still in view
     /// rather than an own item that fills the fold.
     std::optional<double> foldedItemBesideCrossedDivider() const;
+    /// With no folded item in view between the divider and the fold's own items, the left edge of
+    /// the leftmost item in view left of the divider; absent otherwise.
+    std::optional<double> hiddenItemsLeftEdgeBesideFold() const;
     /// Starts or defers a search; false when refused. A forced one ignores a cliff record.
     bool beginCliffSearch(bool force) { return m_cliffSearch.begin(force); }
 

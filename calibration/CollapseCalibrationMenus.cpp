@@ -278,6 +278,24 @@ std::optional<double> CollapseCalibration::itemBesideCrossedDivider() const
     return beside;
 }
 
+std::optional<double> CollapseCalibration::hiddenItemsLeftEdgeBesideFold() const
+{
+    const auto divider = m_host.dividerButtonRect();
+    const auto own = shownFoldItemsLeftEdge();
+    if (!divider || !own)
+        return std::nullopt;
+    const auto windows = m_host.windowsBesideFoldSeparator();
+    std::optional<double> left;
+    for (const auto& window : windows) {
+        // A folded item in view between the divider and the fold: the divider moves with it.
+        if (window.minX() >= divider->maxX() - kMenusOverlapTolerance && window.maxX() <= *own + kMenusOverlapTolerance)
+            return std::nullopt;
+        if (window.maxX() <= divider->minX() + kMenusOverlapTolerance)
+            left = std::min(left.value_or(window.minX()), window.minX());
+    }
+    return left;
+}
+
 std::optional<double> CollapseCalibration::foldedItemBesideCrossedDivider() const
 {
     // Beside an own item, nothing in view stands between the divider and the fold.

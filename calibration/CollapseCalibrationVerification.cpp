@@ -373,6 +373,9 @@ double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
     // beside it are wider than those, and beside one narrow item it shrinks, check after check.
     // Fitted to the room's left, it comes to where the divider stands and pushes the divider and
     // those items past that place at every check, until the divider is pushed off beside the menus.
+    // With nothing folded, the divider stands beside the placeholder and would be pushed by no more
+    // than its own width at each check: the placeholder comes instead to where the leftmost hidden
+    // item in view stands (the menus end left of every item in view).
     // Pushed off where it crossed the menus' end, the divider stands in the chevron's room: the
     // placeholder fitted to it would cross there too, and long enough, make the menus give way.
     // The folded item in view beside it stands clear of that room, and the placeholder takes its
@@ -380,7 +383,11 @@ double CollapseCalibration::menusEndLeftOfDivider(double dividerEnd) const
     const auto divider = m_host.dividerButtonRect();
     if (!divider)
         return dividerEnd;
-    const double reach = dividerInView() ? divider->minX() : foldedItemBesideCrossedDivider().value_or(divider->minX());
+    double reach = divider->minX();
+    if (dividerInView())
+        reach = hiddenItemsLeftEdgeBesideFold().value_or(reach);
+    else if (const auto beside = foldedItemBesideCrossedDivider())
+        reach = *beside;
     return std::min(dividerEnd, reach - Policy::overflowChevronRoom);
 }
 

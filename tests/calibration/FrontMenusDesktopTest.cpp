@@ -385,6 +385,30 @@ TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushe
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }
 
+TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedShortUnreadMenusOnAWideDisplayAreReachedWithinAFewChecks)
+{
+    // Only hidden items, short menus that cannot be read and a fold that reaches half the wide
+    // display: the placeholder takes the rest. Fitted each check to the divider beside it alone,
+    // it grew by the divider's width and spacing, and left the hidden items in view for minutes.
+    start([](sim::Scenario& s) {
+        s.screens = sim::ScreenArrangement::added(s.screens, 2560, 1440, sim::ScreenSide::right);
+        s.options.statusItemScreen = 1;
+        s.options.accessibilityTrusted = false;
+        s.frontApplication = "com.example.weixin";
+        const double fold = s.ownPreferredPositions.at("tovalin_separator");
+        const double divider = s.ownPreferredPositions.at("tovalin_always_hidden_separator");
+        for (auto& app : s.apps)
+            for (auto& item : app.items)
+                if (item.position && *item.position > fold && *item.position < divider)
+                    item.position = *item.position + (divider - fold);
+    });
+    loop.advance(30);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
+    // Each fit moves every item left of the placeholder: a few reach the menus, not one a check.
+    EXPECT_LE(lines("placeholder collapsed length="), 4) << barText();
+}
+
 TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedTheDividerPushedOffBesideThePlaceholderLeavesItAtRestOnAWideDisplay)
 {
     // Only hidden items, short menus that cannot be read and a fold too short to reach them: the
