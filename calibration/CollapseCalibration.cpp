@@ -111,14 +111,11 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseReferenceCapturedAt.reset();
     m_state.collapseReferenceWasShort = false;
     m_state.collapseJudgedBySavedGap = false;
-    m_state.collapseDidStepDown = false;
-    m_state.collapseRecoverySearch = false;
-    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
-    m_state.collapseRecoveryTrigger.reset();
+    m_state.recovery.resetForNewScreens();
     m_state.cliffVerifiedLength.reset();
     m_host.forgetCollapseFrontmostID();
     if (!now.connected.empty()) {
-        m_state.budget.keepScreens(now.connected);
+        m_state.recovery.budget.keepScreens(now.connected);
         auto keepConnected = [&](auto& collection) {
             std::erase_if(collection, [&](const auto& entry) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
@@ -275,7 +272,7 @@ void CollapseCalibration::resetCollapseNotices()
 
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)
 {
-    m_state.budget.forgetApplication(lowercasedBundleID);
+    m_state.recovery.budget.forgetApplication(lowercasedBundleID);
     m_cliffSearch.noteBarChanged();
     std::erase_if(m_state.collapseMenusNoticeIsPartial,
         [&](const std::string& key) { return Policy::CollapseLengthCache::bundlePart(key) == lowercasedBundleID; });

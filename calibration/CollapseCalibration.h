@@ -5,6 +5,7 @@
 #include "calibration/CollapseBudgetPolicy.h"
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/CollapseRecoverySession.h"
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
@@ -289,13 +290,10 @@ private:
         std::optional<double> collapseReferenceToggle;
         bool collapseReferenceWasShort = false;
         std::optional<double> collapseReferenceCapturedAt;
-        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
-            = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool collapseJudgedBySavedGap = false;
-        bool collapseDidStepDown = false;
-        bool collapseRecoverySearch = false;
-        /// The application on its screen whose recovery started the running search.
-        std::optional<RecoveryTrigger> collapseRecoveryTrigger;
+        /// The recovery session of the front application on the arrow's screen, and what recovery
+        /// spent per application on each screen.
+        CollapseRecoverySession recovery;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
         std::set<std::string> collapseMenusNoticeIsPartial;
@@ -307,7 +305,6 @@ private:
         std::map<std::string, std::string> collapseVerifiedAFrontmostByScreen;
         std::map<std::string, double> collapseGapBaselineLengthByScreen;
         std::map<std::string, std::string> collapseGapBaselineFrontmostByScreen;
-        CollapseRecoveryBudget budget;
         /// The length of the last layout verified good.
         std::optional<double> cliffVerifiedLength;
     };
@@ -539,9 +536,6 @@ private:
     /// Sampling ticks left until the next look at the front application's menus while folded or
     /// on the shelf (`watchFrontMenus`); absent when no look is due.
     std::optional<int> m_frontMenusWatchTicks;
-    /// The application key whose fold stands at its least length because the menus reach the fold
-    /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
-    std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
     /// By application key: the menus' end last read through Accessibility, which stands in for a

@@ -29,19 +29,19 @@ Policy::CollapsedApplyFacts CollapseCalibration::collapsedApplyFacts(std::string
     facts.cliffRecordExists = hasCliffRecord();
     facts.knownGoodMinExists = m_state.memory.lengths.knownGoodMin(screen).has_value();
     facts.probeLengthPending = m_state.collapseProbeLength.has_value();
-    facts.recoveryPhase = m_state.collapseRecoveryPhase;
+    facts.recoveryPhase = m_state.recovery.collapseRecoveryPhase;
     return facts;
 }
 
 CollapseCalibration::RecoverySearch CollapseCalibration::recoverySearch() const
 {
-    return RecoverySearch{m_state.collapseRecoverySearch, m_state.collapseRecoveryTrigger};
+    const auto& recovery = m_state.recovery;
+    return RecoverySearch{recovery.collapseRecoverySearch, recovery.collapseRecoveryTrigger};
 }
 
 void CollapseCalibration::endRecoverySearch()
 {
-    m_state.collapseRecoverySearch = false;
-    m_state.collapseRecoveryTrigger.reset();
+    m_state.recovery.endSearch();
 }
 
 void CollapseCalibration::recordScreenCliff(const CliffRecord& record)

@@ -187,7 +187,7 @@ bool CollapseCalibration::prepareLayoutForVerdict(VerifyRun& run)
     // Held at its least length beside menus that reach it, the fold moved its own edge when it
     // shrank: only menus giving way to it now say anything.
     return run.menusGaveWay || !menus.read() || run.length > Policy::cliffBaselineLength + 1
-        || m_foldHeldWithoutRoom != Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
+        || m_state.recovery.foldHeldWithoutRoom != Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
 }
 
 void CollapseCalibration::judgeLayout(VerifyRun& run)
@@ -209,8 +209,8 @@ void CollapseCalibration::judgeLayout(VerifyRun& run)
         + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
         + " edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
         + " toggle=" + (run.sample.toggleAnchor ? LogNumber::whole(*run.sample.toggleAnchor) : std::string("-1"))
-        + " stepped=" + boolText(m_state.collapseDidStepDown)
-        + " phase=" + std::string(Policy::text(m_state.collapseRecoveryPhase)) + " " + m_shelfDivider.signalText());
+        + " stepped=" + boolText(m_state.recovery.collapseDidStepDown) + " phase="
+        + std::string(Policy::text(m_state.recovery.collapseRecoveryPhase)) + " " + m_shelfDivider.signalText());
 }
 
 Policy::VerifiedLayoutReading CollapseCalibration::readVerifiedLayout(VerifyRun& run, int attempt)
@@ -288,13 +288,13 @@ void CollapseCalibration::judgeUnjudgedFold(VerifyRun& run)
 
 void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
 {
-    auto& bad = m_state.budget.badUpperBoundByApp;
+    auto& bad = m_state.recovery.budget.badUpperBoundByApp;
     const auto found = bad.find(run.key);
     const auto existing = found == bad.end() ? std::nullopt : std::optional<double>(found->second);
     const auto noted = Policy::notedBadUpperBound(existing, run.length);
     if (noted && noted != existing) {
         bad[run.key] = *noted;
-        m_state.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
+        m_state.recovery.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
     }
 }
 
@@ -360,7 +360,7 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
         forgetStaleMenuLimit(run);
     if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys.contains(run.key),
-            m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
+            m_state.recovery.didSearch(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
 }
@@ -472,9 +472,7 @@ void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
         + " frontmost=" + run.front);
     m_state.memory.menuLimitedKeys.erase(run.key);
     CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
-    m_state.budget.didSearch.erase(run.key);
-    m_state.budget.didStep.erase(run.key);
-    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    m_state.recovery.forgetSpent(run.key);
 }
 
 Policy::SeparatorLayoutVerdict CollapseCalibration::judgeKeptGap(
