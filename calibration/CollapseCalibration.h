@@ -155,7 +155,7 @@ public:
     /// The front application's bundle identifier ("none" without one).
     std::string frontmostBundleID() const;
     /// A cliff record exists, of whatever arrangement.
-    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    bool hasCliffRecord() const { return m_state.memory.cliffCache().has_value(); }
     /// The cliff recorded for the arrangement `configKey`; absent without one.
     std::optional<double> cliffLengthOn(std::string_view configKey) const;
     /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
@@ -498,6 +498,8 @@ private:
     bool watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
+    /// Writes the keys a change of the memory's lengths or gaps touched.
+    void writeMemory(LengthRecordOutcome outcome);
 
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;

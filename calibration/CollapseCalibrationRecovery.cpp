@@ -41,11 +41,11 @@ void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool 
 
 void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
 {
-    const bool menuLimited = m_state.memory.menuLimitedKeys.contains(run.key);
+    const bool menuLimited = m_state.memory.menuLimitedKeys().contains(run.key);
     if (run.upperBound == 0)
         run.upperBound = m_state.memory.collapseUpperBound(screens());
-    const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths.knownGoodMax(run.screen, run.front),
-        m_state.memory.lengths.knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
+    const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths().knownGoodMax(run.screen, run.front),
+        m_state.memory.lengths().knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
     auto& recovery = m_state.recovery;
     const auto decision = Policy::nextCollapseRecovery(run.verdict, run.length, recovery, run.key, candidate,
         kRecoveryLowerBound, Policy::menuEvictionStep, menusRoomForStep(run));
@@ -184,7 +184,7 @@ void CollapseCalibration::stopCollapseRecovery(const std::string& screen, const 
     m_state.recovery.capWithNotice(key);
     const double current = m_host.foldSeparatorLength();
     const auto restore
-        = Policy::lengthToRestoreAppMenus(m_state.memory.lengths.knownGoodMax(screen, bundleID), current);
+        = Policy::lengthToRestoreAppMenus(m_state.memory.lengths().knownGoodMax(screen, bundleID), current);
     auto& shownFor = m_state.collapseMenusNoticeKeys;
     auto& partial = m_state.collapseMenusNoticeIsPartial;
     auto noticeLine = [&](bool shorter) {

@@ -356,10 +356,10 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
             && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
-    if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
+    if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys().contains(run.key)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
         forgetStaleMenuLimit(run);
-    if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys.contains(run.key),
+    if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys().contains(run.key),
             m_state.recovery.didSearch(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
@@ -455,10 +455,10 @@ bool CollapseCalibration::fitPlaceholder(double foldLeadingEdge, double menusRig
 
 void CollapseCalibration::growFoldTailIfMeasured(const VerifyRun& run)
 {
-    if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
+    if (!m_state.memory.lengths().length(run.screen, run.front) && !cliffRecordForThisArrangement())
         return;
     noteCollapseFoldTail(m_state.memory.foldTailBase(run.key).value_or(run.length), run.sample.leadingEdge,
-        run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front, run.screen);
+        run.menusRight, m_state.memory.menuLimitedKeys().contains(run.key), run.front, run.screen);
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
@@ -470,7 +470,7 @@ void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
     MenuBarLog::log("collapse menu limit stale length=" + LogNumber::whole(run.length)
         + " edge=" + LogNumber::whole(run.sample.leadingEdge) + " menusRight=" + LogNumber::whole(run.menusRight)
         + " frontmost=" + run.front);
-    m_state.memory.menuLimitedKeys.erase(run.key);
+    m_state.memory.forgetMenuLimit(run.key);
     CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
     m_state.recovery.forgetSpent(run.key);
 }
@@ -482,7 +482,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::judgeKeptGap(
     const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
     switch (Policy::readKeptGap(verdict, observedGap, beyond)) {
     case Policy::KeptGapReading::confirmed:
-        m_state.memory.lengths.confirmGap(screen);
+        m_state.memory.confirmPinnedGap(screen);
         return verdict;
     case Policy::KeptGapReading::replaced:
         MenuBarLog::log("collapse kept gap replaced gap=" + LogNumber::whole(observedGap)
@@ -512,7 +512,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
     const std::string screen = collapseScreenKey();
     const bool wasShort = s.collapseReferenceWasShort;
     if (const auto unknown
-        = Policy::verdictWhenGapUnknown(wasShort, s.memory.lengths.knownGoodGap(screen).has_value())) {
+        = Policy::verdictWhenGapUnknown(wasShort, s.memory.lengths().knownGoodGap(screen).has_value())) {
         MenuBarLog::log("collapse hold unknown-gap frontmost=" + frontmostBundleID());
         return *unknown;
     }
@@ -522,13 +522,13 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
         rememberPinnedGap(*s.collapseReferenceToggle - *s.collapseReferenceEdge);
     if (!fresh)
         return Verdict::unread;
-    if (const auto gap = s.memory.lengths.knownGoodGap(screen); sample.toggleAnchor && gap) {
+    if (const auto gap = s.memory.lengths().knownGoodGap(screen); sample.toggleAnchor && gap) {
         s.collapseJudgedBySavedGap = true;
         const double observed = *sample.toggleAnchor - sample.arrowFacingEdge;
         const auto verdict = Policy::collapseGapVerdict(
             *gap, observed, length, Policy::separatorPinTolerance, sample.windowWidth, sample.buttonWidth);
-        return s.memory.lengths.gapIsKept(screen) ? judgeKeptGap(verdict, *gap, observed, sample.arrowFacingEdge)
-                                                  : verdict;
+        return s.memory.lengths().gapIsKept(screen) ? judgeKeptGap(verdict, *gap, observed, sample.arrowFacingEdge)
+                                                    : verdict;
     }
     if (!wasShort || !s.collapseReferenceEdge)
         return Verdict::untracked;

@@ -118,3 +118,38 @@ TEST(CollapseRecovery, LengthToRestoreAppMenusMustHideSomethingAndLieBelow)
     EXPECT_EQ(lengthToRestoreAppMenus(32, 100), std::nullopt);
     EXPECT_EQ(lengthToRestoreAppMenus(std::nullopt, 100), std::nullopt);
 }
+
+TEST(CollapseRecovery, ASessionOpensCappedOnlyOnASpentBudgetAndKeepsNothingOfTheLastOne)
+{
+    struct Case {
+        const char* name;
+        bool didStep;
+        bool badBound;
+        bool allowOneStep;
+        Phase expected;
+        bool stepLeft;
+    };
+    const Case cases[] = {
+        {"nothing spent", false, false, false, Phase::observing, false},
+        {"step and search spent", true, false, false, Phase::capped, true},
+        {"a search and a bad bound spend it too", false, true, false, Phase::capped, false},
+        {"one step allowed: the step is given back", true, false, true, Phase::observing, false},
+    };
+    for (const auto& c : cases) {
+        auto s = session(Phase::searched, c.didStep, true);
+        if (c.badBound)
+            s.budget.badUpperBoundByApp[kKey] = 80;
+        s.collapseDidStepDown = true;
+        s.collapseRecoverySearch = true;
+        s.collapseRecoveryTrigger = tovalin::RecoveryTrigger{"Built-in", "com.example.mail"};
+        s.foldHeldWithoutRoom = kKey;
+        s.open(kKey, c.allowOneStep);
+        EXPECT_EQ(s.collapseRecoveryPhase, c.expected) << c.name;
+        EXPECT_EQ(s.didStep(kKey), c.stepLeft) << c.name;
+        EXPECT_TRUE(s.didSearch(kKey)) << c.name;
+        EXPECT_FALSE(
+            s.collapseDidStepDown || s.collapseRecoverySearch || s.collapseRecoveryTrigger || s.foldHeldWithoutRoom)
+            << c.name;
+        EXPECT_TRUE(s.didStep("Built-in\tcom.example.other")) << "another application's budget stays";
+    }
+}
