@@ -16,6 +16,7 @@
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
 #include "statusbar/MenuBarPresentation.h"
+#include "statusbar/PresentationRequest.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,8 +85,8 @@ public:
     const CollapseCalibration& calibration() const { return *m_calibration; }
 
     // --- Published state ----------------------------------------------------------------------
-    const platform::Published<bool>& isExpanded() const { return m_isExpanded; }
-    const platform::Published<bool>& isDeepExpanded() const { return m_isDeepExpanded; }
+    const platform::Published<bool>& isExpanded() const { return m_presentation.isExpanded(); }
+    const platform::Published<bool>& isDeepExpanded() const { return m_presentation.isDeepExpanded(); }
     const platform::Published<bool>& alwaysVisibleAnchorReady() const { return m_alwaysVisibleAnchorReady; }
     const platform::Published<bool>& foldingEffective() const { return m_foldingEffective; }
 
@@ -175,7 +176,7 @@ private:
 
     /// Set once the start-up sequence allows the first collapse.
     bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
-    bool manualPlacement() const { return m_manualPlacement; }
+    bool manualPlacement() const { return m_presentation.request().manualPlacement(); }
     bool iconBarAccessActive() const { return m_iconBarAccessActive; }
     bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
     /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
@@ -342,9 +343,17 @@ private:
     bool refuseUntilOnboarded(std::optional<std::string_view> refusedCollapse = std::nullopt);
     /// "collapse withheld reason=<why> trigger=<the collapse's reason>".
     static void logCollapseWithheld(std::string_view why, std::string_view trigger);
-    /// Publishes the request, restyles the arrow and lays the bar out: the common end of every
-    /// change of presentation.
-    void presentAndApply(bool expanded, bool deep);
+    /// Takes the change of the request and restyles the arrow.
+    void present(PresentationChange change);
+    /// The same, then lays the bar out: the common end of every change of presentation.
+    void presentAndApply(PresentationChange change);
+    /// `expandBar` with the change it takes: the user's expand, or the start of a manual placement.
+    void expandWith(PresentationChange change, bool userInitiated);
+    /// Drops a folded bar to the shelf, without auto-collapse, so the front application's menus
+    /// get back the room the fold took.
+    void releaseFoldForAppMenus();
+    /// Opens every tier once the own items' order was repaired, ending any placement.
+    void openFullyAfterOrderRepair();
     void openFullyAndPresentCoach();
     void refrontPreferencesWindow();
     void scheduleAutoCollapseAfterExpand(bool deep);
@@ -361,8 +370,7 @@ private:
 
     Environment& m_env;
     platform::Liveness m_liveness;
-    platform::Published<bool> m_isExpanded{false};
-    platform::Published<bool> m_isDeepExpanded{false};
+    BarPresentation m_presentation;
     platform::Published<bool> m_alwaysVisibleAnchorReady{true};
     platform::Published<bool> m_foldingEffective{false};
 
@@ -375,7 +383,6 @@ private:
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
     std::vector<platform::Subscription> m_cancellables;
-    bool m_manualPlacement = false;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.
     OnboardingStore::FinishedWatch m_onboardingFinished{m_env.defaults()};
@@ -387,7 +394,6 @@ private:
     ArrowPress m_arrowPress;
     int m_frameLogGeneration = 0;
     std::optional<PlacementZone> m_placementZoneHighlight;
-    bool m_collapseFrontmostQueued = false;
     int m_menuTrackingCount = 0;
     platform::Subscription m_outsideMouseMonitor;
     std::optional<double> m_lastOutsideMouseDown;

@@ -74,9 +74,8 @@ MenuBarPresentationReading StatusBarController::readPresentation() const
     // withheld whatever it answers, and the sampler takes the presentation five times a second.
     const auto order = readAlwaysVisibleAnchor(reading.foldFrame);
     const bool native = order == false && nativeEngineAvailable();
-    reading.presentation
-        = MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, m_onboardingFinished.isFinished(),
-            native, order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
+    reading.presentation = MenuBarVisibilityPolicy::currentPresentation(
+        m_startupCollapseAllowed, m_onboardingFinished.isFinished(), native, order, m_presentation.request());
     return reading;
 }
 
@@ -94,12 +93,12 @@ void StatusBarController::keepOwnItemsVisible()
     const bool highlighted = m_placementZoneHighlight.has_value();
     if (m_statusItem)
         m_statusItem->setVisible(true);
-    const bool physical = MenuBarVisibilityPolicy::usesPhysicalDividers(native, m_manualPlacement, highlighted);
+    const bool physical = MenuBarVisibilityPolicy::usesPhysicalDividers(native, manualPlacement(), highlighted);
     if (m_separatorStatusItem)
         m_separatorStatusItem->setVisible(physical);
     if (m_alwaysHiddenSeparatorStatusItem)
         m_alwaysHiddenSeparatorStatusItem->setVisible(physical);
-    if (!highlighted && native && !m_manualPlacement) {
+    if (!highlighted && native && !manualPlacement()) {
         m_foldPlaceholder->setSuppressed(true);
         if (auto item = m_foldPlaceholder->item())
             item->setVisible(false);
@@ -174,8 +173,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
     const auto& frontmost = facts.frontmost;
 
     const auto readings = calibration.beginApply(facts);
-    if (open)
-        m_collapseFrontmostQueued = false;
+    m_presentation.laidOut(presentation);
 
     const double collapsedLength = facts.calibratedSizing
         ? readings.collapseLength
@@ -183,7 +181,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
         running, sizing, readings.dividerDistance);
-    if (native && (m_manualPlacement || m_placementZoneHighlight))
+    if (native && (manualPlacement() || m_placementZoneHighlight))
         MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
 
     if (native) {
