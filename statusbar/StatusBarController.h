@@ -31,6 +31,8 @@
 namespace tovalin {
 
 class AutoCollapseScheduler;
+struct BarApplyPlan;
+struct MenuBarVisibilityPlan;
 class CollapseCalibration;
 class Environment;
 class FoldPlaceholderController;
@@ -250,9 +252,28 @@ private:
     void updateLanguageStrings();
 
     // Applying the plan (StatusBarControllerApply.cpp).
-    /// Makes the bar match the presentation in force. `completion` gets true when the plan was
-    /// carried out; with the separators it runs before they change.
+    /// Makes the bar match the presentation in force: reads the bar and calibration, judges the
+    /// plan (`planBarApply`), carries it out. `completion` gets true when the plan was carried
+    /// out; with the separators it runs before they change.
     void applyVisibilityNow(std::function<void(bool)> completion = {});
+    /// What an apply read (defined in StatusBarControllerApply.cpp).
+    struct ApplyRead;
+    /// Reads what the plan is judged from; calibration's part of the apply begins here.
+    ApplyRead readForApply();
+    /// Carries the plan out: the engine, the own items, the separators, what is published, the log
+    /// lines and the placeholder, with calibration's steps at their fixed points.
+    void carryOutApply(const ApplyRead& read, const BarApplyPlan& plan, std::function<void(bool)> completion);
+    /// The allow-list engine's step; `completion` gets true at once on the spacers.
+    void runHidingEngine(const BarApplyPlan& plan, std::function<void(bool)> completion);
+    /// The divider's planned length and the one it gets (capped on the shelf).
+    struct DividerLengths {
+        double planned = 0;
+        double target = 0;
+    };
+    DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan);
+    /// Sets both separators' looks and lengths; a fold separator held by a cliff probe keeps both.
+    void setSeparators(const MenuBarVisibilityPlan& plan, double dividerLength, bool holdNormal);
+    void logApply(const ApplyRead& read, const BarApplyPlan& apply, double dividerLength, bool holdNormal) const;
     /// Applies 0.15 s after the last of a burst of calls.
     void scheduleApply();
     /// The collapsed fold placeholder's length for the room the front application's menus leave
