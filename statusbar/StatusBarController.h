@@ -3,6 +3,7 @@
 #include "app/BarCommands.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/FrontMenusEnd.h"
 #include "calibration/PublicCollapseSizing.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
@@ -278,9 +279,11 @@ private:
     void scheduleApply();
     /// The collapsed fold placeholder's length for the room the front application's menus leave
     /// beside a fold separator of `foldLength`; absent when not collapsed on the calibrated sizing
-    /// or when the menus' end cannot be read.
-    std::optional<double> placeholderFit(
-        MenuBarPresentation presentation, MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength);
+    /// or when the menus' end cannot be read. The menus are read here unless `menusRead` brings
+    /// the apply's reading, which the fold's length was fitted to.
+    std::optional<double> placeholderFit(MenuBarPresentation presentation,
+        MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength,
+        const std::optional<FrontMenusEnd>& menusRead);
     /// Sizes the fold placeholder for the front application's menus without laying the rest of
     /// the bar out again (a change of front application that keeps the fold separator's length).
     void refitFoldPlaceholder();

@@ -108,8 +108,8 @@ void StatusBarController::keepOwnItemsVisible()
     }
 }
 
-std::optional<double> StatusBarController::placeholderFit(
-    MenuBarPresentation presentation, PublicCollapseSizing sizing, double foldLength)
+std::optional<double> StatusBarController::placeholderFit(MenuBarPresentation presentation, PublicCollapseSizing sizing,
+    double foldLength, const std::optional<FrontMenusEnd>& menusRead)
 {
     if (presentation != MenuBarPresentation::collapsed || sizing != PublicCollapseSizing::statusRegion
         || !m_separatorStatusItem)
@@ -117,7 +117,7 @@ std::optional<double> StatusBarController::placeholderFit(
     // The fold separator keeps its right edge and grows to the left, so where its leading edge
     // will stand is known before the bar lays it out.
     const auto fold = buttonScreenRect(*m_separatorStatusItem);
-    const auto menus = m_calibration->frontMenusEnd();
+    const auto menus = menusRead ? *menusRead : m_calibration->frontMenusEnd();
     if (!fold || !menus.read())
         return std::nullopt;
     const double leadingEdge = fold->maxX() - foldLength;
@@ -133,7 +133,8 @@ void StatusBarController::refitFoldPlaceholder()
     const auto presentation = currentPresentation();
     const auto sizing
         = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
-    m_foldPlaceholder->setCollapsedFit(placeholderFit(presentation, sizing, m_separatorStatusItem->length()));
+    m_foldPlaceholder->setCollapsedFit(
+        placeholderFit(presentation, sizing, m_separatorStatusItem->length(), std::nullopt));
     m_foldPlaceholder->apply(presentation);
 }
 
@@ -210,7 +211,7 @@ void StatusBarController::carryOutApply(
     logApply(read, plan, divider.target, holdNormal);
 
     m_foldPlaceholder->setCollapsedFit(
-        placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength));
+        placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus));
     m_foldPlaceholder->apply(presentation);
     if (!m_calibration->cliffProbeInFlight())
         scheduleFrameLog("apply");

@@ -48,7 +48,8 @@ public:
     void queueFrontmostChange() override { m_bar.m_presentation.queueFrontmostChange(); }
     double collapseLength(std::string_view bundleID) const override
     {
-        return m_bar.calibration().collapseLength(bundleID);
+        auto& calibration = m_bar.calibration();
+        return calibration.collapseLength(bundleID, calibration.lastMenusRoom(bundleID));
     }
     void readFrontMenusEnd() override
     {
