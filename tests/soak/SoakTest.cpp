@@ -53,9 +53,12 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // reference can judge, and the clock narrows under it: the placeholder is fitted to the room
 // beside Editor's menus, not held at the room it took beside the short ones. In 60831 so many
 // items stand pinned on the notched laptop that the leftmost of them sit behind the notch, open
-// and folded alike, while the fold beside Chat's menus hides what it should.
+// and folded alike, while the fold beside Chat's menus hides what it should. In 50162 every item
+// but the pinned ones is placed hidden, and 微信, whose short menus are never read, comes to the
+// front of the 2560-pt display that holds the bar: the placeholder takes the room beside the fold
+// in a few checks, not by the divider's width at each.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        5138, 7267, 7569, 7917, 9179, 30437, 43342, 60831));
+        5138, 7267, 7569, 7917, 9179, 30437, 43342, 50162, 60831));
 
 } // namespace
