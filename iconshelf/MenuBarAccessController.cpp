@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "app/PreferenceTab.h"
 #include "iconshelf/ExternalMenuAccessSession.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -174,6 +175,13 @@ void MenuBarAccessController::close()
     orderPanelOut();
     removeMonitors();
     bar.endIconBarAccess();
+}
+
+void MenuBarAccessController::organizeInPreferences()
+{
+    close();
+    PreferenceTabs::select(m_env.defaults(), PreferenceTab::items);
+    StatusBarController::shared().openPreferences();
 }
 
 void MenuBarAccessController::updateTitle()

@@ -71,6 +71,8 @@ public:
     void updateTitle();
     /// The panel's close request: closes the shelf; the panel itself is only ordered out.
     bool windowShouldClose();
+    /// "Organize": closes the shelf and opens the preferences on their Menu Bar Items tab.
+    void organizeInPreferences();
 
     // --- Activation and recovery (MenuBarAccessControllerActivation.cpp) ---------------------------
     /// Opens the menu of the keyboard-selected item, else of the first listed one.
