@@ -32,13 +32,14 @@ template <class Collection> void keepConnected(Collection& collection, const std
 
 } // namespace
 
-double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-    std::optional<double> probeLength, std::optional<double> cliffFallback, std::optional<double> menusRoom) const
+Policy::CollapseLengthChoice CalibrationMemory::collapseLength(std::string_view bundleID,
+    const CalibrationScreens& screens, std::optional<Policy::CollapseLengthChoice> probe,
+    std::optional<double> cliffFallback, std::optional<double> menusRoom) const
 {
     const auto key = Cache::key(screens.collapseKey, bundleID);
     const auto tail = foldTails.find(key);
     Policy::CollapseLengthParts parts;
-    parts.trialLength = probeLength;
+    parts.trial = probe;
     parts.upperBound = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
     parts.ejectionCliff = ejectionCliffHere(screens);
     parts.screenCliff

@@ -2,6 +2,7 @@
 
 #include "calibration/CliffRecord.h"
 #include "calibration/CollapseLengthCache.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 
 #include <map>
@@ -80,9 +81,9 @@ struct CalibrationMemory {
     /// The fold length for the application in front ("none" without one): this memory's parts of
     /// `appliedCollapseLength`, with the trial length being laid out, the search's fallback (used
     /// when no record of this configuration exists) and the room beside the menus just read.
-    double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-        std::optional<double> probeLength, std::optional<double> cliffFallback,
-        std::optional<double> menusRoom = std::nullopt) const;
+    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLength(std::string_view bundleID,
+        const CalibrationScreens& screens, std::optional<MenuBarVisibilityPolicy::CollapseLengthChoice> probe,
+        std::optional<double> cliffFallback, std::optional<double> menusRoom = std::nullopt) const;
 
     /// Remembers a length for the application on the arrow's screen. `knownGood` counts only when
     /// the reference it was judged against was short (the caller combines the two); a known-good

@@ -153,7 +153,7 @@ double CollapseCalibration::widestScreenWidth() const
     return ScreenKeys::widestScreenWidth(screenFrames());
 }
 
-double CollapseCalibration::collapseLength(std::string_view bundleID) const
+MenuBarVisibilityPolicy::CollapseLengthChoice CollapseCalibration::collapseLengthChoice(std::string_view bundleID) const
 {
     const auto& arrangement = screens();
     // Only the last reading, and only for the application it was read for: a room left from an

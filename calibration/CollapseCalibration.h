@@ -75,7 +75,9 @@ public:
     /// The fold separator's collapsed length for the front application ("none" without one): the
     /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
     /// length, the search's fallback and the room beside menus last read for that application).
-    double collapseLength(std::string_view bundleID) const;
+    double collapseLength(std::string_view bundleID) const { return collapseLengthChoice(bundleID).length; }
+    /// That length with the part it comes from.
+    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLengthChoice(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
     /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
@@ -191,8 +193,9 @@ public:
     /// The collapse's apply is done: its trial length is spent.
     void collapseApplied();
     /// The front application changed while collapsed: opens its recovery session and lays the bar
-    /// out once at `length`, that application's own; the apply schedules the verification.
-    void applyFrontmostLength(std::string_view bundleID, double length);
+    /// out once at that application's own length, as worked out before the session opens; the
+    /// apply schedules the verification.
+    void applyFrontmostLength(std::string_view bundleID);
     /// The same when the bar keeps its length: the session opens and the verification runs.
     void holdFrontmostLength(std::string_view bundleID);
 
@@ -209,8 +212,8 @@ public:
     };
     /// What the apply's plan takes from calibration.
     struct ApplyReadings {
-        /// The collapsed length for the front application on the calibrated sizing.
-        double collapseLength = 0;
+        /// The collapsed length for the front application on the calibrated sizing, and its source.
+        MenuBarVisibilityPolicy::CollapseLengthChoice collapseLength;
         double widestScreenWidth = 0;
         /// From the fold separator's right edge to the divider's, points.
         std::optional<double> dividerDistance;
@@ -282,7 +285,8 @@ private:
     /// The state of the current run; the memory is the part that outlives it.
     struct State {
         CalibrationMemory memory;
-        std::optional<double> collapseProbeLength;
+        /// The length the next apply lays out as it is, and where it comes from.
+        std::optional<MenuBarVisibilityPolicy::CollapseLengthChoice> collapseProbeLength;
         bool collapseRebaselineAfterProbe = false;
         int collapseVerifyGeneration = 0;
         std::optional<double> collapseReferenceEdge;

@@ -135,7 +135,7 @@ void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool known
 void CollapseCalibration::reapplyAtLength(double length, const std::string& front)
 {
     // The apply lays the fold out at exactly this length and schedules the next verification.
-    m_state.collapseProbeLength = length;
+    m_state.collapseProbeLength = Policy::CollapseLengthChoice{length, Policy::CollapseLengthSource::trial};
     recordCollapseLength(length, front, false, std::nullopt);
     m_host.applyVisibility();
     m_state.collapseProbeLength.reset();
@@ -171,7 +171,8 @@ void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)
     m_foldHeldWithoutRoom = run.key;
     MenuBarLog::log("collapse no room edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    m_state.collapseProbeLength = Policy::cliffBaselineLength;
+    m_state.collapseProbeLength
+        = Policy::CollapseLengthChoice{Policy::cliffBaselineLength, Policy::CollapseLengthSource::trial};
     m_host.applyVisibility();
     m_state.collapseProbeLength.reset();
 }

@@ -94,73 +94,84 @@ TEST(CollapseLengthChoice, TheLengthAppliedPutsThePartsTogether)
         const char* name;
         CollapseLengthParts parts;
         double expected;
+        CollapseLengthSource source;
     };
+    using S = CollapseLengthSource;
     const Case cases[] = {
-        {"nothing known: the upper bound", parts([](auto&) {}), 832},
+        {"nothing known: the upper bound", parts([](auto&) {}), 832, S::upperBound},
         {"a trial length as it is, beyond every bound", parts([](auto& p) {
-             p.trialLength = 900;
+             p.trial = {900, S::trial};
              p.remembered = 800;
              p.ejectionCliff = 599;
          }),
-            900},
-        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800},
+            900, S::trial},
+        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800, S::remembered},
         {"the search's cliff under a remembered length it does not trust", parts([](auto& p) {
              p.remembered = 700;
              p.screenCliff = 790;
          }),
-            790},
+            790, S::screenCliff},
+        {"a remembered length beyond the upper bound", parts([](auto& p) { p.remembered = 900; }), 832, S::upperBound},
+        {"a remembered length at the upper bound is still the remembered one",
+            parts([](auto& p) { p.remembered = 832; }), 832, S::remembered},
+        {"a cliff far below the upper bound is not trusted", parts([](auto& p) { p.screenCliff = 700; }), 832,
+            S::upperBound},
+        {"the cap alone", parts([](auto& p) { p.ejectionCliff = 599; }), 599, S::ejectionCliff},
         {"the cap over the remembered length", parts([](auto& p) {
              p.remembered = 800;
              p.ejectionCliff = 599;
          }),
-            599},
+            599, S::ejectionCliff},
         {"a fold tail raises it", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
          }),
-            840},
+            840, S::foldTail},
         {"a fold tail past the tail ceiling does not", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 849;
          }),
-            800},
+            800, S::remembered},
         {"a rejected fold tail does not", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
              p.foldTailRejected = true;
          }),
-            800},
+            800, S::remembered},
         {"nor for a menu-limited application", parts([](auto& p) {
              p.remembered = 700;
              p.menuLimited = true;
              p.foldTail = 840;
          }),
-            700},
+            700, S::remembered},
         {"the room beside menus read bounds the remembered length", parts([](auto& p) {
              p.remembered = 800;
              p.menusRoom = 326;
          }),
-            326},
+            326, S::menusRoom},
         {"and a fold tail", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
              p.menusRoom = 820;
          }),
-            820},
-        {"room to spare changes nothing", parts([](auto& p) { p.menusRoom = 900; }), 832},
+            820, S::menusRoom},
+        {"room to spare changes nothing", parts([](auto& p) { p.menusRoom = 900; }), 832, S::upperBound},
         {"room that hides nothing is left to the recovery", parts([](auto& p) {
              p.remembered = 800;
              p.menusRoom = 32;
          }),
-            800},
+            800, S::remembered},
         {"nor does it bound a trial length", parts([](auto& p) {
-             p.trialLength = 500;
+             p.trial = {500, S::trial};
              p.menusRoom = 326;
          }),
-            500},
+            500, S::trial},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(appliedCollapseLength(c.parts), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const auto choice = appliedCollapseLength(c.parts);
+        EXPECT_EQ(choice.length, c.expected) << c.name;
+        EXPECT_EQ(text(choice.source), text(c.source)) << c.name;
+    }
 }
 
 TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
@@ -278,7 +289,10 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
     for (const auto& c : cases) {
         CalibrationMemory memory;
         c.setUp(memory);
-        EXPECT_EQ(memory.collapseLength("COM.EXAMPLE.EDITOR", laptop(), c.probe, c.fallback), c.expected) << c.name;
+        const auto probe
+            = c.probe ? std::optional(CollapseLengthChoice{*c.probe, CollapseLengthSource::trial}) : std::nullopt;
+        EXPECT_EQ(memory.collapseLength("COM.EXAMPLE.EDITOR", laptop(), probe, c.fallback).length, c.expected)
+            << c.name;
     }
 }
 
