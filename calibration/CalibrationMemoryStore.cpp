@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tovalin::CalibrationMemoryStore {
@@ -174,8 +175,7 @@ void writeOrRemove(platform::UserDefaults& defaults, std::string_view key, const
 CalibrationMemory restore(
     platform::UserDefaults& defaults, const CalibrationScreens& screens, std::string_view frontmost)
 {
-    CalibrationMemory memory;
-    auto& lengths = memory.lengths;
+    Cache lengths;
     lengths.perApp = readMap(defaults, SettingsKeys::cliffPerApp.name, KeyShape::application, ValueShape::length);
     lengths.knownGoodMinByScreen
         = readMap(defaults, SettingsKeys::cliffMinGood.name, KeyShape::screen, ValueShape::length);
@@ -183,15 +183,16 @@ CalibrationMemory restore(
         = readMap(defaults, SettingsKeys::cliffMaxGood.name, KeyShape::application, ValueShape::length);
     lengths.knownGoodGapByScreen
         = readMap(defaults, SettingsKeys::cliffGoodGap.name, KeyShape::screen, ValueShape::gap);
-    memory.menuLimitedKeys = readMenuLimitedKeys(defaults);
+    auto menuLimitedKeys = readMenuLimitedKeys(defaults);
 
     const auto tails = Policy::restoredFoldTails(
         readMap(defaults, SettingsKeys::cliffFoldTail.name, KeyShape::application, ValueShape::length));
     const auto bases = Policy::restoredFoldTailBases(
         readMap(defaults, SettingsKeys::cliffFoldTailBase.name, KeyShape::application, ValueShape::length), tails);
+    std::map<std::string, CalibrationMemory::FoldTail> foldTails;
     for (const auto& [key, tail] : tails) {
         const auto base = bases.find(key);
-        memory.foldTails[key]
+        foldTails[key]
             = CalibrationMemory::FoldTail{tail, base == bases.end() ? std::nullopt : std::optional(base->second), true};
         MenuBarLog::log(
             "collapse tail restore length=" + LogNumber::whole(tail) + " frontmost=" + Cache::bundlePart(key));
@@ -199,14 +200,15 @@ CalibrationMemory restore(
 
     lengths.knownGoodMinByScreen = Policy::restoredKnownGoodMins(lengths.knownGoodMinByScreen);
     lengths.discardLengthsThatHideNothing();
+    CalibrationMemory memory(std::move(lengths), std::move(menuLimitedKeys), std::move(foldTails));
     persistPerAppLengths(memory, defaults);
 
     const auto storedScreen = readRecordScreen(defaults);
     const auto storedLength = readRecordNumber(defaults, SettingsKeys::cliffLength.name);
     const auto storedGap = readRecordNumber(defaults, SettingsKeys::cliffGap.name);
-    memory.cliffCache = Policy::restoredCliffRecord(
-        storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth);
-    if (const auto& record = memory.cliffCache) {
+    if (const auto record = Policy::restoredCliffRecord(
+            storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth)) {
+        memory.recordScreenCliff(*record);
         MenuBarLog::log("cliff restore length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
             + " gap=" + LogNumber::whole(record->pinnedGap) + " frontmost=" + std::string(frontmost));
         if (memory.seedPinnedGapIfMissing(record->pinnedGap, screens))
@@ -214,32 +216,32 @@ CalibrationMemory restore(
     }
     // The items between the fold and the arrow may have changed since: the first reading of this
     // run confirms or replaces each gap.
-    lengths.markGapsKept();
+    memory.markPinnedGapsKept();
     return memory;
 }
 
 void persistPerAppLengths(CalibrationMemory& memory, platform::UserDefaults& defaults)
 {
-    auto& lengths = memory.lengths;
-    lengths.discardLengthsThatHideNothing();
+    memory.discardLengthsThatHideNothing();
+    const auto& lengths = memory.lengths();
     // Written even when empty, so lengths forgotten in this run cannot come back.
     defaults.set(SettingsKeys::cliffPerApp.name, lengthsValue(lengths.perApp));
     writeOrRemove(defaults, SettingsKeys::cliffMinGood.name, lengths.knownGoodMinByScreen);
     writeOrRemove(defaults, SettingsKeys::cliffMaxGood.name, lengths.knownGoodMaxByApp);
     writeOrRemove(defaults, SettingsKeys::cliffGoodGap.name, lengths.knownGoodGapByScreen);
-    if (memory.menuLimitedKeys.empty()) {
+    if (memory.menuLimitedKeys().empty()) {
         defaults.remove(SettingsKeys::cliffMenuLimited.name);
     } else {
         // A set iterates in ascending order, so the list is stored sorted.
         defaults.set(SettingsKeys::cliffMenuLimited.name,
             PropertyValue::stringArray(
-                std::vector<std::string>(memory.menuLimitedKeys.begin(), memory.menuLimitedKeys.end())));
+                std::vector<std::string>(memory.menuLimitedKeys().begin(), memory.menuLimitedKeys().end())));
     }
 }
 
 void persistCliffCache(CalibrationMemory& memory, platform::UserDefaults& defaults)
 {
-    const auto& record = memory.cliffCache;
+    const auto& record = memory.cliffCache();
     if (!record)
         return;
     defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(record->screenKey));
@@ -252,7 +254,7 @@ void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& d
 {
     LengthMap tails;
     LengthMap bases;
-    for (const auto& [key, tail] : memory.foldTails) {
+    for (const auto& [key, tail] : memory.foldTails()) {
         if (!tail.verified || tail.rejected() || !Policy::collapseLengthHidesIcons(*tail.length))
             continue;
         tails.emplace(key, *tail.length);

@@ -5,6 +5,7 @@
 #include "calibration/CollapseBudgetPolicy.h"
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/CollapseRecoverySession.h"
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
@@ -154,7 +155,7 @@ public:
     /// The front application's bundle identifier ("none" without one).
     std::string frontmostBundleID() const;
     /// A cliff record exists, of whatever arrangement.
-    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    bool hasCliffRecord() const { return m_state.memory.cliffCache().has_value(); }
     /// The cliff recorded for the arrangement `configKey`; absent without one.
     std::optional<double> cliffLengthOn(std::string_view configKey) const;
     /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
@@ -293,13 +294,10 @@ private:
         std::optional<double> collapseReferenceToggle;
         bool collapseReferenceWasShort = false;
         std::optional<double> collapseReferenceCapturedAt;
-        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
-            = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool collapseJudgedBySavedGap = false;
-        bool collapseDidStepDown = false;
-        bool collapseRecoverySearch = false;
-        /// The application on its screen whose recovery started the running search.
-        std::optional<RecoveryTrigger> collapseRecoveryTrigger;
+        /// The recovery session of the front application on the arrow's screen, and what recovery
+        /// spent per application on each screen.
+        CollapseRecoverySession recovery;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
         std::set<std::string> collapseMenusNoticeIsPartial;
@@ -311,7 +309,6 @@ private:
         std::map<std::string, std::string> collapseVerifiedAFrontmostByScreen;
         std::map<std::string, double> collapseGapBaselineLengthByScreen;
         std::map<std::string, std::string> collapseGapBaselineFrontmostByScreen;
-        CollapseRecoveryBudget budget;
         /// The length of the last layout verified good.
         std::optional<double> cliffVerifiedLength;
     };
@@ -501,6 +498,8 @@ private:
     bool watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
+    /// Writes the keys a change of the memory's lengths or gaps touched.
+    void writeMemory(LengthRecordOutcome outcome);
 
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;
@@ -543,9 +542,6 @@ private:
     /// Sampling ticks left until the next look at the front application's menus while folded or
     /// on the shelf (`watchFrontMenus`); absent when no look is due.
     std::optional<int> m_frontMenusWatchTicks;
-    /// The application key whose fold stands at its least length because the menus reach the fold
-    /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
-    std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
     /// By application key: the menus' end last read through Accessibility, which stands in for a

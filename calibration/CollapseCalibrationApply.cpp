@@ -34,7 +34,7 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
 
     // The recovery budget: may this collapse try again for the front application here?
     const std::string key = Policy::CollapseLengthCache::key(collapseScreenKey(), front);
-    auto& budget = m_state.budget;
+    auto& budget = m_state.recovery.budget;
     const double now = m_env.clock().now();
     Policy::CollapseBudgetFacts facts;
     facts.nativeEngine = m_host.nativeEngineAvailable();
