@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace tovalin {
 
@@ -32,21 +33,31 @@ template <class Collection> void keepConnected(Collection& collection, const std
 
 } // namespace
 
-double CalibrationMemory::collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-    std::optional<double> probeLength, std::optional<double> cliffFallback, std::optional<double> menusRoom) const
+CalibrationMemory::CalibrationMemory(
+    Cache lengths, std::set<std::string> menuLimitedKeys, std::map<std::string, FoldTail> foldTails)
+    : m_lengths(std::move(lengths))
+    , m_menuLimitedKeys(std::move(menuLimitedKeys))
+    , m_foldTails(std::move(foldTails))
+{
+}
+
+Policy::CollapseLengthChoice CalibrationMemory::collapseLength(std::string_view bundleID,
+    const CalibrationScreens& screens, std::optional<Policy::CollapseLengthChoice> probe,
+    std::optional<double> cliffFallback, std::optional<double> menusRoom) const
 {
     const auto key = Cache::key(screens.collapseKey, bundleID);
-    const auto tail = foldTails.find(key);
+    const auto tail = m_foldTails.find(key);
     Policy::CollapseLengthParts parts;
-    parts.trialLength = probeLength;
+    parts.trial = probe;
     parts.upperBound = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
     parts.ejectionCliff = ejectionCliffHere(screens);
-    parts.screenCliff
-        = cliffCache && cliffCache->screenKey == screens.configKey ? std::optional(cliffCache->length) : cliffFallback;
-    parts.remembered = lengths.length(screens.collapseKey, bundleID);
-    parts.menuLimited = menuLimitedKeys.contains(key);
+    parts.screenCliff = m_cliffCache && m_cliffCache->screenKey == screens.configKey
+        ? std::optional(m_cliffCache->length)
+        : cliffFallback;
+    parts.remembered = m_lengths.length(screens.collapseKey, bundleID);
+    parts.menuLimited = m_menuLimitedKeys.contains(key);
     parts.foldTail = foldTail(key);
-    parts.foldTailRejected = tail != foldTails.end() && tail->second.rejected();
+    parts.foldTailRejected = tail != m_foldTails.end() && tail->second.rejected();
     parts.tailCeiling = Policy::collapseTailCeiling(screens.arrowScreenWidth);
     parts.menusRoom = menusRoom;
     return Policy::appliedCollapseLength(parts);
@@ -54,14 +65,29 @@ double CalibrationMemory::collapseLength(std::string_view bundleID, const Calibr
 
 std::optional<double> CalibrationMemory::foldTail(const std::string& key) const
 {
-    const auto tail = foldTails.find(key);
-    return tail == foldTails.end() ? std::nullopt : tail->second.length;
+    const auto tail = m_foldTails.find(key);
+    return tail == m_foldTails.end() ? std::nullopt : tail->second.length;
 }
 
 std::optional<double> CalibrationMemory::foldTailBase(const std::string& key) const
 {
-    const auto tail = foldTails.find(key);
-    return tail == foldTails.end() ? std::nullopt : tail->second.base;
+    const auto tail = m_foldTails.find(key);
+    return tail == m_foldTails.end() ? std::nullopt : tail->second.base;
+}
+
+void CalibrationMemory::recordScreenCliff(const CliffRecord& record)
+{
+    m_cliffCache = record;
+}
+
+void CalibrationMemory::recordEjectionCliff(const EjectionCliff& cliff)
+{
+    m_ejectionCliff = cliff;
+}
+
+void CalibrationMemory::forgetEjectionCliff()
+{
+    m_ejectionCliff.reset();
 }
 
 LengthRecordOutcome CalibrationMemory::recordCollapseLength(double length, std::string_view bundleID, bool knownGood,
@@ -70,61 +96,117 @@ LengthRecordOutcome CalibrationMemory::recordCollapseLength(double length, std::
     if (!Policy::collapseLengthHidesIcons(length))
         return LengthRecordOutcome::nothing;
     const auto& screen = screens.collapseKey;
-    lengths.record(screen, bundleID, length, knownGood);
+    m_lengths.record(screen, bundleID, length, knownGood);
     if (knownGood && pinnedGap && *pinnedGap > 0)
-        lengths.recordGap(screen, *pinnedGap);
+        m_lengths.recordGap(screen, *pinnedGap);
     if (!knownGood)
         return LengthRecordOutcome::lengthsChanged;
 
-    double cliff = lengths.knownGoodMin(screen).value_or(length);
+    double cliff = m_lengths.knownGoodMin(screen).value_or(length);
     const double upper = Policy::collapseSearchUpperBound(screens.arrowScreenWidth);
     if (!Policy::keepsShortMenuCliff(cliff, upper, Policy::screenCliffMenuMargin))
         return LengthRecordOutcome::lengthsChanged;
-    if (cliffCache && cliffCache->screenKey == screens.configKey)
-        cliff = std::max(cliff, cliffCache->length);
+    if (m_cliffCache && m_cliffCache->screenKey == screens.configKey)
+        cliff = std::max(cliff, m_cliffCache->length);
     double gap = -1;
     if (pinnedGap)
         gap = *pinnedGap;
     else if (searchPinnedGap)
         gap = *searchPinnedGap;
-    else if (cliffCache)
-        gap = cliffCache->pinnedGap;
-    cliffCache = CliffRecord{screens.configKey, cliff, gap};
+    else if (m_cliffCache)
+        gap = m_cliffCache->pinnedGap;
+    m_cliffCache = CliffRecord{screens.configKey, cliff, gap};
     return LengthRecordOutcome::cliffChanged;
 }
 
 void CalibrationMemory::forgetCollapseLength(std::string_view bundleID, const CalibrationScreens& screens)
 {
-    lengths.forget(screens.collapseKey, bundleID);
+    m_lengths.forget(screens.collapseKey, bundleID);
+}
+
+void CalibrationMemory::settleApplicationLength(
+    const std::string& appKey, double length, Policy::SearchSettlement::MenuLimitChange menuLimit)
+{
+    using MenuLimit = Policy::SearchSettlement::MenuLimitChange;
+    if (menuLimit == MenuLimit::mark)
+        m_menuLimitedKeys.insert(appKey);
+    else if (menuLimit == MenuLimit::clear)
+        m_menuLimitedKeys.erase(appKey);
+    // By the key the search settled for, as it stands: a search that settles at a length that
+    // hides nothing gives up instead, so the length is always one `record` would keep.
+    m_lengths.perApp[appKey] = length;
+}
+
+void CalibrationMemory::forgetMenuLimit(const std::string& appKey)
+{
+    m_menuLimitedKeys.erase(appKey);
+}
+
+void CalibrationMemory::discardLengthsThatHideNothing()
+{
+    m_lengths.discardLengthsThatHideNothing();
+}
+
+LengthRecordOutcome CalibrationMemory::rememberPinnedGap(double gap, std::string_view screen)
+{
+    if (!(gap > 0))
+        return LengthRecordOutcome::nothing;
+    m_lengths.recordGap(screen, gap);
+    if (!m_cliffCache)
+        return LengthRecordOutcome::lengthsChanged;
+    m_cliffCache->pinnedGap = gap;
+    return LengthRecordOutcome::cliffChanged;
+}
+
+LengthRecordOutcome CalibrationMemory::forgetPinnedGap(std::string_view screen)
+{
+    const bool recordHasGap = m_cliffCache && m_cliffCache->pinnedGap > 0;
+    if (!m_lengths.knownGoodGap(screen) && !recordHasGap)
+        return LengthRecordOutcome::nothing;
+    m_lengths.forgetGap(screen);
+    if (!recordHasGap)
+        return LengthRecordOutcome::lengthsChanged;
+    m_cliffCache->pinnedGap = -1;
+    return LengthRecordOutcome::cliffChanged;
+}
+
+void CalibrationMemory::confirmPinnedGap(std::string_view screen)
+{
+    m_lengths.confirmGap(screen);
 }
 
 bool CalibrationMemory::seedPinnedGapIfMissing(double gap, const CalibrationScreens& screens)
 {
-    if (!(gap > 0) || lengths.knownGoodGap(screens.collapseKey))
+    if (!(gap > 0) || m_lengths.knownGoodGap(screens.collapseKey))
         return false;
-    lengths.recordGap(screens.collapseKey, gap);
+    m_lengths.recordGap(screens.collapseKey, gap);
     return true;
+}
+
+void CalibrationMemory::markPinnedGapsKept()
+{
+    m_lengths.markGapsKept();
 }
 
 std::optional<double> CalibrationMemory::noteCollapseFoldTail(double length, double separatorLeading, double menusRight,
     bool menuLimited, std::string_view bundleID, std::string_view screen, double arrowScreenWidth)
 {
     const auto key = Cache::key(screen, bundleID);
-    if (foldTails.contains(key) || menuLimited)
+    if (m_foldTails.contains(key) || menuLimited)
         return std::nullopt;
     const auto extra = Policy::collapseTailExtra(length, separatorLeading, menusRight,
         Policy::collapseSearchUpperBound(arrowScreenWidth), arrowScreenWidth, false, kTailSlack,
         Policy::screenCliffMenuMargin);
     if (!extra)
         return std::nullopt;
-    foldTails[key] = FoldTail{length + *extra, length, false};
+    m_foldTails[key] = FoldTail{length + *extra, length, false};
     return extra;
 }
 
 bool CalibrationMemory::rememberVerifiedCollapseFoldTail(const std::string& key, double measuredLength)
 {
-    const auto tail = foldTails.find(key);
-    if (tail == foldTails.end() || tail->second.rejected()
+    const auto tail = m_foldTails.find(key);
+    if (tail == m_foldTails.end() || tail->second.rejected()
         || std::abs(*tail->second.length - measuredLength) > kTailMatch || tail->second.verified)
         return false;
     tail->second.verified = true;
@@ -139,15 +221,15 @@ bool CalibrationMemory::revertCollapseFoldTailIfRejected(
         return false;
     if (!Policy::verdictRejectsFoldTail(verdict))
         return false;
-    foldTails[key] = FoldTail{};
+    m_foldTails[key] = FoldTail{};
     return true;
 }
 
 std::optional<double> CalibrationMemory::ejectionCliffHere(const CalibrationScreens& screens) const
 {
-    if (ejectionCliff && ejectionCliff->configKey == screens.configKey
-        && ejectionCliff->collapseKey == screens.collapseKey)
-        return ejectionCliff->length;
+    if (m_ejectionCliff && m_ejectionCliff->configKey == screens.configKey
+        && m_ejectionCliff->collapseKey == screens.collapseKey)
+        return m_ejectionCliff->length;
     return std::nullopt;
 }
 
@@ -161,11 +243,11 @@ bool CalibrationMemory::pruneLengths(const CalibrationScreens& screens)
 {
     if (screens.connected.empty())
         return false;
-    lengths.prune(screens.connected);
-    if (cliffCache && cliffCache->screenKey != screens.configKey)
-        cliffCache.reset();
-    if (ejectionCliff && ejectionCliff->configKey != screens.configKey)
-        ejectionCliff.reset();
+    m_lengths.prune(screens.connected);
+    if (m_cliffCache && m_cliffCache->screenKey != screens.configKey)
+        m_cliffCache.reset();
+    if (m_ejectionCliff && m_ejectionCliff->configKey != screens.configKey)
+        m_ejectionCliff.reset();
     return true;
 }
 
@@ -173,8 +255,8 @@ void CalibrationMemory::pruneFoldTailsAndMenuLimits(const std::set<std::string>&
 {
     if (connected.empty())
         return;
-    keepConnected(menuLimitedKeys, connected);
-    keepConnected(foldTails, connected);
+    keepConnected(m_menuLimitedKeys, connected);
+    keepConnected(m_foldTails, connected);
 }
 
 } // namespace tovalin

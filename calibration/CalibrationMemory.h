@@ -2,6 +2,8 @@
 
 #include "calibration/CliffRecord.h"
 #include "calibration/CollapseLengthCache.h"
+#include "calibration/CollapseLengthChoicePolicy.h"
+#include "calibration/SearchSettlementPolicy.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 
 #include <map>
@@ -24,23 +26,23 @@ struct CalibrationScreens {
     double arrowScreenWidth = 0;
 };
 
-/// What a recorded length changed, so the caller writes the right keys.
+/// What a change of the memory's lengths or gaps touched, so the caller writes the right keys.
 enum class LengthRecordOutcome {
     nothing,
     lengthsChanged,
-    /// The cliff record was confirmed or raised too.
+    /// The cliff record was confirmed, raised or given another gap too.
     cliffChanged,
 };
 
 /// The remembered collapse lengths, the calibrated cliff and the fold tails: everything the
-/// calibration keeps across launches (plus the rejected fold tails, kept for one run). A value;
-/// persistence is CalibrationMemoryStore's. Application keys are a screen key, a TAB and the
-/// lower-cased bundle identifier.
-struct CalibrationMemory {
+/// calibration keeps across launches (plus the ejection cliff and the rejected fold tails, kept
+/// for one run). A value whose parts change only through the operations below, each of which
+/// keeps the parts agreeing; persistence is CalibrationMemoryStore's. Application keys are a
+/// screen key, a TAB and the lower-cased bundle identifier.
+class CalibrationMemory {
+public:
     using LengthMap = MenuBarVisibilityPolicy::CollapseLengthCache::LengthMap;
 
-    /// The calibrated cliff; used only while its key equals the current configuration's.
-    std::optional<CliffRecord> cliffCache;
     /// The length a search of this run settled at while every longer probe it read ejected the
     /// separator, with the configuration and the arrow's screen it measured on. The collapsed
     /// length never goes beyond it there, however far below the upper bound it lies. Kept for
@@ -52,10 +54,6 @@ struct CalibrationMemory {
 
         bool operator==(const EjectionCliff&) const = default;
     };
-    std::optional<EjectionCliff> ejectionCliff;
-    MenuBarVisibilityPolicy::CollapseLengthCache lengths;
-    /// Applications whose own menus limit the fold length on a screen.
-    std::set<std::string> menuLimitedKeys;
     /// An application's fold tail on one screen: its collapse length lengthened after an underfold.
     struct FoldTail {
         /// The lengthened length; absent once a verification disproved the tail, which then grows
@@ -70,8 +68,22 @@ struct CalibrationMemory {
         bool rejected() const { return !length; }
         bool operator==(const FoldTail&) const = default;
     };
+
+    CalibrationMemory() = default;
+    /// The memory as the settings hold it at launch (`CalibrationMemoryStore::restore`): lengths,
+    /// menu-limited keys and fold tails, with no cliff record yet.
+    CalibrationMemory(MenuBarVisibilityPolicy::CollapseLengthCache lengths, std::set<std::string> menuLimitedKeys,
+        std::map<std::string, FoldTail> foldTails);
+
+    // --- What it holds --------------------------------------------------------------------------
+    /// The calibrated cliff; used only while its key equals the current configuration's.
+    const std::optional<CliffRecord>& cliffCache() const { return m_cliffCache; }
+    const std::optional<EjectionCliff>& ejectionCliff() const { return m_ejectionCliff; }
+    const MenuBarVisibilityPolicy::CollapseLengthCache& lengths() const { return m_lengths; }
+    /// Applications whose own menus limit the fold length on a screen.
+    const std::set<std::string>& menuLimitedKeys() const { return m_menuLimitedKeys; }
     /// By application key.
-    std::map<std::string, FoldTail> foldTails;
+    const std::map<std::string, FoldTail>& foldTails() const { return m_foldTails; }
     /// The pair's fold tail; absent without one, or once it was disproved.
     std::optional<double> foldTail(const std::string& key) const;
     /// The length the pair's fold tail grew from; absent when unknown.
@@ -80,20 +92,54 @@ struct CalibrationMemory {
     /// The fold length for the application in front ("none" without one): this memory's parts of
     /// `appliedCollapseLength`, with the trial length being laid out, the search's fallback (used
     /// when no record of this configuration exists) and the room beside the menus just read.
-    double collapseLength(std::string_view bundleID, const CalibrationScreens& screens,
-        std::optional<double> probeLength, std::optional<double> cliffFallback,
-        std::optional<double> menusRoom = std::nullopt) const;
+    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLength(std::string_view bundleID,
+        const CalibrationScreens& screens, std::optional<MenuBarVisibilityPolicy::CollapseLengthChoice> probe,
+        std::optional<double> cliffFallback, std::optional<double> menusRoom = std::nullopt) const;
+    /// The ejection cliff when it was measured on these screens with the arrow where it is now.
+    std::optional<double> ejectionCliffHere(const CalibrationScreens& screens) const;
+    /// The longest fold worth trying here: the upper bound of the arrow's screen, or the ejection
+    /// cliff measured here when that is shorter.
+    double collapseUpperBound(const CalibrationScreens& screens) const;
 
+    // --- A screen's cliff and the ejection cliff ------------------------------------------------
+    /// The cliff a search found or confirmed for the configuration in the record's key, or the
+    /// record restored at launch.
+    void recordScreenCliff(const CliffRecord& record);
+    void recordEjectionCliff(const EjectionCliff& cliff);
+    void forgetEjectionCliff();
+
+    // --- An application's length ----------------------------------------------------------------
     /// Remembers a length for the application on the arrow's screen. `knownGood` counts only when
     /// the reference it was judged against was short (the caller combines the two); a known-good
     /// length within the margin of the upper bound confirms the cliff, never lowering it on the
     /// same configuration. The gap falls back to the search's, then to the record's, then −1.
     LengthRecordOutcome recordCollapseLength(double length, std::string_view bundleID, bool knownGood,
         std::optional<double> pinnedGap, const CalibrationScreens& screens, std::optional<double> searchPinnedGap);
+    /// The length a search settled at becomes the application's (by application key) as it is, its
+    /// menu limit changed as the search found.
+    void settleApplicationLength(
+        const std::string& appKey, double length, MenuBarVisibilityPolicy::SearchSettlement::MenuLimitChange menuLimit);
     void forgetCollapseLength(std::string_view bundleID, const CalibrationScreens& screens);
+    /// The application's menus no longer limit its length.
+    void forgetMenuLimit(const std::string& appKey);
+    /// Drops the lengths of 32 pt or less, which hide nothing; the gaps stay.
+    void discardLengthsThatHideNothing();
+
+    // --- The pinned gap -------------------------------------------------------------------------
+    /// Remembers a positive gap as the screen's known-good gap, and as the cliff record's when
+    /// there is a record.
+    LengthRecordOutcome rememberPinnedGap(double gap, std::string_view screen);
+    /// Forgets the screen's gap, and the cliff record's: the next launch would seed the screen's
+    /// gap from the record's again.
+    LengthRecordOutcome forgetPinnedGap(std::string_view screen);
+    /// A reading of this run found the screen's gap unchanged.
+    void confirmPinnedGap(std::string_view screen);
     /// Records a positive gap as the arrow screen's known-good gap when none is known; whether it did.
     bool seedPinnedGapIfMissing(double gap, const CalibrationScreens& screens);
+    /// Every gap held now was kept from an earlier run: a guess until a reading of this run.
+    void markPinnedGapsKept();
 
+    // --- Fold tails -----------------------------------------------------------------------------
     /// Grows a fold tail for the pair after an underfold; the extra length when it grew.
     std::optional<double> noteCollapseFoldTail(double length, double separatorLeading, double menusRight,
         bool menuLimited, std::string_view bundleID, std::string_view screen, double arrowScreenWidth);
@@ -104,18 +150,20 @@ struct CalibrationMemory {
     bool revertCollapseFoldTailIfRejected(
         MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen);
 
-    /// The ejection cliff when it was measured on these screens with the arrow where it is now.
-    std::optional<double> ejectionCliffHere(const CalibrationScreens& screens) const;
-    /// The longest fold worth trying here: the upper bound of the arrow's screen, or the ejection
-    /// cliff measured here when that is shorter.
-    double collapseUpperBound(const CalibrationScreens& screens) const;
-
+    // --- Screens --------------------------------------------------------------------------------
     /// Keeps the lengths of connected screens only, and the cliff records only while they are this
     /// configuration's. While no screen is connected (displays reconnecting) nothing is dropped:
     /// false then, and the caller writes nothing.
     bool pruneLengths(const CalibrationScreens& screens);
     /// The fold tails and menu-limited keys of connected screens only; nothing while none is.
     void pruneFoldTailsAndMenuLimits(const std::set<std::string>& connected);
+
+private:
+    std::optional<CliffRecord> m_cliffCache;
+    std::optional<EjectionCliff> m_ejectionCliff;
+    MenuBarVisibilityPolicy::CollapseLengthCache m_lengths;
+    std::set<std::string> m_menuLimitedKeys;
+    std::map<std::string, FoldTail> m_foldTails;
 };
 
 } // namespace tovalin

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace tovalin::CalibrationMemoryStore {
@@ -173,21 +174,21 @@ void writeOrRemove(platform::UserDefaults& defaults, std::string_view key, const
 CalibrationMemory restore(
     platform::UserDefaults& defaults, const CalibrationScreens& screens, std::string_view frontmost)
 {
-    CalibrationMemory memory;
-    auto& lengths = memory.lengths;
+    Cache lengths;
     lengths.perApp = readMap(defaults, cliffPerAppDefaultsKey, KeyShape::application, ValueShape::length);
     lengths.knownGoodMinByScreen = readMap(defaults, cliffMinGoodDefaultsKey, KeyShape::screen, ValueShape::length);
     lengths.knownGoodMaxByApp = readMap(defaults, cliffMaxGoodDefaultsKey, KeyShape::application, ValueShape::length);
     lengths.knownGoodGapByScreen = readMap(defaults, cliffGoodGapDefaultsKey, KeyShape::screen, ValueShape::gap);
-    memory.menuLimitedKeys = readMenuLimitedKeys(defaults);
+    auto menuLimitedKeys = readMenuLimitedKeys(defaults);
 
     const auto tails = Policy::restoredFoldTails(
         readMap(defaults, cliffFoldTailDefaultsKey, KeyShape::application, ValueShape::length));
     const auto bases = Policy::restoredFoldTailBases(
         readMap(defaults, cliffFoldTailBaseDefaultsKey, KeyShape::application, ValueShape::length), tails);
+    std::map<std::string, CalibrationMemory::FoldTail> foldTails;
     for (const auto& [key, tail] : tails) {
         const auto base = bases.find(key);
-        memory.foldTails[key]
+        foldTails[key]
             = CalibrationMemory::FoldTail{tail, base == bases.end() ? std::nullopt : std::optional(base->second), true};
         MenuBarLog::log(
             "collapse tail restore length=" + LogNumber::whole(tail) + " frontmost=" + Cache::bundlePart(key));
@@ -195,14 +196,15 @@ CalibrationMemory restore(
 
     lengths.knownGoodMinByScreen = Policy::restoredKnownGoodMins(lengths.knownGoodMinByScreen);
     lengths.discardLengthsThatHideNothing();
+    CalibrationMemory memory(std::move(lengths), std::move(menuLimitedKeys), std::move(foldTails));
     persistPerAppLengths(memory, defaults);
 
     const auto storedScreen = readRecordScreen(defaults);
     const auto storedLength = readRecordNumber(defaults, cliffLengthDefaultsKey);
     const auto storedGap = readRecordNumber(defaults, cliffGapDefaultsKey);
-    memory.cliffCache = Policy::restoredCliffRecord(
-        storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth);
-    if (const auto& record = memory.cliffCache) {
+    if (const auto record = Policy::restoredCliffRecord(
+            storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth)) {
+        memory.recordScreenCliff(*record);
         MenuBarLog::log("cliff restore length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
             + " gap=" + LogNumber::whole(record->pinnedGap) + " frontmost=" + std::string(frontmost));
         if (memory.seedPinnedGapIfMissing(record->pinnedGap, screens))
@@ -210,32 +212,32 @@ CalibrationMemory restore(
     }
     // The items between the fold and the arrow may have changed since: the first reading of this
     // run confirms or replaces each gap.
-    lengths.markGapsKept();
+    memory.markPinnedGapsKept();
     return memory;
 }
 
 void persistPerAppLengths(CalibrationMemory& memory, platform::UserDefaults& defaults)
 {
-    auto& lengths = memory.lengths;
-    lengths.discardLengthsThatHideNothing();
+    memory.discardLengthsThatHideNothing();
+    const auto& lengths = memory.lengths();
     // Written even when empty, so lengths forgotten in this run cannot come back.
     defaults.set(cliffPerAppDefaultsKey, lengthsValue(lengths.perApp));
     writeOrRemove(defaults, cliffMinGoodDefaultsKey, lengths.knownGoodMinByScreen);
     writeOrRemove(defaults, cliffMaxGoodDefaultsKey, lengths.knownGoodMaxByApp);
     writeOrRemove(defaults, cliffGoodGapDefaultsKey, lengths.knownGoodGapByScreen);
-    if (memory.menuLimitedKeys.empty()) {
+    if (memory.menuLimitedKeys().empty()) {
         defaults.remove(cliffMenuLimitedDefaultsKey);
     } else {
         // A set iterates in ascending order, so the list is stored sorted.
         defaults.set(cliffMenuLimitedDefaultsKey,
             PropertyValue::stringArray(
-                std::vector<std::string>(memory.menuLimitedKeys.begin(), memory.menuLimitedKeys.end())));
+                std::vector<std::string>(memory.menuLimitedKeys().begin(), memory.menuLimitedKeys().end())));
     }
 }
 
 void persistCliffCache(CalibrationMemory& memory, platform::UserDefaults& defaults)
 {
-    const auto& record = memory.cliffCache;
+    const auto& record = memory.cliffCache();
     if (!record)
         return;
     defaults.set(cliffScreenDefaultsKey, PropertyValue(record->screenKey));
@@ -248,7 +250,7 @@ void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& d
 {
     LengthMap tails;
     LengthMap bases;
-    for (const auto& [key, tail] : memory.foldTails) {
+    for (const auto& [key, tail] : memory.foldTails()) {
         if (!tail.verified || tail.rejected() || !Policy::collapseLengthHidesIcons(*tail.length))
             continue;
         tails.emplace(key, *tail.length);

@@ -111,14 +111,11 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     m_state.collapseReferenceCapturedAt.reset();
     m_state.collapseReferenceWasShort = false;
     m_state.collapseJudgedBySavedGap = false;
-    m_state.collapseDidStepDown = false;
-    m_state.collapseRecoverySearch = false;
-    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
-    m_state.collapseRecoveryTrigger.reset();
+    m_state.recovery.resetForNewScreens();
     m_state.cliffVerifiedLength.reset();
     m_host.forgetCollapseFrontmostID();
     if (!now.connected.empty()) {
-        m_state.budget.keepScreens(now.connected);
+        m_state.recovery.budget.keepScreens(now.connected);
         auto keepConnected = [&](auto& collection) {
             std::erase_if(collection, [&](const auto& entry) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, std::string>)
@@ -153,7 +150,7 @@ double CollapseCalibration::widestScreenWidth() const
     return ScreenKeys::widestScreenWidth(screenFrames());
 }
 
-double CollapseCalibration::collapseLength(std::string_view bundleID) const
+MenuBarVisibilityPolicy::CollapseLengthChoice CollapseCalibration::collapseLengthChoice(std::string_view bundleID) const
 {
     const auto& arrangement = screens();
     // Only the last reading, and only for the application it was read for: a room left from an
@@ -166,12 +163,12 @@ double CollapseCalibration::collapseLength(std::string_view bundleID) const
 
 std::optional<double> CollapseCalibration::knownGoodMax(std::string_view bundleID) const
 {
-    return m_state.memory.lengths.knownGoodMax(collapseScreenKey(), bundleID);
+    return m_state.memory.lengths().knownGoodMax(collapseScreenKey(), bundleID);
 }
 
 std::optional<CliffRecord> CollapseCalibration::cliffRecordForThisArrangement() const
 {
-    const auto& record = m_state.memory.cliffCache;
+    const auto& record = m_state.memory.cliffCache();
     if (record && record->screenKey == screenConfigKey())
         return record;
     return std::nullopt;
@@ -180,7 +177,11 @@ std::optional<CliffRecord> CollapseCalibration::cliffRecordForThisArrangement() 
 void CollapseCalibration::recordCollapseLength(
     double length, std::string_view bundleID, bool knownGood, std::optional<double> pinnedGap)
 {
-    const auto outcome = m_state.memory.recordCollapseLength(length, bundleID, knownGood, pinnedGap, screens(), {});
+    writeMemory(m_state.memory.recordCollapseLength(length, bundleID, knownGood, pinnedGap, screens(), {}));
+}
+
+void CollapseCalibration::writeMemory(LengthRecordOutcome outcome)
+{
     if (outcome == LengthRecordOutcome::cliffChanged)
         CalibrationMemoryStore::persistCliffCache(m_state.memory, m_env.defaults());
     else if (outcome == LengthRecordOutcome::lengthsChanged)
@@ -191,41 +192,21 @@ void CollapseCalibration::rememberPinnedGap(double gap)
 {
     if (!(gap > 0))
         return;
-    auto& memory = m_state.memory;
-    memory.lengths.recordGap(collapseScreenKey(), gap);
-    if (memory.cliffCache) {
-        memory.cliffCache->pinnedGap = gap;
-        CalibrationMemoryStore::persistCliffCache(memory, m_env.defaults());
-    } else {
-        CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
-    }
+    writeMemory(m_state.memory.rememberPinnedGap(gap, collapseScreenKey()));
 }
 
 void CollapseCalibration::seedPinnedGapIfMissing(double gap)
 {
     // A gap kept from an earlier run is a guess that a gap measured now replaces.
     const auto screen = collapseScreenKey();
-    const auto& lengths = m_state.memory.lengths;
+    const auto& lengths = m_state.memory.lengths();
     if (gap > 0 && (!lengths.knownGoodGap(screen) || lengths.gapIsKept(screen)))
         rememberPinnedGap(gap);
 }
 
 void CollapseCalibration::forgetKnownGoodGap()
 {
-    auto& memory = m_state.memory;
-    const auto screen = collapseScreenKey();
-    // The record keeps a gap of its own, which the next launch seeds the screen's gap from: it
-    // goes with the screen's, or the forgotten gap comes back.
-    const bool recordHasGap = memory.cliffCache && memory.cliffCache->pinnedGap > 0;
-    if (!memory.lengths.knownGoodGap(screen) && !recordHasGap)
-        return;
-    memory.lengths.forgetGap(screen);
-    if (recordHasGap) {
-        memory.cliffCache->pinnedGap = -1;
-        CalibrationMemoryStore::persistCliffCache(memory, m_env.defaults());
-    } else {
-        CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
-    }
+    writeMemory(m_state.memory.forgetPinnedGap(collapseScreenKey()));
 }
 
 void CollapseCalibration::captureCollapseReferenceIfShort()
@@ -275,7 +256,7 @@ void CollapseCalibration::resetCollapseNotices()
 
 void CollapseCalibration::clearCollapseBudget(std::string_view lowercasedBundleID)
 {
-    m_state.budget.forgetApplication(lowercasedBundleID);
+    m_state.recovery.budget.forgetApplication(lowercasedBundleID);
     m_cliffSearch.noteBarChanged();
     std::erase_if(m_state.collapseMenusNoticeIsPartial,
         [&](const std::string& key) { return Policy::CollapseLengthCache::bundlePart(key) == lowercasedBundleID; });
@@ -347,7 +328,7 @@ void CollapseCalibration::rebaselineCollapseAfterQuiet(int generation)
             forgetKnownGoodGap();
         m_state.collapseGapBaselineLengthByScreen[screen] = m_host.foldSeparatorLength();
         m_state.collapseGapBaselineFrontmostByScreen[screen] = front;
-        const auto known = m_state.memory.lengths.knownGoodGap(screen);
+        const auto known = m_state.memory.lengths().knownGoodGap(screen);
         MenuBarLog::log("collapse rebaseline adopt frontmost=" + front
             + " gap=" + (known ? LogNumber::whole(*known) : std::string("-1")));
     } else {

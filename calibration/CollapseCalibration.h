@@ -5,6 +5,7 @@
 #include "calibration/CollapseBudgetPolicy.h"
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
+#include "calibration/CollapseRecoverySession.h"
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
@@ -75,7 +76,9 @@ public:
     /// The fold separator's collapsed length for the front application ("none" without one): the
     /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
     /// length, the search's fallback and the room beside menus last read for that application).
-    double collapseLength(std::string_view bundleID) const;
+    double collapseLength(std::string_view bundleID) const { return collapseLengthChoice(bundleID).length; }
+    /// That length with the part it comes from.
+    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLengthChoice(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
     /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
@@ -152,7 +155,7 @@ public:
     /// The front application's bundle identifier ("none" without one).
     std::string frontmostBundleID() const;
     /// A cliff record exists, of whatever arrangement.
-    bool hasCliffRecord() const { return m_state.memory.cliffCache.has_value(); }
+    bool hasCliffRecord() const { return m_state.memory.cliffCache().has_value(); }
     /// The cliff recorded for the arrangement `configKey`; absent without one.
     std::optional<double> cliffLengthOn(std::string_view configKey) const;
     /// An ejection cliff was measured on the arrangement `configKey` with the arrow on `collapseKey`.
@@ -191,8 +194,9 @@ public:
     /// The collapse's apply is done: its trial length is spent.
     void collapseApplied();
     /// The front application changed while collapsed: opens its recovery session and lays the bar
-    /// out once at `length`, that application's own; the apply schedules the verification.
-    void applyFrontmostLength(std::string_view bundleID, double length);
+    /// out once at that application's own length, as worked out before the session opens; the
+    /// apply schedules the verification.
+    void applyFrontmostLength(std::string_view bundleID);
     /// The same when the bar keeps its length: the session opens and the verification runs.
     void holdFrontmostLength(std::string_view bundleID);
 
@@ -209,8 +213,8 @@ public:
     };
     /// What the apply's plan takes from calibration.
     struct ApplyReadings {
-        /// The collapsed length for the front application on the calibrated sizing.
-        double collapseLength = 0;
+        /// The collapsed length for the front application on the calibrated sizing, and its source.
+        MenuBarVisibilityPolicy::CollapseLengthChoice collapseLength;
         double widestScreenWidth = 0;
         /// From the fold separator's right edge to the divider's, points.
         std::optional<double> dividerDistance;
@@ -282,20 +286,18 @@ private:
     /// The state of the current run; the memory is the part that outlives it.
     struct State {
         CalibrationMemory memory;
-        std::optional<double> collapseProbeLength;
+        /// The length the next apply lays out as it is, and where it comes from.
+        std::optional<MenuBarVisibilityPolicy::CollapseLengthChoice> collapseProbeLength;
         bool collapseRebaselineAfterProbe = false;
         int collapseVerifyGeneration = 0;
         std::optional<double> collapseReferenceEdge;
         std::optional<double> collapseReferenceToggle;
         bool collapseReferenceWasShort = false;
         std::optional<double> collapseReferenceCapturedAt;
-        MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase
-            = MenuBarVisibilityPolicy::CollapseRecoveryPhase::observing;
         bool collapseJudgedBySavedGap = false;
-        bool collapseDidStepDown = false;
-        bool collapseRecoverySearch = false;
-        /// The application on its screen whose recovery started the running search.
-        std::optional<RecoveryTrigger> collapseRecoveryTrigger;
+        /// The recovery session of the front application on the arrow's screen, and what recovery
+        /// spent per application on each screen.
+        CollapseRecoverySession recovery;
         /// Application keys with a menus notice shown, the partial ones, and the ejected notices.
         std::set<std::string> collapseMenusNoticeKeys;
         std::set<std::string> collapseMenusNoticeIsPartial;
@@ -307,7 +309,6 @@ private:
         std::map<std::string, std::string> collapseVerifiedAFrontmostByScreen;
         std::map<std::string, double> collapseGapBaselineLengthByScreen;
         std::map<std::string, std::string> collapseGapBaselineFrontmostByScreen;
-        CollapseRecoveryBudget budget;
         /// The length of the last layout verified good.
         std::optional<double> cliffVerifiedLength;
     };
@@ -497,6 +498,8 @@ private:
     bool watchFrontMenusWhenDue();
     /// Remembers a positive pinned gap for the arrow's screen (and the cliff record) and writes it.
     void rememberPinnedGap(double gap);
+    /// Writes the keys a change of the memory's lengths or gaps touched.
+    void writeMemory(LengthRecordOutcome outcome);
 
     /// The screens' frames in the system's order; valid until the screens change.
     const std::vector<platform::Rect>& screenFrames() const;
@@ -539,9 +542,6 @@ private:
     /// Sampling ticks left until the next look at the front application's menus while folded or
     /// on the shelf (`watchFrontMenus`); absent when no look is due.
     std::optional<int> m_frontMenusWatchTicks;
-    /// The application key whose fold stands at its least length because the menus reach the fold
-    /// separator itself (`holdFoldBesideMenusWithoutRoom`); a new recovery session forgets it.
-    std::optional<std::string> m_foldHeldWithoutRoom;
     /// By application key: `menusEndSeenWhileFolded`.
     std::map<std::string, double> m_menusEndSeenWhileFolded;
     /// By application key: the menus' end last read through Accessibility, which stands in for a

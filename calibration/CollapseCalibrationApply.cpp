@@ -34,7 +34,7 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
 
     // The recovery budget: may this collapse try again for the front application here?
     const std::string key = Policy::CollapseLengthCache::key(collapseScreenKey(), front);
-    auto& budget = m_state.budget;
+    auto& budget = m_state.recovery.budget;
     const double now = m_env.clock().now();
     Policy::CollapseBudgetFacts facts;
     facts.nativeEngine = m_host.nativeEngineAvailable();
@@ -81,7 +81,10 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
     beginCollapseRecovery(front, allowOneStep);
     if (forcedLength)
         recordCollapseLength(*forcedLength, front, false, std::nullopt);
-    m_state.collapseProbeLength = forcedLength;
+    if (forcedLength)
+        m_state.collapseProbeLength = Policy::CollapseLengthChoice{*forcedLength, Policy::CollapseLengthSource::trial};
+    else
+        m_state.collapseProbeLength.reset();
     prepareCollapseReference();
     return true;
 }
@@ -91,9 +94,11 @@ void CollapseCalibration::collapseApplied()
     m_state.collapseProbeLength.reset();
 }
 
-void CollapseCalibration::applyFrontmostLength(std::string_view bundleID, double length)
+void CollapseCalibration::applyFrontmostLength(std::string_view bundleID)
 {
-    // The length is forced for this one apply, the way a collapse forces a candidate.
+    // The length is forced for this one apply, the way a collapse forces a candidate, and keeps
+    // the part it came from.
+    const auto length = collapseLengthChoice(bundleID);
     beginCollapseRecovery(bundleID, false);
     m_state.collapseProbeLength = length;
     m_host.applyVisibility();
@@ -118,7 +123,7 @@ CollapseCalibration::ApplyReadings CollapseCalibration::beginApply(const ApplyFa
         // The menus may have changed since they were last read: the length chosen fits them now.
         frontMenusEnd();
     }
-    return ApplyReadings{collapseLength(apply.frontmost), widestScreenWidth(), dividerDistance()};
+    return ApplyReadings{collapseLengthChoice(apply.frontmost), widestScreenWidth(), dividerDistance()};
 }
 
 bool CollapseCalibration::ownItemsShown(const ApplyFacts& apply)

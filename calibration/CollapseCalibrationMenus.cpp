@@ -151,8 +151,7 @@ void CollapseCalibration::startOverForMovedMenus(const MenusReading& menus)
     // after a launch or a quit. The gap baseline stays: the fold and the items right of it did
     // not move.
     clearCollapseBudget(TextCase::lowercased(front));
-    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
-    m_foldHeldWithoutRoom.reset();
+    m_state.recovery.startOverForMovedMenus();
     m_placeholderUnjudgedRoom.reset();
     // Menus that grew into the placeholder give way to it until it is fitted again; the fold keeps
     // its right edge, so its leading edge follows from its length.

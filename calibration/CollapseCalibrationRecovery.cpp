@@ -30,15 +30,7 @@ constexpr double kRecoveryLowerBound = Policy::collapseSearchLowerBound;
 void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool allowOneStep)
 {
     const auto screen = collapseScreenKey();
-    const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
-    auto& budget = m_state.budget;
-    if (allowOneStep)
-        budget.didStep.erase(key);
-    m_state.collapseRecoveryPhase = !allowOneStep && budget.isSpent(key) ? Phase::capped : Phase::observing;
-    m_state.collapseDidStepDown = false;
-    m_state.collapseRecoverySearch = false;
-    m_state.collapseRecoveryTrigger.reset();
-    m_foldHeldWithoutRoom.reset();
+    m_state.recovery.open(Policy::CollapseLengthCache::key(screen, bundleID), allowOneStep);
     // The room last fitted on an unjudged layout lay beside the menus the session before was for;
     // the placeholder is fitted anew for this one (`holdFrontmostLength`'s refit, the apply).
     m_placeholderUnjudgedRoom.reset();
@@ -49,16 +41,15 @@ void CollapseCalibration::beginCollapseRecovery(std::string_view bundleID, bool 
 
 void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
 {
-    const bool menuLimited = m_state.memory.menuLimitedKeys.contains(run.key);
+    const bool menuLimited = m_state.memory.menuLimitedKeys().contains(run.key);
     if (run.upperBound == 0)
         run.upperBound = m_state.memory.collapseUpperBound(screens());
-    const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths.knownGoodMax(run.screen, run.front),
-        m_state.memory.lengths.knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
-    auto& budget = m_state.budget;
-    const auto decision = Policy::nextCollapseRecovery(run.verdict, run.length, m_state.collapseRecoveryPhase,
-        candidate, budget.didStep.contains(run.key), budget.didSearch.contains(run.key), kRecoveryLowerBound,
-        Policy::menuEvictionStep, menusRoomForStep(run));
-    m_state.collapseRecoveryPhase = decision.phase;
+    const auto candidate = Policy::recoveryKnownGood(m_state.memory.lengths().knownGoodMax(run.screen, run.front),
+        m_state.memory.lengths().knownGoodMin(run.screen), menuLimited, run.upperBound, Policy::screenCliffMenuMargin);
+    auto& recovery = m_state.recovery;
+    const auto decision = Policy::nextCollapseRecovery(run.verdict, run.length, recovery, run.key, candidate,
+        kRecoveryLowerBound, Policy::menuEvictionStep, menusRoomForStep(run));
+    recovery.collapseRecoveryPhase = decision.phase;
 
     switch (decision.action.kind) {
     case Kind::hold: {
@@ -74,18 +65,18 @@ void CollapseCalibration::decideCollapseRecovery(VerifyRun& run)
         return;
     }
     case Kind::stepDown:
-        m_state.collapseDidStepDown = true;
-        budget.didStep.insert(run.key);
+        recovery.collapseDidStepDown = true;
+        recovery.budget.didStep.insert(run.key);
         MenuBarLog::log("collapse step-down once length=" + LogNumber::whole(run.length)
             + " next=" + LogNumber::whole(decision.action.length) + " frontmost=" + run.front);
         reapplyAtLength(decision.action.length, run.front);
         return;
     case Kind::applyKnownGood:
-        m_state.collapseDidStepDown = true;
+        recovery.collapseDidStepDown = true;
         if (decision.phase == Phase::stepped)
-            budget.didStep.insert(run.key);
+            recovery.budget.didStep.insert(run.key);
         else if (decision.phase == Phase::searched)
-            budget.didSearch.insert(run.key);
+            recovery.budget.didSearch.insert(run.key);
         MenuBarLog::log("collapse known-good length=" + LogNumber::whole(run.length)
             + " next=" + LogNumber::whole(decision.action.length) + " frontmost=" + run.front);
         reapplyAtLength(decision.action.length, run.front);
@@ -127,15 +118,13 @@ void CollapseCalibration::recordVerifiedLayoutA(const VerifyRun& run, bool known
     m_state.collapseGapBaselineLengthByScreen[run.screen] = run.length;
     m_state.collapseGapBaselineFrontmostByScreen[run.screen] = run.front;
     m_cliffSearch.setGiveUps(Policy::cliffGiveUpsAfterSearch(m_cliffSearch.giveUps(), true));
-    m_state.budget.didStep.erase(run.key);
-    m_state.budget.didSearch.erase(run.key);
-    m_state.collapseRecoveryPhase = Phase::observing;
+    m_state.recovery.forgetSpent(run.key);
 }
 
 void CollapseCalibration::reapplyAtLength(double length, const std::string& front)
 {
     // The apply lays the fold out at exactly this length and schedules the next verification.
-    m_state.collapseProbeLength = length;
+    m_state.collapseProbeLength = Policy::CollapseLengthChoice{length, Policy::CollapseLengthSource::trial};
     recordCollapseLength(length, front, false, std::nullopt);
     m_host.applyVisibility();
     m_state.collapseProbeLength.reset();
@@ -143,23 +132,24 @@ void CollapseCalibration::reapplyAtLength(double length, const std::string& fron
 
 void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
 {
-    m_state.collapseDidStepDown = true;
-    m_state.budget.didSearch.insert(run.key);
+    auto& recovery = m_state.recovery;
+    recovery.collapseDidStepDown = true;
+    recovery.budget.didSearch.insert(run.key);
     if (run.verdict == Verdict::underfold)
         m_cliffSearch.setSearchFloor(run.length);
     forgetCollapseLength(run.front);
-    m_state.collapseRecoveryTrigger = RecoveryTrigger{run.screen, run.front};
-    m_state.collapseRecoverySearch = true;
+    recovery.collapseRecoveryTrigger = RecoveryTrigger{run.screen, run.front};
+    recovery.collapseRecoverySearch = true;
     MenuBarLog::log("collapse search once length=" + LogNumber::whole(run.length) + " frontmost=" + run.front);
     if (beginCliffSearch(true))
         return;
     // A search that cannot start ends the session instead of leaving the layout unchecked.
-    m_state.collapseRecoverySearch = false;
+    recovery.collapseRecoverySearch = false;
     if (run.verdict == Verdict::ejected)
         stopEjectedRecovery(run.screen, run.front);
     else
         stopCollapseRecovery(run.screen, run.front);
-    m_state.collapseRecoveryPhase = Phase::searched;
+    recovery.collapseRecoveryPhase = Phase::searched;
 }
 
 void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)
@@ -167,20 +157,20 @@ void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)
     // The menus reach the fold separator itself: no length beside them hides anything, and what
     // the fold zone holds is off the bar open or folded. Released, the bar would stand open for
     // nothing; it stays folded at the least length, which crosses nothing.
-    m_state.collapseRecoveryPhase = Phase::capped;
-    m_foldHeldWithoutRoom = run.key;
+    m_state.recovery.collapseRecoveryPhase = Phase::capped;
+    m_state.recovery.foldHeldWithoutRoom = run.key;
     MenuBarLog::log("collapse no room edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
         + " menusEnd=" + LogNumber::whole(run.menusRight) + " frontmost=" + run.front);
-    m_state.collapseProbeLength = Policy::cliffBaselineLength;
+    m_state.collapseProbeLength
+        = Policy::CollapseLengthChoice{Policy::cliffBaselineLength, Policy::CollapseLengthSource::trial};
     m_host.applyVisibility();
     m_state.collapseProbeLength.reset();
 }
 
 void CollapseCalibration::stopEjectedRecovery(const std::string& screen, const std::string& bundleID)
 {
-    m_state.collapseRecoveryPhase = Phase::capped;
     const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
-    m_state.budget.didSearch.insert(key);
+    m_state.recovery.capWithNotice(key);
     if (!m_state.collapseEjectedNoticeKeys.insert(key).second)
         return;
     presentOrderRepairNotice(LocalizationManager::shared().tr("collapse_folding_unavailable"), std::nullopt,
@@ -190,12 +180,11 @@ void CollapseCalibration::stopEjectedRecovery(const std::string& screen, const s
 
 void CollapseCalibration::stopCollapseRecovery(const std::string& screen, const std::string& bundleID)
 {
-    m_state.collapseRecoveryPhase = Phase::capped;
     const auto key = Policy::CollapseLengthCache::key(screen, bundleID);
-    m_state.budget.didSearch.insert(key);
+    m_state.recovery.capWithNotice(key);
     const double current = m_host.foldSeparatorLength();
     const auto restore
-        = Policy::lengthToRestoreAppMenus(m_state.memory.lengths.knownGoodMax(screen, bundleID), current);
+        = Policy::lengthToRestoreAppMenus(m_state.memory.lengths().knownGoodMax(screen, bundleID), current);
     auto& shownFor = m_state.collapseMenusNoticeKeys;
     auto& partial = m_state.collapseMenusNoticeIsPartial;
     auto noticeLine = [&](bool shorter) {

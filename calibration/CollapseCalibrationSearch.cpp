@@ -11,7 +11,7 @@ namespace Policy = MenuBarVisibilityPolicy;
 
 std::optional<double> CollapseCalibration::cliffLengthOn(std::string_view configKey) const
 {
-    const auto& record = m_state.memory.cliffCache;
+    const auto& record = m_state.memory.cliffCache();
     if (record && record->screenKey == configKey)
         return record->length;
     return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<double> CollapseCalibration::cliffLengthOn(std::string_view config
 
 bool CollapseCalibration::ejectionCliffMeasuredOn(std::string_view configKey, std::string_view collapseKey) const
 {
-    const auto& cliff = m_state.memory.ejectionCliff;
+    const auto& cliff = m_state.memory.ejectionCliff();
     return cliff && cliff->configKey == configKey && cliff->collapseKey == collapseKey;
 }
 
@@ -27,50 +27,44 @@ Policy::CollapsedApplyFacts CollapseCalibration::collapsedApplyFacts(std::string
 {
     Policy::CollapsedApplyFacts facts;
     facts.cliffRecordExists = hasCliffRecord();
-    facts.knownGoodMinExists = m_state.memory.lengths.knownGoodMin(screen).has_value();
+    facts.knownGoodMinExists = m_state.memory.lengths().knownGoodMin(screen).has_value();
     facts.probeLengthPending = m_state.collapseProbeLength.has_value();
-    facts.recoveryPhase = m_state.collapseRecoveryPhase;
+    facts.recoveryPhase = m_state.recovery.collapseRecoveryPhase;
     return facts;
 }
 
 CollapseCalibration::RecoverySearch CollapseCalibration::recoverySearch() const
 {
-    return RecoverySearch{m_state.collapseRecoverySearch, m_state.collapseRecoveryTrigger};
+    const auto& recovery = m_state.recovery;
+    return RecoverySearch{recovery.collapseRecoverySearch, recovery.collapseRecoveryTrigger};
 }
 
 void CollapseCalibration::endRecoverySearch()
 {
-    m_state.collapseRecoverySearch = false;
-    m_state.collapseRecoveryTrigger.reset();
+    m_state.recovery.endSearch();
 }
 
 void CollapseCalibration::recordScreenCliff(const CliffRecord& record)
 {
-    m_state.memory.cliffCache = record;
+    m_state.memory.recordScreenCliff(record);
     CalibrationMemoryStore::persistCliffCache(m_state.memory, m_env.defaults());
 }
 
 void CollapseCalibration::recordEjectionCliff(const CalibrationMemory::EjectionCliff& cliff)
 {
-    m_state.memory.ejectionCliff = cliff;
+    m_state.memory.recordEjectionCliff(cliff);
 }
 
 void CollapseCalibration::forgetEjectionCliff()
 {
-    m_state.memory.ejectionCliff.reset();
+    m_state.memory.forgetEjectionCliff();
 }
 
 void CollapseCalibration::settleApplicationLength(
     const std::string& appKey, double length, Policy::SearchSettlement::MenuLimitChange menuLimit)
 {
-    auto& memory = m_state.memory;
-    using MenuLimit = Policy::SearchSettlement::MenuLimitChange;
-    if (menuLimit == MenuLimit::mark)
-        memory.menuLimitedKeys.insert(appKey);
-    else if (menuLimit == MenuLimit::clear)
-        memory.menuLimitedKeys.erase(appKey);
-    memory.lengths.perApp[appKey] = length;
-    CalibrationMemoryStore::persistPerAppLengths(memory, m_env.defaults());
+    m_state.memory.settleApplicationLength(appKey, length, menuLimit);
+    CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
 }
 
 void CollapseCalibration::runRebaselineParkedForSearch()

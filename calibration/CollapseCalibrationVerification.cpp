@@ -187,7 +187,7 @@ bool CollapseCalibration::prepareLayoutForVerdict(VerifyRun& run)
     // Held at its least length beside menus that reach it, the fold moved its own edge when it
     // shrank: only menus giving way to it now say anything.
     return run.menusGaveWay || !menus.read() || run.length > Policy::cliffBaselineLength + 1
-        || m_foldHeldWithoutRoom != Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
+        || m_state.recovery.foldHeldWithoutRoom != Policy::CollapseLengthCache::key(collapseScreenKey(), run.front);
 }
 
 void CollapseCalibration::judgeLayout(VerifyRun& run)
@@ -209,8 +209,8 @@ void CollapseCalibration::judgeLayout(VerifyRun& run)
         + " verdict=" + std::string(Policy::description(run.verdict)) + " frontmost=" + run.front
         + " edge=" + LogNumber::whole(run.sample.arrowFacingEdge)
         + " toggle=" + (run.sample.toggleAnchor ? LogNumber::whole(*run.sample.toggleAnchor) : std::string("-1"))
-        + " stepped=" + boolText(m_state.collapseDidStepDown)
-        + " phase=" + std::string(Policy::text(m_state.collapseRecoveryPhase)) + " " + m_shelfDivider.signalText());
+        + " stepped=" + boolText(m_state.recovery.collapseDidStepDown) + " phase="
+        + std::string(Policy::text(m_state.recovery.collapseRecoveryPhase)) + " " + m_shelfDivider.signalText());
 }
 
 Policy::VerifiedLayoutReading CollapseCalibration::readVerifiedLayout(VerifyRun& run, int attempt)
@@ -288,13 +288,13 @@ void CollapseCalibration::judgeUnjudgedFold(VerifyRun& run)
 
 void CollapseCalibration::noteBadUpperBound(const VerifyRun& run)
 {
-    auto& bad = m_state.budget.badUpperBoundByApp;
+    auto& bad = m_state.recovery.budget.badUpperBoundByApp;
     const auto found = bad.find(run.key);
     const auto existing = found == bad.end() ? std::nullopt : std::optional<double>(found->second);
     const auto noted = Policy::notedBadUpperBound(existing, run.length);
     if (noted && noted != existing) {
         bad[run.key] = *noted;
-        m_state.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
+        m_state.recovery.budget.badUpperBoundRecordedAt[run.key] = m_env.clock().now();
     }
 }
 
@@ -356,11 +356,11 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
             && !run.menusEndRead)
             scheduleCollapsedCliffVerify();
     }
-    if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys.contains(run.key)
+    if (run.menusEndFitsPlaceholder && m_state.memory.menuLimitedKeys().contains(run.key)
         && run.sample.leadingEdge - run.menusRight > Policy::menuEvictionLeftMax + Policy::foldCoverSlack)
         forgetStaleMenuLimit(run);
-    if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys.contains(run.key),
-            m_state.budget.didSearch.contains(run.key), Policy::screenCliffMenuMargin))
+    if (Policy::underfoldShouldSearch(run.length, run.upperBound, m_state.memory.menuLimitedKeys().contains(run.key),
+            m_state.recovery.didSearch(run.key), Policy::screenCliffMenuMargin))
         run.verdict = Verdict::underfold;
     return true;
 }
@@ -455,10 +455,10 @@ bool CollapseCalibration::fitPlaceholder(double foldLeadingEdge, double menusRig
 
 void CollapseCalibration::growFoldTailIfMeasured(const VerifyRun& run)
 {
-    if (!m_state.memory.lengths.length(run.screen, run.front) && !cliffRecordForThisArrangement())
+    if (!m_state.memory.lengths().length(run.screen, run.front) && !cliffRecordForThisArrangement())
         return;
     noteCollapseFoldTail(m_state.memory.foldTailBase(run.key).value_or(run.length), run.sample.leadingEdge,
-        run.menusRight, m_state.memory.menuLimitedKeys.contains(run.key), run.front, run.screen);
+        run.menusRight, m_state.memory.menuLimitedKeys().contains(run.key), run.front, run.screen);
 }
 
 void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
@@ -470,11 +470,9 @@ void CollapseCalibration::forgetStaleMenuLimit(const VerifyRun& run)
     MenuBarLog::log("collapse menu limit stale length=" + LogNumber::whole(run.length)
         + " edge=" + LogNumber::whole(run.sample.leadingEdge) + " menusRight=" + LogNumber::whole(run.menusRight)
         + " frontmost=" + run.front);
-    m_state.memory.menuLimitedKeys.erase(run.key);
+    m_state.memory.forgetMenuLimit(run.key);
     CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
-    m_state.budget.didSearch.erase(run.key);
-    m_state.budget.didStep.erase(run.key);
-    m_state.collapseRecoveryPhase = Policy::CollapseRecoveryPhase::observing;
+    m_state.recovery.forgetSpent(run.key);
 }
 
 Policy::SeparatorLayoutVerdict CollapseCalibration::judgeKeptGap(
@@ -484,7 +482,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::judgeKeptGap(
     const auto beyond = Policy::foldDistanceBeyondSpacing(foldRightEdge, m_host.windowsBesideFoldSeparator());
     switch (Policy::readKeptGap(verdict, observedGap, beyond)) {
     case Policy::KeptGapReading::confirmed:
-        m_state.memory.lengths.confirmGap(screen);
+        m_state.memory.confirmPinnedGap(screen);
         return verdict;
     case Policy::KeptGapReading::replaced:
         MenuBarLog::log("collapse kept gap replaced gap=" + LogNumber::whole(observedGap)
@@ -514,7 +512,7 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
     const std::string screen = collapseScreenKey();
     const bool wasShort = s.collapseReferenceWasShort;
     if (const auto unknown
-        = Policy::verdictWhenGapUnknown(wasShort, s.memory.lengths.knownGoodGap(screen).has_value())) {
+        = Policy::verdictWhenGapUnknown(wasShort, s.memory.lengths().knownGoodGap(screen).has_value())) {
         MenuBarLog::log("collapse hold unknown-gap frontmost=" + frontmostBundleID());
         return *unknown;
     }
@@ -524,13 +522,13 @@ Policy::SeparatorLayoutVerdict CollapseCalibration::collapseVerdict(const Separa
         rememberPinnedGap(*s.collapseReferenceToggle - *s.collapseReferenceEdge);
     if (!fresh)
         return Verdict::unread;
-    if (const auto gap = s.memory.lengths.knownGoodGap(screen); sample.toggleAnchor && gap) {
+    if (const auto gap = s.memory.lengths().knownGoodGap(screen); sample.toggleAnchor && gap) {
         s.collapseJudgedBySavedGap = true;
         const double observed = *sample.toggleAnchor - sample.arrowFacingEdge;
         const auto verdict = Policy::collapseGapVerdict(
             *gap, observed, length, Policy::separatorPinTolerance, sample.windowWidth, sample.buttonWidth);
-        return s.memory.lengths.gapIsKept(screen) ? judgeKeptGap(verdict, *gap, observed, sample.arrowFacingEdge)
-                                                  : verdict;
+        return s.memory.lengths().gapIsKept(screen) ? judgeKeptGap(verdict, *gap, observed, sample.arrowFacingEdge)
+                                                    : verdict;
     }
     if (!wasShort || !s.collapseReferenceEdge)
         return Verdict::untracked;

@@ -13,21 +13,66 @@ namespace {
 /// wide, for a fold tail to grow, points.
 constexpr double kLeastExtra = 1;
 
+/// `preferredCollapseLength` with the part its length comes from.
+CollapseLengthChoice preferredChoice(std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff,
+    std::optional<double> ejectionCliff, double upperBound, double margin)
+{
+    using Source = CollapseLengthSource;
+    const double ceiling = measuredUpperBound(upperBound, ejectionCliff);
+    // Under a measured ejection cliff, the application's own length was learnt on this layout.
+    const bool measured = ceiling < upperBound;
+    const CollapseLengthChoice bound{ceiling, measured ? Source::ejectionCliff : Source::upperBound};
+    const auto under = [&](double length, Source source) {
+        return length <= ceiling ? CollapseLengthChoice{length, source} : bound;
+    };
+    if (perApp && collapseLengthHidesIcons(*perApp)
+        && (menuLimited || keepsShortMenuCliff(*perApp, upperBound, margin) || (measured && *perApp <= ceiling)))
+        return under(*perApp, Source::remembered);
+    if (screenCliff && keepsShortMenuCliff(*screenCliff, upperBound, margin))
+        return under(*screenCliff, Source::screenCliff);
+    return bound;
+}
+
 } // namespace
 
-double appliedCollapseLength(const CollapseLengthParts& parts)
+std::string_view text(CollapseLengthSource source)
 {
-    if (parts.trialLength)
-        return *parts.trialLength;
-    const double preferred = preferredCollapseLength(parts.remembered, parts.menuLimited, parts.screenCliff,
-        parts.ejectionCliff, parts.upperBound, screenCliffMenuMargin);
-    const double remembered
-        = rememberedFoldTail(preferred, parts.foldTail, parts.foldTailRejected, parts.menuLimited, parts.tailCeiling);
+    switch (source) {
+    case CollapseLengthSource::trial:
+        return "trial";
+    case CollapseLengthSource::remembered:
+        return "remembered";
+    case CollapseLengthSource::screenCliff:
+        return "screen-cliff";
+    case CollapseLengthSource::upperBound:
+        return "upper-bound";
+    case CollapseLengthSource::ejectionCliff:
+        return "ejection-cliff";
+    case CollapseLengthSource::foldTail:
+        return "fold-tail";
+    case CollapseLengthSource::menusRoom:
+        return "menus-room";
+    }
+    return "unknown";
+}
+
+CollapseLengthChoice appliedCollapseLength(const CollapseLengthParts& parts)
+{
+    using Source = CollapseLengthSource;
+    if (parts.trial)
+        return *parts.trial;
+    const auto preferred = preferredChoice(parts.remembered, parts.menuLimited, parts.screenCliff, parts.ejectionCliff,
+        parts.upperBound, screenCliffMenuMargin);
+    auto choice = preferred;
+    const double tailed = rememberedFoldTail(
+        preferred.length, parts.foldTail, parts.foldTailRejected, parts.menuLimited, parts.tailCeiling);
+    if (tailed > preferred.length)
+        choice = {tailed, Source::foldTail};
     // Menus reaching the fold separator itself leave no length that hides anything: the recovery
     // decides what the fold does beside them.
-    if (parts.menusRoom && collapseLengthHidesIcons(*parts.menusRoom))
-        return std::min(remembered, *parts.menusRoom);
-    return remembered;
+    if (parts.menusRoom && collapseLengthHidesIcons(*parts.menusRoom) && *parts.menusRoom < choice.length)
+        choice = {*parts.menusRoom, Source::menusRoom};
+    return choice;
 }
 
 double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff)
@@ -39,15 +84,7 @@ double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff
 double preferredCollapseLength(std::optional<double> perApp, bool menuLimited, std::optional<double> screenCliff,
     std::optional<double> ejectionCliff, double upperBound, double margin)
 {
-    const double ceiling = measuredUpperBound(upperBound, ejectionCliff);
-    // Under a measured ejection cliff, the application's own length was learnt on this layout.
-    const bool measured = ceiling < upperBound;
-    if (perApp && collapseLengthHidesIcons(*perApp)
-        && (menuLimited || keepsShortMenuCliff(*perApp, upperBound, margin) || (measured && *perApp <= ceiling)))
-        return std::min(ceiling, *perApp);
-    if (screenCliff && keepsShortMenuCliff(*screenCliff, upperBound, margin))
-        return std::min(ceiling, *screenCliff);
-    return ceiling;
+    return preferredChoice(perApp, menuLimited, screenCliff, ejectionCliff, upperBound, margin).length;
 }
 
 double rememberedFoldTail(double preferred, std::optional<double> tail, bool rejected, bool menuLimited, double ceiling)

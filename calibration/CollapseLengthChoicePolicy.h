@@ -3,6 +3,7 @@
 #include "calibration/SeparatorLayoutPolicy.h"
 
 #include <optional>
+#include <string_view>
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
@@ -15,12 +16,25 @@ inline constexpr double overflowChevronRoom = 44;
 /// How far a fold tail may exceed the tail ceiling, points.
 inline constexpr double foldTailTolerance = 0.5;
 
+/// Which part gave the fold separator its collapsed length.
+enum class CollapseLengthSource { trial, remembered, screenCliff, upperBound, ejectionCliff, foldTail, menusRoom };
+/// The source as the log writes it ("screen-cliff").
+std::string_view text(CollapseLengthSource source);
+
+struct CollapseLengthChoice {
+    double length = 0;
+    CollapseLengthSource source = CollapseLengthSource::upperBound;
+
+    bool operator==(const CollapseLengthChoice&) const = default;
+};
 /// The parts the fold separator's collapsed length is made of. Each is worked out where it is
 /// measured or remembered; `appliedCollapseLength` alone puts them together.
 struct CollapseLengthParts {
-    /// A length laid out on purpose and taken as it is: the recovery's step or known-good length,
-    /// or the least length beside menus without room (CollapseCalibration's trial length).
-    std::optional<double> trialLength;
+    /// A length laid out on purpose and taken as it is, with the part it was chosen from: the
+    /// recovery's step or known-good length or the least length beside menus without room (a
+    /// `trial`), or the length a front switch worked out for the application before its recovery
+    /// session opened (CollapseCalibration's trial length).
+    std::optional<CollapseLengthChoice> trial;
     /// The longest fold worth trying on the arrow's screen, half its width less 32
     /// (`collapseSearchUpperBound`, CollapseLengthCache); the search starts from it, its probes
     /// staying under `collapseProbeCeiling`, which the arrow's place may lower.
@@ -44,11 +58,12 @@ struct CollapseLengthParts {
     /// (`foldLengthBesideMenus`): a length learnt beside shorter menus would cut these.
     std::optional<double> menusRoom;
 };
-/// The length the fold separator gets on a collapse: a trial length as it is; else the remembered
-/// length or the screen's cliff where either is trusted, else the upper bound, never beyond the
-/// cap (`preferredCollapseLength`); raised to a fold tail that fits (`rememberedFoldTail`); no
-/// longer than the room beside the menus where that room hides something.
-double appliedCollapseLength(const CollapseLengthParts& parts);
+/// The length the fold separator gets on a collapse, and the part it comes from: a trial length
+/// as it is; else the remembered length or the screen's cliff where either is trusted, else the
+/// upper bound, never beyond the cap (`preferredCollapseLength`); raised to a fold tail that fits
+/// (`rememberedFoldTail`); no longer than the room beside the menus where that room hides
+/// something. Where two parts give the same length, the earlier one named here is the source.
+CollapseLengthChoice appliedCollapseLength(const CollapseLengthParts& parts);
 
 /// The upper bound, or the ejection cliff when that hides something and is shorter.
 double measuredUpperBound(double upperBound, std::optional<double> ejectionCliff);

@@ -9,21 +9,6 @@
 
 namespace tovalin::MenuBarVisibilityPolicy {
 
-std::string_view text(CollapseRecoveryPhase phase)
-{
-    switch (phase) {
-    case CollapseRecoveryPhase::observing:
-        return "observing";
-    case CollapseRecoveryPhase::stepped:
-        return "stepped";
-    case CollapseRecoveryPhase::searched:
-        return "searched";
-    case CollapseRecoveryPhase::capped:
-        return "capped";
-    }
-    return "observing";
-}
-
 bool collapseResetsMenusNotice(std::string_view reason)
 {
     static constexpr std::array<std::string_view, 5> userDriven = {
@@ -37,9 +22,12 @@ bool collapseResetsMenusNotice(std::string_view reason)
 }
 
 CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
-    CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
+    const CollapseRecoverySession& session, const std::string& key, std::optional<double> knownGoodMin,
     double lowerBound, double step, std::optional<double> menusRoom)
 {
+    const auto phase = session.collapseRecoveryPhase;
+    const bool sessionDidStep = session.didStep(key);
+    const bool sessionDidSearch = session.didSearch(key);
     using Verdict = SeparatorLayoutVerdict;
     using Phase = CollapseRecoveryPhase;
     using Kind = CollapseRecoveryAction::Kind;

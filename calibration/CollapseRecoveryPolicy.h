@@ -1,26 +1,13 @@
 #pragma once
 
+#include "calibration/CollapseRecoverySession.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tovalin::MenuBarVisibilityPolicy {
-
-/// The phase of the collapse verification session of one application on one screen.
-enum class CollapseRecoveryPhase {
-    /// Nothing spent in this session yet.
-    observing,
-    /// A step down or a known-good length was applied.
-    stepped,
-    /// A cliff search was started, or a known-good length was applied in its place.
-    searched,
-    /// Nothing more will be tried; the user is or was told.
-    capped,
-};
-
-/// The case name, as log lines print it.
-std::string_view text(CollapseRecoveryPhase phase);
 
 /// What the verification does about a collapsed layout.
 struct CollapseRecoveryAction {
@@ -51,13 +38,13 @@ struct CollapseRecoveryDecision {
     bool operator==(const CollapseRecoveryDecision&) const = default;
 };
 
-/// The next phase and action for verdict `verdict` at fold length `length`: one step down (or a
-/// known-good length in its place) and one search per application on a screen, then a notice.
-/// `knownGoodMin` is the recovery candidate; it is used only above 32 and more than 1 pt below
-/// `length`. `menusRoom`, the longest length beside menus whose end was read, lets the one step
-/// reach past `step` to a length that fits them.
+/// The next phase and action of the session for verdict `verdict` at fold length `length` of the
+/// application key `key`: one step down (or a known-good length in its place) and one search per
+/// application on a screen, then a notice. `knownGoodMin` is the recovery candidate; it is used
+/// only above 32 and more than 1 pt below `length`. `menusRoom`, the longest length beside menus
+/// whose end was read, lets the one step reach past `step` to a length that fits them.
 CollapseRecoveryDecision nextCollapseRecovery(SeparatorLayoutVerdict verdict, double length,
-    CollapseRecoveryPhase phase, std::optional<double> knownGoodMin, bool sessionDidStep, bool sessionDidSearch,
+    const CollapseRecoverySession& session, const std::string& key, std::optional<double> knownGoodMin,
     double lowerBound, double step, std::optional<double> menusRoom = std::nullopt);
 
 /// The longest fold, in whole points, beside menus that end at `menusRight`, the fold's right

@@ -137,7 +137,7 @@ void FrontmostTracker::commit(const std::string& target, const std::string& from
         m_host.collapseForFrontmost();
         break;
     case Policy::FrontmostCommitAction::apply:
-        m_host.applyFrontmostLength(target, length);
+        m_host.applyFrontmostLength(target);
         break;
     case Policy::FrontmostCommitAction::hold:
         m_host.holdFrontmostLength(target);

@@ -43,8 +43,9 @@ public:
         /// Commit "collapse": dismiss a notice about room made for menus, then collapse with
         /// reason "frontmost".
         virtual void collapseForFrontmost() = 0;
-        /// Commit "apply": open a recovery session for `bundleID` and apply once at `length`.
-        virtual void applyFrontmostLength(std::string_view bundleID, double length) = 0;
+        /// Commit "apply": open a recovery session for `bundleID` and apply once at its length
+        /// (`collapseLength`).
+        virtual void applyFrontmostLength(std::string_view bundleID) = 0;
         /// Commit "hold": open a recovery session for `bundleID` and check the layout.
         virtual void holdFrontmostLength(std::string_view bundleID) = 0;
         /// Commit on the expanded shelf: its divider was planned for the previous application's

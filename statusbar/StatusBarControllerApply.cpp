@@ -178,7 +178,7 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         m_collapseFrontmostQueued = false;
 
     const double collapsedLength = facts.calibratedSizing
-        ? readings.collapseLength
+        ? readings.collapseLength.length
         : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(readings.widestScreenWidth);
 
     auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
@@ -268,9 +268,13 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         paintPlacementHighlight();
 
     auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
+    // Why a calibrated fold has its length: the part of the choice that gave it.
+    const std::string source = !open && facts.calibratedSizing
+        ? " from=" + std::string(MenuBarVisibilityPolicy::text(readings.collapseLength.source))
+        : std::string();
     MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
         + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing)) + " requestedNormal="
-        + LogNumber::whole(plan.normalSeparatorLength) + " readBackNormal=" + LogNumber::whole(fold.length())
+        + LogNumber::whole(plan.normalSeparatorLength) + source + " readBackNormal=" + LogNumber::whole(fold.length())
         + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + LogNumber::whole(dividerTarget)
         + " readBackHidden=" + LogNumber::whole(divider.length())
         + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)

@@ -71,9 +71,9 @@ public:
             {RepairNoticeKind::collapseSome, RepairNoticeKind::collapseAll, RepairNoticeKind::collapseEjected});
         m_bar.collapseBar(CollapseReason::frontmost);
     }
-    void applyFrontmostLength(std::string_view bundleID, double length) override
+    void applyFrontmostLength(std::string_view bundleID) override
     {
-        m_bar.calibration().applyFrontmostLength(bundleID, length);
+        m_bar.calibration().applyFrontmostLength(bundleID);
     }
     void holdFrontmostLength(std::string_view bundleID) override
     {

@@ -42,32 +42,35 @@ TEST_F(CalibrationMemoryStoreTest, WritersStoreOnlyWhatTheyShould)
 {
     defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 800.0}}));
     defaults.set(cliffFoldTailBaseDefaultsKey, lengths({{app(kLaptop, "a"), 800.0}}));
-    CalibrationMemory memory;
-    memory.lengths.perApp[app(kLaptop, "short")] = 30;
+    Cache shortOnly;
+    shortOnly.perApp[app(kLaptop, "short")] = 30;
+    CalibrationMemory memory(shortOnly, {}, {});
     persistPerAppLengths(memory, defaults);
     EXPECT_EQ(defaults.object(cliffPerAppDefaultsKey), lengths({})) << "written also when empty";
     for (const auto key :
         {cliffMinGoodDefaultsKey, cliffMaxGoodDefaultsKey, cliffGoodGapDefaultsKey, cliffMenuLimitedDefaultsKey})
         EXPECT_FALSE(defaults.has(key)) << key;
 
-    memory.menuLimitedKeys = {app(kOther, "b"), app(kLaptop, "z"), app(kLaptop, "a")};
+    memory = CalibrationMemory({}, {app(kOther, "b"), app(kLaptop, "z"), app(kLaptop, "a")}, {});
     persistPerAppLengths(memory, defaults);
     EXPECT_EQ(defaults.object(cliffMenuLimitedDefaultsKey),
         PropertyValue::stringArray({app(kLaptop, "a"), app(kLaptop, "z"), app(kOther, "b")}));
 
     // Fold tails: the unverified one and the one that hides nothing stay out; with none left
     // both keys go, bases in memory or not.
-    memory.foldTails = {{app(kLaptop, "a"), {812, 800, true}}, {app(kLaptop, "b"), {820, 810, false}},
-        {app(kLaptop, "c"), {30, 20, true}}, {app(kLaptop, "r"), {}}};
+    std::map<std::string, CalibrationMemory::FoldTail> tails = {{app(kLaptop, "a"), {812, 800, true}},
+        {app(kLaptop, "b"), {820, 810, false}}, {app(kLaptop, "c"), {30, 20, true}}, {app(kLaptop, "r"), {}}};
+    memory = CalibrationMemory({}, {}, tails);
     persistFoldTails(memory, defaults);
     EXPECT_EQ(defaults.object(cliffFoldTailDefaultsKey), lengths({{app(kLaptop, "a"), 812.0}}));
     EXPECT_EQ(defaults.object(cliffFoldTailBaseDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
-    memory.foldTails.erase(app(kLaptop, "a"));
+    tails.erase(app(kLaptop, "a"));
+    memory = CalibrationMemory({}, {}, tails);
     persistFoldTails(memory, defaults);
     EXPECT_FALSE(defaults.has(cliffFoldTailDefaultsKey));
     EXPECT_FALSE(defaults.has(cliffFoldTailBaseDefaultsKey));
 
-    memory.cliffCache = CliffRecord{kLaptop, 820, 14};
+    memory.recordScreenCliff(CliffRecord{kLaptop, 820, 14});
     persistCliffCache(memory, defaults);
     EXPECT_EQ(defaults.object(cliffScreenDefaultsKey), PropertyValue(kLaptop));
     EXPECT_EQ(defaults.object(cliffLengthDefaultsKey), PropertyValue(820.0));
@@ -87,14 +90,14 @@ TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfiguratio
     defaults.set(cliffGapDefaultsKey, PropertyValue(14.0));
 
     const auto memory = restore(defaults, laptop(), "com.example.front");
-    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
-    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 768}, {"no-width", 40}}));
-    EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}})) << "seeded from the record";
-    EXPECT_TRUE(memory.lengths.gapIsKept(kLaptop)) << "a guess until this run reads it";
-    EXPECT_EQ(memory.foldTails,
+    EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
+    EXPECT_EQ(memory.lengths().knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 768}, {"no-width", 40}}));
+    EXPECT_EQ(memory.lengths().knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}})) << "seeded from the record";
+    EXPECT_TRUE(memory.lengths().gapIsKept(kLaptop)) << "a guess until this run reads it";
+    EXPECT_EQ(memory.foldTails(),
         (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "fits"), {848.5, 800, true}}}));
-    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
-    EXPECT_EQ(memory.cliffCache, (CliffRecord{kLaptop, 820, 14}));
+    EXPECT_EQ(memory.menuLimitedKeys(), std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_EQ(memory.cliffCache(), (CliffRecord{kLaptop, 820, 14}));
     EXPECT_EQ(logged(),
         (std::vector<std::string>{"tovalin collapse tail restore length=848 frontmost=fits",
             "tovalin cliff restore length=820 screen=1728x1117@0,0 gap=14 frontmost=com.example.front"}));
@@ -104,13 +107,13 @@ TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfiguratio
 
     // Another configuration's record, or one without a gap, is not adopted or seeds nothing.
     defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop + "|" + kOther));
-    EXPECT_FALSE(restore(defaults, laptop(), "none").cliffCache);
+    EXPECT_FALSE(restore(defaults, laptop(), "none").cliffCache());
     defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
     defaults.remove(cliffGapDefaultsKey);
     defaults.remove(cliffGoodGapDefaultsKey);
     const auto noGap = restore(defaults, laptop(), "none");
-    EXPECT_EQ(noGap.cliffCache, (CliffRecord{kLaptop, 820, -1}));
-    EXPECT_TRUE(noGap.lengths.knownGoodGapByScreen.empty());
+    EXPECT_EQ(noGap.cliffCache(), (CliffRecord{kLaptop, 820, -1}));
+    EXPECT_TRUE(noGap.lengths().knownGoodGapByScreen.empty());
 }
 
 TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine)
@@ -137,12 +140,12 @@ TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine
     defaults.set(cliffGapDefaultsKey, PropertyValue(true));
 
     const auto memory = restore(defaults, laptop(), "none");
-    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "good"), 800}}));
-    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
-    EXPECT_EQ(memory.lengths.knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}}));
-    EXPECT_TRUE(memory.lengths.knownGoodMaxByApp.empty());
-    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
-    EXPECT_FALSE(memory.cliffCache);
+    EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "good"), 800}}));
+    EXPECT_EQ(memory.lengths().knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
+    EXPECT_EQ(memory.lengths().knownGoodGapByScreen, (Cache::LengthMap{{kLaptop, 14}}));
+    EXPECT_TRUE(memory.lengths().knownGoodMaxByApp.empty());
+    EXPECT_EQ(memory.menuLimitedKeys(), std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_FALSE(memory.cliffCache());
 
     const std::string perApp(cliffPerAppDefaultsKey);
     EXPECT_EQ(logged(),
@@ -168,29 +171,29 @@ TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine
 
 TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsConnected)
 {
-    CalibrationMemory memory;
-    memory.cliffCache = CliffRecord{kLaptop + "|" + kOther, 820, 14};
-    memory.lengths.perApp = {{app(kLaptop, "a"), 800}, {app(kOther, "a"), 900}};
-    memory.lengths.knownGoodMinByScreen = {{kLaptop, 800}, {kOther, 900}};
-    memory.menuLimitedKeys = {app(kLaptop, "m"), app(kOther, "m")};
-    memory.foldTails = {{app(kOther, "a"), {912, 900, true}}, {app(kOther, "r"), {}}, {app(kLaptop, "r"), {}}};
+    Cache lengths;
+    lengths.perApp = {{app(kLaptop, "a"), 800}, {app(kOther, "a"), 900}};
+    lengths.knownGoodMinByScreen = {{kLaptop, 800}, {kOther, 900}};
+    CalibrationMemory memory(lengths, {app(kLaptop, "m"), app(kOther, "m")},
+        {{app(kOther, "a"), {912, 900, true}}, {app(kOther, "r"), {}}, {app(kLaptop, "r"), {}}});
+    memory.recordScreenCliff(CliffRecord{kLaptop + "|" + kOther, 820, 14});
     const CalibrationMemory before = memory;
 
     CalibrationScreens none{"", "", {}, 1728};
     EXPECT_FALSE(memory.pruneLengths(none));
     memory.pruneFoldTailsAndMenuLimits(none.connected);
-    EXPECT_EQ(memory.lengths, before.lengths);
-    EXPECT_EQ(memory.cliffCache, before.cliffCache);
-    EXPECT_EQ(memory.menuLimitedKeys, before.menuLimitedKeys);
-    EXPECT_EQ(memory.foldTails, before.foldTails);
+    EXPECT_EQ(memory.lengths(), before.lengths());
+    EXPECT_EQ(memory.cliffCache(), before.cliffCache());
+    EXPECT_EQ(memory.menuLimitedKeys(), before.menuLimitedKeys());
+    EXPECT_EQ(memory.foldTails(), before.foldTails());
 
     EXPECT_TRUE(memory.pruneLengths(laptop()));
     memory.pruneFoldTailsAndMenuLimits(laptop().connected);
-    EXPECT_EQ(memory.lengths.perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
-    EXPECT_EQ(memory.lengths.knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
-    EXPECT_FALSE(memory.cliffCache) << "the two-screen record is not this configuration's";
-    EXPECT_EQ(memory.menuLimitedKeys, std::set<std::string>{app(kLaptop, "m")});
-    EXPECT_EQ(memory.foldTails, (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
+    EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
+    EXPECT_EQ(memory.lengths().knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
+    EXPECT_FALSE(memory.cliffCache()) << "the two-screen record is not this configuration's";
+    EXPECT_EQ(memory.menuLimitedKeys(), std::set<std::string>{app(kLaptop, "m")});
+    EXPECT_EQ(memory.foldTails(), (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
 }
 
 TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAndWhatCannotBeReadIsLoggedAndLeftOut)

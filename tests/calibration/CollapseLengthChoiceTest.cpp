@@ -26,6 +26,21 @@ std::string appKey()
     return Cache::key(kLaptopScreen, kApp);
 }
 
+/// The application's length as a search settles it.
+void settle(CalibrationMemory& memory, double length,
+    SearchSettlement::MenuLimitChange menuLimit = SearchSettlement::MenuLimitChange::keep)
+{
+    memory.settleApplicationLength(appKey(), length, menuLimit);
+}
+
+/// A memory read back with the application's length and its fold tail.
+CalibrationMemory withTail(double length, CalibrationMemory::FoldTail tail)
+{
+    Cache lengths;
+    lengths.perApp[appKey()] = length;
+    return CalibrationMemory(lengths, {}, {{appKey(), tail}});
+}
+
 } // namespace
 
 TEST(CollapseLengthChoice, PreferredLengthAndFoldTailRules)
@@ -94,73 +109,84 @@ TEST(CollapseLengthChoice, TheLengthAppliedPutsThePartsTogether)
         const char* name;
         CollapseLengthParts parts;
         double expected;
+        CollapseLengthSource source;
     };
+    using S = CollapseLengthSource;
     const Case cases[] = {
-        {"nothing known: the upper bound", parts([](auto&) {}), 832},
+        {"nothing known: the upper bound", parts([](auto&) {}), 832, S::upperBound},
         {"a trial length as it is, beyond every bound", parts([](auto& p) {
-             p.trialLength = 900;
+             p.trial = {900, S::trial};
              p.remembered = 800;
              p.ejectionCliff = 599;
          }),
-            900},
-        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800},
+            900, S::trial},
+        {"the remembered length", parts([](auto& p) { p.remembered = 800; }), 800, S::remembered},
         {"the search's cliff under a remembered length it does not trust", parts([](auto& p) {
              p.remembered = 700;
              p.screenCliff = 790;
          }),
-            790},
+            790, S::screenCliff},
+        {"a remembered length beyond the upper bound", parts([](auto& p) { p.remembered = 900; }), 832, S::upperBound},
+        {"a remembered length at the upper bound is still the remembered one",
+            parts([](auto& p) { p.remembered = 832; }), 832, S::remembered},
+        {"a cliff far below the upper bound is not trusted", parts([](auto& p) { p.screenCliff = 700; }), 832,
+            S::upperBound},
+        {"the cap alone", parts([](auto& p) { p.ejectionCliff = 599; }), 599, S::ejectionCliff},
         {"the cap over the remembered length", parts([](auto& p) {
              p.remembered = 800;
              p.ejectionCliff = 599;
          }),
-            599},
+            599, S::ejectionCliff},
         {"a fold tail raises it", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
          }),
-            840},
+            840, S::foldTail},
         {"a fold tail past the tail ceiling does not", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 849;
          }),
-            800},
+            800, S::remembered},
         {"a rejected fold tail does not", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
              p.foldTailRejected = true;
          }),
-            800},
+            800, S::remembered},
         {"nor for a menu-limited application", parts([](auto& p) {
              p.remembered = 700;
              p.menuLimited = true;
              p.foldTail = 840;
          }),
-            700},
+            700, S::remembered},
         {"the room beside menus read bounds the remembered length", parts([](auto& p) {
              p.remembered = 800;
              p.menusRoom = 326;
          }),
-            326},
+            326, S::menusRoom},
         {"and a fold tail", parts([](auto& p) {
              p.remembered = 800;
              p.foldTail = 840;
              p.menusRoom = 820;
          }),
-            820},
-        {"room to spare changes nothing", parts([](auto& p) { p.menusRoom = 900; }), 832},
+            820, S::menusRoom},
+        {"room to spare changes nothing", parts([](auto& p) { p.menusRoom = 900; }), 832, S::upperBound},
         {"room that hides nothing is left to the recovery", parts([](auto& p) {
              p.remembered = 800;
              p.menusRoom = 32;
          }),
-            800},
+            800, S::remembered},
         {"nor does it bound a trial length", parts([](auto& p) {
-             p.trialLength = 500;
+             p.trial = {500, S::trial};
              p.menusRoom = 326;
          }),
-            500},
+            500, S::trial},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(appliedCollapseLength(c.parts), c.expected) << c.name;
+    for (const auto& c : cases) {
+        const auto choice = appliedCollapseLength(c.parts);
+        EXPECT_EQ(choice.length, c.expected) << c.name;
+        EXPECT_EQ(text(choice.source), text(c.source)) << c.name;
+    }
 }
 
 TEST(CollapseLengthChoice, FoldTailGrowthAndTheFoldTest)
@@ -221,64 +247,59 @@ TEST(CollapseLengthChoice, LengthForTheFrontApplication)
         double expected;
     };
     const Case cases[] = {
-        {"a trial length wins", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 800; }, 500, std::nullopt, 500},
-        {"own length 800", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 800; }, std::nullopt, std::nullopt,
-            800},
+        {"a trial length wins", [](CalibrationMemory& m) { settle(m, 800); }, 500, std::nullopt, 500},
+        {"own length 800", [](CalibrationMemory& m) { settle(m, 800); }, std::nullopt, std::nullopt, 800},
         {"own 700, cliff 790 of this configuration",
             [](CalibrationMemory& m) {
-                m.lengths.perApp[appKey()] = 700;
-                m.cliffCache = CliffRecord{kLaptopScreen, 790, 12};
+                settle(m, 700);
+                m.recordScreenCliff(CliffRecord{kLaptopScreen, 790, 12});
             },
             std::nullopt, std::nullopt, 790},
-        {"own 700, menu-limited",
-            [](CalibrationMemory& m) {
-                m.lengths.perApp[appKey()] = 700;
-                m.menuLimitedKeys.insert(appKey());
-            },
+        {"own 700, menu-limited", [](CalibrationMemory& m) { settle(m, 700, SearchSettlement::MenuLimitChange::mark); },
             std::nullopt, std::nullopt, 700},
-        {"own 900", [](CalibrationMemory& m) { m.lengths.perApp[appKey()] = 900; }, std::nullopt, std::nullopt, 832},
+        {"own 900", [](CalibrationMemory& m) { settle(m, 900); }, std::nullopt, std::nullopt, 832},
         {"nothing remembered", [](CalibrationMemory&) {}, std::nullopt, std::nullopt, 832},
         {"another configuration's cliff is ignored, the fallback used",
             [](CalibrationMemory& m) {
-                m.cliffCache = CliffRecord{kOtherScreen, 790, 12};
+                m.recordScreenCliff(CliffRecord{kOtherScreen, 790, 12});
             },
             std::nullopt, 780, 780},
         {"another application's length is not this one's",
-            [](CalibrationMemory& m) { m.lengths.perApp[Cache::key(kLaptopScreen, "com.example.other")] = 800; },
+            [](CalibrationMemory& m) {
+                m.settleApplicationLength(
+                    Cache::key(kLaptopScreen, "com.example.other"), 800, SearchSettlement::MenuLimitChange::keep);
+            },
             std::nullopt, std::nullopt, 832},
         {"fold tail raises",
             [](CalibrationMemory& m) {
-                m.lengths.perApp[appKey()] = 800;
-                m.foldTails[appKey()] = {840, 800, false};
+                m = withTail(800, {840, 800, false});
             },
             std::nullopt, std::nullopt, 840},
         {"fold tail above the ceiling",
             [](CalibrationMemory& m) {
-                m.lengths.perApp[appKey()] = 800;
-                m.foldTails[appKey()] = {849, 800, false};
+                m = withTail(800, {849, 800, false});
             },
             std::nullopt, std::nullopt, 800},
         {"the ejection cliff measured here",
             [](CalibrationMemory& m) {
-                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kLaptopScreen, 599};
+                m.recordEjectionCliff({kLaptopScreen, kLaptopScreen, 599});
             },
             std::nullopt, std::nullopt, 599},
         {"an ejection cliff measured with the arrow on another screen",
             [](CalibrationMemory& m) {
-                m.ejectionCliff = CalibrationMemory::EjectionCliff{kLaptopScreen, kOtherScreen, 599};
+                m.recordEjectionCliff({kLaptopScreen, kOtherScreen, 599});
             },
             std::nullopt, std::nullopt, 832},
-        {"rejected pair keeps no tail",
-            [](CalibrationMemory& m) {
-                m.lengths.perApp[appKey()] = 800;
-                m.foldTails[appKey()] = CalibrationMemory::FoldTail{};
-            },
+        {"rejected pair keeps no tail", [](CalibrationMemory& m) { m = withTail(800, CalibrationMemory::FoldTail{}); },
             std::nullopt, std::nullopt, 800},
     };
     for (const auto& c : cases) {
         CalibrationMemory memory;
         c.setUp(memory);
-        EXPECT_EQ(memory.collapseLength("COM.EXAMPLE.EDITOR", laptop(), c.probe, c.fallback), c.expected) << c.name;
+        const auto probe
+            = c.probe ? std::optional(CollapseLengthChoice{*c.probe, CollapseLengthSource::trial}) : std::nullopt;
+        EXPECT_EQ(memory.collapseLength("COM.EXAMPLE.EDITOR", laptop(), probe, c.fallback).length, c.expected)
+            << c.name;
     }
 }
 
@@ -288,47 +309,76 @@ TEST(CollapseLengthChoice, RecordingConfirmsTheCliffOnlyNearTheUpperBound)
     EXPECT_EQ(memory.recordCollapseLength(32, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::nothing);
     EXPECT_EQ(
         memory.recordCollapseLength(600, kApp, false, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
-    EXPECT_EQ(memory.lengths.length(kLaptopScreen, kApp), 600);
-    EXPECT_FALSE(memory.lengths.knownGoodMin(kLaptopScreen));
-    EXPECT_FALSE(memory.lengths.knownGoodGap(kLaptopScreen));
+    EXPECT_EQ(memory.lengths().length(kLaptopScreen, kApp), 600);
+    EXPECT_FALSE(memory.lengths().knownGoodMin(kLaptopScreen));
+    EXPECT_FALSE(memory.lengths().knownGoodGap(kLaptopScreen));
 
     // A known-good minimum of 700 (below 768) does not confirm the cliff.
     EXPECT_EQ(
         memory.recordCollapseLength(700, kApp, true, 12, laptop(), std::nullopt), LengthRecordOutcome::lengthsChanged);
-    EXPECT_EQ(memory.lengths.knownGoodGap(kLaptopScreen), 12);
+    EXPECT_EQ(memory.lengths().knownGoodGap(kLaptopScreen), 12);
     EXPECT_EQ(memory.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), std::nullopt),
         LengthRecordOutcome::lengthsChanged);
-    EXPECT_FALSE(memory.cliffCache);
+    EXPECT_FALSE(memory.cliffCache());
 
     // The cliff record of this configuration is never lowered; its gap comes from the caller,
     // else the search, else the record.
     CalibrationMemory confirmed;
-    confirmed.cliffCache = CliffRecord{kLaptopScreen, 820, 9};
+    confirmed.recordScreenCliff(CliffRecord{kLaptopScreen, 820, 9});
     EXPECT_EQ(
         confirmed.recordCollapseLength(800, kApp, true, std::nullopt, laptop(), 11), LengthRecordOutcome::cliffChanged);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, 11}));
+    EXPECT_EQ(confirmed.cliffCache(), (CliffRecord{kLaptopScreen, 820, 11}));
     confirmed.recordCollapseLength(810, kApp, true, std::nullopt, laptop(), std::nullopt);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, 11}));
+    EXPECT_EQ(confirmed.cliffCache(), (CliffRecord{kLaptopScreen, 820, 11}));
     confirmed.recordCollapseLength(830, kApp, true, -1, laptop(), 11);
-    EXPECT_EQ(confirmed.cliffCache, (CliffRecord{kLaptopScreen, 820, -1}))
+    EXPECT_EQ(confirmed.cliffCache(), (CliffRecord{kLaptopScreen, 820, -1}))
         << "a gap passed in is taken even when unknown";
 
     // Another configuration's record is replaced.
     CalibrationMemory replaced;
-    replaced.cliffCache = CliffRecord{kOtherScreen, 900, 5};
+    replaced.recordScreenCliff(CliffRecord{kOtherScreen, 900, 5});
     replaced.recordCollapseLength(790, kApp, true, std::nullopt, laptop(), std::nullopt);
-    EXPECT_EQ(replaced.cliffCache, (CliffRecord{kLaptopScreen, 790, 5}));
+    EXPECT_EQ(replaced.cliffCache(), (CliffRecord{kLaptopScreen, 790, 5}));
 
     replaced.forgetCollapseLength("COM.example.editor", laptop());
-    EXPECT_FALSE(replaced.lengths.length(kLaptopScreen, kApp));
-    EXPECT_EQ(replaced.lengths.knownGoodMax(kLaptopScreen, kApp), 790);
+    EXPECT_FALSE(replaced.lengths().length(kLaptopScreen, kApp));
+    EXPECT_EQ(replaced.lengths().knownGoodMax(kLaptopScreen, kApp), 790);
+}
+
+TEST(CollapseLengthChoice, ThePinnedGapGoesWithTheCliffRecordAndSaysWhichKeysToWrite)
+{
+    using Outcome = LengthRecordOutcome;
+    CalibrationMemory memory;
+    EXPECT_EQ(memory.rememberPinnedGap(0, kLaptopScreen), Outcome::nothing);
+    EXPECT_EQ(memory.forgetPinnedGap(kLaptopScreen), Outcome::nothing);
+    EXPECT_EQ(memory.rememberPinnedGap(12, kLaptopScreen), Outcome::lengthsChanged) << "no record to carry it";
+    EXPECT_EQ(memory.lengths().knownGoodGap(kLaptopScreen), 12);
+    EXPECT_EQ(memory.forgetPinnedGap(kLaptopScreen), Outcome::lengthsChanged);
+    EXPECT_FALSE(memory.lengths().knownGoodGap(kLaptopScreen));
+
+    // A record of any configuration carries the gap; forgotten, it goes from both, or the next
+    // launch would seed the screen's gap from the record's again.
+    memory.recordScreenCliff(CliffRecord{kOtherScreen, 820, 9});
+    EXPECT_EQ(memory.rememberPinnedGap(14, kLaptopScreen), Outcome::cliffChanged);
+    EXPECT_EQ(memory.cliffCache(), (CliffRecord{kOtherScreen, 820, 14}));
+    EXPECT_EQ(memory.forgetPinnedGap(kLaptopScreen), Outcome::cliffChanged);
+    EXPECT_EQ(memory.cliffCache(), (CliffRecord{kOtherScreen, 820, -1}));
+    EXPECT_FALSE(memory.lengths().knownGoodGap(kLaptopScreen));
+    EXPECT_EQ(memory.forgetPinnedGap(kLaptopScreen), Outcome::nothing);
+
+    // A gap kept from an earlier run is a guess until a reading confirms or replaces it.
+    EXPECT_TRUE(memory.seedPinnedGapIfMissing(10, laptop()));
+    memory.markPinnedGapsKept();
+    EXPECT_TRUE(memory.lengths().gapIsKept(kLaptopScreen));
+    memory.confirmPinnedGap(kLaptopScreen);
+    EXPECT_FALSE(memory.lengths().gapIsKept(kLaptopScreen));
 }
 
 TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
 {
     CalibrationMemory memory;
     EXPECT_EQ(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728), 12);
-    EXPECT_EQ(memory.foldTails.at(appKey()), (CalibrationMemory::FoldTail{812, 800, false}));
+    EXPECT_EQ(memory.foldTails().at(appKey()), (CalibrationMemory::FoldTail{812, 800, false}));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 600, 500, false, kApp, kLaptopScreen, 1728)) << "a tail exists";
     EXPECT_EQ(memory.foldTail(appKey()), 812);
 
@@ -339,8 +389,8 @@ TEST(CollapseLengthChoice, FoldTailsGrowOnceConfirmOnceAndRevert)
     for (const auto verdict : {Verdict::shifted, Verdict::unread, Verdict::laidOut})
         EXPECT_FALSE(memory.revertCollapseFoldTailIfRejected(verdict, kApp, kLaptopScreen));
     EXPECT_TRUE(memory.revertCollapseFoldTailIfRejected(Verdict::ejected, kApp, kLaptopScreen));
-    EXPECT_TRUE(memory.foldTails.at(appKey()).rejected());
-    EXPECT_FALSE(memory.foldTails.at(appKey()).verified);
+    EXPECT_TRUE(memory.foldTails().at(appKey()).rejected());
+    EXPECT_FALSE(memory.foldTails().at(appKey()).verified);
     EXPECT_FALSE(memory.foldTailBase(appKey()));
     EXPECT_FALSE(memory.noteCollapseFoldTail(800, 520, 500, false, kApp, kLaptopScreen, 1728)) << "rejected grows none";
 }

@@ -22,6 +22,22 @@ struct RecoveryCase {
     CollapseRecoveryDecision expected;
 };
 
+constexpr const char* kKey = "Built-in\tcom.example.mail";
+
+/// A session in `phase` that spent a step and a search at `kKey` as told, and both at another key.
+tovalin::CollapseRecoverySession session(Phase phase, bool didStep, bool didSearch)
+{
+    tovalin::CollapseRecoverySession s;
+    s.collapseRecoveryPhase = phase;
+    s.budget.didStep = {"Built-in\tcom.example.other"};
+    s.budget.didSearch = {"Built-in\tcom.example.other"};
+    if (didStep)
+        s.budget.didStep.insert(kKey);
+    if (didSearch)
+        s.budget.didSearch.insert(kKey);
+    return s;
+}
+
 } // namespace
 
 TEST(CollapseRecovery, OneStepOneSearchThenANotice)
@@ -65,8 +81,9 @@ TEST(CollapseRecovery, OneStepOneSearchThenANotice)
             true, {Phase::observing, {Kind::hold, 0}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(
-            nextCollapseRecovery(c.verdict, c.length, c.phase, c.knownGood, c.didStep, c.didSearch, 32, 16), c.expected)
+        EXPECT_EQ(nextCollapseRecovery(
+                      c.verdict, c.length, session(c.phase, c.didStep, c.didSearch), kKey, c.knownGood, 32, 16),
+            c.expected)
             << c.name;
     }
 }
@@ -85,8 +102,8 @@ TEST(CollapseRecovery, TheStepReachesTheRoomOfMenusWhoseEndWasRead)
         {"no length beside the menus hides anything: the search", 718, 20, {Phase::searched, {Kind::search, 0}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(nextCollapseRecovery(Verdict::menusEvicted, c.length, Phase::observing, std::nullopt, false, false,
-                      32, 16, c.menusRoom),
+        EXPECT_EQ(nextCollapseRecovery(Verdict::menusEvicted, c.length, session(Phase::observing, false, false), kKey,
+                      std::nullopt, 32, 16, c.menusRoom),
             c.expected)
             << c.name;
     }
@@ -100,4 +117,39 @@ TEST(CollapseRecovery, LengthToRestoreAppMenusMustHideSomethingAndLieBelow)
     EXPECT_EQ(lengthToRestoreAppMenus(33, 34), std::nullopt);
     EXPECT_EQ(lengthToRestoreAppMenus(32, 100), std::nullopt);
     EXPECT_EQ(lengthToRestoreAppMenus(std::nullopt, 100), std::nullopt);
+}
+
+TEST(CollapseRecovery, ASessionOpensCappedOnlyOnASpentBudgetAndKeepsNothingOfTheLastOne)
+{
+    struct Case {
+        const char* name;
+        bool didStep;
+        bool badBound;
+        bool allowOneStep;
+        Phase expected;
+        bool stepLeft;
+    };
+    const Case cases[] = {
+        {"nothing spent", false, false, false, Phase::observing, false},
+        {"step and search spent", true, false, false, Phase::capped, true},
+        {"a search and a bad bound spend it too", false, true, false, Phase::capped, false},
+        {"one step allowed: the step is given back", true, false, true, Phase::observing, false},
+    };
+    for (const auto& c : cases) {
+        auto s = session(Phase::searched, c.didStep, true);
+        if (c.badBound)
+            s.budget.badUpperBoundByApp[kKey] = 80;
+        s.collapseDidStepDown = true;
+        s.collapseRecoverySearch = true;
+        s.collapseRecoveryTrigger = tovalin::RecoveryTrigger{"Built-in", "com.example.mail"};
+        s.foldHeldWithoutRoom = kKey;
+        s.open(kKey, c.allowOneStep);
+        EXPECT_EQ(s.collapseRecoveryPhase, c.expected) << c.name;
+        EXPECT_EQ(s.didStep(kKey), c.stepLeft) << c.name;
+        EXPECT_TRUE(s.didSearch(kKey)) << c.name;
+        EXPECT_FALSE(
+            s.collapseDidStepDown || s.collapseRecoverySearch || s.collapseRecoveryTrigger || s.foldHeldWithoutRoom)
+            << c.name;
+        EXPECT_TRUE(s.didStep("Built-in\tcom.example.other")) << "another application's budget stays";
+    }
 }

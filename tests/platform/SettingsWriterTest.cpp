@@ -21,6 +21,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace tovalin::platform;
 namespace fs = std::filesystem;
@@ -35,7 +36,7 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_posted.push_back(std::move(work));
+            m_posted.push_back({!isMainThread(), std::move(work)});
         }
         m_changed.notify_all();
     }
@@ -63,15 +64,16 @@ public:
     void runPosted()
     {
         for (;;) {
-            std::function<void()> work;
+            Posted posted;
             {
                 std::lock_guard lock(m_mutex);
                 if (m_posted.empty())
                     return;
-                work = std::move(m_posted.front());
+                posted = std::move(m_posted.front());
                 m_posted.pop_front();
+                m_otherThreadWorkRan = m_otherThreadWorkRan || posted.fromOtherThread;
             }
-            work();
+            posted.work();
         }
     }
     /// Lets the time of the work for later come: runs what was not cancelled.
@@ -86,24 +88,37 @@ public:
             if (item.claimToRun())
                 work();
     }
-    /// Waits until another thread posts work, then runs the first piece.
+    /// Runs posted work until a piece another thread posted has run. One that a turn
+    /// (`runPosted`) ran since the last call counts: the other thread may post before the turn ends.
     void runNextPosted()
     {
-        std::function<void()> work;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_posted.empty(); });
-            work = std::move(m_posted.front());
-            m_posted.pop_front();
+        for (;;) {
+            Posted posted;
+            {
+                std::unique_lock lock(m_mutex);
+                if (std::exchange(m_otherThreadWorkRan, false))
+                    return;
+                m_changed.wait(lock, [this] { return !m_posted.empty(); });
+                posted = std::move(m_posted.front());
+                m_posted.pop_front();
+            }
+            posted.work();
+            if (posted.fromOtherThread)
+                return;
         }
-        work();
     }
 
 private:
+    struct Posted {
+        bool fromOtherThread = false;
+        std::function<void()> work;
+    };
+
     const std::thread::id m_main = std::this_thread::get_id();
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<std::function<void()>> m_posted;
+    std::deque<Posted> m_posted;
+    bool m_otherThreadWorkRan = false;
     std::vector<std::pair<WorkItem, std::function<void()>>> m_delayed;
 };
 

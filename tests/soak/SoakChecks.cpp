@@ -153,15 +153,18 @@ Finding foldKeepsItsPromise(SoakWorld& world)
             return "the arrow is off the folded bar and nothing takes it up: " + world.desktop.menuBarText();
         return std::nullopt;
     }
-    // Pinned items the bar has no room for even when open are not the fold's to show.
-    std::set<std::string> pinnedWithoutRoom;
+    // Pinned items the bar cannot show even when open are not the fold's to show: those it has no
+    // room for, and those behind the camera notch, which stand there folded or not.
+    std::set<std::string> pinnedTheOpenBarCannotShow;
     bool rightOfFold = true;
     for (const auto& item : world.desktop.statusBar().orderedItems()) {
         rightOfFold = rightOfFold && item->autosaveName() != "tovalin_separator";
-        if (rightOfFold && item->placement() == sim::ItemPlacement::pushedOff)
-            pinnedWithoutRoom.insert(item->owner().label);
+        if (rightOfFold
+            && (item->placement() == sim::ItemPlacement::pushedOff
+                || item->placement() == sim::ItemPlacement::behindNotch))
+            pinnedTheOpenBarCannotShow.insert(item->owner().label);
     }
-    const auto breach = testing::foldPromiseBreach(world.desktop, bar, pinnedWithoutRoom);
+    const auto breach = testing::foldPromiseBreach(world.desktop, bar, pinnedTheOpenBarCannotShow);
     if (breach.empty())
         return std::nullopt;
     return "the folded bar breaks its promise: " + breach + world.desktop.menuBarText();

@@ -4,12 +4,12 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/soak/SoakChecks.h"
 #include "tests/soak/SoakSteps.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -19,8 +19,6 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 namespace tovalin::soak {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kStepsKept = 12;
 /// Rests this long or longer are followed by the checks at rest.
@@ -66,23 +64,6 @@ void noteCurrent(uint64_t seed, int step, const std::string& text)
         "soak: crashed in seed %llu at step %d (%s); replay with tovalin_soak --seed %llu --steps %d --print-steps\n",
         static_cast<unsigned long long>(seed), step, text.c_str(), static_cast<unsigned long long>(seed), step);
 }
-
-/// A settings folder of its own, removed afterwards.
-struct TemporaryFolder {
-    TemporaryFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tovalin-soak-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 /// The program may begin work of its own near a rest's end (a deep expansion folds again after
 /// a minute idle): a fold search still probing is let finish and the apply it ends with verified,
@@ -139,8 +120,8 @@ SoakResult runSoak(const SoakOptions& options)
     Random random(options.seed);
     const bool framework = random() % 2 == 1;
     const bool firstStart = random() % 3 == 0;
-    TemporaryFolder folder;
-    SoakWorld world(soakScenario(firstStart, framework), folder.path / "com.zellaklabs.tovalin.plist");
+    const testing::TemporaryFolder folder("tovalin-soak");
+    SoakWorld world(soakScenario(firstStart, framework), folder.path() / "com.zellaklabs.tovalin.plist");
     world.log.copyTo(options.log);
 
     SoakResult result;

@@ -51,9 +51,11 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // search that followed short; it folds again after its idle minute just before a rest ends. In
 // 43342 an application with short menus and then Editor come to the front of a fold that neither
 // reference can judge, and the clock narrows under it: the placeholder is fitted to the room
-// beside Editor's menus, not held at the room it took beside the short ones.
+// beside Editor's menus, not held at the room it took beside the short ones. In 60831 so many
+// items stand pinned on the notched laptop that the leftmost of them sit behind the notch, open
+// and folded alike, while the fold beside Chat's menus hides what it should.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        5138, 7267, 7569, 7917, 9179, 30437, 43342));
+        5138, 7267, 7569, 7917, 9179, 30437, 43342, 60831));
 
 } // namespace

@@ -28,8 +28,9 @@ public:
     void invalidateLayoutChecks() override { ++invalidations; }
     void scheduleCollapsedCliffVerify() override { ++verifies; }
     void collapseForFrontmost() override { commits.push_back("collapse"); }
-    void applyFrontmostLength(std::string_view bundleID, double length) override
+    void applyFrontmostLength(std::string_view bundleID) override
     {
+        const auto length = collapseLength(bundleID);
         commits.push_back("apply " + std::string(bundleID) + " " + std::to_string(static_cast<int>(length)));
     }
     void holdFrontmostLength(std::string_view bundleID) override { commits.push_back("hold " + std::string(bundleID)); }

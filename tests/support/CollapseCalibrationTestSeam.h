@@ -21,7 +21,7 @@ class CollapseCalibrationTestSeam {
 public:
     static CollapseRecoveryBudget& recoveryBudget(CollapseCalibration& calibration)
     {
-        return calibration.m_state.budget;
+        return calibration.m_state.recovery.budget;
     }
     /// The budget's key of an application on the arrow's screen.
     static std::string budgetKey(const CollapseCalibration& calibration, std::string_view bundleID)
@@ -30,7 +30,7 @@ public:
     }
     static MenuBarVisibilityPolicy::CollapseRecoveryPhase collapseRecoveryPhase(const CollapseCalibration& calibration)
     {
-        return calibration.m_state.collapseRecoveryPhase;
+        return calibration.m_state.recovery.collapseRecoveryPhase;
     }
 
     /// Remembers a length for the application on the arrow's screen and writes the memory.
@@ -57,7 +57,7 @@ public:
     /// Leaves the trigger an earlier recovery's search would have left for an application.
     static void leaveRecoveryTrigger(CollapseCalibration& calibration, std::string_view bundleID)
     {
-        calibration.m_state.collapseRecoveryTrigger
+        calibration.m_state.recovery.collapseRecoveryTrigger
             = RecoveryTrigger{calibration.collapseScreenKey(), std::string(bundleID)};
     }
     static const OwnOrderRepair& orderRepair(const CollapseCalibration& calibration)

@@ -1,0 +1,73 @@
+// The soak's checks at rest on a small desktop set up for one case each, so that what they judge
+// is known beforehand.
+
+#include "tests/soak/SoakChecks.h"
+#include "guidance/FirstLaunchCoach.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tovalin;
+using namespace tovalin::soak;
+
+/// The pinned items (between the fold separator and the arrow) the bar shows behind the notch.
+std::vector<std::string> pinnedBehindTheNotch(const sim::SimulatedDesktop& desktop)
+{
+    std::vector<std::string> out;
+    bool pinned = false;
+    for (const auto& item : desktop.statusBar().orderedItems()) {
+        if (item->autosaveName() == "tovalin_toggle")
+            pinned = true;
+        else if (item->autosaveName() == "tovalin_separator")
+            break;
+        else if (pinned && item->placement() == sim::ItemPlacement::behindNotch)
+            out.push_back(item->owner().label);
+    }
+    return out;
+}
+
+TEST(SoakChecksAtRest, PinnedItemsBehindTheNotchAreNotTheFoldsToShow)
+{
+    // A wide clock and five more pinned items: the leftmost pinned ones reach behind the notch,
+    // where they stand folded or not.
+    auto scenario = soakScenario(false, false);
+    double position = 2.1;
+    for (auto& app : scenario.apps) {
+        for (const char* name : {"Backup", "Stats", "Translate", "微信", "sync-agent"})
+            if (app.name == name) {
+                app.items.front().position = position;
+                position += 0.1;
+            }
+        for (auto& item : app.items)
+            if (item.autosaveName == "Clock")
+                item.width = 400;
+    }
+    tovalin::testing::TemporaryFolder folder("soak-checks");
+    SoakWorld world(scenario, folder.path() / "com.zellaklabs.tovalin.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    auto& bar = StatusBarController::shared();
+    ASSERT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::collapsed)
+        << world.desktop.menuBarText();
+    const auto folded = pinnedBehindTheNotch(world.desktop);
+    ASSERT_EQ(folded, (std::vector<std::string>{"Translate", "微信", "sync-agent", "bare-daemon"}))
+        << world.desktop.menuBarText();
+
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+
+    // Open, the bar shows them behind the notch all the same.
+    bar.expandBar(false, true);
+    world.wait(5);
+    EXPECT_EQ(pinnedBehindTheNotch(world.desktop), folded) << world.desktop.menuBarText();
+    world.terminate();
+}
+
+} // namespace
