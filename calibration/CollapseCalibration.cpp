@@ -150,15 +150,16 @@ double CollapseCalibration::widestScreenWidth() const
     return ScreenKeys::widestScreenWidth(screenFrames());
 }
 
-MenuBarVisibilityPolicy::CollapseLengthChoice CollapseCalibration::collapseLengthChoice(std::string_view bundleID) const
+MenuBarVisibilityPolicy::CollapseLengthChoice CollapseCalibration::collapseLengthChoice(
+    std::string_view bundleID, std::optional<double> menusRoom) const
 {
-    const auto& arrangement = screens();
-    // Only the last reading, and only for the application it was read for: a room left from an
-    // earlier one may be another's menus, or these menus before they changed.
-    const auto menusRoom
-        = m_lastMenusRoom && lastMenusEndReadFor(bundleID, arrangement.collapseKey) ? m_lastMenusRoom : std::nullopt;
     return m_state.memory.collapseLength(
-        bundleID, arrangement, m_state.collapseProbeLength, m_cliffSearch.fallback(), menusRoom);
+        bundleID, screens(), m_state.collapseProbeLength, m_cliffSearch.fallback(), menusRoom);
+}
+
+std::optional<double> CollapseCalibration::lastMenusRoom(std::string_view bundleID) const
+{
+    return m_lastMenusRoom && lastMenusEndReadFor(bundleID, screens().collapseKey) ? m_lastMenusRoom : std::nullopt;
 }
 
 std::optional<double> CollapseCalibration::knownGoodMax(std::string_view bundleID) const

@@ -6,6 +6,7 @@
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/CollapseRecoverySession.h"
+#include "calibration/FrontMenusEnd.h"
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
 #include "calibration/OwnOrderRepair.h"
@@ -73,34 +74,33 @@ public:
     double widestScreenWidth() const;
 
     // --- The collapsed length -------------------------------------------------------------------
-    /// The fold separator's collapsed length for the front application ("none" without one): the
-    /// one length a collapse applies (`appliedCollapseLength`, from the memory's parts, the trial
-    /// length, the search's fallback and the room beside menus last read for that application).
-    double collapseLength(std::string_view bundleID) const { return collapseLengthChoice(bundleID).length; }
+    /// The fold separator's collapsed length for the front application ("none" without one) beside
+    /// its menus leaving `menusRoom` (absent: no reading bounds it): the one length a collapse
+    /// applies (`appliedCollapseLength`, from the memory's parts, the trial length and the search's
+    /// fallback). The caller says which reading of the menus the fold is laid out beside: an
+    /// apply its own, every other caller the last one (`lastMenusRoom`).
+    double collapseLength(std::string_view bundleID, std::optional<double> menusRoom) const
+    {
+        return collapseLengthChoice(bundleID, menusRoom).length;
+    }
     /// That length with the part it comes from.
-    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLengthChoice(std::string_view bundleID) const;
+    MenuBarVisibilityPolicy::CollapseLengthChoice collapseLengthChoice(
+        std::string_view bundleID, std::optional<double> menusRoom) const;
+    /// The room beside the application's menus at the last reading of the menus, when that was
+    /// made through Accessibility for this application on the screens as they stand; absent
+    /// otherwise: a room left from an earlier one may be another's menus, or these menus before
+    /// they changed.
+    std::optional<double> lastMenusRoom(std::string_view bundleID) const;
     /// The cliff record when it belongs to this screen arrangement.
     std::optional<CliffRecord> cliffRecordForThisArrangement() const;
     /// The pinned gap moved: the arrow screen's known-good gap is forgotten, also in the settings.
     void forgetKnownGoodGap();
 
     // --- The front application's menus ----------------------------------------------------------
-    /// Where the front application's menus end on the arrow's screen (global x), and how it was
-    /// found: from its menu bar through Accessibility; else, for an application whose menu bar was
-    /// read on this screen before in this run, from that reading; else from the divider's position
-    /// (the divider stands at the menus' end only while nothing crosses them), or from where it
-    /// told their end before when that lies further left.
-    struct MenusEnd {
-        enum class Source { accessibility, remembered, divider, dividerEarlier };
-        double x = 0;
-        Source source = Source::divider;
-        /// The menus' own end, not where an own item happens to stand.
-        bool read() const { return source == Source::accessibility || source == Source::remembered; }
-        /// Read through Accessibility just now, not remembered from an earlier reading.
-        bool readNow() const { return source == Source::accessibility; }
-    };
-    /// Logs how the end was found whenever that or the end changes. Read through Accessibility,
-    /// it also bounds the front application's collapse length by the room beside the menus.
+    /// Where the front application's menus end, and how it was found.
+    using MenusEnd = FrontMenusEnd;
+    /// Logs how the end was found whenever that or the end changes; the reading is the last one
+    /// (`lastMenusRoom`) until the next.
     MenusEnd frontMenusEnd();
     /// What a look at the front application's menus found.
     enum class FrontMenusLook {
@@ -218,11 +218,17 @@ public:
         double widestScreenWidth = 0;
         /// From the fold separator's right edge to the divider's, points.
         std::optional<double> dividerDistance;
+        /// The front application's menus as this apply read them, which bound its length; absent
+        /// when it read none (an open bar, a trial length or a probe, the legacy sizing), and the
+        /// length took the last reading's room.
+        std::optional<MenusEnd> menus;
     };
     // The apply calls these in this order; `captureDividerDistanceIfShort` comes first of all,
     // before the bar reads its presentation, as it may run a waiting start-up collapse.
     /// Before the plan: a bar that left the shelf ends the divider's checks; an open bar stops a
-    /// running cliff search (owed again while no record exists and few give-ups are counted).
+    /// running cliff search (owed again while no record exists and few give-ups are counted); a
+    /// collapsed one on the calibrated sizing reads the menus once, unless a trial length or a
+    /// probe is laid out, and its length fits beside them.
     ApplyReadings beginApply(const ApplyFacts& apply);
     /// The own items show and no separator length is set yet. True when a cliff probe holds the
     /// fold separator's length (the apply leaves it alone); otherwise a collapsed apply takes the
@@ -533,8 +539,7 @@ private:
     /// read for.
     std::optional<MenusEnd> m_lastMenusEnd;
     std::string m_lastMenusEndKey;
-    /// The longest fold beside the menus when the last end was read through Accessibility just
-    /// then: the front application's fold length goes no further (`appliedCollapseLength`).
+    /// The room of the last end read (`MenusEnd::foldRoom`), for `lastMenusRoom`.
     std::optional<double> m_lastMenusRoom;
     /// The collapse screen key and front application that key was built from.
     std::string m_lastMenusEndScreen;

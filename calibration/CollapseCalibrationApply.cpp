@@ -43,7 +43,7 @@ bool CollapseCalibration::prepareCollapse(std::string_view frontmost, std::strin
     facts.badUpperBound = entry(budget.badUpperBoundByApp, key);
     facts.badUpperBoundRecordedAt = entry(budget.badUpperBoundRecordedAt, key);
     facts.lastRetryAt = entry(budget.collapseRetryAt, key);
-    facts.currentLength = collapseLength(front);
+    facts.currentLength = collapseLength(front, lastMenusRoom(front));
     facts.knownGoodMax = knownGoodMax(front);
     facts.userDriven = userDriven;
     facts.now = now;
@@ -98,7 +98,7 @@ void CollapseCalibration::applyFrontmostLength(std::string_view bundleID)
 {
     // The length is forced for this one apply, the way a collapse forces a candidate, and keeps
     // the part it came from.
-    const auto length = collapseLengthChoice(bundleID);
+    const auto length = collapseLengthChoice(bundleID, lastMenusRoom(bundleID));
     beginCollapseRecovery(bundleID, false);
     m_state.collapseProbeLength = length;
     m_host.applyVisibility();
@@ -119,11 +119,14 @@ CollapseCalibration::ApplyReadings CollapseCalibration::beginApply(const ApplyFa
     if (!apply.collapsed) {
         m_cliffSearch.noteExpandedApply();
         m_state.collapseRebaselineAfterProbe = false;
-    } else if (apply.calibratedSizing && !m_state.collapseProbeLength && !m_cliffSearch.probeInFlight()) {
-        // The menus may have changed since they were last read: the length chosen fits them now.
-        frontMenusEnd();
     }
-    return ApplyReadings{collapseLengthChoice(apply.frontmost), widestScreenWidth(), dividerDistance()};
+    std::optional<MenusEnd> menus;
+    if (apply.collapsed && apply.calibratedSizing && !m_state.collapseProbeLength && !m_cliffSearch.probeInFlight()) {
+        // The menus may have changed since they were last read: the length chosen fits them now.
+        menus = frontMenusEnd();
+    }
+    const auto room = menus ? menus->foldRoom : lastMenusRoom(apply.frontmost);
+    return ApplyReadings{collapseLengthChoice(apply.frontmost, room), widestScreenWidth(), dividerDistance(), menus};
 }
 
 bool CollapseCalibration::ownItemsShown(const ApplyFacts& apply)

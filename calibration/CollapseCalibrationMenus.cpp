@@ -42,10 +42,10 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         // where they gave way.
         const auto key = *menusOwnerKey();
         if (const auto x = FrontMenusReading::menusEnd(m_env.accessibility(), *owner, screenFrames(), *arrowScreen)) {
-            found = MenusEnd{*x, Source::accessibility};
+            found = MenusEnd{*x, Source::accessibility, std::nullopt};
             m_menusEndLastRead[key] = *x;
         } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
-            found = MenusEnd{read->second, Source::remembered};
+            found = MenusEnd{read->second, Source::remembered, std::nullopt};
         } else if (const auto seen = m_menusEndSeenWhileFolded.find(key); seen != m_menusEndSeenWhileFolded.end()) {
             seenWhileFolded = seen->second;
         }
@@ -57,11 +57,11 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         const auto divider = m_host.dividerButtonRect();
         end = {Policy::menusRightForFold(
                    divider ? std::optional(divider->maxX()) : std::nullopt, arrowScreen ? arrowScreen->minX() : 0),
-            Source::divider};
+            Source::divider, std::nullopt};
         // The divider stands right of the menus' end in view, and also pushed off when it is the
         // first item to cross them: where it stood beside them before is nearer.
         if (seenWhileFolded && *seenWhileFolded < end.x)
-            end = {*seenWhileFolded, Source::dividerEarlier};
+            end = {*seenWhileFolded, Source::dividerEarlier, std::nullopt};
     }
     // Compared by its parts: every apply asks, and the line is written only when one moved.
     LoggedMenusEnd logged{LogNumber::whole(end.x), end.source, frontmostBundleID()};
@@ -70,8 +70,9 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         MenuBarLog::log("collapse menus end=" + logged.x + " from=" + sourceNames[static_cast<int>(end.source)]
             + " frontmost=" + logged.frontmost);
     }
+    end.foldRoom = end.readNow() ? foldRoomBesideMenus(end.x) : std::nullopt;
     m_lastMenusEnd = end;
-    m_lastMenusRoom = end.readNow() ? foldRoomBesideMenus(end.x) : std::nullopt;
+    m_lastMenusRoom = end.foldRoom;
     m_lastMenusEndScreen = collapseScreenKey();
     m_lastMenusEndFront = logged.frontmost;
     m_lastMenusEndKey = Policy::CollapseLengthCache::key(m_lastMenusEndScreen, m_lastMenusEndFront);

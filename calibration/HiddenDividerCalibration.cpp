@@ -162,7 +162,8 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
         menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
     if (!menusEnd)
-        return Policy::shelfHiddenSeparatorLength(m_calibration.collapseLength(bundleID), m_dividerDistance,
+        return Policy::shelfHiddenSeparatorLength(
+            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), m_dividerDistance,
             Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     const auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);

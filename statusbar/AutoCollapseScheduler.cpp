@@ -36,14 +36,15 @@ void AutoCollapseScheduler::scheduleAutoCollapseTimer(std::optional<double> dela
         }
         return;
     }
-    if (m_host.manualPlacement() || m_host.isDeepExpanded()) {
+    const auto request = m_host.presentationRequest();
+    if (request.deepOrPlacement()) {
         // The idle timer counts from the start of the deep or placement state, not from the
         // latest re-arm. A flag left over from a timer that already ran keeps nothing running.
         if (m_placementIdleArmed && m_workItem.isPending())
             return;
         armPlacementIdle();
         MenuBarLog::log(std::string("auto-collapse suppressed reason=")
-            + (m_host.manualPlacement() ? "placement" : "deep")
+            + (request.manualPlacement() ? "placement" : "deep")
             + " idle=" + std::to_string(LogNumber::truncated(Policy::placementIdleDelay)));
         return;
     }
@@ -76,9 +77,10 @@ void AutoCollapseScheduler::armPlacementIdle()
 
 void AutoCollapseScheduler::runShelfTimer()
 {
-    if (!m_host.isExpanded())
+    const auto request = m_host.presentationRequest();
+    if (!request.expanded())
         return;
-    if (m_host.manualPlacement() || m_host.isDeepExpanded()) {
+    if (request.deepOrPlacement()) {
         scheduleAutoCollapseTimer();
         return;
     }
@@ -100,7 +102,7 @@ void AutoCollapseScheduler::runShelfTimer()
 
 void AutoCollapseScheduler::runPlacementIdle()
 {
-    if (!m_host.isExpanded() || !(m_host.manualPlacement() || m_host.isDeepExpanded()))
+    if (const auto request = m_host.presentationRequest(); !request.expanded() || !request.deepOrPlacement())
         return;
     if (!Policy::shouldIdleCollapse(m_host.guideSessionOpen())) {
         m_placementIdleArmed = false;
@@ -144,7 +146,7 @@ Policy::AutoCollapseAction AutoCollapseScheduler::currentAutoCollapseAction()
         m_lastMenuBarPresence = now;
     const bool recent = Policy::pointerWasRecent(m_lastMenuBarPresence, now, Policy::recentPointerDeferral)
         || Policy::pointerWasRecent(m_host.lastOutsideMouseDown(), now, Policy::recentPointerDeferral);
-    const bool deepOrPlacement = m_host.manualPlacement() || m_host.isDeepExpanded();
+    const bool deepOrPlacement = m_host.presentationRequest().deepOrPlacement();
     // The event system's state first; AppKit's flags can lag a key that was just pressed.
     const bool commandHeld = (input.combinedSessionFlags() & platform::ModifierFlags::command) != 0
         || (input.modifierFlags() & platform::ModifierFlags::command) != 0;

@@ -4,6 +4,7 @@
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
 #include "statusbar/AutoCollapsePolicy.h"
+#include "statusbar/PresentationRequest.h"
 
 #include <optional>
 #include <string>
@@ -22,9 +23,7 @@ public:
     class Host {
     public:
         virtual ~Host() = default;
-        virtual bool isExpanded() const = 0;
-        virtual bool isDeepExpanded() const = 0;
-        virtual bool manualPlacement() const = 0;
+        virtual PresentationRequest presentationRequest() const = 0;
         /// The Icon Shelf or another application's menu borrows the bar.
         virtual bool barBorrowed() const = 0;
         virtual bool guideSessionOpen() const = 0;

@@ -28,6 +28,7 @@ public:
         virtual bool cliffProbeInFlight() const = 0;
         /// Remembers that an activation arrived during a probe; calibration replays it.
         virtual void queueFrontmostChange() = 0;
+        /// The application's fold length beside its menus as last read (`readFrontMenusEnd`).
         virtual double collapseLength(std::string_view bundleID) const = 0;
         /// Reads where the front application's menus end, so the collapse length chosen next fits
         /// beside them.

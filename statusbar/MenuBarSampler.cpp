@@ -82,7 +82,7 @@ void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
     if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
         m_host.rebaselineCollapse();
     // A pending shelf timer would fold the bar while the user checks where the item landed.
-    if (m_host.isExpanded() && !m_host.isDeepExpanded() && !m_host.manualPlacement() && m_host.autoCollapsePending()) {
+    if (m_host.presentationRequest().phase == PresentationRequest::Phase::shelf && m_host.autoCollapsePending()) {
         const double delay = Policy::shelfDelayAfterDrag(m_host.configuredAutoCollapseDelay());
         MenuBarLog::log("auto-collapse rearmed reason=drag-end delay=" + LogNumber::text(delay));
         m_host.scheduleAutoCollapseTimer(delay);

@@ -6,6 +6,7 @@
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
 #include "statusbar/MenuBarPresentation.h"
+#include "statusbar/PresentationRequest.h"
 
 #include <optional>
 #include <string_view>
@@ -29,9 +30,7 @@ public:
         virtual std::optional<PlacementAnchors> currentPlacementAnchors() const = 0;
         virtual MenuBarPresentation currentPresentation() const = 0;
         virtual MenuBarPresentationReading readPresentation() const = 0;
-        virtual bool isExpanded() const = 0;
-        virtual bool isDeepExpanded() const = 0;
-        virtual bool manualPlacement() const = 0;
+        virtual PresentationRequest presentationRequest() const = 0;
         virtual bool autoCollapsePending() const = 0;
         virtual double configuredAutoCollapseDelay() const = 0;
         virtual void scheduleAutoCollapseTimer(double delay) = 0;

@@ -5,17 +5,16 @@
 namespace tovalin::MenuBarVisibilityPolicy {
 
 MenuBarPresentation currentPresentation(bool startupCollapseAllowed, bool onboardingFinished,
-    bool nativeEngineAvailable, std::optional<bool> orderIsCorrect, bool manualPlacement, bool isExpanded,
-    bool isDeepExpanded)
+    bool nativeEngineAvailable, std::optional<bool> orderIsCorrect, PresentationRequest request)
 {
     if (!startupCollapseAllowed || !onboardingFinished)
         return MenuBarPresentation::deepExpanded;
     // Folding cannot work with the separators out of order: show everything instead.
-    if (shouldWithholdCollapse(nativeEngineAvailable, orderIsCorrect) || manualPlacement)
+    if (shouldWithholdCollapse(nativeEngineAvailable, orderIsCorrect) || request.manualPlacement())
         return MenuBarPresentation::deepExpanded;
-    if (isExpanded && isDeepExpanded)
+    if (request.deep())
         return MenuBarPresentation::deepExpanded;
-    if (isExpanded)
+    if (request.expanded())
         return MenuBarPresentation::shelfExpanded;
     return MenuBarPresentation::collapsed;
 }

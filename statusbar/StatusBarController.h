@@ -3,6 +3,7 @@
 #include "app/BarCommands.h"
 #include "app/OnboardingStore.h"
 #include "calibration/CalibrationHost.h"
+#include "calibration/FrontMenusEnd.h"
 #include "calibration/PublicCollapseSizing.h"
 #include "model/PlacementAnchors.h"
 #include "model/PlacementZone.h"
@@ -16,6 +17,7 @@
 #include "platform/Window.h"
 #include "platform/WorkItem.h"
 #include "statusbar/MenuBarPresentation.h"
+#include "statusbar/PresentationRequest.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +32,8 @@
 namespace tovalin {
 
 class AutoCollapseScheduler;
+struct BarApplyPlan;
+struct MenuBarVisibilityPlan;
 class CollapseCalibration;
 class Environment;
 class FoldPlaceholderController;
@@ -84,8 +88,8 @@ public:
     const CollapseCalibration& calibration() const { return *m_calibration; }
 
     // --- Published state ----------------------------------------------------------------------
-    const platform::Published<bool>& isExpanded() const { return m_isExpanded; }
-    const platform::Published<bool>& isDeepExpanded() const { return m_isDeepExpanded; }
+    const platform::Published<bool>& isExpanded() const { return m_presentation.isExpanded(); }
+    const platform::Published<bool>& isDeepExpanded() const { return m_presentation.isDeepExpanded(); }
     const platform::Published<bool>& alwaysVisibleAnchorReady() const { return m_alwaysVisibleAnchorReady; }
     const platform::Published<bool>& foldingEffective() const { return m_foldingEffective; }
 
@@ -175,7 +179,7 @@ private:
 
     /// Set once the start-up sequence allows the first collapse.
     bool startupCollapseAllowed() const { return m_startupCollapseAllowed; }
-    bool manualPlacement() const { return m_manualPlacement; }
+    bool manualPlacement() const { return m_presentation.request().manualPlacement(); }
     bool iconBarAccessActive() const { return m_iconBarAccessActive; }
     bool externalMenuAccessActive() const { return m_externalMenuAccessActive; }
     /// The application whose menu the Icon Shelf is opening; it joins the allow-list.
@@ -249,16 +253,37 @@ private:
     void updateLanguageStrings();
 
     // Applying the plan (StatusBarControllerApply.cpp).
-    /// Makes the bar match the presentation in force. `completion` gets true when the plan was
-    /// carried out; with the separators it runs before they change.
+    /// Makes the bar match the presentation in force: reads the bar and calibration, judges the
+    /// plan (`planBarApply`), carries it out. `completion` gets true when the plan was carried
+    /// out; with the separators it runs before they change.
     void applyVisibilityNow(std::function<void(bool)> completion = {});
+    /// What an apply read (defined in StatusBarControllerApply.cpp).
+    struct ApplyRead;
+    /// Reads what the plan is judged from; calibration's part of the apply begins here.
+    ApplyRead readForApply();
+    /// Carries the plan out: the engine, the own items, the separators, what is published, the log
+    /// lines and the placeholder, with calibration's steps at their fixed points.
+    void carryOutApply(const ApplyRead& read, const BarApplyPlan& plan, std::function<void(bool)> completion);
+    /// The allow-list engine's step; `completion` gets true at once on the spacers.
+    void runHidingEngine(const BarApplyPlan& plan, std::function<void(bool)> completion);
+    /// The divider's planned length and the one it gets (capped on the shelf).
+    struct DividerLengths {
+        double planned = 0;
+        double target = 0;
+    };
+    DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan);
+    /// Sets both separators' looks and lengths; a fold separator held by a cliff probe keeps both.
+    void setSeparators(const MenuBarVisibilityPlan& plan, double dividerLength, bool holdNormal);
+    void logApply(const ApplyRead& read, const BarApplyPlan& apply, double dividerLength, bool holdNormal) const;
     /// Applies 0.15 s after the last of a burst of calls.
     void scheduleApply();
     /// The collapsed fold placeholder's length for the room the front application's menus leave
     /// beside a fold separator of `foldLength`; absent when not collapsed on the calibrated sizing
-    /// or when the menus' end cannot be read.
-    std::optional<double> placeholderFit(
-        MenuBarPresentation presentation, MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength);
+    /// or when the menus' end cannot be read. The menus are read here unless `menusRead` brings
+    /// the apply's reading, which the fold's length was fitted to.
+    std::optional<double> placeholderFit(MenuBarPresentation presentation,
+        MenuBarVisibilityPolicy::PublicCollapseSizing sizing, double foldLength,
+        const std::optional<FrontMenusEnd>& menusRead);
     /// Sizes the fold placeholder for the front application's menus without laying the rest of
     /// the bar out again (a change of front application that keeps the fold separator's length).
     void refitFoldPlaceholder();
@@ -342,9 +367,17 @@ private:
     bool refuseUntilOnboarded(std::optional<std::string_view> refusedCollapse = std::nullopt);
     /// "collapse withheld reason=<why> trigger=<the collapse's reason>".
     static void logCollapseWithheld(std::string_view why, std::string_view trigger);
-    /// Publishes the request, restyles the arrow and lays the bar out: the common end of every
-    /// change of presentation.
-    void presentAndApply(bool expanded, bool deep);
+    /// Takes the change of the request and restyles the arrow.
+    void present(PresentationChange change);
+    /// The same, then lays the bar out: the common end of every change of presentation.
+    void presentAndApply(PresentationChange change);
+    /// `expandBar` with the change it takes: the user's expand, or the start of a manual placement.
+    void expandWith(PresentationChange change, bool userInitiated);
+    /// Drops a folded bar to the shelf, without auto-collapse, so the front application's menus
+    /// get back the room the fold took.
+    void releaseFoldForAppMenus();
+    /// Opens every tier once the own items' order was repaired, ending any placement.
+    void openFullyAfterOrderRepair();
     void openFullyAndPresentCoach();
     void refrontPreferencesWindow();
     void scheduleAutoCollapseAfterExpand(bool deep);
@@ -361,8 +394,7 @@ private:
 
     Environment& m_env;
     platform::Liveness m_liveness;
-    platform::Published<bool> m_isExpanded{false};
-    platform::Published<bool> m_isDeepExpanded{false};
+    BarPresentation m_presentation;
     platform::Published<bool> m_alwaysVisibleAnchorReady{true};
     platform::Published<bool> m_foldingEffective{false};
 
@@ -375,7 +407,6 @@ private:
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
     std::vector<platform::Subscription> m_cancellables;
-    bool m_manualPlacement = false;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.
     OnboardingStore::FinishedWatch m_onboardingFinished{m_env.defaults()};
@@ -387,7 +418,6 @@ private:
     ArrowPress m_arrowPress;
     int m_frameLogGeneration = 0;
     std::optional<PlacementZone> m_placementZoneHighlight;
-    bool m_collapseFrontmostQueued = false;
     int m_menuTrackingCount = 0;
     platform::Subscription m_outsideMouseMonitor;
     std::optional<double> m_lastOutsideMouseDown;

@@ -78,9 +78,13 @@ void StatusBarController::publishFoldingEffective()
 {
     const bool native = nativeEngineAvailable();
     const bool legacy = native || !SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion());
+    const auto foldLength = [this] {
+        const auto front = frontmostBundleID();
+        return m_calibration->collapseLength(front, m_calibration->lastMenusRoom(front));
+    };
     const double length = legacy
         ? MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(m_calibration->widestScreenWidth())
-        : m_calibration->collapseLength(frontmostBundleID());
+        : foldLength();
     m_foldingEffective.set(MenuBarVisibilityPolicy::foldingIsEffective(
         native, m_alwaysVisibleAnchorReady.get(), m_calibration->cliffSearchGaveUp(), length));
 }

@@ -7,6 +7,7 @@
 #include "calibration/CollapseVerificationPolicy.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
+#include "statusbar/BarApplyPlan.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
@@ -74,9 +75,8 @@ MenuBarPresentationReading StatusBarController::readPresentation() const
     // withheld whatever it answers, and the sampler takes the presentation five times a second.
     const auto order = readAlwaysVisibleAnchor(reading.foldFrame);
     const bool native = order == false && nativeEngineAvailable();
-    reading.presentation
-        = MenuBarVisibilityPolicy::currentPresentation(m_startupCollapseAllowed, m_onboardingFinished.isFinished(),
-            native, order, m_manualPlacement, m_isExpanded.get(), m_isDeepExpanded.get());
+    reading.presentation = MenuBarVisibilityPolicy::currentPresentation(
+        m_startupCollapseAllowed, m_onboardingFinished.isFinished(), native, order, m_presentation.request());
     return reading;
 }
 
@@ -94,12 +94,12 @@ void StatusBarController::keepOwnItemsVisible()
     const bool highlighted = m_placementZoneHighlight.has_value();
     if (m_statusItem)
         m_statusItem->setVisible(true);
-    const bool physical = MenuBarVisibilityPolicy::usesPhysicalDividers(native, m_manualPlacement, highlighted);
+    const bool physical = MenuBarVisibilityPolicy::usesPhysicalDividers(native, manualPlacement(), highlighted);
     if (m_separatorStatusItem)
         m_separatorStatusItem->setVisible(physical);
     if (m_alwaysHiddenSeparatorStatusItem)
         m_alwaysHiddenSeparatorStatusItem->setVisible(physical);
-    if (!highlighted && native && !m_manualPlacement) {
+    if (!highlighted && native && !manualPlacement()) {
         m_foldPlaceholder->setSuppressed(true);
         if (auto item = m_foldPlaceholder->item())
             item->setVisible(false);
@@ -108,8 +108,8 @@ void StatusBarController::keepOwnItemsVisible()
     }
 }
 
-std::optional<double> StatusBarController::placeholderFit(
-    MenuBarPresentation presentation, PublicCollapseSizing sizing, double foldLength)
+std::optional<double> StatusBarController::placeholderFit(MenuBarPresentation presentation, PublicCollapseSizing sizing,
+    double foldLength, const std::optional<FrontMenusEnd>& menusRead)
 {
     if (presentation != MenuBarPresentation::collapsed || sizing != PublicCollapseSizing::statusRegion
         || !m_separatorStatusItem)
@@ -117,7 +117,7 @@ std::optional<double> StatusBarController::placeholderFit(
     // The fold separator keeps its right edge and grows to the left, so where its leading edge
     // will stand is known before the bar lays it out.
     const auto fold = buttonScreenRect(*m_separatorStatusItem);
-    const auto menus = m_calibration->frontMenusEnd();
+    const auto menus = menusRead ? *menusRead : m_calibration->frontMenusEnd();
     if (!fold || !menus.read())
         return std::nullopt;
     const double leadingEdge = fold->maxX() - foldLength;
@@ -133,92 +133,125 @@ void StatusBarController::refitFoldPlaceholder()
     const auto presentation = currentPresentation();
     const auto sizing
         = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
-    m_foldPlaceholder->setCollapsedFit(placeholderFit(presentation, sizing, m_separatorStatusItem->length()));
+    m_foldPlaceholder->setCollapsedFit(
+        placeholderFit(presentation, sizing, m_separatorStatusItem->length(), std::nullopt));
     m_foldPlaceholder->apply(presentation);
 }
+
+/// What an apply read: the bar's part, which its plan is judged from, and calibration's facts and
+/// readings, which its steps take.
+struct StatusBarController::ApplyRead {
+    BarApplyReading bar;
+    CollapseCalibration::ApplyFacts facts;
+    CollapseCalibration::ApplyReadings calibration;
+};
 
 void StatusBarController::applyVisibilityNow(std::function<void(bool)> completion)
 {
     // A direct apply makes a pending coalesced one pointless; the field keeps the cancelled item.
     m_categorySyncWorkItem.item().cancel();
-    auto& calibration = *m_calibration;
+    const auto read = readForApply();
+    const auto plan = MenuBarVisibilityPolicy::planBarApply(read.bar, expandedSeparatorLength);
+    carryOutApply(read, plan, std::move(completion));
+}
 
-    const bool native = nativeEngineAvailable();
-    const auto engine = native ? MenuBarHidingEngine::nativeAllowList : MenuBarHidingEngine::publicSpacer;
+StatusBarController::ApplyRead StatusBarController::readForApply()
+{
+    ApplyRead read;
+    auto& bar = read.bar;
+    bar.nativeEngine = nativeEngineAvailable();
 
     // Only the allow-list engine's plan reads the applications, what runs and the own
     // identifiers; the spacers' lengths do not depend on them.
-    auto& inventory = StatusItemManager::shared();
-    std::vector<MenuBarTrackedApp> apps;
-    std::vector<std::string> running;
-    std::vector<std::string> own;
-    if (native) {
+    if (bar.nativeEngine) {
+        auto& inventory = StatusItemManager::shared();
         for (const auto* list : {&inventory.items(), &inventory.otherRunningItems()}) {
             for (const auto& item : *list)
-                apps.push_back({item->bundleId(), item->category()});
+                bar.apps.push_back({item->bundleId(), item->category()});
         }
-        running = runningBundleIDs();
-        own = ownBundleIDs();
+        bar.running = runningBundleIDs();
+        bar.own = ownBundleIDs();
     }
 
     // First of all: a new divider distance may run a start-up collapse that waited for it.
-    calibration.captureDividerDistanceIfShort();
-    const auto presentation = currentPresentation();
-    const auto sizing = MenuBarVisibilityPolicy::publicCollapseSizing(native, m_env.system().osMajorVersion());
-    const bool open = presentation != MenuBarPresentation::collapsed;
-    const CollapseCalibration::ApplyFacts facts{.collapsed = !open,
-        .shelf = presentation == MenuBarPresentation::shelfExpanded,
-        .calibratedSizing = sizing == PublicCollapseSizing::statusRegion,
-        .nativeEngine = native,
+    m_calibration->captureDividerDistanceIfShort();
+    bar.presentation = currentPresentation();
+    bar.sizing = MenuBarVisibilityPolicy::publicCollapseSizing(bar.nativeEngine, m_env.system().osMajorVersion());
+    read.facts = {.collapsed = bar.presentation == MenuBarPresentation::collapsed,
+        .shelf = bar.presentation == MenuBarPresentation::shelfExpanded,
+        .calibratedSizing = bar.sizing == PublicCollapseSizing::statusRegion,
+        .nativeEngine = bar.nativeEngine,
         .frontmost = frontmostBundleID()};
-    const auto& frontmost = facts.frontmost;
+    read.calibration = m_calibration->beginApply(read.facts);
+    bar.calibratedCollapseLength = read.calibration.collapseLength.length;
+    bar.widestScreenWidth = read.calibration.widestScreenWidth;
+    bar.dividerDistance = read.calibration.dividerDistance;
+    bar.placementShown = manualPlacement() || m_placementZoneHighlight.has_value();
+    bar.externalMenuBundleID = m_externalMenuBundleID;
+    return read;
+}
 
-    const auto readings = calibration.beginApply(facts);
-    if (open)
-        m_collapseFrontmostQueued = false;
-
-    const double collapsedLength = facts.calibratedSizing
-        ? readings.collapseLength.length
-        : MenuBarVisibilityPolicy::legacyCollapsedSeparatorLength(readings.widestScreenWidth);
-
-    auto plan = MenuBarVisibilityPolicy::plan(apps, engine, presentation, expandedSeparatorLength, collapsedLength, own,
-        running, sizing, readings.dividerDistance);
-    if (native && (m_manualPlacement || m_placementZoneHighlight))
-        MenuBarVisibilityPolicy::showSeparatorsForPlacement(plan, expandedSeparatorLength);
-
-    if (native) {
-        if (presentation == MenuBarPresentation::deepExpanded) {
-            NativeVisibilityEngine::shared().expand();
-            if (completion)
-                completion(true);
-        } else {
-            auto allowed = plan.allowedBundleIDs.value_or(std::vector<std::string>{});
-            if (m_externalMenuBundleID) {
-                const auto extra
-                    = MenuBarVisibilityPolicy::expandAllowedBundleIDs({*m_externalMenuBundleID}, own, running);
-                allowed.insert(allowed.end(), extra.begin(), extra.end());
-            }
-            NativeVisibilityEngine::shared().collapse(std::move(allowed), std::move(completion));
-        }
-    } else if (completion) {
-        // The separators change synchronously below; the caller may go on at once.
-        completion(true);
-    }
-
+void StatusBarController::carryOutApply(
+    const ApplyRead& read, const BarApplyPlan& plan, std::function<void(bool)> completion)
+{
+    const auto presentation = read.bar.presentation;
+    m_presentation.laidOut(presentation);
+    runHidingEngine(plan, std::move(completion));
     keepOwnItemsVisible();
-
     // A running cliff probe owns the fold separator's length.
-    const bool holdNormal = calibration.ownItemsShown(facts);
+    const bool holdNormal = m_calibration->ownItemsShown(read.facts);
+    const auto divider = dividerLengths(read, plan);
+    setSeparators(plan.separators, divider.target, holdNormal);
 
-    // Worked out before the separators change their looks, which move nothing on the bar: read
-    // after them, the frames would cost the bar a layout of its own before the lengths.
-    double plannedDivider = plan.alwaysHiddenSeparatorLength;
-    double dividerTarget = plannedDivider;
-    if (facts.shelf && facts.calibratedSizing) {
-        plannedDivider = calibration.shelfDivider().plannedLength(frontmost);
-        dividerTarget = calibration.shelfDivider().cappedLength(plannedDivider);
+    m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
+    publishFoldingEffective();
+    m_calibration->lengthsSet(read.facts, divider.planned, divider.target);
+    if (m_placementZoneHighlight)
+        paintPlacementHighlight();
+    logApply(read, plan, divider.target, holdNormal);
+
+    m_foldPlaceholder->setCollapsedFit(
+        placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus));
+    m_foldPlaceholder->apply(presentation);
+    if (!m_calibration->cliffProbeInFlight())
+        scheduleFrameLog("apply");
+    m_calibration->endApply(read.facts);
+}
+
+void StatusBarController::runHidingEngine(const BarApplyPlan& plan, std::function<void(bool)> completion)
+{
+    switch (plan.nativeStep) {
+    case NativeEngineStep::showEverything:
+        NativeVisibilityEngine::shared().expand();
+        if (completion)
+            completion(true);
+        return;
+    case NativeEngineStep::allowOnly:
+        NativeVisibilityEngine::shared().collapse(plan.allowed, std::move(completion));
+        return;
+    case NativeEngineStep::none:
+        break;
     }
+    // The separators change synchronously after this; the caller may go on at once.
+    if (completion)
+        completion(true);
+}
 
+StatusBarController::DividerLengths StatusBarController::dividerLengths(const ApplyRead& read, const BarApplyPlan& plan)
+{
+    const double planned = plan.separators.alwaysHiddenSeparatorLength;
+    if (!read.facts.shelf || !read.facts.calibratedSizing)
+        return {planned, planned};
+    // Calibration plans the shelf's divider beside the front application's menus. Asked here,
+    // before the separators change their looks, which move nothing on the bar: asked after them,
+    // its frames would cost the bar a layout of its own before the lengths.
+    auto& shelf = m_calibration->shelfDivider();
+    const double beside = shelf.plannedLength(read.facts.frontmost);
+    return {beside, shelf.cappedLength(beside)};
+}
+
+void StatusBarController::setSeparators(const MenuBarVisibilityPlan& plan, double dividerLength, bool holdNormal)
+{
     auto* foldButton = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
     auto* dividerButton = m_alwaysHiddenSeparatorStatusItem ? m_alwaysHiddenSeparatorStatusItem->button() : nullptr;
     // Styling a separator labels both; the labels only need to be set once per apply.
@@ -236,16 +269,16 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
 
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
-    if (open) {
+    if (plan.presentation != MenuBarPresentation::collapsed) {
         setLengthIfMoved(fold, plan.normalSeparatorLength);
-        setLengthIfMoved(divider, dividerTarget);
+        setLengthIfMoved(divider, dividerLength);
     } else if (holdNormal) {
-        setLengthIfMoved(divider, dividerTarget);
+        setLengthIfMoved(divider, dividerLength);
     } else {
         // Both move in one step, divider first, so the bar never lays out the fold separator's
         // long length beside a divider that is still short.
         m_env.animation().runAnimationGroup(0, false, [&] {
-            setLengthIfMoved(divider, dividerTarget);
+            setLengthIfMoved(divider, dividerLength);
             setLengthIfMoved(fold, plan.normalSeparatorLength);
         });
     }
@@ -258,39 +291,32 @@ void StatusBarController::applyVisibilityNow(std::function<void(bool)> completio
         if (!labelled)
             labelSeparators();
     }
+}
 
-    m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
-    publishFoldingEffective();
-
-    calibration.lengthsSet(facts, plannedDivider, dividerTarget);
-
-    if (m_placementZoneHighlight)
-        paintPlacementHighlight();
-
+void StatusBarController::logApply(
+    const ApplyRead& read, const BarApplyPlan& apply, double dividerLength, bool holdNormal) const
+{
+    const auto& plan = apply.separators;
+    const auto presentation = read.bar.presentation;
+    const auto sizing = read.bar.sizing;
     auto titleKind = [](const std::string& title) { return title.empty() ? "blank" : "glyph"; };
     // Why a calibrated fold has its length: the part of the choice that gave it.
-    const std::string source = !open && facts.calibratedSizing
-        ? " from=" + std::string(MenuBarVisibilityPolicy::text(readings.collapseLength.source))
+    const std::string source = read.facts.collapsed && read.facts.calibratedSizing
+        ? " from=" + std::string(MenuBarVisibilityPolicy::text(read.calibration.collapseLength.source))
         : std::string();
     MenuBarLog::log(std::string("apply presentation=") + std::string(text(presentation))
-        + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing)) + " requestedNormal="
-        + LogNumber::whole(plan.normalSeparatorLength) + source + " readBackNormal=" + LogNumber::whole(fold.length())
-        + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + LogNumber::whole(dividerTarget)
-        + " readBackHidden=" + LogNumber::whole(divider.length())
+        + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
+        + " requestedNormal=" + LogNumber::whole(plan.normalSeparatorLength) + source
+        + " readBackNormal=" + LogNumber::whole(m_separatorStatusItem->length())
+        + " normalTitle=" + titleKind(plan.normalSeparatorTitle) + " requestedHidden=" + LogNumber::whole(dividerLength)
+        + " readBackHidden=" + LogNumber::whole(m_alwaysHiddenSeparatorStatusItem->length())
         + " hiddenTitle=" + titleKind(plan.alwaysHiddenSeparatorTitle)
-        + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + frontmost);
+        + " holdNormal=" + std::string(boolText(holdNormal)) + " frontmost=" + read.facts.frontmost);
     const long allowedCount = plan.allowedBundleIDs ? static_cast<long>(plan.allowedBundleIDs->size()) : -1;
-    Diag::log(std::string("applyVisibility engine=") + std::string(text(engine)) + " presentation="
+    Diag::log(std::string("applyVisibility engine=") + std::string(text(plan.engine)) + " presentation="
         + std::string(text(presentation)) + " sizing=" + std::string(MenuBarVisibilityPolicy::text(sizing))
-        + " collapsed=" + LogNumber::text(collapsedLength) + " allowed=" + std::to_string(allowedCount)
+        + " collapsed=" + LogNumber::text(apply.collapsedLength) + " allowed=" + std::to_string(allowedCount)
         + " bundlePolicy=" + std::string(boolText(plan.menuBarUsesAlwaysVisibleBundleIDs)));
-
-    m_foldPlaceholder->setCollapsedFit(placeholderFit(presentation, sizing, plan.normalSeparatorLength));
-    m_foldPlaceholder->apply(presentation);
-
-    if (!calibration.cliffProbeInFlight())
-        scheduleFrameLog("apply");
-    calibration.endApply(facts);
 }
 
 } // namespace tovalin

@@ -151,7 +151,7 @@ public:
     }
     bool isShelfExpanded() const override { return m_bar.currentPresentation() == MenuBarPresentation::shelfExpanded; }
     std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
-    bool placementOrDeepExpanded() const override { return m_bar.m_manualPlacement || m_bar.m_isDeepExpanded.get(); }
+    bool placementOrDeepExpanded() const override { return m_bar.m_presentation.request().deepOrPlacement(); }
     bool isMouseInMenuBar(platform::Point point) const override { return m_bar.isMouseInMenuBar(point); }
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     std::optional<double> menuBarMembershipChangedAt() const override
@@ -195,20 +195,7 @@ public:
             m_bar.applyVisibilityNow();
         });
     }
-    void releaseFoldForAppMenus() override
-    {
-        if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)
-            return;
-        m_bar.m_menusReleaseBundle = m_bar.frontmostBundleID();
-        m_bar.m_isExpanded.set(true);
-        m_bar.m_isDeepExpanded.set(false);
-        m_bar.m_manualPlacement = false;
-        m_bar.updateButtonAppearance();
-        // No auto-collapse for a bar released for the menus.
-        m_bar.m_autoCollapse->cancelAutoCollapseTimer();
-        MenuBarLog::log("collapse released for app menus frontmost=" + *m_bar.m_menusReleaseBundle);
-        m_bar.applyVisibilityNow();
-    }
+    void releaseFoldForAppMenus() override { m_bar.releaseFoldForAppMenus(); }
     std::optional<bool> readOwnItemOrder() const override { return m_bar.readAlwaysVisibleAnchor(); }
     void applyVisibility() override { m_bar.applyVisibilityNow(); }
     void showFoldSeparatorBlank(double length) override
@@ -228,15 +215,13 @@ public:
     {
         if (m_bar.currentPresentation() != MenuBarPresentation::collapsed)
             m_bar.dropToNormalExpandedShelf(
-                m_bar.m_isDeepExpanded.get() || m_bar.m_manualPlacement || m_bar.m_placementZoneHighlight.has_value());
+                m_bar.m_presentation.request().deepOrPlacement() || m_bar.m_placementZoneHighlight.has_value());
     }
     void logOwnItemFrames(std::string_view reason) override { m_bar.logOwnItemFrames(reason); }
     void resumeQueuedFrontmostChange() override
     {
-        if (!m_bar.m_collapseFrontmostQueued)
-            return;
-        m_bar.m_collapseFrontmostQueued = false;
-        m_bar.noteFrontmostApplication();
+        if (m_bar.m_presentation.takeQueuedFrontmostChange())
+            m_bar.noteFrontmostApplication();
     }
     void startupCollapseFramesReady() override { m_bar.startupCollapseFramesReady(); }
     void publishAlwaysVisibleAnchorReady(bool ready) override { m_bar.m_alwaysVisibleAnchorReady.set(ready); }
@@ -274,17 +259,7 @@ public:
     bool startupCollapseAllowed() const override { return m_bar.m_startupCollapseAllowed; }
     bool firstLaunchCoachVisible() const override { return FirstLaunchCoachSeam::shared().isVisible(); }
     void publishFoldingEffective() override { m_bar.publishFoldingEffective(); }
-    void openFullyAfterOrderRepair() override
-    {
-        m_bar.m_placementZoneHighlight.reset();
-        m_bar.paintPlacementHighlight();
-        m_bar.m_manualPlacement = false;
-        m_bar.m_autoCollapse->cancelAutoCollapseTimer();
-        m_bar.m_isExpanded.set(true);
-        m_bar.m_isDeepExpanded.set(true);
-        m_bar.updateButtonAppearance();
-        m_bar.applyVisibilityNow();
-    }
+    void openFullyAfterOrderRepair() override { m_bar.openFullyAfterOrderRepair(); }
 
 private:
     const std::shared_ptr<platform::StatusItem>& itemOf(OwnItem which) const

@@ -68,7 +68,7 @@ void StatusBarController::statusItemClicked(platform::StatusBarButton&)
     const uint64_t flags = input.combinedSessionFlags() | input.modifierFlags() | (event ? event->modifierFlags : 0);
     facts.option = (flags & platform::ModifierFlags::option) != 0;
     facts.command = (flags & platform::ModifierFlags::command) != 0;
-    facts.guideOrManualOpen = PlacementGuideSeam::shared().hasSession() || m_manualPlacement;
+    facts.guideOrManualOpen = PlacementGuideSeam::shared().hasSession() || manualPlacement();
     facts.commandClickQualifies = facts.command && commandClickQualifies(facts.guideOrManualOpen);
     // Icons revealed on a notched screen may land behind the notch; the shelf lists them instead.
     const auto* button = statusButton();

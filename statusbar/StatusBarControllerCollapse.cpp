@@ -26,8 +26,7 @@ void StatusBarController::collapseBar(std::string_view reasonView)
     // Blocked until start-up allows it and the coach is finished.
     if (!m_startupCollapseAllowed || !OnboardingStore::isFinished()) {
         MenuBarLog::log("collapse blocked reason=" + reason);
-        m_manualPlacement = false;
-        presentAndApply(true, true);
+        presentAndApply(PresentationChange::openFully);
         if (!OnboardingStore::isFinished())
             FirstLaunchCoachSeam::shared().present(m_statusItem);
         return;
@@ -52,21 +51,20 @@ void StatusBarController::collapseBar(std::string_view reasonView)
         return;
     const bool userDriven = Policy::collapseResetsMenusNotice(reason);
 
-    MenuBarLog::log("collapse reason=" + reason + " deep=" + boolText(m_isDeepExpanded.get())
-        + " placement=" + boolText(m_manualPlacement) + " frontmost=" + front);
+    MenuBarLog::log("collapse reason=" + reason + " deep=" + boolText(m_presentation.request().deep())
+        + " placement=" + boolText(manualPlacement()) + " frontmost=" + front);
     Diag::log("collapseBar() reason=" + reason);
 
     if (!m_frontmostTracker->collapseFrontmostID() && front != Policy::noFrontmostBundleID)
         m_frontmostTracker->setCollapseFrontmostID(front);
     m_placementZoneHighlight.reset();
     m_menusReleaseBundle.reset();
-    m_manualPlacement = false;
     m_autoCollapse->cancelAutoCollapseTimer();
     m_autoCollapse->forgetDeferralReason();
     if (const auto record = m_calibration->cliffRecordForThisArrangement())
         MenuBarLog::log("cliff reuse length=" + LogNumber::whole(record->length) + " screen=" + record->screenKey
             + " gap=" + LogNumber::whole(record->pinnedGap));
-    presentAndApply(false, false);
+    presentAndApply(PresentationChange::fold);
     m_calibration->collapseApplied();
     m_autoCollapse->cancelAutoCollapseTimer();
     if (userDriven)

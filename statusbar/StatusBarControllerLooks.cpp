@@ -46,7 +46,8 @@ void StatusBarController::updateButtonAppearance()
     auto* button = statusButton();
     if (!button)
         return;
-    const auto look = arrowLook(m_isExpanded.get(), m_isDeepExpanded.get(), m_iconBarAccessActive);
+    const auto look
+        = arrowLook(m_presentation.request().expanded(), m_presentation.request().deep(), m_iconBarAccessActive);
     auto& strings = LocalizationManager::shared();
     const auto text = strings.tr(look.textKey);
     if (auto image = m_env.statusBar().systemSymbolImage(look.symbol, text)) {

@@ -10,8 +10,7 @@ namespace tovalin {
 void StatusBarController::beginPlacementChrome(PlacementZone zone, bool /*openedByCollapseAttempt*/, bool userInitiated)
 {
     m_placementZoneHighlight = zone;
-    m_manualPlacement = true;
-    expandBar(true, userInitiated);
+    expandWith(PresentationChange::beginManualPlacement, userInitiated);
     keepOwnItemsVisible();
     paintPlacementHighlight();
 }
@@ -25,8 +24,7 @@ void StatusBarController::clearPlacementChrome()
 
 void StatusBarController::revealMenuBarForManualPlacement()
 {
-    m_manualPlacement = true;
-    expandBar(true, true);
+    expandWith(PresentationChange::beginManualPlacement, true);
     // The expansion may have armed one itself; the user is arranging by hand.
     m_autoCollapse->cancelAutoCollapseTimer();
 }

@@ -15,18 +15,21 @@
 
 namespace tovalin {
 
-void StatusBarController::presentAndApply(bool expanded, bool deep)
+void StatusBarController::present(PresentationChange change)
 {
-    m_isExpanded.set(expanded);
-    m_isDeepExpanded.set(deep);
+    m_presentation.change(change);
     updateButtonAppearance();
+}
+
+void StatusBarController::presentAndApply(PresentationChange change)
+{
+    present(change);
     applyVisibilityNow();
 }
 
 void StatusBarController::openFullyAndPresentCoach()
 {
-    m_manualPlacement = false;
-    presentAndApply(true, true);
+    presentAndApply(PresentationChange::openFully);
     FirstLaunchCoachSeam::shared().present(m_statusItem);
 }
 
@@ -67,7 +70,7 @@ void StatusBarController::refrontPreferencesWindow()
 void StatusBarController::scheduleAutoCollapseAfterExpand(bool deep)
 {
     // Deep and placement states turn an absent delay into the idle timer.
-    if (deep || m_manualPlacement)
+    if (deep || manualPlacement())
         m_autoCollapse->scheduleAutoCollapseTimer();
     else
         m_autoCollapse->scheduleAutoCollapseTimer(m_autoCollapse->configuredAutoCollapseDelay());
@@ -75,6 +78,12 @@ void StatusBarController::scheduleAutoCollapseAfterExpand(bool deep)
 
 void StatusBarController::expandBar(bool deep, bool userInitiated)
 {
+    expandWith(deep ? PresentationChange::expandDeep : PresentationChange::expand, userInitiated);
+}
+
+void StatusBarController::expandWith(PresentationChange change, bool userInitiated)
+{
+    const bool deep = change != PresentationChange::expand;
     if (refuseUntilOnboarded())
         return;
     if (userInitiated) {
@@ -83,7 +92,7 @@ void StatusBarController::expandBar(bool deep, bool userInitiated)
             m_keepPreferencesVisible = true;
     }
     Diag::log(std::string("expandBar(deep: ") + boolText(deep) + ") userInitiated=" + boolText(userInitiated));
-    presentAndApply(true, deep);
+    presentAndApply(change);
     StatusItemManager::shared().scanRunningApplications();
     if (userInitiated) {
         refrontPreferencesWindow();
@@ -96,8 +105,8 @@ void StatusBarController::expandBar(bool deep, bool userInitiated)
 
 void StatusBarController::toggleBar(bool deep)
 {
-    const bool expanded = m_isExpanded.get();
-    const bool deepExpanded = m_isDeepExpanded.get();
+    const bool expanded = m_presentation.request().expanded();
+    const bool deepExpanded = m_presentation.request().deep();
     Diag::log(std::string("toggleBar(deep: ") + boolText(deep) + ") isExpanded=" + boolText(expanded)
         + " isDeep=" + boolText(deepExpanded) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     // Only the plain toggle of an open bar folds it.
@@ -124,9 +133,8 @@ void StatusBarController::dropToNormalExpandedShelf(bool armShelfTimer)
 {
     m_calibration->dismissNotice({RepairNoticeKind::collapseSome});
     m_placementZoneHighlight.reset();
-    m_manualPlacement = false;
     m_autoCollapse->forgetDeferralReason();
-    presentAndApply(true, false);
+    presentAndApply(PresentationChange::openShelf);
     PlacementGuideSeam::shared().noteBarCollapsed();
     // Also forgets the idle timer of the placement or deep state being left.
     m_autoCollapse->cancelAutoCollapseTimer();
@@ -138,15 +146,14 @@ void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reas
 {
     // Menus that fill the bar push the own items off it, the arrow among them: no order can be
     // read, nothing can be repaired, and an open bar would show nothing more than a folded one.
-    if (!m_isExpanded.get() && m_statusItem && m_separatorStatusItem && statusItemIsPushedOff(*m_statusItem)
-        && statusItemIsPushedOff(*m_separatorStatusItem)) {
+    if (!m_presentation.request().expanded() && m_statusItem && m_separatorStatusItem
+        && statusItemIsPushedOff(*m_statusItem) && statusItemIsPushedOff(*m_separatorStatusItem)) {
         MenuBarLog::log("collapse kept folded reason=" + std::string(reason) + " ownItems=off-bar");
         return;
     }
     m_placementZoneHighlight.reset();
-    m_manualPlacement = false;
     m_autoCollapse->cancelAutoCollapseTimer();
-    presentAndApply(true, true);
+    presentAndApply(PresentationChange::openFully);
     MenuBarLog::log(
         "collapse withheld reason=" + std::string(reason) + " foldingEffective=" + boolText(m_foldingEffective.get()));
     if (offerAutomaticRepair)
@@ -155,6 +162,26 @@ void StatusBarController::stayExpandedBecauseFoldingFailed(std::string_view reas
     // it, say), the open bar would otherwise stay open without a word.
     if (!m_foldingEffective.get() && !m_calibration->noticePanel().kind() && !m_calibration->ownOrderRepairInFlight())
         presentFoldingIneffectiveNotice();
+}
+
+void StatusBarController::releaseFoldForAppMenus()
+{
+    if (currentPresentation() != MenuBarPresentation::collapsed)
+        return;
+    m_menusReleaseBundle = frontmostBundleID();
+    present(PresentationChange::openShelf);
+    // No auto-collapse for a bar released for the menus.
+    m_autoCollapse->cancelAutoCollapseTimer();
+    MenuBarLog::log("collapse released for app menus frontmost=" + *m_menusReleaseBundle);
+    applyVisibilityNow();
+}
+
+void StatusBarController::openFullyAfterOrderRepair()
+{
+    m_placementZoneHighlight.reset();
+    paintPlacementHighlight();
+    m_autoCollapse->cancelAutoCollapseTimer();
+    presentAndApply(PresentationChange::openFully);
 }
 
 void StatusBarController::presentFoldingIneffectiveNotice()

@@ -10,7 +10,7 @@ namespace tovalin {
 
 bool StatusBarController::beginIconBarAccess()
 {
-    const bool collapses = m_isExpanded.get() || m_manualPlacement;
+    const bool collapses = m_presentation.request().expanded() || manualPlacement();
     if (refuseUntilOnboarded(collapses ? std::optional(CollapseReason::iconShelf) : std::nullopt))
         return false;
     if (collapses)
@@ -32,7 +32,7 @@ void StatusBarController::endIconBarAccess()
 {
     m_iconBarAccessActive = false;
     updateButtonAppearance();
-    if (m_isExpanded.get())
+    if (m_presentation.request().expanded())
         m_autoCollapse->scheduleAutoCollapseTimer();
 }
 
@@ -49,7 +49,7 @@ void StatusBarController::endExternalMenuAccess()
     m_externalMenuAccessActive = false;
     if (revealed)
         applyVisibilityNow();
-    if (m_isExpanded.get())
+    if (m_presentation.request().expanded())
         m_autoCollapse->scheduleAutoCollapseTimer();
 }
 

@@ -19,7 +19,7 @@ constexpr std::array<double, 4> kStartupCollapseRetryDelays = {0.2, 0.5, 1.0, 2.
 
 bool StatusBarController::startupMayFold() const
 {
-    return m_startupCollapseAllowed && OnboardingStore::isFinished() && !m_manualPlacement;
+    return m_startupCollapseAllowed && OnboardingStore::isFinished() && !manualPlacement();
 }
 
 void StatusBarController::finishStartup()
@@ -35,7 +35,7 @@ void StatusBarController::finishStartup()
     if (!m_startupCollapseWithheldReason)
         return;
     auto reason = *std::exchange(m_startupCollapseWithheldReason, std::nullopt);
-    if (!m_startupCollapsePending && startupMayFold() && m_isExpanded.get() && m_isDeepExpanded.get()) {
+    if (!m_startupCollapsePending && startupMayFold() && m_presentation.request().deep()) {
         m_startupCollapseRetryAttempt = 0;
         m_startupCollapsePending = true;
         scheduleStartupCollapseRetry(std::move(reason));
@@ -51,7 +51,7 @@ void StatusBarController::scheduleStartupCollapseRetry(std::string reason)
         // Only an order that still cannot be read earns one more try; a known one was judged.
         if (!readAlwaysVisibleAnchor() && startupMayFold())
             collapseBar(CollapseReason::startup);
-        if (m_isExpanded.get() && m_isDeepExpanded.get())
+        if (m_presentation.request().deep())
             m_calibration->considerOrderRepair(true);
         return;
     }
@@ -74,7 +74,7 @@ void StatusBarController::performStartupCollapseRetry(std::string reason)
         m_startupCollapsePending = false;
         m_startupCollapseRetryWork.cancel();
         collapseBar(CollapseReason::startup);
-        if (m_isExpanded.get() && m_isDeepExpanded.get() && startupMayFold()) {
+        if (m_presentation.request().deep() && startupMayFold()) {
             m_startupCollapsePending = true;
             scheduleStartupCollapseRetry(std::move(reason));
             return;

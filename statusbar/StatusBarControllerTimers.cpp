@@ -27,9 +27,7 @@ public:
     }
 
     // Shared by the three.
-    bool isExpanded() const override { return m_bar.m_isExpanded.get(); }
-    bool isDeepExpanded() const override { return m_bar.m_isDeepExpanded.get(); }
-    bool manualPlacement() const override { return m_bar.m_manualPlacement; }
+    PresentationRequest presentationRequest() const override { return m_bar.m_presentation.request(); }
     MenuBarPresentation currentPresentation() const override { return m_bar.currentPresentation(); }
     MenuBarPresentationReading readPresentation() const override { return m_bar.readPresentation(); }
     void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
@@ -47,10 +45,11 @@ public:
 
     // --- Front application ------------------------------------------------------------------
     bool cliffProbeInFlight() const override { return m_bar.calibration().cliffProbeInFlight(); }
-    void queueFrontmostChange() override { m_bar.m_collapseFrontmostQueued = true; }
+    void queueFrontmostChange() override { m_bar.m_presentation.queueFrontmostChange(); }
     double collapseLength(std::string_view bundleID) const override
     {
-        return m_bar.calibration().collapseLength(bundleID);
+        auto& calibration = m_bar.calibration();
+        return calibration.collapseLength(bundleID, calibration.lastMenusRoom(bundleID));
     }
     void readFrontMenusEnd() override
     {

@@ -83,7 +83,7 @@ TEST_F(CalibrationMemoryAcrossRuns, WhatOneRunRemembersTheNextRestores)
     auto& second = secondRun.run;
     auto& calibration = second.bar->calibration();
     EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{std::string(kSmallLaptopKey), 700, 40}));
-    EXPECT_EQ(calibration.collapseLength("com.example.files"), 700);
+    EXPECT_EQ(calibration.collapseLength("com.example.files", calibration.lastMenusRoom("com.example.files")), 700);
     EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=40"));
 }
 
@@ -125,7 +125,8 @@ TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntou
     // Back again: the same arrangement finds its memory in place.
     run.desktop.setScreens({sim::ScreenSetup{}});
     run.loop.runUntilIdle();
-    EXPECT_EQ(run.bar->calibration().collapseLength("com.example.files"), 700);
+    const auto& calibration = run.bar->calibration();
+    EXPECT_EQ(calibration.collapseLength("com.example.files", calibration.lastMenusRoom("com.example.files")), 700);
     platform::PlistUserDefaults reread(file, [](const std::string&) {});
     EXPECT_EQ(reread.readNumberMap(CalibrationMemoryStore::cliffPerAppDefaultsKey).value,
         (std::map<std::string, double>{{std::string(kSmallLaptopKey) + "\tcom.example.files", 700}}));

@@ -501,7 +501,10 @@ TEST_P(LongerMenusThanTheFoldWasLearntBeside, AreNotCutFromTheFirstApplyOn)
     start([](sim::Scenario& s) { s.frontApplication = "com.example.mail"; });
     loop.advance(15);
     ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-    const double learnt = bar->calibration().collapseLength("com.example.mail");
+    const auto& calibration = bar->calibration();
+    const auto mailLength
+        = [&] { return calibration.collapseLength("com.example.mail", calibration.lastMenusRoom("com.example.mail")); };
+    const double learnt = mailLength();
     if (GetParam() == BackInFront::foldedFromTheOpenBar) {
         bar->expandBar(false, true);
         loop.advance(1);
@@ -523,7 +526,7 @@ TEST_P(LongerMenusThanTheFoldWasLearntBeside, AreNotCutFromTheFirstApplyOn)
     EXPECT_EQ(judge.breaches(), "") << barText();
     EXPECT_EQ(lines("collapse menus gave way"), 0) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
-    EXPECT_LT(bar->calibration().collapseLength("com.example.mail"), learnt) << barText();
+    EXPECT_LT(mailLength(), learnt) << barText();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackInFront, LongerMenusThanTheFoldWasLearntBeside,

@@ -13,6 +13,7 @@
 namespace tovalin {
 namespace {
 
+using Phase = PresentationRequest::Phase;
 using platform::Point;
 using platform::PropertyValue;
 using platform::Rect;
@@ -28,9 +29,7 @@ public:
             [this](const platform::Event&) { outsideClick = m_env.clock().now(); });
     }
 
-    bool isExpanded() const override { return expanded; }
-    bool isDeepExpanded() const override { return deep; }
-    bool manualPlacement() const override { return placement; }
+    PresentationRequest presentationRequest() const override { return request; }
     bool barBorrowed() const override { return borrowed; }
     bool guideSessionOpen() const override { return guide; }
     bool menuTracking() const override { return menuOpen; }
@@ -47,15 +46,13 @@ public:
     {
         collapses.emplace_back(reason);
         collapsedAt.push_back(m_env.clock().uptime());
-        expanded = deep = placement = false;
+        request = {Phase::folded};
         scheduler->forgetDeferralReason();
         scheduler->cancelAutoCollapseTimer();
     }
 
     AutoCollapseScheduler* scheduler = nullptr;
-    bool expanded = true;
-    bool deep = false;
-    bool placement = false;
+    PresentationRequest request{Phase::shelf};
     bool borrowed = false;
     bool guide = false;
     bool menuOpen = false;
@@ -181,7 +178,7 @@ TEST_F(AutoCollapse, EachDeferralReasonHoldsTheShelfOpenAndIsLoggedOnce)
         log.clear();
         bar.collapses.clear();
         bar.collapsedAt.clear();
-        bar.expanded = true;
+        bar.request = {Phase::shelf};
         scheduler.scheduleAutoCollapseTimer();
         advanceTo(start + 7.9);
         c.begin();
@@ -200,7 +197,7 @@ TEST_F(AutoCollapse, EachDeferralReasonHoldsTheShelfOpenAndIsLoggedOnce)
 
 TEST_F(AutoCollapse, DeepExpansionArmsTheIdleTimerOnceAndCollapsesAfterSixtySeconds)
 {
-    bar.deep = true;
+    bar.request = {Phase::everything};
     scheduler.scheduleAutoCollapseTimer();
     advanceTo(30);
     scheduler.scheduleAutoCollapseTimer();
@@ -215,7 +212,7 @@ TEST_F(AutoCollapse, DeepExpansionArmsTheIdleTimerOnceAndCollapsesAfterSixtySeco
 
 TEST_F(AutoCollapse, ADeferralDuringPlacementReArmsTheIdleTimerForAnotherMinute)
 {
-    bar.placement = true;
+    bar.request = {Phase::manualPlacement};
     scheduler.scheduleAutoCollapseTimer();
     EXPECT_EQ(countLines("auto-collapse suppressed reason=placement idle=60"), 1);
     advanceTo(59);
@@ -234,7 +231,7 @@ TEST_F(AutoCollapse, AShelfThatWentDeepMeanwhileGetsTheIdleTimerInstead)
 {
     scheduler.scheduleAutoCollapseTimer();
     advanceTo(4);
-    bar.deep = true;
+    bar.request = {Phase::everything};
     advanceTo(8);
     EXPECT_EQ(countLines("auto-collapse suppressed reason=deep idle=60"), 1);
     advanceTo(67.9);
@@ -245,7 +242,7 @@ TEST_F(AutoCollapse, AShelfThatWentDeepMeanwhileGetsTheIdleTimerInstead)
 
 TEST_F(AutoCollapse, AGuideSessionSuppressesEveryTimerAndSaysSoOncePerRun)
 {
-    bar.deep = true;
+    bar.request = {Phase::everything};
     bar.guide = true;
     scheduler.scheduleAutoCollapseTimer();
     scheduler.scheduleAutoCollapseTimer();
@@ -277,14 +274,14 @@ TEST_F(AutoCollapse, NothingIsArmedWhileTheBarIsBorrowedOrAfterItFolded)
     // A timer whose bar was folded by someone else meanwhile does nothing.
     bar.borrowed = false;
     scheduler.scheduleAutoCollapseTimer();
-    bar.expanded = false;
+    bar.request = {Phase::folded};
     advanceTo(80);
     EXPECT_TRUE(bar.collapses.empty());
 }
 
 TEST_F(AutoCollapse, ACancelledIdleTimerDoesNotStopTheNextDeepExpansionFromArmingOne)
 {
-    bar.deep = true;
+    bar.request = {Phase::everything};
     scheduler.scheduleAutoCollapseTimer();
     // The bar stays open because folding failed: that path only cancels.
     scheduler.cancelAutoCollapseTimer();

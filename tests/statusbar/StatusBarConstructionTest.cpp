@@ -82,7 +82,8 @@ TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
     defaults.set(Store::cliffLengthDefaultsKey, PropertyValue(700.0));
 
     auto& calibration = start().calibration();
-    EXPECT_EQ(calibration.collapseLength("com.example.files"), 700) << "the kept fold tail raises the remembered 500";
+    EXPECT_EQ(calibration.collapseLength("com.example.files", calibration.lastMenusRoom("com.example.files")), 700)
+        << "the kept fold tail raises the remembered 500";
     EXPECT_EQ(calibration.cliffRecordForThisArrangement(), (CliffRecord{screen, 700, -1}));
     EXPECT_TRUE(log.contains("menubar",
         "cliff restore skipped key=com.zellaklabs.tovalin.cliff.minGood entry=1512x982@0,0 reason=not-a-number"));

@@ -30,9 +30,20 @@ public:
     {
         return {presentation, fold ? fold->button()->screenRect() : std::nullopt};
     }
-    bool isExpanded() const override { return presentation != MenuBarPresentation::collapsed; }
-    bool isDeepExpanded() const override { return presentation == MenuBarPresentation::deepExpanded; }
-    bool manualPlacement() const override { return placement; }
+    /// The request that shows `presentation`, during a manual placement when `placement`.
+    PresentationRequest presentationRequest() const override
+    {
+        using Phase = PresentationRequest::Phase;
+        switch (presentation) {
+        case MenuBarPresentation::collapsed:
+            break;
+        case MenuBarPresentation::shelfExpanded:
+            return {placement ? Phase::shelfDuringPlacement : Phase::shelf};
+        case MenuBarPresentation::deepExpanded:
+            return {placement ? Phase::manualPlacement : Phase::everything};
+        }
+        return {Phase::folded};
+    }
     bool autoCollapsePending() const override { return pending; }
     double configuredAutoCollapseDelay() const override { return configuredDelay; }
     void scheduleAutoCollapseTimer(double delay) override { rearms.push_back(delay); }
