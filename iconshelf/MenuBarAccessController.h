@@ -133,6 +133,8 @@ private:
     Environment& m_env;
     std::unique_ptr<MenuBarAccessModel> m_model;
     std::shared_ptr<platform::Window> m_panel;
+    /// The notices under the arrow make way for the panel by themselves (`UnderArrowPanels`).
+    platform::Subscription m_noticesKeepClear;
     /// Made by `prepareContent`, taken by `buildPanel`.
     std::shared_ptr<platform::View> m_preparedContent;
     bool m_active = false;
