@@ -5,6 +5,7 @@
 #include "app/Environment.h"
 #include "app/HotkeyDisplay.h"
 #include "app/LocalizationManager.h"
+#include "app/SettingsKeys.h"
 
 #include <string>
 
@@ -36,7 +37,7 @@ std::uint32_t carbonModifiers(std::uint64_t flags)
 HotkeyManager::HotkeyManager(Environment& env)
     : m_env(env)
 {
-    const auto stored = env.defaults().object(deepDefaultsKey);
+    const auto stored = env.defaults().object(SettingsKeys::deepHotkey.name);
     if (!stored)
         return;
     std::string problem;

@@ -25,8 +25,6 @@ class HotkeyManager {
 public:
     using Chord = HotkeyChord;
     using Slot = HotkeySlot;
-
-    static constexpr std::string_view deepDefaultsKey = "com.zellaklabs.tovalin.hotkey.deep";
     static constexpr platform::EventHotKeyID hotKeyIDToggleDeep{platform::fourCharCode("TVHK"), 2};
 
     /// Loads the stored chord (the default one when there is none or it is unusable).

@@ -3,6 +3,7 @@
 #include "app/Environment.h"
 #include "app/HotkeyDisplay.h"
 #include "app/LocalizationManager.h"
+#include "app/SettingsKeys.h"
 
 namespace tovalin {
 
@@ -30,7 +31,7 @@ bool HotkeyManager::recordKeyEvent(const platform::Event& event)
     if (modifiers == 0)
         return true;
     m_deepChord = Chord{event.keyCode, modifiers};
-    m_env.defaults().set(deepDefaultsKey, m_deepChord.storedForm());
+    m_env.defaults().set(SettingsKeys::deepHotkey.name, m_deepChord.storedForm());
     m_recording.reset();
     publish();
     // Not from inside the monitor that delivered the chord: the monitors are replaced then.

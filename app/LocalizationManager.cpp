@@ -4,6 +4,7 @@
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ constexpr std::string_view kEnglish = "en";
 
 AppLanguage storedLanguage(const platform::UserDefaults& defaults)
 {
-    const auto stored = defaults.readString(LocalizationManager::languageKey);
+    const auto stored = defaults.readString(SettingsKeys::language.name);
     if (!stored.ok())
         return AppLanguage::system;
     // A value of another case or an unknown code reads as following the system; it stays
@@ -113,7 +114,7 @@ void LocalizationManager::systemLocaleDidChange()
 void LocalizationManager::setCurrentLanguage(AppLanguage language)
 {
     m_currentLanguage.set(language);
-    m_env.defaults().set(languageKey, std::string(rawValue(language)));
+    m_env.defaults().set(SettingsKeys::language.name, std::string(rawValue(language)));
     m_env.notifications().post(std::string(NotificationNames::appLanguageDidChange));
 }
 

@@ -21,8 +21,6 @@ class Environment;
 /// Main thread only. The table is read once at construction and never changes.
 class LocalizationManager {
 public:
-    static constexpr std::string_view languageKey = "app_language";
-
     /// Loads the built-in table, reads the stored choice and starts following locale changes.
     explicit LocalizationManager(Environment& env);
     /// The same with a given table in place of the built-in one (tests).

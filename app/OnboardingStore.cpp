@@ -1,6 +1,7 @@
 #include "app/OnboardingStore.h"
 
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace tovalin {
@@ -9,7 +10,7 @@ namespace {
 
 bool readFinished(const platform::UserDefaults& defaults)
 {
-    return defaults.boolValue(OnboardingStore::finishedKey, false);
+    return defaults.boolValue(SettingsKeys::onboardingFinished.name, SettingsKeys::onboardingFinished.fallback);
 }
 
 } // namespace
@@ -21,12 +22,13 @@ bool OnboardingStore::isFinished()
 
 void OnboardingStore::finish()
 {
-    Environment::current().defaults().set(finishedKey, true);
+    Environment::current().defaults().set(SettingsKeys::onboardingFinished.name, true);
 }
 
 OnboardingStore::FinishedWatch::FinishedWatch(platform::UserDefaults& defaults)
     : m_finished(readFinished(defaults))
-    , m_writes(defaults.observe(finishedKey, [this, &defaults] { m_finished = readFinished(defaults); }))
+    , m_writes(defaults.observe(
+          SettingsKeys::onboardingFinished.name, [this, &defaults] { m_finished = readFinished(defaults); }))
 {
 }
 

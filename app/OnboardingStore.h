@@ -13,7 +13,6 @@ class UserDefaults;
 /// Whether the first-launch coach has been finished. Read afresh at every decision; once
 /// finished it stays finished.
 namespace OnboardingStore {
-inline constexpr std::string_view finishedKey = "com.zellaklabs.tovalin.onboarding.v1";
 bool isFinished();
 void finish();
 

@@ -1,6 +1,8 @@
 #include "app/PreferenceTab.h"
 
 #include "app/DistributionPolicy.h"
+#include "app/SettingsKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +69,26 @@ std::string_view systemImage(PreferenceTab tab)
 double switchAnimationSeconds(bool reduceMotion)
 {
     return reduceMotion ? 0.0 : 0.15;
+}
+
+int64_t stored(const platform::UserDefaults& defaults)
+{
+    return defaults.readInteger(SettingsKeys::preferenceTab.name).valueOr(SettingsKeys::preferenceTab.fallback);
+}
+
+void store(platform::UserDefaults& defaults, int64_t raw)
+{
+    defaults.set(SettingsKeys::preferenceTab.name, platform::PropertyValue(raw));
+}
+
+void select(platform::UserDefaults& defaults, PreferenceTab tab)
+{
+    store(defaults, rawValue(tab));
+}
+
+platform::Subscription onStoredChange(platform::UserDefaults& defaults, std::function<void()> observer)
+{
+    return defaults.observe(SettingsKeys::preferenceTab.name, std::move(observer));
 }
 
 } // namespace tovalin::PreferenceTabs

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "platform/Signal.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace tovalin {
 
+namespace platform {
+class UserDefaults;
+}
+
 /// The preference tabs by their stored number; the window shows the one stored under
-/// `kPreferenceTabDefaultsKey`. The numbers are stored, so they never change: About is 4 and no
+/// `SettingsKeys::preferenceTab`. The numbers are stored, so they never change: About is 4 and no
 /// tab is 3.
 enum class PreferenceTab : int64_t {
     general = 0,
@@ -22,8 +29,6 @@ constexpr int64_t rawValue(PreferenceTab tab)
     return static_cast<int64_t>(tab);
 }
 
-inline constexpr std::string_view kPreferenceTabDefaultsKey = "preferences_selected_tab";
-
 namespace PreferenceTabs {
 /// Exactly the four stored numbers; no tab for any other.
 std::optional<PreferenceTab> fromRaw(int64_t raw);
@@ -35,6 +40,13 @@ std::string_view labelKey(PreferenceTab tab);
 std::string_view systemImage(PreferenceTab tab);
 /// How long a click on a tab takes to move the selection: none with Reduce Motion.
 double switchAnimationSeconds(bool reduceMotion);
+
+/// The stored tab's number (one no tab has included); General's while none is stored.
+int64_t stored(const platform::UserDefaults& defaults);
+/// Stores the tab the preferences window shows; an open window moves to it.
+void store(platform::UserDefaults& defaults, int64_t raw);
+void select(platform::UserDefaults& defaults, PreferenceTab tab);
+[[nodiscard]] platform::Subscription onStoredChange(platform::UserDefaults& defaults, std::function<void()> observer);
 } // namespace PreferenceTabs
 
 } // namespace tovalin

@@ -10,6 +10,9 @@ namespace tovalin {
 
 UnderArrowPanels::UnderArrowPanels(Environment& env)
     : m_env(env)
+    , m_frames(env.windowSystem().onWindowDidChangeFrame([this](const auto& window) { frameChanged(window); }))
+    , m_visibility(
+          env.windowSystem().onWindowDidChangeVisibility([this](const auto& window) { visibilityChanged(window); }))
 {
 }
 
@@ -23,6 +26,11 @@ platform::Subscription UnderArrowPanels::join(Member member)
     return m_members.connect([member = std::move(member)](std::vector<Member>& members) { members.push_back(member); });
 }
 
+platform::Subscription UnderArrowPanels::watch(PanelGetter panel)
+{
+    return m_watched.connect([panel = std::move(panel)](std::vector<PanelGetter>& panels) { panels.push_back(panel); });
+}
+
 void UnderArrowPanels::place(
     platform::Window& panel, platform::Point wanted, const std::optional<platform::Rect>& visibleFrame)
 {
@@ -30,14 +38,52 @@ void UnderArrowPanels::place(
         wanted, panel.frame().size, otherPanelFrames(panel, visibleFrame), visibleFrame);
     if (origin != panel.frame().origin)
         panel.setFrameOrigin(origin);
+    if (!m_makingWay && panel.isVisible())
+        makeWay();
+}
+
+void UnderArrowPanels::frameChanged(const platform::Window& window)
+{
+    if (!m_makingWay && window.isVisible() && isWatched(window))
+        makeWay();
+}
+
+void UnderArrowPanels::visibilityChanged(const platform::Window& window)
+{
+    if (m_makingWay)
+        return;
+    const auto all = members();
+    const bool member
+        = std::any_of(all.begin(), all.end(), [&](const Member& m) { return m.panel().get() == &window; });
+    if (member || isWatched(window))
+        makeWay();
+}
+
+std::vector<UnderArrowPanels::Member> UnderArrowPanels::members() const
+{
+    std::vector<Member> members;
+    m_members.emit(members);
+    return members;
+}
+
+bool UnderArrowPanels::isWatched(const platform::Window& window) const
+{
+    std::vector<PanelGetter> panels;
+    m_watched.emit(panels);
+    return std::any_of(
+        panels.begin(), panels.end(), [&](const PanelGetter& panel) { return panel().get() == &window; });
 }
 
 void UnderArrowPanels::makeWay()
 {
-    std::vector<Member> members;
-    m_members.emit(members);
+    m_makingWay = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_makingWay};
+    const auto all = members();
     std::vector<std::pair<std::shared_ptr<platform::Window>, const Member*>> shown;
-    for (const auto& member : members) {
+    for (const auto& member : all) {
         if (auto panel = member.panel(); panel && panel->isVisible())
             shown.emplace_back(std::move(panel), &member);
     }

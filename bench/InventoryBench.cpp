@@ -1,4 +1,5 @@
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/MemoryUserDefaults.h"
 #include "platform/sim/MemoryLogSink.h"
@@ -58,7 +59,7 @@ void saveTiers(platform::UserDefaults& defaults, int count)
             id = "org.gone.App" + std::to_string(i);
         saved.emplace(id, tiers[i % 3]);
     }
-    defaults.set(StatusItemManager::userDefaultsKey, std::move(saved));
+    defaults.set(SettingsKeys::tiers.name, std::move(saved));
 }
 
 // What the Icon Shelf's walk reports on such a machine: every other application's item, and

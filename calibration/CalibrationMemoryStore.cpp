@@ -2,8 +2,9 @@
 
 #include "app/Diag.h"
 #include "app/LogNumber.h"
+#include "app/SettingsKeys.h"
+#include "app/StoredFields.h"
 #include "calibration/CalibrationRestorePolicy.h"
-#include "calibration/StoredFields.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -107,20 +108,20 @@ LengthMap readMap(const platform::UserDefaults& defaults, std::string_view key, 
 std::set<std::string> readMenuLimitedKeys(const platform::UserDefaults& defaults)
 {
     std::set<std::string> read;
-    const auto raw = defaults.object(cliffMenuLimitedDefaultsKey);
+    const auto raw = defaults.object(SettingsKeys::cliffMenuLimited.name);
     if (!raw)
         return read;
     const auto* list = raw->getIf<PropertyValue::Array>();
     if (!list) {
-        logSkipped(cliffMenuLimitedDefaultsKey, std::nullopt, "not-a-list");
+        logSkipped(SettingsKeys::cliffMenuLimited.name, std::nullopt, "not-a-list");
         return read;
     }
     for (size_t i = 0; i < list->size(); ++i) {
         const auto* text = (*list)[i].getIf<std::string>();
         if (!text)
-            logSkipped(cliffMenuLimitedDefaultsKey, "#" + std::to_string(i), "not-a-string");
+            logSkipped(SettingsKeys::cliffMenuLimited.name, "#" + std::to_string(i), "not-a-string");
         else if (!keyHasShape(*text, KeyShape::application))
-            logSkipped(cliffMenuLimitedDefaultsKey, *text, "malformed-key");
+            logSkipped(SettingsKeys::cliffMenuLimited.name, *text, "malformed-key");
         else
             read.insert(*text);
     }
@@ -144,12 +145,12 @@ std::optional<double> readRecordNumber(const platform::UserDefaults& defaults, s
 
 std::optional<std::string> readRecordScreen(const platform::UserDefaults& defaults)
 {
-    const auto raw = defaults.object(cliffScreenDefaultsKey);
+    const auto raw = defaults.object(SettingsKeys::cliffScreen.name);
     if (!raw)
         return std::nullopt;
     if (const auto* text = raw->getIf<std::string>())
         return *text;
-    logSkipped(cliffScreenDefaultsKey, std::nullopt, "not-a-string");
+    logSkipped(SettingsKeys::cliffScreen.name, std::nullopt, "not-a-string");
     return std::nullopt;
 }
 
@@ -175,16 +176,19 @@ CalibrationMemory restore(
     platform::UserDefaults& defaults, const CalibrationScreens& screens, std::string_view frontmost)
 {
     Cache lengths;
-    lengths.perApp = readMap(defaults, cliffPerAppDefaultsKey, KeyShape::application, ValueShape::length);
-    lengths.knownGoodMinByScreen = readMap(defaults, cliffMinGoodDefaultsKey, KeyShape::screen, ValueShape::length);
-    lengths.knownGoodMaxByApp = readMap(defaults, cliffMaxGoodDefaultsKey, KeyShape::application, ValueShape::length);
-    lengths.knownGoodGapByScreen = readMap(defaults, cliffGoodGapDefaultsKey, KeyShape::screen, ValueShape::gap);
+    lengths.perApp = readMap(defaults, SettingsKeys::cliffPerApp.name, KeyShape::application, ValueShape::length);
+    lengths.knownGoodMinByScreen
+        = readMap(defaults, SettingsKeys::cliffMinGood.name, KeyShape::screen, ValueShape::length);
+    lengths.knownGoodMaxByApp
+        = readMap(defaults, SettingsKeys::cliffMaxGood.name, KeyShape::application, ValueShape::length);
+    lengths.knownGoodGapByScreen
+        = readMap(defaults, SettingsKeys::cliffGoodGap.name, KeyShape::screen, ValueShape::gap);
     auto menuLimitedKeys = readMenuLimitedKeys(defaults);
 
     const auto tails = Policy::restoredFoldTails(
-        readMap(defaults, cliffFoldTailDefaultsKey, KeyShape::application, ValueShape::length));
+        readMap(defaults, SettingsKeys::cliffFoldTail.name, KeyShape::application, ValueShape::length));
     const auto bases = Policy::restoredFoldTailBases(
-        readMap(defaults, cliffFoldTailBaseDefaultsKey, KeyShape::application, ValueShape::length), tails);
+        readMap(defaults, SettingsKeys::cliffFoldTailBase.name, KeyShape::application, ValueShape::length), tails);
     std::map<std::string, CalibrationMemory::FoldTail> foldTails;
     for (const auto& [key, tail] : tails) {
         const auto base = bases.find(key);
@@ -200,8 +204,8 @@ CalibrationMemory restore(
     persistPerAppLengths(memory, defaults);
 
     const auto storedScreen = readRecordScreen(defaults);
-    const auto storedLength = readRecordNumber(defaults, cliffLengthDefaultsKey);
-    const auto storedGap = readRecordNumber(defaults, cliffGapDefaultsKey);
+    const auto storedLength = readRecordNumber(defaults, SettingsKeys::cliffLength.name);
+    const auto storedGap = readRecordNumber(defaults, SettingsKeys::cliffGap.name);
     if (const auto record = Policy::restoredCliffRecord(
             storedScreen, storedLength, storedGap, screens.configKey, screens.arrowScreenWidth)) {
         memory.recordScreenCliff(*record);
@@ -221,15 +225,15 @@ void persistPerAppLengths(CalibrationMemory& memory, platform::UserDefaults& def
     memory.discardLengthsThatHideNothing();
     const auto& lengths = memory.lengths();
     // Written even when empty, so lengths forgotten in this run cannot come back.
-    defaults.set(cliffPerAppDefaultsKey, lengthsValue(lengths.perApp));
-    writeOrRemove(defaults, cliffMinGoodDefaultsKey, lengths.knownGoodMinByScreen);
-    writeOrRemove(defaults, cliffMaxGoodDefaultsKey, lengths.knownGoodMaxByApp);
-    writeOrRemove(defaults, cliffGoodGapDefaultsKey, lengths.knownGoodGapByScreen);
+    defaults.set(SettingsKeys::cliffPerApp.name, lengthsValue(lengths.perApp));
+    writeOrRemove(defaults, SettingsKeys::cliffMinGood.name, lengths.knownGoodMinByScreen);
+    writeOrRemove(defaults, SettingsKeys::cliffMaxGood.name, lengths.knownGoodMaxByApp);
+    writeOrRemove(defaults, SettingsKeys::cliffGoodGap.name, lengths.knownGoodGapByScreen);
     if (memory.menuLimitedKeys().empty()) {
-        defaults.remove(cliffMenuLimitedDefaultsKey);
+        defaults.remove(SettingsKeys::cliffMenuLimited.name);
     } else {
         // A set iterates in ascending order, so the list is stored sorted.
-        defaults.set(cliffMenuLimitedDefaultsKey,
+        defaults.set(SettingsKeys::cliffMenuLimited.name,
             PropertyValue::stringArray(
                 std::vector<std::string>(memory.menuLimitedKeys().begin(), memory.menuLimitedKeys().end())));
     }
@@ -240,9 +244,9 @@ void persistCliffCache(CalibrationMemory& memory, platform::UserDefaults& defaul
     const auto& record = memory.cliffCache();
     if (!record)
         return;
-    defaults.set(cliffScreenDefaultsKey, PropertyValue(record->screenKey));
-    defaults.set(cliffLengthDefaultsKey, PropertyValue(record->length));
-    defaults.set(cliffGapDefaultsKey, PropertyValue(record->pinnedGap));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(record->screenKey));
+    defaults.set(SettingsKeys::cliffLength.name, PropertyValue(record->length));
+    defaults.set(SettingsKeys::cliffGap.name, PropertyValue(record->pinnedGap));
     persistPerAppLengths(memory, defaults);
 }
 
@@ -258,12 +262,12 @@ void persistFoldTails(const CalibrationMemory& memory, platform::UserDefaults& d
             bases.emplace(key, *tail.base);
     }
     if (tails.empty()) {
-        defaults.remove(cliffFoldTailDefaultsKey);
-        defaults.remove(cliffFoldTailBaseDefaultsKey);
+        defaults.remove(SettingsKeys::cliffFoldTail.name);
+        defaults.remove(SettingsKeys::cliffFoldTailBase.name);
         return;
     }
-    defaults.set(cliffFoldTailDefaultsKey, lengthsValue(tails));
-    writeOrRemove(defaults, cliffFoldTailBaseDefaultsKey, bases);
+    defaults.set(SettingsKeys::cliffFoldTail.name, lengthsValue(tails));
+    writeOrRemove(defaults, SettingsKeys::cliffFoldTailBase.name, bases);
 }
 
 } // namespace tovalin::CalibrationMemoryStore

@@ -14,17 +14,6 @@ class UserDefaults;
 /// launch. Values are written when they change, never at exit.
 namespace CalibrationMemoryStore {
 
-inline constexpr std::string_view cliffScreenDefaultsKey = "com.zellaklabs.tovalin.cliff.screen";
-inline constexpr std::string_view cliffLengthDefaultsKey = "com.zellaklabs.tovalin.cliff.length";
-inline constexpr std::string_view cliffGapDefaultsKey = "com.zellaklabs.tovalin.cliff.gap";
-inline constexpr std::string_view cliffPerAppDefaultsKey = "com.zellaklabs.tovalin.cliff.perApp";
-inline constexpr std::string_view cliffMinGoodDefaultsKey = "com.zellaklabs.tovalin.cliff.minGood";
-inline constexpr std::string_view cliffMaxGoodDefaultsKey = "com.zellaklabs.tovalin.cliff.maxGood";
-inline constexpr std::string_view cliffGoodGapDefaultsKey = "com.zellaklabs.tovalin.cliff.goodGap";
-inline constexpr std::string_view cliffMenuLimitedDefaultsKey = "com.zellaklabs.tovalin.cliff.menuLimited";
-inline constexpr std::string_view cliffFoldTailDefaultsKey = "com.zellaklabs.tovalin.cliff.foldTail";
-inline constexpr std::string_view cliffFoldTailBaseDefaultsKey = "com.zellaklabs.tovalin.cliff.foldTailBase";
-
 /// Reads the memory back at launch: the lengths, the menu-limited keys and the fold tails that
 /// still fit their screens, then writes the cleaned lengths back and adopts the stored cliff
 /// record when it belongs to this configuration. A stored value of the wrong kind, a number that

@@ -2,7 +2,8 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
-#include "calibration/StoredFields.h"
+#include "app/SettingsKeys.h"
+#include "app/StoredFields.h"
 #include "model/TextCase.h"
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
@@ -25,8 +26,8 @@ std::optional<std::set<std::string>> ignored(const std::string& what)
 
 std::optional<std::set<std::string>> FoldedZoneMembers::load(const platform::UserDefaults& defaults)
 {
-    const auto fields
-        = storedDictionary(defaults, key, [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
+    const auto fields = storedDictionary(defaults, SettingsKeys::dividerDistance.name,
+        [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
     if (!fields)
         return std::nullopt;
     std::set<std::string> members;
@@ -105,7 +106,7 @@ void FoldedZoneMembers::read(double dividerMaxX, double rightEdge)
     if (m_members == members)
         return;
     m_members = std::move(members);
-    m_env.defaults().set(key,
+    m_env.defaults().set(SettingsKeys::dividerDistance.name,
         PropertyValue(PropertyValue::Dictionary{{std::string(membersField),
             PropertyValue::stringArray(std::vector<std::string>(m_members->begin(), m_members->end()))}}));
 }

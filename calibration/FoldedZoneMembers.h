@@ -19,10 +19,10 @@ class Environment;
 /// since. Main thread; owned by the shelf divider's calibration.
 class FoldedZoneMembers {
 public:
-    /// A dictionary; the members under `membersField`, lower-cased identifiers. A file from an
-    /// earlier version holds the distance and each application's part of it under `spansField`
-    /// and `departedSpansField`: the applications with a part are the members.
-    static constexpr std::string_view key = "com.zellaklabs.tovalin.divider_distance";
+    /// Kept under `SettingsKeys::dividerDistance`, a dictionary; the members under `membersField`,
+    /// lower-cased identifiers. A file from an earlier version holds the distance and each
+    /// application's part of it under `spansField` and `departedSpansField`: the applications
+    /// with a part are the members.
     static constexpr std::string_view membersField = "foldedApplications";
     static constexpr std::string_view spansField = "spans";
     static constexpr std::string_view departedSpansField = "departedSpans";

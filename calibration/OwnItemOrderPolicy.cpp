@@ -9,7 +9,6 @@ namespace tovalin::MenuBarVisibilityPolicy {
 
 namespace {
 
-constexpr std::string_view kPreferredPositionPrefix = "NSStatusItem Preferred Position ";
 // A separator wider than this is lengthened to hide items, so its edges say nothing of the order.
 constexpr double kRestingWidthFloor = 64;
 constexpr double kEdgeTolerance = 1;
@@ -28,13 +27,6 @@ bool usable(const std::optional<double>& position)
 }
 
 } // namespace
-
-std::string preferredPositionKey(std::string_view autosaveName)
-{
-    std::string key(kPreferredPositionPrefix);
-    key += autosaveName;
-    return key;
-}
 
 std::optional<OwnPreferredPositions> seededPreferredPositions(
     std::optional<double> arrow, std::optional<double> fold, std::optional<double> hidden)

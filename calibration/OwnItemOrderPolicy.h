@@ -11,7 +11,8 @@
 namespace tovalin::MenuBarVisibilityPolicy {
 
 /// The own items' autosave names. The platform stores each item's place under
-/// `preferredPositionKey` of its name; a smaller number stands further right.
+/// `platform::preferredPositionKey` of its name (`SettingsKeys::ownItemPosition`); a smaller
+/// number stands further right.
 inline constexpr std::string_view toggleAutosaveName = "tovalin_toggle";
 inline constexpr std::string_view foldSeparatorAutosaveName = "tovalin_separator";
 inline constexpr std::string_view hiddenSeparatorAutosaveName = "tovalin_always_hidden_separator";
@@ -19,9 +20,6 @@ inline constexpr std::string_view hiddenSeparatorAutosaveName = "tovalin_always_
 /// The grid the own items' rewritten positions are kept on: taking a share of a gap again and
 /// again without one would run a position toward its neighbour through ever longer fractions.
 inline constexpr double preferredPositionGrid = 1.0 / 64;
-
-/// "NSStatusItem Preferred Position " followed by the autosave name.
-std::string preferredPositionKey(std::string_view autosaveName);
 
 /// The stored positions of the arrow, the fold separator and the divider; the order is right
 /// when they ascend in that order.

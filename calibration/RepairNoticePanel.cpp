@@ -44,7 +44,6 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
     m_panel->setContentSize(platform::Size{Layout::panelWidth, height});
     place();
     m_panel->orderFrontRegardless();
-    UnderArrowPanels::shared().makeWay();
 
     m_dismissWork.replace(
         m_env.mainQueue().asyncAfter(Layout::dismissDelay(hasAction), [this, token = m_liveness.token()] {
@@ -52,7 +51,6 @@ void RepairNoticePanel::present(std::string text, std::optional<std::string> act
                 return;
             m_panel->orderOut();
             m_kind.reset();
-            UnderArrowPanels::shared().makeWay();
         }));
 }
 
@@ -69,12 +67,9 @@ void RepairNoticePanel::place()
 void RepairNoticePanel::dismiss()
 {
     m_dismissWork.cancel();
-    const bool wasVisible = isVisible();
     if (m_panel)
         m_panel->orderOut();
     m_kind.reset();
-    if (wasVisible)
-        UnderArrowPanels::shared().makeWay();
 }
 
 void RepairNoticePanel::dismiss(std::initializer_list<RepairNoticeKind> kinds)

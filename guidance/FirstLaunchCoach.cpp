@@ -33,6 +33,7 @@ platform::Rect integral(const platform::Rect& r)
 
 FirstLaunchCoach::FirstLaunchCoach(Environment& env)
     : m_env(env)
+    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
 {
 }
 
@@ -40,6 +41,8 @@ FirstLaunchCoach::~FirstLaunchCoach()
 {
     m_anchorRetry.cancel();
     removeWindowObservers();
+    // Going with the program: nothing makes way any more.
+    m_noticesKeepClear.reset();
     if (m_panel)
         m_panel->orderOut();
 }
@@ -70,7 +73,6 @@ void FirstLaunchCoach::present(std::shared_ptr<platform::StatusItem> arrow)
     m_panel->setAlphaValue(1);
     m_panel->orderFrontRegardless();
     m_panel->makeKey();
-    keepNoticeClear();
 }
 
 void FirstLaunchCoach::buildPanel()
@@ -116,7 +118,6 @@ void FirstLaunchCoach::finishAndCollapse()
     OnboardingStore::finish();
     if (m_panel)
         m_panel->orderOut();
-    keepNoticeClear();
     auto& bar = StatusBarController::shared();
     bar.collapseBar("onboarding");
     bar.noteOnboardingCoachFinished();
@@ -233,13 +234,6 @@ void FirstLaunchCoach::reposition()
     const platform::Rect frame(origin, current.size);
     if (integral(frame) != integral(current))
         m_panel->setFrame(frame, true);
-    keepNoticeClear();
-}
-
-void FirstLaunchCoach::keepNoticeClear()
-{
-    // The notices under the arrow move below the coach (and back once the coach is gone).
-    UnderArrowPanels::shared().makeWay();
 }
 
 platform::StatusBarButton* FirstLaunchCoach::anchorButton() const

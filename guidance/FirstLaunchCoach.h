@@ -70,13 +70,13 @@ private:
     /// Whether the arrow's middle could be measured.
     bool captureAnchorAndReposition();
     void reposition();
-    /// Moves the notices under the arrow clear of the coach's panel as it now stands.
-    void keepNoticeClear();
     platform::StatusBarButton* anchorButton() const;
 
     Environment& m_env;
     platform::Published<int> m_step{0};
     std::shared_ptr<platform::Window> m_panel;
+    /// The notices under the arrow make way for the panel by themselves (`UnderArrowPanels`).
+    platform::Subscription m_noticesKeepClear;
     std::shared_ptr<platform::StatusItem> m_anchorItem;
     std::optional<double> m_anchorMidX;
     std::optional<platform::Screen> m_anchorScreen;

@@ -35,6 +35,8 @@ NewAppLaunchCenter::NewAppLaunchCenter(Environment& env)
 
 NewAppLaunchCenter::~NewAppLaunchCenter()
 {
+    // Going with the program: nothing makes way any more.
+    m_makingWay.reset();
     if (m_panel)
         m_panel->orderOut();
 }

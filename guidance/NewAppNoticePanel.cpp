@@ -39,7 +39,6 @@ void NewAppLaunchCenter::showPanel(
         return;
     }
     m_panel->orderFrontRegardless();
-    UnderArrowPanels::shared().makeWay();
     scheduleNoticeDismiss();
 }
 
@@ -67,7 +66,6 @@ void NewAppLaunchCenter::hidePanel()
     if (!m_panel || !m_panel->isVisible())
         return;
     m_panel->orderOut();
-    UnderArrowPanels::shared().makeWay();
 }
 
 } // namespace tovalin

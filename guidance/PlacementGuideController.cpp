@@ -33,6 +33,7 @@ struct PlacementGuideController::StartPlan {
 
 PlacementGuideController::PlacementGuideController(Environment& env)
     : m_env(env)
+    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
 {
 }
 
@@ -40,6 +41,8 @@ PlacementGuideController::~PlacementGuideController()
 {
     m_poll.cancel();
     m_detectedCloseWork.cancel();
+    // Going with the program: nothing makes way any more.
+    m_noticesKeepClear.reset();
     if (m_panel)
         m_panel->orderOut();
     if (m_ring)
@@ -179,8 +182,6 @@ void PlacementGuideController::reposition()
         MenuBarLog::log(line);
         m_lastGuideAnchorLog = std::move(line);
     }
-    // The notices under the arrow make way for the coach.
-    UnderArrowPanels::shared().makeWay();
 }
 
 void PlacementGuideController::noteContentHeight(double height)
@@ -208,8 +209,6 @@ void PlacementGuideController::tearDownWindows()
         m_panel->orderOut();
     if (m_ring)
         m_ring->orderOut();
-    // The notices moved down for the coach go back under the arrow.
-    UnderArrowPanels::shared().makeWay();
 }
 
 void PlacementGuideController::clearSession()

@@ -138,6 +138,8 @@ private:
     uint64_t m_sessionSerial = 0;
     platform::Published<bool> m_showsMenuBarPointer{true};
     std::shared_ptr<platform::Window> m_panel;
+    /// The notices under the arrow make way for the panel by themselves (`UnderArrowPanels`).
+    platform::Subscription m_noticesKeepClear;
     std::shared_ptr<platform::Window> m_ring;
     platform::WorkSlot m_poll;
     bool m_completing = false;

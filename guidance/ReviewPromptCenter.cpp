@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +39,12 @@ CivilDate civilFromDays(int64_t z)
 // The count as the platform's integer read gives it: a real is truncated, anything else is 0.
 int64_t storedCount(const platform::UserDefaults& defaults)
 {
-    if (auto integer = defaults.readInteger(ReviewPromptCenter::engagementCountKey); integer.ok())
+    if (auto integer = defaults.readInteger(SettingsKeys::reviewEngagementCount.name); integer.ok())
         return integer.value;
-    const double real = defaults.readNumber(ReviewPromptCenter::engagementCountKey).valueOr(0.0);
-    if (!std::isfinite(real) || std::fabs(real) > 9e15)
-        return 0;
-    return static_cast<int64_t>(real);
+    const auto real = defaults.readNumber(SettingsKeys::reviewEngagementCount.name);
+    if (!real.ok() || !std::isfinite(real.value) || std::fabs(real.value) > 9e15)
+        return SettingsKeys::reviewEngagementCount.fallback;
+    return static_cast<int64_t>(real.value);
 }
 
 } // namespace
@@ -64,10 +65,11 @@ std::string ReviewPromptCenter::dayKey(double date, double localOffset)
 void ReviewPromptCenter::recordInstallDateIfMissing(double now)
 {
     auto& defaults = Environment::current().defaults();
-    const double stored = defaults.readNumber(installDateKey).valueOr(0.0);
+    const double stored
+        = defaults.readNumber(SettingsKeys::installDate.name).valueOr(SettingsKeys::installDate.fallback);
     if (stored > 0)
         return;
-    defaults.set(installDateKey, now);
+    defaults.set(SettingsKeys::installDate.name, now);
 }
 
 void ReviewPromptCenter::noteUseDay(double now)
@@ -77,7 +79,7 @@ void ReviewPromptCenter::noteUseDay(double now)
     const std::string today = dayKey(now, env.clock().localOffset(now));
 
     std::set<std::string> days;
-    if (auto stored = defaults.object(useDaysKey)) {
+    if (auto stored = defaults.object(SettingsKeys::reviewUseDays.name)) {
         if (const auto* array = stored->getIf<platform::PropertyValue::Array>()) {
             size_t skipped = 0;
             for (const auto& element : *array) {
@@ -94,7 +96,8 @@ void ReviewPromptCenter::noteUseDay(double now)
     }
     if (!days.insert(today).second)
         return;
-    defaults.set(useDaysKey, platform::PropertyValue::stringArray(std::vector<std::string>(days.begin(), days.end())));
+    defaults.set(SettingsKeys::reviewUseDays.name,
+        platform::PropertyValue::stringArray(std::vector<std::string>(days.begin(), days.end())));
 }
 
 void ReviewPromptCenter::noteEngagement()
@@ -104,7 +107,8 @@ void ReviewPromptCenter::noteEngagement()
     auto& defaults = env.defaults();
     const int64_t count = storedCount(defaults);
     // A count at the largest integer stays there rather than wrap to a negative one.
-    defaults.set(engagementCountKey, count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
+    defaults.set(
+        SettingsKeys::reviewEngagementCount.name, count < std::numeric_limits<int64_t>::max() ? count + 1 : count);
 }
 
 } // namespace tovalin

@@ -12,10 +12,6 @@ namespace tovalin {
 /// since 1970. Main thread.
 namespace ReviewPromptCenter {
 
-inline constexpr std::string_view installDateKey = "tovalin_install_date";
-inline constexpr std::string_view useDaysKey = "tovalin_review_use_days";
-inline constexpr std::string_view engagementCountKey = "tovalin_review_engagement_count";
-
 /// Stores `now` unless a date greater than 0 is already stored.
 void recordInstallDateIfMissing(double now);
 /// Adds `now`'s day to the stored days; writes only when the day is new.

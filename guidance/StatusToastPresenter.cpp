@@ -29,6 +29,8 @@ StatusToastPresenter::StatusToastPresenter(Environment& env)
 
 StatusToastPresenter::~StatusToastPresenter()
 {
+    // Going with the program: nothing makes way any more.
+    m_makingWay.reset();
     if (m_panel)
         m_panel->orderOut();
 }
@@ -110,7 +112,6 @@ void StatusToastPresenter::showPanel()
         return;
     }
     m_panel->orderFrontRegardless();
-    UnderArrowPanels::shared().makeWay();
 }
 
 bool StatusToastPresenter::place()
@@ -130,7 +131,6 @@ void StatusToastPresenter::hidePanel()
     if (!m_panel || !m_panel->isVisible())
         return;
     m_panel->orderOut();
-    UnderArrowPanels::shared().makeWay();
 }
 
 void StatusToastPresenter::remove()

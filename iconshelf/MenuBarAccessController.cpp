@@ -4,6 +4,8 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "app/PreferenceTab.h"
+#include "app/UnderArrowPanels.h"
 #include "iconshelf/ExternalMenuAccessSession.h"
 #include "platform/Screens.h"
 #include "platform/Workspace.h"
@@ -14,6 +16,7 @@ namespace tovalin {
 MenuBarAccessController::MenuBarAccessController(Environment& env)
     : m_env(env)
     , m_model(std::make_unique<MenuBarAccessModel>(env))
+    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
 {
     auto& center = m_env.notifications();
     // What the shelf shows depends on the saved tiers and the catalog, which live elsewhere.
@@ -41,6 +44,8 @@ MenuBarAccessController::MenuBarAccessController(Environment& env)
 MenuBarAccessController::~MenuBarAccessController()
 {
     removeMonitors();
+    // Going with the program: nothing makes way any more.
+    m_noticesKeepClear.reset();
     if (m_panel)
         m_panel->orderOut();
 }
@@ -174,6 +179,13 @@ void MenuBarAccessController::close()
     orderPanelOut();
     removeMonitors();
     bar.endIconBarAccess();
+}
+
+void MenuBarAccessController::organizeInPreferences()
+{
+    close();
+    PreferenceTabs::select(m_env.defaults(), PreferenceTab::items);
+    StatusBarController::shared().openPreferences();
 }
 
 void MenuBarAccessController::updateTitle()

@@ -71,6 +71,8 @@ public:
     void updateTitle();
     /// The panel's close request: closes the shelf; the panel itself is only ordered out.
     bool windowShouldClose();
+    /// "Organize": closes the shelf and opens the preferences on their Menu Bar Items tab.
+    void organizeInPreferences();
 
     // --- Activation and recovery (MenuBarAccessControllerActivation.cpp) ---------------------------
     /// Opens the menu of the keyboard-selected item, else of the first listed one.
@@ -131,6 +133,8 @@ private:
     Environment& m_env;
     std::unique_ptr<MenuBarAccessModel> m_model;
     std::shared_ptr<platform::Window> m_panel;
+    /// The notices under the arrow make way for the panel by themselves (`UnderArrowPanels`).
+    platform::Subscription m_noticesKeepClear;
     /// Made by `prepareContent`, taken by `buildPanel`.
     std::shared_ptr<platform::View> m_preparedContent;
     bool m_active = false;

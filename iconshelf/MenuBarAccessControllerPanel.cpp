@@ -1,7 +1,6 @@
 #include "iconshelf/MenuBarAccessController.h"
 
 #include "app/Environment.h"
-#include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/MenuBarAccessPolicy.h"
@@ -116,14 +115,11 @@ void MenuBarAccessController::resizePanel()
     const platform::Size size = Layout::contentSize(visible, wanted, m_model->panelHeight());
     if (m_model->viewportWidth() != size.width)
         m_model->setViewportWidth(size.width);
-    const platform::Rect before = m_panel->frame();
     m_panel->setContentSize(size);
 
     const auto arrowRect = arrowWindow ? button->screenRect() : std::nullopt;
     const double anchor = arrowRect ? arrowRect->maxX() : visible.maxX() - 8;
     m_panel->setFrameOrigin(Layout::origin(visible, anchor, m_panel->frame().size));
-    if (m_panel->isVisible() && m_panel->frame() != before)
-        UnderArrowPanels::shared().makeWay();
 }
 
 void MenuBarAccessController::orderPanelFront()
@@ -131,7 +127,6 @@ void MenuBarAccessController::orderPanelFront()
     if (!m_panel)
         return;
     m_panel->makeKeyAndOrderFront();
-    UnderArrowPanels::shared().makeWay();
 }
 
 void MenuBarAccessController::orderPanelOut()
@@ -139,7 +134,6 @@ void MenuBarAccessController::orderPanelOut()
     if (!m_panel || !m_panel->isVisible())
         return;
     m_panel->orderOut();
-    UnderArrowPanels::shared().makeWay();
 }
 
 // --- Monitors ---------------------------------------------------------------------------------------

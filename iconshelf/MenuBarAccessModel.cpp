@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "iconshelf/MenuBarAccessPolicy.h"
 #include "iconshelf/MenuBarAccessScan.h"
 #include "model/LocalizedStandardCompare.h"
@@ -18,10 +19,10 @@ namespace {
 // The stored filter; anything that is not a tier's raw value starts the shelf on all.
 MenuBarAccessTier storedTier(const platform::UserDefaults& defaults)
 {
-    const auto read = defaults.readString(MenuBarAccessModel::selectedTierKey);
+    const auto read = defaults.readString(SettingsKeys::iconShelfTier.name);
     if (read.wrongType()) {
         MenuBarLog::log("iconShelf selectedTier ignored stored value of type "
-            + std::string(platform::kindName(*defaults.object(MenuBarAccessModel::selectedTierKey))));
+            + std::string(platform::kindName(*defaults.object(SettingsKeys::iconShelfTier.name))));
         return MenuBarAccessTier::all;
     }
     return read.ok() ? MenuBarAccessTiers::fromRaw(read.value).value_or(MenuBarAccessTier::all)
@@ -50,7 +51,7 @@ platform::Subscription MenuBarAccessModel::onWillChange(std::function<void()> sl
 void MenuBarAccessModel::setSelectedTier(MenuBarAccessTier tier)
 {
     publish(m_selectedTier, tier);
-    m_env.defaults().set(selectedTierKey, std::string(rawValue(tier)));
+    m_env.defaults().set(SettingsKeys::iconShelfTier.name, std::string(rawValue(tier)));
 }
 
 std::optional<platform::Rect> MenuBarAccessModel::frame(

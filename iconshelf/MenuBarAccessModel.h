@@ -42,8 +42,6 @@ class MenuBarAccessModel {
 public:
     using Items = std::vector<AccessibleStatusItem>;
     using Completion = std::function<void()>;
-
-    static constexpr std::string_view selectedTierKey = "iconShelfSelectedTier";
     static constexpr std::string_view scanQueueLabel = "com.zellaklabs.tovalin.status-access";
     static constexpr std::string_view accessibilitySettingsURL
         = "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility";

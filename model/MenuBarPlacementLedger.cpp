@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "app/SystemVersionGates.h"
 #include "model/PlacementPolicy.h"
 #include "model/TextCase.h"
@@ -28,17 +29,17 @@ PlacementLedgerSnapshot MenuBarPlacementLedger::load() const
 
     // One value of another type must not cost the other confirmations: the next write would
     // otherwise erase them all from the store.
-    auto seated = defaults.readStringMap(seatedKey);
+    auto seated = defaults.readStringMap(SettingsKeys::placementSeated.name);
     if (seated.ok()) {
         loaded.confirmed = std::move(seated.value);
         for (const auto& key : seated.skippedKeys)
             MenuBarLog::log("placement ledger skipped malformed confirmation bundle=" + key);
     } else if (seated.wrongType()) {
         MenuBarLog::log("placement ledger ignored stored confirmations of type "
-            + std::string(platform::kindName(*defaults.object(seatedKey))));
+            + std::string(platform::kindName(*defaults.object(SettingsKeys::placementSeated.name))));
     }
 
-    if (auto stored = defaults.object(attentionKey)) {
+    if (auto stored = defaults.object(SettingsKeys::placementAttention.name)) {
         if (const auto* array = stored->getIf<platform::PropertyValue::Array>()) {
             size_t skipped = 0;
             for (const auto& element : *array) {
@@ -63,9 +64,9 @@ void MenuBarPlacementLedger::store(const PlacementLedgerSnapshot& snapshot)
     platform::PropertyValue::Dictionary seated;
     for (const auto& [id, tier] : snapshot.confirmed)
         seated.emplace(id, tier);
-    m_env.defaults().set(seatedKey, std::move(seated));
+    m_env.defaults().set(SettingsKeys::placementSeated.name, std::move(seated));
     // The set is ordered, so the stored array is sorted and stable between writes.
-    m_env.defaults().set(attentionKey,
+    m_env.defaults().set(SettingsKeys::placementAttention.name,
         platform::PropertyValue::stringArray(
             std::vector<std::string>(snapshot.attention.begin(), snapshot.attention.end())));
 }

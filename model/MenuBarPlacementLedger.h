@@ -21,9 +21,6 @@ class Environment;
 /// published (also when nothing changed) and stored.
 class MenuBarPlacementLedger {
 public:
-    static constexpr std::string_view seatedKey = "com.zellaklabs.tovalin.placement_seated";
-    static constexpr std::string_view attentionKey = "com.zellaklabs.tovalin.placement_attention";
-
     /// Loads the stored confirmations and attention marks; malformed entries are skipped and
     /// logged, never allowed to cost the valid ones.
     explicit MenuBarPlacementLedger(Environment& env);

@@ -1,6 +1,8 @@
 #include "model/ObservedZonesStore.h"
 
 #include "app/Diag.h"
+#include "app/SettingsKeys.h"
+#include "app/StoredFields.h"
 #include "model/ItemCategory.h"
 #include "model/TextCase.h"
 
@@ -8,15 +10,12 @@ namespace tovalin::ObservedZonesStore {
 
 Zones load(const platform::UserDefaults& defaults)
 {
-    const auto stored = defaults.object(key);
-    if (!stored)
-        return {};
-    const auto* dictionary = stored->getIf<platform::PropertyValue::Dictionary>();
-    if (!dictionary) {
-        MenuBarLog::log("observed zones ignored stored value of type " + std::string(platform::kindName(*stored))
+    const auto dictionary = storedDictionary(defaults, SettingsKeys::observedZones.name, [](std::string_view kind) {
+        MenuBarLog::log("observed zones ignored stored value of type " + std::string(kind)
             + "; the zones are read again when the bar is next open");
+    });
+    if (!dictionary)
         return {};
-    }
     Zones zones;
     size_t skipped = 0;
     for (const auto& [bundleID, value] : *dictionary) {
@@ -37,7 +36,7 @@ void store(platform::UserDefaults& defaults, const Zones& zones)
     platform::PropertyValue::Dictionary dictionary;
     for (const auto& [bundleID, tier] : zones)
         dictionary.emplace(bundleID, tier);
-    defaults.set(key, platform::PropertyValue(std::move(dictionary)));
+    defaults.set(SettingsKeys::observedZones.name, platform::PropertyValue(std::move(dictionary)));
 }
 
 } // namespace tovalin::ObservedZonesStore

@@ -8,11 +8,9 @@
 
 namespace tovalin::ObservedZonesStore {
 
-/// The zone each application's icon was last seen in, kept across runs: a start that folds the
-/// bar at once from a stored length never shows the zones to read them afresh, and icons pushed
-/// off beside long menus cannot be read at all.
-inline constexpr std::string_view key = "com.zellaklabs.tovalin.observed_zones";
-
+/// The zone each application's icon was last seen in, kept across runs under
+/// `SettingsKeys::observedZones`: a start that folds the bar at once from a stored length never
+/// shows the zones to read them afresh, and icons pushed off beside long menus cannot be read at all.
 using Zones = std::map<std::string, std::string>;
 
 /// The stored zones, identifiers lower-cased. An absent key gives none; a value of another kind,

@@ -2,6 +2,7 @@
 
 #include "app/Diag.h"
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/ObservedZonesStore.h"
 #include "model/TextCase.h"
@@ -82,7 +83,7 @@ void StatusItemManager::loadStoredLists()
     std::lock_guard guard(m_lock);
     const auto& defaults = m_env.defaults();
 
-    auto known = readStoredList(defaults, knownBundleIdsKey);
+    auto known = readStoredList(defaults, SettingsKeys::knownApplications.name);
     if (!known.problem.empty())
         MenuBarLog::log("inventory known list " + known.problem);
     if (known.ids) {
@@ -91,7 +92,7 @@ void StatusItemManager::loadStoredLists()
         m_inventorySeeded = true;
     }
 
-    auto seen = readStoredList(defaults, seenNoticeKey);
+    auto seen = readStoredList(defaults, SettingsKeys::noticedApplications.name);
     if (!seen.problem.empty())
         MenuBarLog::log("inventory noticed list " + seen.problem);
     if (seen.ids)
@@ -103,7 +104,7 @@ void StatusItemManager::loadStoredLists()
 
 StatusItemManager::BundleIDSet StatusItemManager::loadPins() const
 {
-    auto pins = readStoredList(m_env.defaults(), pinsKey);
+    auto pins = readStoredList(m_env.defaults(), SettingsKeys::pins.name);
     // Read on every scan: say it once, not on every scan.
     if (!pins.problem.empty() && !m_loggedPinProblem) {
         MenuBarLog::log("inventory pin list " + pins.problem);

@@ -49,13 +49,6 @@ public:
     using Items = std::vector<MenuBarAppItem::Ptr>;
     using BundleIDSet = std::set<std::string>;
     using ScreenFrameProvider = std::function<std::optional<platform::Rect>()>;
-
-    static constexpr std::string_view userDefaultsKey = "com.zellaklabs.tovalin.categories";
-    static constexpr std::string_view knownBundleIdsKey = "com.zellaklabs.tovalin.known_bundle_ids";
-    static constexpr std::string_view seenNoticeKey = "com.zellaklabs.tovalin.noticed_bundle_ids";
-    static constexpr std::string_view pinsKey = "com.zellaklabs.tovalin.pins";
-    static constexpr std::string_view noticesEnabledKey = "com.zellaklabs.tovalin.notices.new_app";
-    static constexpr bool noticesEnabledByDefault = true;
     /// Seconds a toast stays up after the last `showToast`.
     static constexpr double toastDuration = 2.5;
 

@@ -1,6 +1,7 @@
 #include "model/StatusItemManager.h"
 
 #include "app/Environment.h"
+#include "app/SettingsKeys.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/TextCase.h"
 
@@ -14,7 +15,7 @@ bool StatusItemManager::launchNoticeAlreadySeen(std::string_view bundleID) const
 
 bool StatusItemManager::noticesEnabled() const
 {
-    return m_env.defaults().boolValue(noticesEnabledKey, noticesEnabledByDefault);
+    return m_env.defaults().boolValue(SettingsKeys::newAppNotices.name, SettingsKeys::newAppNotices.fallback);
 }
 
 void StatusItemManager::markLaunchNoticeSeen(std::string_view bundleID)

@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "model/CatalogOrder.h"
 #include "model/LocalizedStandardCompare.h"
 #include "model/MenuBarCatalogPolicy.h"
@@ -225,13 +226,13 @@ private:
 MenuBarVisibilityPolicy::SavedTiers StatusItemManager::savedTiers() const
 {
     const auto& defaults = m_env.defaults();
-    auto read = defaults.readStringMap(userDefaultsKey);
+    auto read = defaults.readStringMap(SettingsKeys::tiers.name);
     // One malformed value must not hide the other saved tiers, nor let the next tier change
     // overwrite them all; the bad entries are skipped and reported once.
     std::string problem;
     if (read.wrongType()) {
         problem = "saved tiers ignored stored value of type "
-            + std::string(platform::kindName(*defaults.object(userDefaultsKey)));
+            + std::string(platform::kindName(*defaults.object(SettingsKeys::tiers.name)));
     } else if (!read.skippedKeys.empty()) {
         problem = "saved tiers skipped malformed entries bundles=";
         for (size_t i = 0; i < read.skippedKeys.size(); ++i)
@@ -416,8 +417,8 @@ void StatusItemManager::updateNoticeBookkeeping(const ScanResult& scan)
 void StatusItemManager::storeNoticeLists(const std::vector<std::string>& known, const std::vector<std::string>& seen)
 {
     auto& defaults = m_env.defaults();
-    defaults.set(knownBundleIdsKey, platform::PropertyValue::stringArray(known));
-    defaults.set(seenNoticeKey, platform::PropertyValue::stringArray(seen));
+    defaults.set(SettingsKeys::knownApplications.name, platform::PropertyValue::stringArray(known));
+    defaults.set(SettingsKeys::noticedApplications.name, platform::PropertyValue::stringArray(seen));
 }
 
 void StatusItemManager::storeNoticeSets()
@@ -433,8 +434,8 @@ void StatusItemManager::storeNoticeSets()
         return platform::PropertyValue(std::move(values));
     };
     auto& defaults = m_env.defaults();
-    defaults.set(knownBundleIdsKey, array(m_knownBundleIds));
-    defaults.set(seenNoticeKey, array(m_seenNoticeIDs));
+    defaults.set(SettingsKeys::knownApplications.name, array(m_knownBundleIds));
+    defaults.set(SettingsKeys::noticedApplications.name, array(m_seenNoticeIDs));
     m_noticeSetsStored = true;
 }
 
@@ -448,7 +449,7 @@ void StatusItemManager::noticeSetsChanged()
 void StatusItemManager::followStoredNoticeLists()
 {
     auto& defaults = m_env.defaults();
-    for (auto key : {knownBundleIdsKey, seenNoticeKey})
+    for (auto key : {SettingsKeys::knownApplications.name, SettingsKeys::noticedApplications.name})
         m_cancellables.push_back(defaults.observe(key, [this] { m_noticeSetsStored = false; }));
 }
 

@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "app/TextFormat.h"
 #include "model/CatalogOrder.h"
 #include "model/LocalizedStandardCompare.h"
@@ -207,11 +208,11 @@ void StatusItemManager::savePersistedCategory(std::string_view bundleID, ItemCat
     // Entries of another kind are kept as they are: dropping them here would lose what the
     // reader skipped. Only a stored value that is no dictionary at all is replaced.
     platform::PropertyValue::Dictionary tiers;
-    if (auto read = defaults.readDictionary(userDefaultsKey); read.ok()) {
+    if (auto read = defaults.readDictionary(SettingsKeys::tiers.name); read.ok()) {
         tiers = std::move(read.value);
     } else if (read.wrongType()) {
         MenuBarLog::log("saved tiers replaced stored value of type "
-            + std::string(platform::kindName(*defaults.object(userDefaultsKey))));
+            + std::string(platform::kindName(*defaults.object(SettingsKeys::tiers.name))));
     }
     const std::string raw(rawValue(category));
     tiers[std::string(bundleID)] = raw;
@@ -220,7 +221,7 @@ void StatusItemManager::savePersistedCategory(std::string_view bundleID, ItemCat
         for (auto member : MenuBarVisibilityPolicy::glimwortFamily)
             tiers[std::string(member)] = raw;
     }
-    defaults.set(userDefaultsKey, std::move(tiers));
+    defaults.set(SettingsKeys::tiers.name, std::move(tiers));
 }
 
 } // namespace tovalin

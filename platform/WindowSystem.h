@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/Signal.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,12 @@ public:
     virtual std::vector<std::shared_ptr<Window>> windows() const = 0;
     /// The window that receives key events, if any.
     virtual std::shared_ptr<Window> keyWindow() const = 0;
+
+    /// Tells `observer` after one of this program's windows moved or changed size.
+    [[nodiscard]] virtual Subscription onWindowDidChangeFrame(std::function<void(const Window&)> observer) = 0;
+    /// Tells `observer` after one of this program's windows showed or hid (ordered front or out,
+    /// closed, or hidden and shown again with the application).
+    [[nodiscard]] virtual Subscription onWindowDidChangeVisibility(std::function<void(const Window&)> observer) = 0;
 };
 
 } // namespace tovalin::platform

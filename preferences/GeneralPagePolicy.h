@@ -12,9 +12,6 @@ namespace tovalin {
 /// launch-at-login switch follows the system's login item.
 namespace GeneralPagePolicy {
 
-/// The stored mirror of the login-item switch; the system's status is what counts.
-inline constexpr std::string_view launchAtLoginDefaultsKey = "launchAtLogin";
-
 /// The delay menu's choices in seconds, in menu order; the last one is the recommended one.
 inline constexpr std::array<double, 4> autoCollapseDelayChoices = {2.5, 3.5, 5.0, 8.0};
 inline constexpr double recommendedAutoCollapseDelay = 8.0;

@@ -1,5 +1,7 @@
 #include "statusbar/AutoCollapsePolicy.h"
 
+#include "app/SettingsKeys.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,7 +10,7 @@ namespace tovalin::MenuBarVisibilityPolicy {
 double configuredAutoCollapseDelay(std::optional<double> stored)
 {
     if (!stored)
-        return defaultAutoCollapseDelay;
+        return SettingsKeys::autoCollapseDelay.fallback;
     // NaN compares false with everything; it reads as the longest delay.
     if (*stored < maximumAutoCollapseDelay)
         return std::max(*stored, minimumAutoCollapseDelay);

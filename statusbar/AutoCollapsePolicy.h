@@ -48,7 +48,6 @@ inline constexpr double recentPointerDeferral = 3;
 inline constexpr double shelfDelayAfterDragFloor = 5;
 /// How often a deferred shelf timer looks again.
 inline constexpr double deferralRecheckInterval = 1;
-inline constexpr double defaultAutoCollapseDelay = 8;
 inline constexpr double minimumAutoCollapseDelay = 1;
 inline constexpr double maximumAutoCollapseDelay = 30;
 

@@ -3,6 +3,7 @@
 #include "app/Diag.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
+#include "app/SettingsKeys.h"
 #include "platform/Event.h"
 
 namespace tovalin {
@@ -18,7 +19,8 @@ AutoCollapseScheduler::AutoCollapseScheduler(Environment& env, Host& host)
 double AutoCollapseScheduler::configuredAutoCollapseDelay() const
 {
     // A value of the wrong kind counts as unset: the user gets the default, not an error.
-    return Policy::configuredAutoCollapseDelay(m_env.defaults().readNumber(delayDefaultsKey).optional());
+    return Policy::configuredAutoCollapseDelay(
+        m_env.defaults().readNumber(SettingsKeys::autoCollapseDelay.name).optional());
 }
 
 void AutoCollapseScheduler::scheduleAutoCollapseTimer(std::optional<double> delay)

@@ -37,9 +37,6 @@ public:
         virtual void collapseBar(std::string_view reason) = 0;
     };
 
-    /// The stored delay, read at every arming.
-    static constexpr std::string_view delayDefaultsKey = "autoCollapseDelay";
-
     AutoCollapseScheduler(Environment& env, Host& host);
     AutoCollapseScheduler(const AutoCollapseScheduler&) = delete;
     AutoCollapseScheduler& operator=(const AutoCollapseScheduler&) = delete;

@@ -4,6 +4,7 @@
 #include "app/DistributionPolicy.h"
 #include "app/Environment.h"
 #include "app/LogNumber.h"
+#include "app/SettingsKeys.h"
 #include "model/MenuBarWindowProbe.h"
 #include "statusbar/FoldPlaceholderPlacementStore.h"
 
@@ -44,7 +45,8 @@ FoldPlaceholderController::FoldPlaceholderController(
 bool FoldPlaceholderController::isActive() const
 {
     return FoldPlaceholderPolicy::isActive(
-        m_env.defaults().readBool(FoldPlaceholderPolicy::enabledKey).optional(), m_env.system().osMajorVersion());
+        m_env.defaults().readBool(SettingsKeys::foldPlaceholderEnabled.name).optional(),
+        m_env.system().osMajorVersion());
 }
 
 std::optional<double> FoldPlaceholderController::stored(std::string_view autosaveName) const
@@ -54,10 +56,10 @@ std::optional<double> FoldPlaceholderController::stored(std::string_view autosav
 
 double FoldPlaceholderController::collapsedLength() const
 {
-    const auto read = m_env.defaults().readNumber(FoldPlaceholderPolicy::collapsedLengthKey);
+    const auto read = m_env.defaults().readNumber(SettingsKeys::foldPlaceholderCollapsedLength.name);
     // A hand-edited NaN or infinity would make every length comparison fail.
     if (!read.ok() || !std::isfinite(read.value))
-        return FoldPlaceholderPolicy::defaultCollapsedLength;
+        return SettingsKeys::foldPlaceholderCollapsedLength.fallback;
     return read.value;
 }
 
@@ -303,7 +305,7 @@ bool FoldPlaceholderController::noteUnderfold(
     m_collapsedFit = length;
     const bool stored = std::abs(length - collapsedLength()) > kCollapsedLengthStep;
     if (stored) {
-        m_env.defaults().set(FoldPlaceholderPolicy::collapsedLengthKey, platform::PropertyValue(length));
+        m_env.defaults().set(SettingsKeys::foldPlaceholderCollapsedLength.name, platform::PropertyValue(length));
         MenuBarLog::log("placeholder collapsed length=" + LogNumber::text(length)
             + " edge=" + std::to_string(LogNumber::truncated(foldLeadingEdge))
             + " menusRight=" + std::to_string(LogNumber::truncated(menusRight)));

@@ -1,7 +1,8 @@
 #include "statusbar/FoldPlaceholderPlacementStore.h"
 
 #include "app/Diag.h"
-#include "calibration/StoredFields.h"
+#include "app/SettingsKeys.h"
+#include "app/StoredFields.h"
 #include "platform/UserDefaults.h"
 
 #include <cmath>
@@ -30,8 +31,8 @@ std::optional<double> position(const PropertyValue::Dictionary& fields, std::str
 
 std::optional<OwnPositions> load(const platform::UserDefaults& defaults)
 {
-    const auto fields
-        = storedDictionary(defaults, key, [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
+    const auto fields = storedDictionary(defaults, SettingsKeys::placeholderBesideFold.name,
+        [](std::string_view kind) { ignored("value of type " + std::string(kind)); });
     if (!fields)
         return std::nullopt;
     const auto fold = position(*fields, foldField);
@@ -47,13 +48,13 @@ void store(platform::UserDefaults& defaults, const OwnPositions& positions)
         {std::string(placeholderField), PropertyValue(positions.placeholder)}};
     if (positions.hidden)
         fields.emplace(std::string(hiddenField), PropertyValue(*positions.hidden));
-    defaults.set(key, PropertyValue(std::move(fields)));
+    defaults.set(SettingsKeys::placeholderBesideFold.name, PropertyValue(std::move(fields)));
 }
 
 void forget(platform::UserDefaults& defaults)
 {
-    if (defaults.has(key))
-        defaults.remove(key);
+    if (defaults.has(SettingsKeys::placeholderBesideFold.name))
+        defaults.remove(SettingsKeys::placeholderBesideFold.name);
 }
 
 } // namespace tovalin::FoldPlaceholderPlacementStore

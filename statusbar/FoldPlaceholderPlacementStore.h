@@ -14,9 +14,8 @@ class UserDefaults;
 /// again, and the start-up fold gives it its collapsed length before any frame can be read.
 namespace FoldPlaceholderPlacementStore {
 
-/// A dictionary of the own items' stored positions under `foldField`, `placeholderField` and
-/// (when the divider has one) `hiddenField`.
-inline constexpr std::string_view key = "com.zellaklabs.tovalin.placeholder_beside_fold";
+/// Kept under `SettingsKeys::placeholderBesideFold`: a dictionary of the own items' stored
+/// positions under `foldField`, `placeholderField` and (when the divider has one) `hiddenField`.
 inline constexpr std::string_view foldField = "fold";
 inline constexpr std::string_view placeholderField = "placeholder";
 inline constexpr std::string_view hiddenField = "hidden";

@@ -17,10 +17,7 @@ namespace tovalin {
 namespace FoldPlaceholderPolicy {
 
 inline constexpr std::string_view autosaveName = "tovalin_fold_placeholder";
-inline constexpr std::string_view enabledKey = "foldPlaceholderEnabled";
-inline constexpr std::string_view collapsedLengthKey = "foldPlaceholderCollapsedLength";
 inline constexpr double expandedLength = 4;
-inline constexpr double defaultCollapsedLength = 64;
 inline constexpr double minCollapsedLength = 16;
 inline constexpr double safetyMargin = 8;
 /// Room kept for the menu bar's overflow chevron.

@@ -123,7 +123,7 @@ void StatusBarController::menuArrange()
         return;
     if (nativeEngineAvailable()) {
         // The system hides the icons itself: arranging means choosing tiers, not dragging.
-        m_env.defaults().set(kPreferenceTabDefaultsKey, platform::PropertyValue(rawValue(PreferenceTab::items)));
+        PreferenceTabs::select(m_env.defaults(), PreferenceTab::items);
         openPreferences();
         return;
     }
@@ -145,7 +145,7 @@ void StatusBarController::repairMenuBarOrder()
 
 void StatusBarController::menuShowAbout()
 {
-    m_env.defaults().set(kPreferenceTabDefaultsKey, platform::PropertyValue(rawValue(PreferenceTab::about)));
+    PreferenceTabs::select(m_env.defaults(), PreferenceTab::about);
     openPreferences();
 }
 

@@ -15,7 +15,7 @@ namespace tovalin {
 void StatusBarController::openPreferences(std::optional<std::string_view> focusing)
 {
     if (focusing) {
-        m_env.defaults().set(kPreferenceTabDefaultsKey, platform::PropertyValue(rawValue(PreferenceTab::items)));
+        PreferenceTabs::select(m_env.defaults(), PreferenceTab::items);
         StatusItemManager::shared().setFocusBundleID(TextCase::lowercased(*focusing));
     }
 

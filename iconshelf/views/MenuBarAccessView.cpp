@@ -3,7 +3,6 @@
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
-#include "app/PreferenceTab.h"
 #include "app/ViewMakers.h"
 #include "app/views/PlainText.h"
 #include "iconshelf/MenuBarAccessController.h"
@@ -185,11 +184,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_organize = new QPushButton(this);
     m_organize->setFont(controlFont(font(), kSmallControlPixels));
     m_organize->setFocusPolicy(Qt::NoFocus);
-    connect(m_organize, &QPushButton::clicked, this, [this] {
-        m_controller.close();
-        m_env.defaults().set(kPreferenceTabDefaultsKey, rawValue(PreferenceTab::items));
-        StatusBarController::shared().openPreferences();
-    });
+    connect(m_organize, &QPushButton::clicked, this, [this] { m_controller.organizeInPreferences(); });
     connect(m_permissionButton, &QPushButton::clicked, this, [this] { m_model.openAccessibilitySettings(); });
 
     auto* mainRow = new QHBoxLayout;

@@ -28,6 +28,16 @@ public:
     std::shared_ptr<platform::Window> makePanel(const platform::Rect& contentRect, uint64_t styleMask) override;
     std::vector<std::shared_ptr<platform::Window>> windows() const override { return m_windows.windows(); }
     std::shared_ptr<platform::Window> keyWindow() const override { return m_windows.keyWindow(); }
+    [[nodiscard]] platform::Subscription onWindowDidChangeFrame(
+        std::function<void(const platform::Window&)> observer) override
+    {
+        return m_windows.onWindowDidChangeFrame(std::move(observer));
+    }
+    [[nodiscard]] platform::Subscription onWindowDidChangeVisibility(
+        std::function<void(const platform::Window&)> observer) override
+    {
+        return m_windows.onWindowDidChangeVisibility(std::move(observer));
+    }
 
     sim::SimulatedWindowSystem& simulated() { return m_windows; }
     const sim::SimulatedWindowSystem& simulated() const { return m_windows; }

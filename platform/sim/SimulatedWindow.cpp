@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tovalin::sim {
 
@@ -55,11 +56,12 @@ void SimulatedWindow::setStyleMask(uint64_t mask)
 {
     // The content keeps its size; the frame grows or shrinks by the title bar.
     const Size content = contentSize();
-    const double top = m_frame.maxY();
+    const Rect before = m_frame;
     m_styleMask = mask;
     const double height = content.height + titleBarHeight();
-    m_frame = Rect(m_frame.minX(), top - height, content.width, height);
+    m_frame = Rect(before.minX(), before.maxY() - height, content.width, height);
     notify();
+    tellSystem(before, isVisible());
 }
 
 void SimulatedWindow::setContentView(std::shared_ptr<platform::View> view)
@@ -72,8 +74,9 @@ void SimulatedWindow::setFrame(const Rect& frame, bool)
 {
     if (frame == m_frame)
         return;
-    m_frame = frame;
+    const Rect before = std::exchange(m_frame, frame);
     notify();
+    tellSystem(before, isVisible());
 }
 
 void SimulatedWindow::setFrameOrigin(Point origin)
@@ -186,11 +189,13 @@ void SimulatedWindow::setAlphaValue(double alpha)
 
 void SimulatedWindow::orderFrontRegardless()
 {
+    const bool wasVisible = isVisible();
     m_visible = true;
     m_closed = false;
     if (m_system)
         m_orderStamp = m_system->nextOrderStamp();
     notify();
+    tellSystem(m_frame, wasVisible);
 }
 
 void SimulatedWindow::makeKeyAndOrderFront()
@@ -208,12 +213,14 @@ void SimulatedWindow::makeKey()
 void SimulatedWindow::orderOut()
 {
     const bool wasShown = m_visible || m_hiddenByDeactivation;
+    const bool wasVisible = isVisible();
     m_visible = false;
     m_hiddenByDeactivation = false;
     if (m_system)
         m_system->resign(this);
     if (wasShown)
         notify();
+    tellSystem(m_frame, wasVisible);
 }
 
 void SimulatedWindow::close()
@@ -242,10 +249,22 @@ void SimulatedWindow::setHiddenByDeactivation(bool hidden)
 {
     if (hidden == m_hiddenByDeactivation)
         return;
+    const bool wasVisible = isVisible();
     m_hiddenByDeactivation = hidden;
     if (hidden && m_system)
         m_system->resign(this);
     notify();
+    tellSystem(m_frame, wasVisible);
+}
+
+void SimulatedWindow::tellSystem(const Rect& frame, bool visible)
+{
+    if (!m_system)
+        return;
+    if (m_frame != frame)
+        m_system->frameChanged(*this);
+    if (isVisible() != visible)
+        m_system->visibilityChanged(*this);
 }
 
 void SimulatedWindow::resignKey()

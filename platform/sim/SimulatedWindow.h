@@ -117,6 +117,9 @@ public:
 private:
     double titleBarHeight() const;
     void notify() { changed.emit(); }
+    /// After a change that may have moved, resized, shown or hidden it: tells the system's
+    /// observers what did change since `frame` and `visible`.
+    void tellSystem(const platform::Rect& frame, bool visible);
 
     SimulatedWindowSystem* m_system;
     uint64_t m_number;

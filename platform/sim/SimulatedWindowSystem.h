@@ -29,6 +29,16 @@ public:
     std::shared_ptr<platform::Window> makePanel(const platform::Rect& contentRect, uint64_t styleMask) override;
     std::vector<std::shared_ptr<platform::Window>> windows() const override;
     std::shared_ptr<platform::Window> keyWindow() const override;
+    [[nodiscard]] platform::Subscription onWindowDidChangeFrame(
+        std::function<void(const platform::Window&)> observer) override
+    {
+        return m_frameChanged.connect(std::move(observer));
+    }
+    [[nodiscard]] platform::Subscription onWindowDidChangeVisibility(
+        std::function<void(const platform::Window&)> observer) override
+    {
+        return m_visibilityChanged.connect(std::move(observer));
+    }
 
     /// Every live window, released ones included, in creation order.
     std::vector<std::shared_ptr<SimulatedWindow>> allWindows() const;
@@ -55,6 +65,8 @@ private:
     void resign(SimulatedWindow* window);
     SimulatedWindow* key() const { return m_key; }
     void forget(SimulatedWindow* window);
+    void frameChanged(const SimulatedWindow& window) const { m_frameChanged.emit(window); }
+    void visibilityChanged(const SimulatedWindow& window) const { m_visibilityChanged.emit(window); }
 
     platform::ScreenList& m_screens;
     platform::Workspace& m_workspace;
@@ -64,6 +76,8 @@ private:
     uint64_t m_orderCounter = 0;
     bool m_active = false;
     platform::Subscription m_activation;
+    platform::Signal<const platform::Window&> m_frameChanged;
+    platform::Signal<const platform::Window&> m_visibilityChanged;
 };
 
 } // namespace tovalin::sim

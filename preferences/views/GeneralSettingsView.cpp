@@ -4,18 +4,16 @@
 #include "app/Environment.h"
 #include "app/LaunchAtLogin.h"
 #include "app/LocalizationManager.h"
-#include "model/StatusItemManager.h"
 #include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/PopUpButton.h"
 #include "platform/qt/SwitchControl.h"
 #include "preferences/GeneralPagePolicy.h"
+#include "preferences/GeneralSettings.h"
 #include "preferences/views/PreferencePageHeader.h"
 #include "preferences/views/PreferenceRow.h"
 #include "preferences/views/PreferenceSectionCard.h"
 #include "preferences/views/PreferenceSymbols.h"
 #include "preferences/views/PreferenceText.h"
-#include "statusbar/AutoCollapsePolicy.h"
-#include "statusbar/AutoCollapseScheduler.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -30,9 +28,6 @@ namespace {
 
 using PreferenceText::localized;
 namespace Policy = GeneralPagePolicy;
-
-constexpr std::string_view kNoticesKey = StatusItemManager::noticesEnabledKey;
-constexpr std::string_view kDelayKey = AutoCollapseScheduler::delayDefaultsKey;
 
 QFrame* divider(QWidget* parent)
 {
@@ -61,6 +56,7 @@ QPushButton* menuButton(QWidget* parent, QMenu*& menu)
 GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     : PreferenceScrollPage(14, parent)
     , m_env(env)
+    , m_settings(env.defaults())
 {
     setObjectName(QStringLiteral("GeneralSettingsView"));
     using PreferenceText::systemColor;
@@ -107,15 +103,13 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
 
     connect(m_launchSwitch, &qt::SwitchControl::toggled, this, [this](bool on) { setLaunchAtLogin(on); });
     connect(m_approvalSettings, &QPushButton::clicked, this, [] { LaunchAtLogin::openSystemSettings(); });
-    connect(m_noticesSwitch, &qt::SwitchControl::toggled, this,
-        [this](bool on) { m_env.defaults().set(kNoticesKey, platform::PropertyValue(on)); });
+    connect(m_noticesSwitch, &qt::SwitchControl::toggled, this, [this](bool on) { m_settings.setNewAppNotices(on); });
 
-    auto& defaults = m_env.defaults();
-    m_subscriptions.push_back(defaults.observe(Policy::launchAtLoginDefaultsKey, [this] {
-        showLoginState(Policy::switchChanged({m_loginItemNeedsApproval, launchAtLogin()}));
+    m_subscriptions.push_back(m_settings.onLaunchAtLoginChange([this] {
+        showLoginState(Policy::switchChanged({m_loginItemNeedsApproval, m_settings.launchAtLogin()}));
     }));
-    m_subscriptions.push_back(defaults.observe(kNoticesKey, [this] { refresh(); }));
-    m_subscriptions.push_back(defaults.observe(kDelayKey, [this] { refresh(); }));
+    m_subscriptions.push_back(m_settings.onNewAppNoticesChange([this] { refresh(); }));
+    m_subscriptions.push_back(m_settings.onAutoCollapseDelayChange([this] { refresh(); }));
     m_subscriptions.push_back(PreferenceText::followLanguage(env, *this, [this] { refresh(); }));
     refresh();
 }
@@ -133,15 +127,10 @@ void GeneralSettingsView::refreshLoginItemState()
     showLoginState(Policy::loginStateOnShow());
 }
 
-bool GeneralSettingsView::launchAtLogin() const
-{
-    return m_env.defaults().boolValue(Policy::launchAtLoginDefaultsKey, false);
-}
-
 void GeneralSettingsView::setLaunchAtLogin(bool on)
 {
     // An unchanged value is not written, so the handler runs only for a change.
-    m_env.defaults().set(Policy::launchAtLoginDefaultsKey, platform::PropertyValue(on));
+    m_settings.setLaunchAtLogin(on);
     refresh();
 }
 
@@ -149,11 +138,6 @@ void GeneralSettingsView::showLoginState(Policy::LoginSwitchState state)
 {
     m_loginItemNeedsApproval = state.needsApproval;
     setLaunchAtLogin(state.launchAtLogin);
-}
-
-double GeneralSettingsView::autoCollapseDelay() const
-{
-    return m_env.defaults().readNumber(kDelayKey).valueOr(MenuBarVisibilityPolicy::defaultAutoCollapseDelay);
 }
 
 void GeneralSettingsView::refresh()
@@ -165,7 +149,7 @@ void GeneralSettingsView::refresh()
     m_launchRow->setSubtitle(localized("launch_at_login_desc"));
     {
         const QSignalBlocker quiet(m_launchSwitch);
-        m_launchSwitch->setChecked(launchAtLogin());
+        m_launchSwitch->setChecked(m_settings.launchAtLogin());
     }
     m_launchSwitch->setAccessibleName(localized("launch_at_login"));
     m_launchSwitch->setEnabled(LaunchAtLogin::isSupported());
@@ -178,8 +162,7 @@ void GeneralSettingsView::refresh()
     m_noticesRow->setSubtitle(localized("new_app_notices_desc"));
     {
         const QSignalBlocker quiet(m_noticesSwitch);
-        m_noticesSwitch->setChecked(
-            m_env.defaults().boolValue(kNoticesKey, StatusItemManager::noticesEnabledByDefault));
+        m_noticesSwitch->setChecked(m_settings.newAppNotices());
     }
     m_noticesSwitch->setAccessibleName(localized("new_app_notices_title"));
 
@@ -197,8 +180,7 @@ void GeneralSettingsView::buildMenus()
 {
     for (double seconds : Policy::autoCollapseDelayChoices) {
         auto* item = m_delayMenu->addAction(QString());
-        connect(item, &QAction::triggered, this,
-            [this, seconds] { m_env.defaults().set(kDelayKey, platform::PropertyValue(seconds)); });
+        connect(item, &QAction::triggered, this, [this, seconds] { m_settings.setAutoCollapseDelay(seconds); });
     }
     for (auto language : AppLanguages::allCases) {
         auto* item = m_languageMenu->addAction(QString());
@@ -214,7 +196,8 @@ void GeneralSettingsView::refreshDelayMenu()
     const auto& localization = LocalizationManager::shared();
     const std::string format = localization.tr("auto_collapse_seconds");
     const std::string tag = localization.tr("recommended_tag");
-    m_delayButton->setText(PreferenceText::fromUtf8(Policy::autoCollapseDelayText(format, tag, autoCollapseDelay())));
+    m_delayButton->setText(
+        PreferenceText::fromUtf8(Policy::autoCollapseDelayText(format, tag, m_settings.autoCollapseDelay())));
     m_delayButton->setAccessibleName(localized("auto_collapse_delay"));
     const auto items = m_delayMenu->actions();
     for (size_t i = 0; i < Policy::autoCollapseDelayChoices.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/Signal.h"
 #include "preferences/GeneralPagePolicy.h"
+#include "preferences/GeneralSettings.h"
 #include "preferences/views/PreferenceScrollPage.h"
 
 #include <vector>
@@ -25,10 +26,11 @@ class PreferenceSectionCard;
 /// the system waits for approval), new-application notices, the auto-collapse delay and the
 /// interface language.
 ///
-/// It edits three stored settings ("launchAtLogin", the notice switch and "autoCollapseDelay")
-/// and the system's login item, whose status is authoritative: each time the page comes on
-/// screen the switch is set from it, and every change of the switch's value, whoever made it,
-/// goes through the change handler. Nothing else is kept; every text follows the language.
+/// It edits three stored settings through `GeneralSettings` (the login-item switch's mirror, the
+/// notice switch and the delay) and the system's login item, whose status is authoritative: each
+/// time the page comes on screen the switch is set from it, and every change of the switch's
+/// value, whoever made it, goes through the change handler. Nothing else is kept; every text
+/// follows the language.
 class GeneralSettingsView final : public PreferenceScrollPage {
 public:
     explicit GeneralSettingsView(Environment& env, QWidget* parent = nullptr);
@@ -43,16 +45,15 @@ protected:
 private:
     void refresh();
     void refreshLoginItemState();
-    bool launchAtLogin() const;
     /// Writes the mirror; a new value runs the change handler.
     void setLaunchAtLogin(bool on);
     void showLoginState(GeneralPagePolicy::LoginSwitchState state);
-    double autoCollapseDelay() const;
     void buildMenus();
     void refreshDelayMenu();
     void refreshLanguageMenu();
 
     Environment& m_env;
+    GeneralSettings m_settings;
     bool m_loginItemNeedsApproval = false;
     PreferencePageHeader* m_header;
     PreferenceSectionCard* m_basic;

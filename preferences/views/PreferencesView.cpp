@@ -57,7 +57,7 @@ PreferencesView::PreferencesView(Environment& env, QWidget* parent)
     column->addLayout(m_pageArea, 1);
     column->addWidget(new StatusToastLine);
 
-    m_subscriptions.push_back(env.defaults().observe(kPreferenceTabDefaultsKey, [this] { showStoredTab(); }));
+    m_subscriptions.push_back(PreferenceTabs::onStoredChange(env.defaults(), [this] { showStoredTab(); }));
     // A request to show one application opens the Menu Bar Items tab; its page consumes it.
     m_subscriptions.push_back(
         StatusItemManager::shared().onFocusBundleIDChange([this](const std::optional<std::string>& bundleID) {
@@ -89,12 +89,12 @@ void PreferencesView::showEvent(QShowEvent* event)
 
 int64_t PreferencesView::storedTab() const
 {
-    return m_env.defaults().readInteger(kPreferenceTabDefaultsKey).valueOr(rawValue(PreferenceTab::general));
+    return PreferenceTabs::stored(m_env.defaults());
 }
 
 void PreferencesView::storeTab(int64_t raw)
 {
-    m_env.defaults().set(kPreferenceTabDefaultsKey, platform::PropertyValue(raw));
+    PreferenceTabs::store(m_env.defaults(), raw);
 }
 
 void PreferencesView::showStoredTab()

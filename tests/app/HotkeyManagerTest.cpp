@@ -1,4 +1,5 @@
 #include "app/HotkeyManager.h"
+#include "app/SettingsKeys.h"
 #include "platform/Event.h"
 #include "tests/app/RecordingBarCommands.h"
 #include "tests/support/DesktopFixture.h"
@@ -77,17 +78,17 @@ TEST_F(HotkeyManagerTest, StoredChordIsReadOnlyInItsExactShape)
 TEST_F(HotkeyManagerTest, UnusableStoredChordFallsBackToTheDefaultAndIsLeftAlone)
 {
     const PropertyValue stored(PropertyValue::Dictionary{{"keyCode", 70000}, {"modifiers", 0x1A0000}});
-    defaults.set(HotkeyManager::deepDefaultsKey, stored);
+    defaults.set(SettingsKeys::deepHotkey.name, stored);
     EXPECT_EQ(manager().deepChord(), HotkeyChord::defaultDeep());
     EXPECT_EQ(manager().display(HotkeySlot::deep), "⌥⇧⌘B");
-    EXPECT_EQ(defaults.object(HotkeyManager::deepDefaultsKey), stored);
+    EXPECT_EQ(defaults.object(SettingsKeys::deepHotkey.name), stored);
     EXPECT_TRUE(log.contains("state", "hotkey stored chord ignored (keyCode out of range)"));
 }
 
 TEST_F(HotkeyManagerTest, RegistersTheChordSystemWideAndAPressTogglesOnTheMainQueue)
 {
     defaults.set(
-        HotkeyManager::deepDefaultsKey, HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}.storedForm());
+        SettingsKeys::deepHotkey.name, HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}.storedForm());
     manager().registerHotkeys();
 
     const auto registrations = desktop.hotKeys().registrations();
@@ -242,7 +243,7 @@ TEST_F(HotkeyManagerTest, MonitorsIgnoreStoredBitsBesidesTheFourModifiers)
 {
     // Hand-edited defaults: the system-wide path uses only the four modifiers, so the fallback
     // must match the same chord.
-    defaults.set(HotkeyManager::deepDefaultsKey,
+    defaults.set(SettingsKeys::deepHotkey.name,
         PropertyValue(PropertyValue::Dictionary{{"keyCode", 11}, {"modifiers", 0x1A0000 | 0x10000}}));
     holdDefaultChordElsewhere(true);
     manager().registerHotkeys();

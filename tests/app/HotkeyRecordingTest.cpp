@@ -1,5 +1,6 @@
 #include "app/HotkeyDisplay.h"
 #include "app/HotkeyManager.h"
+#include "app/SettingsKeys.h"
 #include "platform/Event.h"
 #include "tests/app/RecordingBarCommands.h"
 #include "tests/support/DesktopFixture.h"
@@ -77,7 +78,7 @@ TEST_F(HotkeyRecordingTest, EscapeEndsRecordingAndChangesNothing)
     loop.runUntilIdle();
     EXPECT_FALSE(manager().recording());
     EXPECT_EQ(manager().display(HotkeySlot::deep), "⌥⇧⌘B");
-    EXPECT_FALSE(defaults.has(HotkeyManager::deepDefaultsKey));
+    EXPECT_FALSE(defaults.has(SettingsKeys::deepHotkey.name));
     EXPECT_EQ(registeredKeyCode(), 11);
     EXPECT_TRUE(passed.empty());
 }
@@ -90,7 +91,7 @@ TEST_F(HotkeyRecordingTest, KeyWithoutModifierIsSwallowedAndRecordingGoesOn)
     EXPECT_EQ(manager().recording(), HotkeySlot::deep);
     EXPECT_EQ(manager().display(HotkeySlot::deep), "Press a new shortcut");
     EXPECT_TRUE(passed.empty());
-    EXPECT_FALSE(defaults.has(HotkeyManager::deepDefaultsKey));
+    EXPECT_FALSE(defaults.has(SettingsKeys::deepHotkey.name));
 }
 
 TEST_F(HotkeyRecordingTest, ChordWithModifierIsStoredAndRegisteredOnTheNextTurn)
@@ -98,7 +99,7 @@ TEST_F(HotkeyRecordingTest, ChordWithModifierIsStoredAndRegisteredOnTheNextTurn)
     desktop.pressKeyChord("ctrl+opt+k");
     EXPECT_FALSE(manager().recording());
     EXPECT_EQ(manager().deepChord(), (HotkeyChord{40, ModifierFlags::control | ModifierFlags::option}));
-    EXPECT_EQ(defaults.object(HotkeyManager::deepDefaultsKey),
+    EXPECT_EQ(defaults.object(SettingsKeys::deepHotkey.name),
         PropertyValue(PropertyValue::Dictionary{{"keyCode", 40}, {"modifiers", 786432}}));
     EXPECT_EQ(manager().display(HotkeySlot::deep), "⌃⌥K");
     EXPECT_EQ(manager().keyEquivalent(HotkeySlot::deep), "k");

@@ -1,6 +1,7 @@
 #include "app/LocalizationManager.h"
 #include "app/AppLanguage.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "tests/support/EnvironmentFixture.h"
 
 #include <optional>
@@ -175,7 +176,7 @@ TEST_F(Localization, LocaleChangeWhileFollowingTheSystemAnnouncesAndPostsWithout
     EXPECT_TRUE(events.empty());
     loop.runUntilIdle();
     EXPECT_EQ(events, (std::vector<std::string>{"announce", "post 你好"}));
-    EXPECT_FALSE(defaults.has(LocalizationManager::languageKey));
+    EXPECT_FALSE(defaults.has(SettingsKeys::language.name));
 }
 
 TEST_F(Localization, LocaleChangeAfterTheManagerIsGoneDoesNothing)
@@ -204,7 +205,7 @@ TEST_F(Localization, EverySetTellsObserversFirstThenStoresAndPostsEvenWhenUnchan
         [&] { events.push_back("announce " + std::string(rawValue(manager.currentLanguage()))); });
     auto token = env.notifications().addObserver(
         std::string(NotificationNames::appLanguageDidChange), [&](const platform::Notification&) {
-            events.push_back("post stored=" + defaults.readString(LocalizationManager::languageKey).value);
+            events.push_back("post stored=" + defaults.readString(SettingsKeys::language.name).value);
         });
 
     manager.setCurrentLanguage(AppLanguage::zhHant);
@@ -214,11 +215,11 @@ TEST_F(Localization, EverySetTellsObserversFirstThenStoresAndPostsEvenWhenUnchan
             "will zh-Hant->zh-Hant", "post stored=zh-Hant"}));
 
     // The same value written again still counts as a write.
-    defaults.set(LocalizationManager::languageKey, "tampered");
+    defaults.set(SettingsKeys::language.name, "tampered");
     manager.setCurrentLanguage(AppLanguage::zhHant);
-    EXPECT_EQ(defaults.readString(LocalizationManager::languageKey).value, "zh-Hant");
+    EXPECT_EQ(defaults.readString(SettingsKeys::language.name).value, "zh-Hant");
     manager.setCurrentLanguage(AppLanguage::system);
-    EXPECT_EQ(defaults.readString(LocalizationManager::languageKey).value, "system");
+    EXPECT_EQ(defaults.readString(SettingsKeys::language.name).value, "system");
 }
 
 struct StoredCase {
@@ -240,15 +241,15 @@ TEST_F(Localization, StoredChoiceIsReadExactlyAndAnythingElseFollowsTheSystemQui
     };
     for (const auto& c : cases) {
         if (c.stored)
-            defaults.set(LocalizationManager::languageKey, *c.stored);
+            defaults.set(SettingsKeys::language.name, *c.stored);
         else
-            defaults.remove(LocalizationManager::languageKey);
+            defaults.remove(SettingsKeys::language.name);
         std::optional<LocalizationManager> manager;
         const int posts = countPosts([&] { manager.emplace(env, smallTable()); });
         EXPECT_EQ(manager->currentLanguage(), c.expected);
         EXPECT_EQ(posts, 0);
         // Reading never rewrites the stored value, bad or not.
-        EXPECT_EQ(defaults.object(LocalizationManager::languageKey), c.stored);
+        EXPECT_EQ(defaults.object(SettingsKeys::language.name), c.stored);
     }
 }
 

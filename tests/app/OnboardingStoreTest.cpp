@@ -1,5 +1,6 @@
 #include "app/OnboardingStore.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "tests/support/EnvironmentFixture.h"
 
 using namespace tovalin;
@@ -21,24 +22,24 @@ TEST_F(Onboarding, FreshDefaultsReadUnfinishedAndFinishStoresTrueWithoutPosting)
 
 TEST_F(Onboarding, FlagIsReadAfreshEachTime)
 {
-    defaults.set(OnboardingStore::finishedKey, true);
+    defaults.set(SettingsKeys::onboardingFinished.name, true);
     EXPECT_TRUE(OnboardingStore::isFinished());
-    defaults.set(OnboardingStore::finishedKey, "yes");
+    defaults.set(SettingsKeys::onboardingFinished.name, "yes");
     EXPECT_FALSE(OnboardingStore::isFinished());
 }
 
 TEST_F(Onboarding, WatchFollowsEveryWriteOfTheFlag)
 {
-    defaults.set(OnboardingStore::finishedKey, true);
+    defaults.set(SettingsKeys::onboardingFinished.name, true);
     const OnboardingStore::FinishedWatch watch(defaults);
     EXPECT_TRUE(watch.isFinished());
-    defaults.set(OnboardingStore::finishedKey, "yes");
+    defaults.set(SettingsKeys::onboardingFinished.name, "yes");
     EXPECT_FALSE(watch.isFinished());
     OnboardingStore::finish();
     EXPECT_TRUE(watch.isFinished());
-    defaults.remove(OnboardingStore::finishedKey);
+    defaults.remove(SettingsKeys::onboardingFinished.name);
     EXPECT_FALSE(watch.isFinished());
-    defaults.set(OnboardingStore::finishedKey, 1);
+    defaults.set(SettingsKeys::onboardingFinished.name, 1);
     EXPECT_TRUE(watch.isFinished());
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseCalibration.h"
 #include "platform/PlistUserDefaults.h"
@@ -104,7 +105,7 @@ TEST_F(CalibrationMemoryAcrossRuns, AForgottenGapStaysForgottenInTheNextRun)
         second.bar->calibration().cliffRecordForThisArrangement(), (CliffRecord{std::string(kSmallLaptopKey), 700, -1}))
         << "the record keeps its length and loses its gap";
     EXPECT_TRUE(second.log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1"));
-    EXPECT_EQ(fileText().find(std::string(CalibrationMemoryStore::cliffGoodGapDefaultsKey)), std::string::npos)
+    EXPECT_EQ(fileText().find(std::string(SettingsKeys::cliffGoodGap.name)), std::string::npos)
         << "no known-good gap is seeded back from the record";
 }
 
@@ -128,7 +129,7 @@ TEST_F(CalibrationMemoryAcrossRuns, ScreensReconnectingLeaveTheStoredMemoryUntou
     const auto& calibration = run.bar->calibration();
     EXPECT_EQ(calibration.collapseLength("com.example.files", calibration.lastMenusRoom("com.example.files")), 700);
     platform::PlistUserDefaults reread(file, [](const std::string&) {});
-    EXPECT_EQ(reread.readNumberMap(CalibrationMemoryStore::cliffPerAppDefaultsKey).value,
+    EXPECT_EQ(reread.readNumberMap(SettingsKeys::cliffPerApp.name).value,
         (std::map<std::string, double>{{std::string(kSmallLaptopKey) + "\tcom.example.files", 700}}));
 }
 

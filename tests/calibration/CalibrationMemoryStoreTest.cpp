@@ -1,4 +1,5 @@
 #include "calibration/CalibrationMemoryStore.h"
+#include "app/SettingsKeys.h"
 #include "calibration/FoldedZoneMembers.h"
 #include "tests/support/EnvironmentFixture.h"
 
@@ -40,20 +41,20 @@ protected:
 
 TEST_F(CalibrationMemoryStoreTest, WritersStoreOnlyWhatTheyShould)
 {
-    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 800.0}}));
-    defaults.set(cliffFoldTailBaseDefaultsKey, lengths({{app(kLaptop, "a"), 800.0}}));
+    defaults.set(SettingsKeys::cliffMinGood.name, lengths({{kLaptop, 800.0}}));
+    defaults.set(SettingsKeys::cliffFoldTailBase.name, lengths({{app(kLaptop, "a"), 800.0}}));
     Cache shortOnly;
     shortOnly.perApp[app(kLaptop, "short")] = 30;
     CalibrationMemory memory(shortOnly, {}, {});
     persistPerAppLengths(memory, defaults);
-    EXPECT_EQ(defaults.object(cliffPerAppDefaultsKey), lengths({})) << "written also when empty";
-    for (const auto key :
-        {cliffMinGoodDefaultsKey, cliffMaxGoodDefaultsKey, cliffGoodGapDefaultsKey, cliffMenuLimitedDefaultsKey})
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffPerApp.name), lengths({})) << "written also when empty";
+    for (const auto key : {SettingsKeys::cliffMinGood.name, SettingsKeys::cliffMaxGood.name,
+             SettingsKeys::cliffGoodGap.name, SettingsKeys::cliffMenuLimited.name})
         EXPECT_FALSE(defaults.has(key)) << key;
 
     memory = CalibrationMemory({}, {app(kOther, "b"), app(kLaptop, "z"), app(kLaptop, "a")}, {});
     persistPerAppLengths(memory, defaults);
-    EXPECT_EQ(defaults.object(cliffMenuLimitedDefaultsKey),
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffMenuLimited.name),
         PropertyValue::stringArray({app(kLaptop, "a"), app(kLaptop, "z"), app(kOther, "b")}));
 
     // Fold tails: the unverified one and the one that hides nothing stay out; with none left
@@ -62,32 +63,35 @@ TEST_F(CalibrationMemoryStoreTest, WritersStoreOnlyWhatTheyShould)
         {app(kLaptop, "b"), {820, 810, false}}, {app(kLaptop, "c"), {30, 20, true}}, {app(kLaptop, "r"), {}}};
     memory = CalibrationMemory({}, {}, tails);
     persistFoldTails(memory, defaults);
-    EXPECT_EQ(defaults.object(cliffFoldTailDefaultsKey), lengths({{app(kLaptop, "a"), 812.0}}));
-    EXPECT_EQ(defaults.object(cliffFoldTailBaseDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffFoldTail.name), lengths({{app(kLaptop, "a"), 812.0}}));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffFoldTailBase.name), lengths({{app(kLaptop, "a"), 800.0}}));
     tails.erase(app(kLaptop, "a"));
     memory = CalibrationMemory({}, {}, tails);
     persistFoldTails(memory, defaults);
-    EXPECT_FALSE(defaults.has(cliffFoldTailDefaultsKey));
-    EXPECT_FALSE(defaults.has(cliffFoldTailBaseDefaultsKey));
+    EXPECT_FALSE(defaults.has(SettingsKeys::cliffFoldTail.name));
+    EXPECT_FALSE(defaults.has(SettingsKeys::cliffFoldTailBase.name));
 
     memory.recordScreenCliff(CliffRecord{kLaptop, 820, 14});
     persistCliffCache(memory, defaults);
-    EXPECT_EQ(defaults.object(cliffScreenDefaultsKey), PropertyValue(kLaptop));
-    EXPECT_EQ(defaults.object(cliffLengthDefaultsKey), PropertyValue(820.0));
-    EXPECT_EQ(defaults.object(cliffGapDefaultsKey), PropertyValue(14.0));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffScreen.name), PropertyValue(kLaptop));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffLength.name), PropertyValue(820.0));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffGap.name), PropertyValue(14.0));
 }
 
 TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfigurationsCliff)
 {
-    defaults.set(cliffPerAppDefaultsKey, lengths({{app(kLaptop, "a"), 800.0}, {app(kLaptop, "b"), int64_t{20}}}));
-    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 768.0}, {kOther, 700.0}, {"no-width", 40.0}}));
-    defaults.set(cliffMaxGoodDefaultsKey, lengths({{app(kLaptop, "a"), 810.0}}));
-    defaults.set(cliffFoldTailDefaultsKey, lengths({{app(kLaptop, "fits"), 848.5}, {app(kLaptop, "long"), 849.0}}));
-    defaults.set(cliffFoldTailBaseDefaultsKey, lengths({{app(kLaptop, "fits"), 800.0}, {app(kLaptop, "long"), 800.0}}));
-    defaults.set(cliffMenuLimitedDefaultsKey, PropertyValue::stringArray({app(kLaptop, "m")}));
-    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
-    defaults.set(cliffLengthDefaultsKey, PropertyValue(820.0));
-    defaults.set(cliffGapDefaultsKey, PropertyValue(14.0));
+    defaults.set(
+        SettingsKeys::cliffPerApp.name, lengths({{app(kLaptop, "a"), 800.0}, {app(kLaptop, "b"), int64_t{20}}}));
+    defaults.set(SettingsKeys::cliffMinGood.name, lengths({{kLaptop, 768.0}, {kOther, 700.0}, {"no-width", 40.0}}));
+    defaults.set(SettingsKeys::cliffMaxGood.name, lengths({{app(kLaptop, "a"), 810.0}}));
+    defaults.set(
+        SettingsKeys::cliffFoldTail.name, lengths({{app(kLaptop, "fits"), 848.5}, {app(kLaptop, "long"), 849.0}}));
+    defaults.set(
+        SettingsKeys::cliffFoldTailBase.name, lengths({{app(kLaptop, "fits"), 800.0}, {app(kLaptop, "long"), 800.0}}));
+    defaults.set(SettingsKeys::cliffMenuLimited.name, PropertyValue::stringArray({app(kLaptop, "m")}));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(kLaptop));
+    defaults.set(SettingsKeys::cliffLength.name, PropertyValue(820.0));
+    defaults.set(SettingsKeys::cliffGap.name, PropertyValue(14.0));
 
     const auto memory = restore(defaults, laptop(), "com.example.front");
     EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
@@ -102,15 +106,15 @@ TEST_F(CalibrationMemoryStoreTest, RestoreKeepsWhatFitsAndAdoptsThisConfiguratio
         (std::vector<std::string>{"tovalin collapse tail restore length=848 frontmost=fits",
             "tovalin cliff restore length=820 screen=1728x1117@0,0 gap=14 frontmost=com.example.front"}));
     // The cleaned lengths went back at once.
-    EXPECT_EQ(defaults.object(cliffPerAppDefaultsKey), lengths({{app(kLaptop, "a"), 800.0}}));
-    EXPECT_EQ(defaults.object(cliffGoodGapDefaultsKey), lengths({{kLaptop, 14.0}}));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffPerApp.name), lengths({{app(kLaptop, "a"), 800.0}}));
+    EXPECT_EQ(defaults.object(SettingsKeys::cliffGoodGap.name), lengths({{kLaptop, 14.0}}));
 
     // Another configuration's record, or one without a gap, is not adopted or seeds nothing.
-    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop + "|" + kOther));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(kLaptop + "|" + kOther));
     EXPECT_FALSE(restore(defaults, laptop(), "none").cliffCache());
-    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
-    defaults.remove(cliffGapDefaultsKey);
-    defaults.remove(cliffGoodGapDefaultsKey);
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(kLaptop));
+    defaults.remove(SettingsKeys::cliffGap.name);
+    defaults.remove(SettingsKeys::cliffGoodGap.name);
     const auto noGap = restore(defaults, laptop(), "none");
     EXPECT_EQ(noGap.cliffCache(), (CliffRecord{kLaptop, 820, -1}));
     EXPECT_TRUE(noGap.lengths().knownGoodGapByScreen.empty());
@@ -120,7 +124,7 @@ TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    defaults.set(cliffPerAppDefaultsKey,
+    defaults.set(SettingsKeys::cliffPerApp.name,
         lengths({
             {app(kLaptop, "good"), 800.0},
             {app(kLaptop, "text"), PropertyValue("long")},
@@ -130,14 +134,14 @@ TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine
             {app(kLaptop, "absurd"), 1e9},
             {kLaptop, 800.0},
         }));
-    defaults.set(cliffMinGoodDefaultsKey, lengths({{kLaptop, 800.0}, {app(kLaptop, "x"), 800.0}, {"", 800.0}}));
-    defaults.set(cliffGoodGapDefaultsKey, lengths({{kLaptop, 14.0}, {kOther, -3.0}}));
-    defaults.set(cliffMaxGoodDefaultsKey, PropertyValue("not a dictionary"));
-    defaults.set(cliffMenuLimitedDefaultsKey,
+    defaults.set(SettingsKeys::cliffMinGood.name, lengths({{kLaptop, 800.0}, {app(kLaptop, "x"), 800.0}, {"", 800.0}}));
+    defaults.set(SettingsKeys::cliffGoodGap.name, lengths({{kLaptop, 14.0}, {kOther, -3.0}}));
+    defaults.set(SettingsKeys::cliffMaxGood.name, PropertyValue("not a dictionary"));
+    defaults.set(SettingsKeys::cliffMenuLimited.name,
         PropertyValue(PropertyValue::Array{PropertyValue(app(kLaptop, "m")), PropertyValue(3.0), PropertyValue("x")}));
-    defaults.set(cliffScreenDefaultsKey, PropertyValue(kLaptop));
-    defaults.set(cliffLengthDefaultsKey, PropertyValue(inf));
-    defaults.set(cliffGapDefaultsKey, PropertyValue(true));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(kLaptop));
+    defaults.set(SettingsKeys::cliffLength.name, PropertyValue(inf));
+    defaults.set(SettingsKeys::cliffGap.name, PropertyValue(true));
 
     const auto memory = restore(defaults, laptop(), "none");
     EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "good"), 800}}));
@@ -147,7 +151,7 @@ TEST_F(CalibrationMemoryStoreTest, BadStoredValuesAreSkippedOneByOneWithALogLine
     EXPECT_EQ(memory.menuLimitedKeys(), std::set<std::string>{app(kLaptop, "m")});
     EXPECT_FALSE(memory.cliffCache());
 
-    const std::string perApp(cliffPerAppDefaultsKey);
+    const std::string perApp(SettingsKeys::cliffPerApp.name);
     EXPECT_EQ(logged(),
         (std::vector<std::string>{
             "tovalin cliff restore skipped key=" + perApp + " entry=1728x1117@0,0 reason=malformed-key",
@@ -236,9 +240,9 @@ TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAn
         SCOPED_TRACE(c.name);
         log.clear();
         if (c.stored)
-            defaults.set(FoldedZoneMembers::key, *c.stored);
+            defaults.set(SettingsKeys::dividerDistance.name, *c.stored);
         else
-            defaults.remove(FoldedZoneMembers::key);
+            defaults.remove(SettingsKeys::dividerDistance.name);
         EXPECT_EQ(FoldedZoneMembers::load(defaults), c.members);
         if (*c.line == 0) {
             EXPECT_TRUE(logged().empty());

@@ -1,4 +1,5 @@
 #include "calibration/OwnItemOrderPolicy.h"
+#include "platform/StatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(OwnItemOrder, SeedsFillOnlyTheMissingPositionsInAscendingOrder)
         EXPECT_EQ(seededPreferredPositions(c.arrow, c.fold, c.hidden), c.seed)
             << c.arrow.value_or(-1) << "," << c.fold.value_or(-1) << "," << c.hidden.value_or(-1);
 
-    EXPECT_EQ(preferredPositionKey(toggleAutosaveName), "NSStatusItem Preferred Position tovalin_toggle");
+    EXPECT_EQ(platform::preferredPositionKey(toggleAutosaveName), "NSStatusItem Preferred Position tovalin_toggle");
 }
 
 TEST(OwnItemOrder, RepairRedistributesTheStoredNumbersStrictlyAscending)

@@ -1,3 +1,4 @@
+#include "app/SettingsKeys.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/StatusToastPresenter.h"
 #include "model/MenuBarPlacementLedger.h"
@@ -119,10 +120,10 @@ TEST_F(NewAppNotices, BundlesOutsideTheApplicationsFoldersAndSwitchedOffNoticesN
     // Switched off before its 3 s check: marked seen, and not announced once switched on again.
     ASSERT_TRUE(desktop.launch(clipper));
     desktop.advance(1);
-    defaults.set(StatusItemManager::noticesEnabledKey, false);
+    defaults.set(SettingsKeys::newAppNotices.name, false);
     desktop.advance(3);
     EXPECT_FALSE(shown());
-    defaults.set(StatusItemManager::noticesEnabledKey, true);
+    defaults.set(SettingsKeys::newAppNotices.name, true);
     ASSERT_TRUE(desktop.quit(clipper));
     ASSERT_TRUE(desktop.launch(clipper));
     desktop.advance(5);

@@ -1,4 +1,5 @@
 #include "guidance/ReviewPromptCenter.h"
+#include "app/SettingsKeys.h"
 #include "tests/support/EnvironmentFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ class UsageBookkeeping : public EnvironmentFixture {
 protected:
     std::optional<std::vector<std::string>> days() const
     {
-        return defaults.readStringList(ReviewPromptCenter::useDaysKey).optional();
+        return defaults.readStringList(SettingsKeys::reviewUseDays.name).optional();
     }
 };
 
@@ -25,13 +26,13 @@ TEST_F(UsageBookkeeping, InstallDateIsWrittenOnceAndRepairedWhenNotPositive)
 {
     ReviewPromptCenter::recordInstallDateIfMissing(kNewYear);
     ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 86400);
-    EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear);
+    EXPECT_EQ(defaults.readNumber(SettingsKeys::installDate.name).optional(), kNewYear);
 
     for (platform::PropertyValue bad :
         {platform::PropertyValue(0.0), platform::PropertyValue(-5), platform::PropertyValue("yesterday")}) {
-        defaults.set(ReviewPromptCenter::installDateKey, bad);
+        defaults.set(SettingsKeys::installDate.name, bad);
         ReviewPromptCenter::recordInstallDateIfMissing(kNewYear + 10);
-        EXPECT_EQ(defaults.readNumber(ReviewPromptCenter::installDateKey).optional(), kNewYear + 10);
+        EXPECT_EQ(defaults.readNumber(SettingsKeys::installDate.name).optional(), kNewYear + 10);
     }
 }
 
@@ -61,15 +62,15 @@ TEST_F(UsageBookkeeping, TenExpansionsOnOneDayAddOneDayAndTen)
         loop.advance(60);
     }
     EXPECT_EQ(days(), std::vector<std::string>{"2027-01-01"});
-    EXPECT_EQ(defaults.readInteger(ReviewPromptCenter::engagementCountKey).optional(), 10);
+    EXPECT_EQ(defaults.readInteger(SettingsKeys::reviewEngagementCount.name).optional(), 10);
 }
 
 TEST_F(UsageBookkeeping, StoredListIsLeftAloneUntilANewDay)
 {
     const auto messy = platform::PropertyValue::stringArray({"2027-01-01", "2026-05-01", "2027-01-01"});
-    defaults.set(ReviewPromptCenter::useDaysKey, messy);
+    defaults.set(SettingsKeys::reviewUseDays.name, messy);
     ReviewPromptCenter::noteUseDay(kNewYear);
-    EXPECT_EQ(defaults.object(ReviewPromptCenter::useDaysKey), messy);
+    EXPECT_EQ(defaults.object(SettingsKeys::reviewUseDays.name), messy);
 
     ReviewPromptCenter::noteUseDay(kNewYear + 86400);
     EXPECT_EQ(days(), (std::vector<std::string>{"2026-05-01", "2027-01-01", "2027-01-02"}));
@@ -85,8 +86,8 @@ TEST_F(UsageBookkeeping, TheEngagementCountStopsAtTheLargestInteger)
         {platform::PropertyValue(41.9), 42},
     };
     for (const auto& [stored, expected] : cases) {
-        defaults.set(ReviewPromptCenter::engagementCountKey, stored);
+        defaults.set(SettingsKeys::reviewEngagementCount.name, stored);
         ReviewPromptCenter::noteEngagement();
-        EXPECT_EQ(defaults.readInteger(ReviewPromptCenter::engagementCountKey).optional(), expected) << expected;
+        EXPECT_EQ(defaults.readInteger(SettingsKeys::reviewEngagementCount.name).optional(), expected) << expected;
     }
 }

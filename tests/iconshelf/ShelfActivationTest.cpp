@@ -2,6 +2,7 @@
 // bar borrowed for the menu and handed back when it closes, a refused item, and recovering an
 // application whose item the shelf did not list. Time is the virtual loop's.
 
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/PropertyValue.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
@@ -36,7 +37,7 @@ protected:
     /// with the native engine after a relaunch made its item anew.
     void recoverBackup(bool launchDuringWaits)
     {
-        defaults.set(StatusItemManager::userDefaultsKey,
+        defaults.set(SettingsKeys::tiers.name,
             PropertyValue(PropertyValue::Dictionary{{"com.example.backup", PropertyValue("always_hidden")}}));
         launch([](sim::Scenario& s) {
             s.menuBarFramework.present = true;
@@ -311,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosedWhileActivating, ::testing::Values(CloseDu
 // nothing, its three scans find nothing and the recovery says so once the last one is in.
 TEST_F(ShelfActivation, ARecoveryWhoseThreeScansFindNothingSaysNoIconWasFound)
 {
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         PropertyValue(PropertyValue::Dictionary{{"com.example.backup", PropertyValue("always_hidden")}}));
     launch([](sim::Scenario& s) { s.options.hiddenItemsReading = sim::HiddenItemsReading::absent; });
     clickArrow();
@@ -334,7 +335,7 @@ TEST_F(ShelfActivation, ARecoveryWhoseThreeScansFindNothingSaysNoIconWasFound)
 // outlast its 8 s: the deadline ends it, without waiting for the scans.
 TEST_F(ShelfActivation, ARecoveryWhoseScansOutlastTheEightSecondDeadlineEndsAtTheDeadline)
 {
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         PropertyValue(PropertyValue::Dictionary{{"com.example.backup", PropertyValue("always_hidden")}}));
     launch([](sim::Scenario& s) {
         s.menuBarFramework.present = true;
@@ -363,7 +364,7 @@ TEST_F(ShelfActivation, ARecoveryWhoseScansOutlastTheEightSecondDeadlineEndsAtTh
 // stops without a line and leaves both listed for the user to pick.
 TEST_F(ShelfActivation, ARecoveryThatFindsTwoItemsLeavesTheChoiceToTheUser)
 {
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         PropertyValue(PropertyValue::Dictionary{{"com.example.backup", PropertyValue("always_hidden")}}));
     launch([](sim::Scenario& s) {
         s.menuBarFramework.present = true;

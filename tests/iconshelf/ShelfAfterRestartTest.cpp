@@ -1,6 +1,7 @@
 // The Icon Shelf's tiers after a restart on the default laptop: the bar folds at once from the
 // length the run before stored and is never read open, yet each tier lists what it listed before.
 
+#include "app/SettingsKeys.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
@@ -147,7 +148,7 @@ TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpe
                   {"com.example.backup", PropertyValue(3)}, {"com.example.chat", PropertyValue("always_hidden")}}),
                  "observed zones skipped malformed entries count=2"}}) {
         SCOPED_TRACE(problem);
-        settings[std::string(ObservedZonesStore::key)] = stored;
+        settings[std::string(SettingsKeys::observedZones.name)] = stored;
         LaunchedRun restarted(settings);
         EXPECT_TRUE(restarted.program.log.contains("menubar", problem));
         const auto tiers = restarted.shelfTiers();
@@ -160,7 +161,7 @@ TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpe
         restarted.program.loop.advance(1);
         restarted.program.desktop.settle();
         EXPECT_EQ(StatusItemManager::shared().observedZones().at("com.example.tunnelvpn"), "always_visible");
-        EXPECT_EQ(restarted.program.defaults.readStringMap(ObservedZonesStore::key).value,
+        EXPECT_EQ(restarted.program.defaults.readStringMap(SettingsKeys::observedZones.name).value,
             StatusItemManager::shared().observedZones());
     }
 }

@@ -2,6 +2,7 @@
 // size and place, its keys, outside clicks, the rescans while it is open, closing, and the
 // "Show All & Identify" discovery in both modes. Time is the virtual loop's.
 
+#include "app/SettingsKeys.h"
 #include "guidance/StatusToastPresenter.h"
 #include "iconshelf/MenuBarAccessPanelLayout.h"
 #include "iconshelf/NativeStatusItemClick.h"
@@ -233,11 +234,11 @@ TEST_F(ShelfController, ShowWithATierSwitchesTheFilterAndARefusedBarOpensNothing
     EXPECT_EQ(model().selectedTier(), MenuBarAccessTier::hidden);
     EXPECT_EQ(model().query(), "");
     EXPECT_FALSE(model().keyboardSelectionID());
-    EXPECT_EQ(defaults.readString(MenuBarAccessModel::selectedTierKey).valueOr(""), "always_hidden");
+    EXPECT_EQ(defaults.readString(SettingsKeys::iconShelfTier.name).valueOr(""), "always_hidden");
     shelf().close();
 
     // Before onboarding the bar stays open with the coach and lends itself to nobody.
-    defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+    defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false));
     shelf().show(MenuBarAccessTier::folded);
     EXPECT_FALSE(shelf().active());
     EXPECT_FALSE(panel()->isVisible());
@@ -302,7 +303,7 @@ TEST_F(ShelfController, DiscoveryOnTheSeparatorsShowsEverythingScansThreeTimesAn
 
 TEST_F(ShelfController, DiscoveryWithTheEngineRevealsEachRunningOwnerWithASavedTierInOrder)
 {
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         PropertyValue(PropertyValue::Dictionary{{"com.example.stats", PropertyValue("always_hidden")},
             {"com.example.chat", PropertyValue("hidden")}, {"com.example.pomodoro", PropertyValue("hidden")}}));
     launch([](sim::Scenario& s) { s.menuBarFramework.present = true; });
@@ -324,7 +325,7 @@ TEST_F(ShelfController, DiscoveryWithTheEngineRevealsEachRunningOwnerWithASavedT
 
 TEST_F(ShelfController, DiscoveryWhoseRevealTheEngineCannotCarryOutFailsWithTheErrorLine)
 {
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         PropertyValue(PropertyValue::Dictionary{{"com.example.stats", PropertyValue("always_hidden")}}));
     launch([](sim::Scenario& s) { s.menuBarFramework.present = true; });
     clickArrow();

@@ -1,5 +1,6 @@
 #include "tests/iconshelf/ShelfDesktop.h"
 
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ class ShelfFilter : public ShelfDesktop {
 protected:
     void SetUp() override
     {
-        defaults.set(StatusItemManager::userDefaultsKey,
+        defaults.set(SettingsKeys::tiers.name,
             platform::PropertyValue::Dictionary{
                 {"com.example.alpha", "always_visible"},
                 {"com.example.beta", "hidden"},
@@ -147,20 +148,20 @@ TEST_F(ShelfTierSetting, StartsFromTheStoredRawValueAndStoresEveryChoice)
     };
     for (const auto& c : cases) {
         if (c.stored)
-            defaults.set(MenuBarAccessModel::selectedTierKey, *c.stored);
+            defaults.set(SettingsKeys::iconShelfTier.name, *c.stored);
         else
-            defaults.remove(MenuBarAccessModel::selectedTierKey);
+            defaults.remove(SettingsKeys::iconShelfTier.name);
         MenuBarAccessModel fresh(env);
         EXPECT_EQ(fresh.selectedTier(), c.tier);
         // Creating the model writes nothing.
-        EXPECT_EQ(defaults.object(MenuBarAccessModel::selectedTierKey), c.stored);
+        EXPECT_EQ(defaults.object(SettingsKeys::iconShelfTier.name), c.stored);
     }
 
     MenuBarAccessModel shelf(env);
     int told = 0;
     const auto subscription = shelf.onWillChange([&] { ++told; });
     shelf.setSelectedTier(MenuBarAccessTier::folded);
-    EXPECT_EQ(defaults.readString(MenuBarAccessModel::selectedTierKey).value, "hidden");
+    EXPECT_EQ(defaults.readString(SettingsKeys::iconShelfTier.name).value, "hidden");
     EXPECT_EQ(told, 1);
     EXPECT_EQ(shelf.viewportWidth(), 480);
 }

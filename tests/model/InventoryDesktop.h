@@ -2,6 +2,7 @@
 
 #include "app/NotificationNames.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "model/NewAppLaunchSeam.h"
 #include "model/PlacementGuideSeam.h"
 #include "model/StatusBarSeam.h"
@@ -110,7 +111,7 @@ protected:
     InventoryFixture()
     {
         env.install<StatusBarSeam>(bar);
-        defaults.set(OnboardingStore::finishedKey, true);
+        defaults.set(SettingsKeys::onboardingFinished.name, true);
         auto& center = env.notifications();
         m_observers.push_back(center.addObserver(std::string(NotificationNames::menuBarCatalogDidChange),
             [this](const platform::Notification&) { ++catalogPosts; }));
@@ -147,7 +148,7 @@ protected:
     }
     std::optional<std::string> savedTier(std::string_view bundleID) const
     {
-        auto tiers = defaults.readStringMap(StatusItemManager::userDefaultsKey);
+        auto tiers = defaults.readStringMap(SettingsKeys::tiers.name);
         auto it = tiers.value.find(std::string(bundleID));
         return it == tiers.value.end() ? std::nullopt : std::optional<std::string>(it->second);
     }

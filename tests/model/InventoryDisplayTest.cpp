@@ -1,6 +1,7 @@
 #include "tests/model/InventoryDesktop.h"
 #include "tests/model/ModelDesktop.h"
 
+#include "app/SettingsKeys.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/MenuBarSectionCounts.h"
 #include "model/StatusBarSeam.h"
@@ -118,8 +119,8 @@ TEST_F(InventoryDisplay, AnUnreadableBarKeepsTheZonesLastSeen)
 TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)
 {
     start();
-    defaults.set(StatusItemManager::userDefaultsKey,
-        platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
+    defaults.set(
+        SettingsKeys::tiers.name, platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
     installScreen();
     inventory().refreshObservedZones();
 
@@ -135,8 +136,7 @@ TEST_F(InventoryDisplay, DisplayedTierFollowsTheIconsPlaceWithoutTheEngine)
 TEST_F(InventoryDisplay, DisplayedTierIsTheChosenOneWithTheEngine)
 {
     start(27, true);
-    defaults.set(StatusItemManager::userDefaultsKey,
-        platform::PropertyValue::Dictionary{{"com.example.stats", "always_hidden"}});
+    defaults.set(SettingsKeys::tiers.name, platform::PropertyValue::Dictionary{{"com.example.stats", "always_hidden"}});
     installScreen();
     inventory().refreshObservedZones();
     ASSERT_EQ(inventory().observedZones().at("com.example.stats"), "always_visible");
@@ -169,8 +169,7 @@ TEST_F(InventoryDisplay, ZonesPageAndRulesListFollowEngineVersionAndCatalog)
     EXPECT_FALSE(manager.includesMenuBarRule(*item("com.example.stats")));
     EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.quiet")));
     // A saved tier always counts.
-    defaults.set(
-        StatusItemManager::userDefaultsKey, platform::PropertyValue::Dictionary{{"com.example.stats", "hidden"}});
+    defaults.set(SettingsKeys::tiers.name, platform::PropertyValue::Dictionary{{"com.example.stats", "hidden"}});
     manager.scanRunningApplications();
     EXPECT_TRUE(manager.includesMenuBarRule(*item("com.example.stats")));
 }

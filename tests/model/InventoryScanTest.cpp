@@ -1,5 +1,6 @@
 #include "tests/model/InventoryDesktop.h"
 
+#include "app/SettingsKeys.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/WorkspaceActivityClock.h"
 #include "platform/Workspace.h"
@@ -106,8 +107,8 @@ TEST_F(InventoryScan, RecordsCarryTierPinRecommendationAndCatalogSection)
     });
     scenario.apps[0].icon = "ten";
     desktop.load(scenario);
-    defaults.set(StatusItemManager::pinsKey, platform::PropertyValue::stringArray({"COM.EXAMPLE.PINNED"}));
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::pins.name, platform::PropertyValue::stringArray({"COM.EXAMPLE.PINNED"}));
+    defaults.set(SettingsKeys::tiers.name,
         platform::PropertyValue::Dictionary{
             {"com.example.saved", "always_hidden"}, {"com.example.badtier", "Always_Hidden"}});
 
@@ -161,7 +162,7 @@ TEST_F(InventoryScan, HelperInsideAnotherApplicationShowsItsHostsIcon)
 TEST_F(InventoryScan, MalformedSavedTierCostsOnlyItself)
 {
     desktop.load(inventoryScenario({inventoryApp("com.example.one", "One"), inventoryApp("com.example.two", "Two")}));
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         platform::PropertyValue::Dictionary{
             {"com.example.one", "always_hidden"},
             {"com.example.two", int64_t{3}},
@@ -184,27 +185,27 @@ TEST_F(InventoryScan, FirstScanSeedsTheKnownListInCatalogOrderAndLaterScansSortI
     late.running = false;
     desktop.load(inventoryScenario({inventoryApp("com.example.zeta", "Zeta"), inventoryApp("com.example.beta", "Beta"),
         inventoryApp("com.example.editor", "Editor", Activation::regular), late}));
-    EXPECT_FALSE(defaults.has(StatusItemManager::knownBundleIdsKey));
+    EXPECT_FALSE(defaults.has(SettingsKeys::knownApplications.name));
 
     EXPECT_TRUE(inventory().inventorySeeded());
     // Catalog order, and only the participating applications; nothing to announce.
     const std::vector<std::string> first = {"com.example.beta", "com.example.zeta"};
-    EXPECT_EQ(storedList(StatusItemManager::knownBundleIdsKey), first);
-    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), first);
+    EXPECT_EQ(storedList(SettingsKeys::knownApplications.name), first);
+    EXPECT_EQ(storedList(SettingsKeys::noticedApplications.name), first);
 
     desktop.launch("com.example.Late");
     const std::vector<std::string> later = {"com.example.beta", "com.example.late", "com.example.zeta"};
-    EXPECT_EQ(storedList(StatusItemManager::knownBundleIdsKey), later);
-    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), later);
+    EXPECT_EQ(storedList(SettingsKeys::knownApplications.name), later);
+    EXPECT_EQ(storedList(SettingsKeys::noticedApplications.name), later);
     EXPECT_TRUE(inventory().launchNoticeAlreadySeen("COM.EXAMPLE.LATE"));
 }
 
 TEST_F(InventoryScan, StoredListsLoadLowerCasedAndKeepTheirGoodEntries)
 {
     desktop.load(inventoryScenario({}));
-    defaults.set(StatusItemManager::knownBundleIdsKey,
+    defaults.set(SettingsKeys::knownApplications.name,
         platform::PropertyValue::Array{"X.Y.App", "x.y.app", int64_t{7}, "com.example.Old"});
-    defaults.set(StatusItemManager::seenNoticeKey, "not a list");
+    defaults.set(SettingsKeys::noticedApplications.name, "not a list");
 
     EXPECT_TRUE(inventory().inventorySeeded());
     EXPECT_EQ(inventory().knownBundleIds(), (StatusItemManager::BundleIDSet{"com.example.old", "x.y.app"}));
@@ -213,20 +214,20 @@ TEST_F(InventoryScan, StoredListsLoadLowerCasedAndKeepTheirGoodEntries)
     EXPECT_TRUE(log.contains("menubar", "inventory noticed list ignored stored value of type string"));
     // No application passed: both lists are still written, and the change posted.
     EXPECT_EQ(
-        storedList(StatusItemManager::knownBundleIdsKey), (std::vector<std::string>{"com.example.old", "x.y.app"}));
-    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), std::vector<std::string>{});
+        storedList(SettingsKeys::knownApplications.name), (std::vector<std::string>{"com.example.old", "x.y.app"}));
+    EXPECT_EQ(storedList(SettingsKeys::noticedApplications.name), std::vector<std::string>{});
     EXPECT_EQ(catalogPosts, 1);
 }
 
 TEST_F(InventoryScan, StoredEmptyKnownListMeansSeeded)
 {
     desktop.load(inventoryScenario({inventoryApp("com.example.a", "Zeta"), inventoryApp("com.example.z", "Alpha")}));
-    defaults.set(StatusItemManager::knownBundleIdsKey, platform::PropertyValue::Array{});
+    defaults.set(SettingsKeys::knownApplications.name, platform::PropertyValue::Array{});
     EXPECT_TRUE(inventory().inventorySeeded());
     // Not a first scan: the lists come back sorted, not in catalog order.
     const std::vector<std::string> sorted = {"com.example.a", "com.example.z"};
-    EXPECT_EQ(storedList(StatusItemManager::knownBundleIdsKey), sorted);
-    EXPECT_EQ(storedList(StatusItemManager::seenNoticeKey), sorted);
+    EXPECT_EQ(storedList(SettingsKeys::knownApplications.name), sorted);
+    EXPECT_EQ(storedList(SettingsKeys::noticedApplications.name), sorted);
     EXPECT_EQ(listed(), (std::vector<std::string>{"com.example.z", "com.example.a"}));
 }
 
@@ -234,7 +235,7 @@ TEST_F(InventoryScan, PinListIsReadAtEveryScan)
 {
     desktop.load(inventoryScenario({inventoryApp("com.example.a", "A"), inventoryApp("com.example.b", "B")}));
     EXPECT_EQ(listed(), (std::vector<std::string>{"com.example.a", "com.example.b"}));
-    defaults.set(StatusItemManager::pinsKey, platform::PropertyValue::stringArray({"com.example.B"}));
+    defaults.set(SettingsKeys::pins.name, platform::PropertyValue::stringArray({"com.example.B"}));
     EXPECT_TRUE(inventory().loadPins().count("com.example.b"));
     inventory().scanRunningApplications();
     EXPECT_EQ(listed(), (std::vector<std::string>{"com.example.b", "com.example.a"}));
@@ -266,12 +267,12 @@ TEST_F(InventoryScan, RescanKeepsItsRecordsOnlyWhileNothingItReadsChanged)
     const std::vector<Change> changes = {
         {"a tier saved",
             [&] {
-                defaults.set(StatusItemManager::userDefaultsKey,
-                    platform::PropertyValue::Dictionary{{"com.example.a", "always_hidden"}});
+                defaults.set(
+                    SettingsKeys::tiers.name, platform::PropertyValue::Dictionary{{"com.example.a", "always_hidden"}});
             },
             ItemCategory::alwaysHidden, false},
         {"a pin",
-            [&] { defaults.set(StatusItemManager::pinsKey, platform::PropertyValue::stringArray({"com.example.a"})); },
+            [&] { defaults.set(SettingsKeys::pins.name, platform::PropertyValue::stringArray({"com.example.a"})); },
             ItemCategory::alwaysHidden, true},
         {"a tier previewed", [&] { manager.prepareTierGuide("com.example.a", ItemCategory::alwaysVisible); },
             ItemCategory::alwaysHidden, true},

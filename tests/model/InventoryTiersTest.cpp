@@ -1,6 +1,7 @@
 #include "tests/model/InventoryDesktop.h"
 
 #include "app/LocalizationManager.h"
+#include "app/SettingsKeys.h"
 #include "guidance/ReviewPromptCenter.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ std::vector<sim::AppSetup> tierApps()
 
 int64_t engagements(const platform::UserDefaults& defaults)
 {
-    return defaults.readInteger(ReviewPromptCenter::engagementCountKey).valueOr(0);
+    return defaults.readInteger(SettingsKeys::reviewEngagementCount.name).valueOr(0);
 }
 
 } // namespace
@@ -35,8 +36,8 @@ protected:
     void start(bool nativeEngine)
     {
         desktop.load(inventoryScenario(tierApps(), nativeEngine));
-        defaults.set(StatusItemManager::userDefaultsKey,
-            platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
+        defaults.set(
+            SettingsKeys::tiers.name, platform::PropertyValue::Dictionary{{"com.example.weather", "always_hidden"}});
         inventory();
     }
 
@@ -199,7 +200,7 @@ TEST_F(InventoryTiers, ChangeNoGuideSessionTakesIsRevertedVisibly)
 TEST_F(InventoryTiers, OnboardingGateRefusesEveryChoice)
 {
     start(true);
-    defaults.set(OnboardingStore::finishedKey, false);
+    defaults.set(SettingsKeys::onboardingFinished.name, false);
     choose("com.example.Stats", ItemCategory::alwaysHidden);
     EXPECT_EQ(item("com.example.Stats")->category(), ItemCategory::hidden);
     EXPECT_FALSE(inventory().statusToast());
@@ -235,21 +236,21 @@ TEST_F(InventoryTiers, DragConfirmationStoresEvenForApplicationsNotRunning)
 TEST_F(InventoryTiers, WritingATierKeepsEntriesTheReaderSkipped)
 {
     desktop.load(inventoryScenario(tierApps(), true));
-    defaults.set(StatusItemManager::userDefaultsKey,
+    defaults.set(SettingsKeys::tiers.name,
         platform::PropertyValue::Dictionary{
             {"com.example.weather", "always_hidden"},
             {"com.example.odd", platform::PropertyValue::Array{}},
         });
     EXPECT_EQ(item("com.example.weather")->category(), ItemCategory::alwaysHidden);
     choose("com.example.Stats", ItemCategory::alwaysHidden);
-    const auto stored = defaults.readDictionary(StatusItemManager::userDefaultsKey);
+    const auto stored = defaults.readDictionary(SettingsKeys::tiers.name);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value.size(), 3u);
     EXPECT_EQ(stored.value.at("com.example.weather"), platform::PropertyValue("always_hidden"));
     EXPECT_EQ(stored.value.at("com.example.odd"), platform::PropertyValue(platform::PropertyValue::Array{}));
 
     // A stored value that is no dictionary at all cannot hold tiers: it is replaced, and said so.
-    defaults.set(StatusItemManager::userDefaultsKey, "garbage");
+    defaults.set(SettingsKeys::tiers.name, "garbage");
     choose("com.example.weather", ItemCategory::hidden);
     EXPECT_EQ(savedTier("com.example.weather"), "hidden");
     EXPECT_TRUE(log.contains("menubar", "saved tiers replaced stored value of type string"));

@@ -1,3 +1,4 @@
+#include "app/SettingsKeys.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "model/PlacementPolicy.h"
 #include "tests/support/EnvironmentFixture.h"
@@ -79,8 +80,8 @@ TEST_F(PlacementLedger, RelaunchOfAPinnedAppDisplacesItOnceAndIsStored)
             "tovalin placement confirm bundle=com.example.menu category=always_visible",
             "tovalin placement displace bundle=com.example.menu reason=relaunch",
         }));
-    EXPECT_EQ(defaults.object(MenuBarPlacementLedger::seatedKey), PropertyValue(PropertyValue::Dictionary{}));
-    EXPECT_EQ(defaults.object(MenuBarPlacementLedger::attentionKey), PropertyValue::stringArray({"com.example.menu"}));
+    EXPECT_EQ(defaults.object(SettingsKeys::placementSeated.name), PropertyValue(PropertyValue::Dictionary{}));
+    EXPECT_EQ(defaults.object(SettingsKeys::placementAttention.name), PropertyValue::stringArray({"com.example.menu"}));
 }
 
 TEST_F(PlacementLedger, EveryOperationPublishesAndStoresEvenWithoutAChange)
@@ -91,8 +92,8 @@ TEST_F(PlacementLedger, EveryOperationPublishesAndStoresEvenWithoutAChange)
     ledger().confirm("", ItemCategory::hidden);
     ledger().noteLaunched(std::nullopt);
     EXPECT_EQ(before.size(), 2u);
-    EXPECT_TRUE(defaults.has(MenuBarPlacementLedger::seatedKey));
-    EXPECT_TRUE(defaults.has(MenuBarPlacementLedger::attentionKey));
+    EXPECT_TRUE(defaults.has(SettingsKeys::placementSeated.name));
+    EXPECT_TRUE(defaults.has(SettingsKeys::placementAttention.name));
     EXPECT_EQ(ledgerLines(), std::vector<std::string>{"tovalin placement confirm bundle= category=hidden"});
 }
 
@@ -124,9 +125,9 @@ TEST_F(PlacementLedger, LoadsStoredStateButNotTheRelaunchWait)
 
 TEST_F(PlacementLedger, MalformedStoredEntriesAreSkippedAndLoggedNotAllLost)
 {
-    defaults.set(MenuBarPlacementLedger::seatedKey,
+    defaults.set(SettingsKeys::placementSeated.name,
         PropertyValue::Dictionary{{"a.good", "hidden"}, {"b.bad", 7}, {"c.good", "always_visible"}});
-    defaults.set(MenuBarPlacementLedger::attentionKey, PropertyValue::Array{"x.one", true, "x.two"});
+    defaults.set(SettingsKeys::placementAttention.name, PropertyValue::Array{"x.one", true, "x.two"});
     auto& loaded = ledger();
     EXPECT_EQ(loaded.snapshot().confirmed,
         (std::map<std::string, std::string>{{"a.good", "hidden"}, {"c.good", "always_visible"}}));
@@ -136,13 +137,13 @@ TEST_F(PlacementLedger, MalformedStoredEntriesAreSkippedAndLoggedNotAllLost)
 
     // The next write keeps the good entries.
     loaded.confirm("d.new", ItemCategory::alwaysHidden);
-    EXPECT_EQ(defaults.readStringMap(MenuBarPlacementLedger::seatedKey).value.size(), 3u);
+    EXPECT_EQ(defaults.readStringMap(SettingsKeys::placementSeated.name).value.size(), 3u);
 }
 
 TEST_F(PlacementLedger, StoredValuesOfAnotherKindLoadEmptyWithALogLine)
 {
-    defaults.set(MenuBarPlacementLedger::seatedKey, "oops");
-    defaults.set(MenuBarPlacementLedger::attentionKey, 3);
+    defaults.set(SettingsKeys::placementSeated.name, "oops");
+    defaults.set(SettingsKeys::placementAttention.name, 3);
     EXPECT_EQ(ledger().snapshot(), PlacementLedgerSnapshot{});
     EXPECT_TRUE(log.contains("menubar", "ignored stored confirmations of type string"));
     EXPECT_TRUE(log.contains("menubar", "ignored stored attention of type integer"));

@@ -2,6 +2,7 @@
 
 #include "platform/SettingsMerge.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 #include "tests/support/TemporaryFolder.h"
@@ -122,10 +123,11 @@ TEST_F(TwoStoresOnOneFile, ObserversHearEveryKeyAWriteTookFromTheOther)
     const tovalin::OnboardingStore::FinishedWatch coachFinished(b);
     std::map<std::string, int> heard;
     std::vector<Subscription> observations;
-    for (const char* key : {"removed", "tab", "zone", "language", tovalin::OnboardingStore::finishedKey.data()})
+    for (const char* key :
+        {"removed", "tab", "zone", "language", tovalin::SettingsKeys::onboardingFinished.name.data()})
         observations.push_back(b.observe(key, [&heard, key] { ++heard[key]; }));
 
-    a.set(tovalin::OnboardingStore::finishedKey, true);
+    a.set(tovalin::SettingsKeys::onboardingFinished.name, true);
     a.set("tab", 2);
     a.remove("removed");
     EXPECT_FALSE(coachFinished.isFinished()) << "nothing reached b yet";
@@ -133,8 +135,8 @@ TEST_F(TwoStoresOnOneFile, ObserversHearEveryKeyAWriteTookFromTheOther)
 
     EXPECT_TRUE(coachFinished.isFinished());
     EXPECT_EQ(heard,
-        (std::map<std::string, int>{
-            {"language", 1}, {"removed", 1}, {"tab", 1}, {std::string(tovalin::OnboardingStore::finishedKey), 1}}))
+        (std::map<std::string, int>{{"language", 1}, {"removed", 1}, {"tab", 1},
+            {std::string(tovalin::SettingsKeys::onboardingFinished.name), 1}}))
         << "each key the other changed once, b's own change once, an unchanged key never";
     EXPECT_EQ(b.object("tab"), PropertyValue(2));
     EXPECT_FALSE(b.object("removed").has_value());

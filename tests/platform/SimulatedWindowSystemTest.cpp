@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,44 @@ TEST_F(SimulatedWindowSystemTest, WindowsThatHideOnDeactivationFollowThePrograms
 
     desktop.workspace().activateCurrentApplication(true);
     EXPECT_TRUE(hiding->isVisible());
+}
+
+TEST_F(SimulatedWindowSystemTest, ObserversHearOfMovesSizesShowingAndHidingButNotOfWhatStaysTheSame)
+{
+    desktop.workspace().activateCurrentApplication(true);
+    auto window = panel();
+    std::vector<std::string> heard;
+    const auto frames = windows.onWindowDidChangeFrame([&](const platform::Window& w) {
+        EXPECT_EQ(&w, window.get());
+        heard.push_back("frame");
+    });
+    const auto shows = windows.onWindowDidChangeVisibility(
+        [&](const platform::Window& w) { heard.push_back(w.isVisible() ? "shown" : "hidden"); });
+
+    const Point moved{120, 100};
+    const Size smaller{200, 50};
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"the same origin", [&] { window->setFrameOrigin(window->frame().origin); }, {}},
+        {"a move", [&] { window->setFrameOrigin(moved); }, {"frame"}},
+        {"a new size", [&] { window->setContentSize(smaller); }, {"frame"}},
+        {"a title bar", [&] { window->setStyleMask(Style::titled); }, {"frame"}},
+        {"ordered front", [&] { window->orderFrontRegardless(); }, {"shown"}},
+        {"ordered front again", [&] { window->makeKeyAndOrderFront(); }, {}},
+        {"another application active", [&] { EXPECT_TRUE(desktop.activate("com.example.files")); }, {"hidden"}},
+        {"this one active again", [&] { desktop.workspace().activateCurrentApplication(true); }, {"shown"}},
+        {"closed", [&] { window->close(); }, {"hidden"}},
+        {"ordered out when hidden", [&] { window->orderOut(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        heard.clear();
+        c.apply();
+        EXPECT_EQ(heard, c.heard);
+    }
 }
 
 TEST_F(SimulatedWindowSystemTest, FrontToBackByLevelThenByOrderingAndClicksPassIgnoringWindows)

@@ -1,6 +1,7 @@
 #include "preferences/views/GeneralSettingsView.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/qt/SwitchControl.h"
 #include "tests/preferences/PreferencesFixture.h"
@@ -180,7 +181,7 @@ TEST_F(GeneralSettingsViewTest, TheNoticeSwitchReadsOnWhenAbsentAndStoresWhatItS
     EXPECT_TRUE(notices->isChecked());
     notices->click();
     settle();
-    EXPECT_EQ(defaults.readBool(StatusItemManager::noticesEnabledKey).valueOr(true), false);
+    EXPECT_EQ(defaults.readBool(SettingsKeys::newAppNotices.name).valueOr(true), false);
     EXPECT_FALSE(StatusItemManager::shared().noticesEnabled());
 }
 
@@ -191,7 +192,7 @@ TEST_F(GeneralSettingsViewTest, TheSwitchTurnsOverByAClickTheKeyboardAndAccessib
     open();
     auto* notices = dynamic_cast<qt::SwitchControl*>(button("Notice when a new app launches"));
     ASSERT_TRUE(notices);
-    auto stored = [&] { return defaults.readBool(StatusItemManager::noticesEnabledKey).valueOr(true); };
+    auto stored = [&] { return defaults.readBool(SettingsKeys::newAppNotices.name).valueOr(true); };
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notices);
     ASSERT_TRUE(accessible && accessible->actionInterface());
     EXPECT_EQ(accessible->role(), QAccessible::CheckBox);

@@ -3,6 +3,7 @@
 // placeholders, mnemonics or emoji it holds.
 
 #include "app/LocalizationManager.h"
+#include "app/SettingsKeys.h"
 #include "app/views/ElidedLabel.h"
 #include "app/views/NoticeView.h"
 #include "guidance/NewAppLaunchCenter.h"
@@ -116,8 +117,7 @@ protected:
             scenario.apps.push_back(app);
             savedTiers.emplace(agentID(hostile), platform::PropertyValue(std::string(rawValue(ItemCategory::hidden))));
         }
-        scenario.ownDefaults.emplace(
-            std::string(StatusItemManager::userDefaultsKey), platform::PropertyValue(savedTiers));
+        scenario.ownDefaults.emplace(std::string(SettingsKeys::tiers.name), platform::PropertyValue(savedTiers));
     }
     /// Of another maker, so that no family rule takes it for the application's own helper.
     static std::string agentID(const Hostile& hostile)

@@ -1,6 +1,7 @@
 #include "app/HotkeyManager.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/preferences/PreferencesFixture.h"
 
@@ -48,7 +49,7 @@ TEST_F(ShortcutsSettingsViewTest, ChangeRecordsANewChordThatIsStoredAndRegistere
     settle();
     EXPECT_TRUE(shows("⌃⌥K"));
     EXPECT_EQ(registeredKeyCodes(), std::vector<uint16_t>{40});
-    EXPECT_TRUE(defaults.has(HotkeyManager::deepDefaultsKey));
+    EXPECT_TRUE(defaults.has(SettingsKeys::deepHotkey.name));
 
     // A key outside A–Z shows its code.
     click("Change");

@@ -2,6 +2,7 @@
 // same machine: the simulated desktop keeps other applications' item positions as the real system
 // does, and the program folds the bar around them.
 
+#include "app/SettingsKeys.h"
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
 #include "tests/support/ProgramLife.h"
@@ -63,9 +64,10 @@ TEST_F(ArrangementAfterRestart, AnIconDraggedIntoThePinnedZoneStaysInViewOnTheFo
     }
 
     // A fold that follows the drag at once leaves the zone it was last seen in before the drag.
-    auto zones = *settings.at(std::string(ObservedZonesStore::key)).getIf<platform::PropertyValue::Dictionary>();
+    auto zones
+        = *settings.at(std::string(SettingsKeys::observedZones.name)).getIf<platform::PropertyValue::Dictionary>();
     zones["com.example.musicmini"] = platform::PropertyValue("hidden");
-    settings[std::string(ObservedZonesStore::key)] = platform::PropertyValue(zones);
+    settings[std::string(SettingsKeys::observedZones.name)] = platform::PropertyValue(zones);
 
     testing::ProgramLife restarted(settings, sim::defaultScenario(), kept);
     restarted.launch();

@@ -2,6 +2,7 @@
 
 #include "app/DistributionPolicy.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 
@@ -245,7 +246,7 @@ void ProgramConsole::storeOnboarding(bool finished)
 {
     const auto file = settingsFile();
     platform::PlistUserDefaults stored(file, [](const std::string& message) { FAIL() << message; });
-    stored.set(OnboardingStore::finishedKey, platform::PropertyValue(finished));
+    stored.set(SettingsKeys::onboardingFinished.name, platform::PropertyValue(finished));
     ASSERT_TRUE(fs::exists(file));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/LocalizationManager.h"
 #include "app/PreferenceTab.h"
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
@@ -110,7 +111,7 @@ TEST_P(ProgramOverOutsideData, WritesWhatItReadsBackAtTheNextStart)
         // As an earlier version left them, whatever their length.
         fs::create_directories(settingsFile().parent_path());
         std::ofstream(settingsFile(), std::ios::binary)
-            << platform::encodePlist({{std::string(StatusItemManager::userDefaultsKey), tiers}});
+            << platform::encodePlist({{std::string(SettingsKeys::tiers.name), tiers}});
     }
 
     for (int start = 1; start <= 2; ++start) {
@@ -128,14 +129,14 @@ TEST_P(ProgramOverOutsideData, WritesWhatItReadsBackAtTheNextStart)
     std::string whyNot;
     const auto stored = platform::decodePlist(readAll(settingsFile()), &whyNot);
     ASSERT_TRUE(stored) << whyNot;
-    const auto known = stored->find(StatusItemManager::knownBundleIdsKey);
+    const auto known = stored->find(SettingsKeys::knownApplications.name);
     ASSERT_NE(known, stored->end());
     const auto* ids = known->second.getIf<PropertyValue::Array>();
     ASSERT_NE(ids, nullptr);
     const bool kept = data.identifierLength <= platform::kLongestStoredText;
     EXPECT_EQ(ids->size(), kept ? static_cast<size_t>(data.applications) : 0u);
     if (!tiers.empty()) {
-        const auto saved = stored->find(StatusItemManager::userDefaultsKey);
+        const auto saved = stored->find(SettingsKeys::tiers.name);
         ASSERT_NE(saved, stored->end());
         const auto* entries = saved->second.getIf<PropertyValue::Dictionary>();
         ASSERT_NE(entries, nullptr);
@@ -215,10 +216,10 @@ void chooseJapanese(HeadlessProgram& program)
 
 std::string shortStringsBeside(const PropertyValue::Dictionary& tiers)
 {
-    std::string xml = "<plist><dict><key>" + std::string(StatusItemManager::knownBundleIdsKey) + "</key><array>";
+    std::string xml = "<plist><dict><key>" + std::string(SettingsKeys::knownApplications.name) + "</key><array>";
     for (int i = 0; i < 70'000; ++i)
         xml += "<string>com.example.app" + std::to_string(i) + "</string>";
-    xml += "</array><key>" + std::string(StatusItemManager::userDefaultsKey) + "</key><dict>";
+    xml += "</array><key>" + std::string(SettingsKeys::tiers.name) + "</key><dict>";
     for (const auto& [bundle, tier] : tiers)
         xml += "<key>" + bundle + "</key><string>" + *tier.getIf<std::string>() + "</string>";
     return xml + "</dict><key>com.zellaklabs.tovalin.onboarding.v1</key><true/></dict></plist>";
@@ -246,7 +247,7 @@ TEST_P(ProgramOverAFileTheWriterWouldRefuse, KeepsTheRestAndSavesAChange)
     {
         HeadlessProgram program(home);
         chooseJapanese(program);
-        ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == PropertyValue("ja"); }))
+        ASSERT_TRUE(program.waitUntil([&] { return stored(SettingsKeys::language.name) == PropertyValue("ja"); }))
             << program.err.substr(0, 4000);
         program.send("quit");
         EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
@@ -260,9 +261,9 @@ TEST_P(ProgramOverAFileTheWriterWouldRefuse, KeepsTheRestAndSavesAChange)
     second.closeInput();
     EXPECT_EQ(second.waitForExit(), 0) << second.err.substr(0, 4000);
     EXPECT_EQ(second.err.find("left out"), std::string::npos) << second.err.substr(0, 4000);
-    EXPECT_EQ(stored(LocalizationManager::languageKey), PropertyValue("ja"));
+    EXPECT_EQ(stored(SettingsKeys::language.name), PropertyValue("ja"));
     if (kind == "xml") {
-        EXPECT_EQ(stored(StatusItemManager::userDefaultsKey), PropertyValue(tiers));
+        EXPECT_EQ(stored(SettingsKeys::tiers.name), PropertyValue(tiers));
     }
     EXPECT_TRUE(setAside(settingsFile().parent_path()).empty());
 }
@@ -286,12 +287,12 @@ TEST_P(TwoProgramsOnOneFolder, KeepEachOthersChanges)
             << program->err.substr(0, 4000);
 
     chooseJapanese(first);
-    ASSERT_TRUE(first.waitUntil([&] { return stored(LocalizationManager::languageKey) == PropertyValue("ja"); }))
+    ASSERT_TRUE(first.waitUntil([&] { return stored(SettingsKeys::language.name) == PropertyValue("ja"); }))
         << first.err.substr(0, 4000);
     for (const char* line : {"reopen", "wait 0.5", "press \"Menu Bar Items\""})
         second.send(line);
     const PropertyValue itemsTab(rawValue(PreferenceTab::items));
-    ASSERT_TRUE(second.waitUntil([&] { return stored(kPreferenceTabDefaultsKey) == itemsTab; }))
+    ASSERT_TRUE(second.waitUntil([&] { return stored(SettingsKeys::preferenceTab.name) == itemsTab; }))
         << second.err.substr(0, 4000);
 
     const bool firstQuitsFirst = GetParam();
@@ -299,8 +300,8 @@ TEST_P(TwoProgramsOnOneFolder, KeepEachOthersChanges)
         program->send("quit");
         EXPECT_EQ(program->waitForExit(), 0) << program->err.substr(0, 4000);
     }
-    EXPECT_EQ(stored(LocalizationManager::languageKey), PropertyValue("ja"));
-    EXPECT_EQ(stored(kPreferenceTabDefaultsKey), itemsTab);
+    EXPECT_EQ(stored(SettingsKeys::language.name), PropertyValue("ja"));
+    EXPECT_EQ(stored(SettingsKeys::preferenceTab.name), itemsTab);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitOrder, TwoProgramsOnOneFolder, ::testing::Bool(),

@@ -3,6 +3,7 @@
 // at its start.
 
 #include "app/LocalizationManager.h"
+#include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/PlistCodec.h"
 #include "program/AppDelegate.h"
@@ -54,14 +55,14 @@ TEST_F(ProgramConsole, ALogNobodyReadsHoldsBackNeitherAChangeNorTheExit)
     for (const char* line : {"reopen", "wait 0.5", "press 日本語"})
         program.send(line);
     const platform::PropertyValue japanese("ja");
-    ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == japanese; }));
+    ASSERT_TRUE(program.waitUntil([&] { return stored(SettingsKeys::language.name) == japanese; }));
 
     const auto signalled = std::chrono::steady_clock::now();
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0);
     // The one bound here is what the program promises: out within 2 s of the signal.
     EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
-    EXPECT_EQ(stored(LocalizationManager::languageKey), japanese);
+    EXPECT_EQ(stored(SettingsKeys::language.name), japanese);
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
@@ -119,17 +120,17 @@ TEST_P(ProgramStartedWithClosedStreams, RunsKeepsAChangeAndQuitsOnSIGTERM)
             program.send("bar");
         for (const char* line : {"reopen", "wait 0.5", "press 日本語"})
             program.send(line);
-        ASSERT_TRUE(program.waitUntil([&] { return stored(LocalizationManager::languageKey) == japanese; }))
+        ASSERT_TRUE(program.waitUntil([&] { return stored(SettingsKeys::language.name) == japanese; }))
             << program.err.substr(0, 2000);
     } else {
         // Without a console the change is the start's own: what it stores once the bar is folded.
-        ASSERT_TRUE(program.waitUntil([&] { return stored(StatusItemManager::knownBundleIdsKey).has_value(); }))
+        ASSERT_TRUE(program.waitUntil([&] { return stored(SettingsKeys::knownApplications.name).has_value(); }))
             << program.err.substr(0, 2000);
     }
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 2000);
     if (hasInput) {
-        EXPECT_EQ(stored(LocalizationManager::languageKey), japanese);
+        EXPECT_EQ(stored(SettingsKeys::language.name), japanese);
     }
     if (std::find(closed.begin(), closed.end(), STDOUT_FILENO) == closed.end()) {
         EXPECT_EQ(splitLines(program.out).back(), AppDelegate::kExitBanner);

@@ -5,6 +5,7 @@
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 #include "platform/AtomicFile.h"
@@ -141,7 +142,7 @@ protected:
 TEST_F(StoredSettingsUnderKill, EveryKillLeavesTheOldOrANewFileWithEveryKey)
 {
     // A user who finished the first-launch coach, with settings the program must never lose.
-    platform::PropertyValue::Dictionary stored{{std::string(OnboardingStore::finishedKey), true}};
+    platform::PropertyValue::Dictionary stored{{std::string(SettingsKeys::onboardingFinished.name), true}};
     for (int i = 0; i < 40; ++i)
         stored.emplace("com.example.kept." + std::to_string(i), i);
     const std::string start = platform::encodePlist(stored);

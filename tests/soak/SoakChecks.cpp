@@ -1,7 +1,9 @@
 #include "tests/soak/SoakChecks.h"
 
+#include "app/SettingsKeys.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/NativeArrowCheck.h"
+#include "calibration/OwnItemOrderPolicy.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuideController.h"
 #include "iconshelf/ExternalMenuAccessSession.h"
@@ -9,12 +11,14 @@
 #include "model/NativeVisibilityEngine.h"
 #include "platform/PlistCodec.h"
 #include "statusbar/FoldPlaceholderController.h"
+#include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/IconShelfSeam.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/FoldPromise.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -207,6 +211,53 @@ Finding bookkeepingBounded(SoakWorld& world)
     return std::nullopt;
 }
 
+bool holdsKind(const platform::PropertyValue& value, SettingsKeys::Kind kind)
+{
+    using Kind = SettingsKeys::Kind;
+    switch (kind) {
+    case Kind::boolean:
+        return value.is<bool>();
+    case Kind::integer:
+        return value.is<int64_t>();
+    case Kind::number:
+        return value.is<int64_t>() || value.is<double>();
+    case Kind::string:
+        return value.is<std::string>();
+    case Kind::stringList: {
+        const auto* list = value.getIf<platform::PropertyValue::Array>();
+        return list && std::all_of(list->begin(), list->end(), [](const auto& entry) {
+            return entry.template is<std::string>();
+        });
+    }
+    case Kind::dictionary:
+        return value.is<platform::PropertyValue::Dictionary>();
+    }
+    return false;
+}
+
+/// Every key in the store is one the program declares, holding the kind declared for it, and a
+/// stored position is one of the program's own items: an undeclared name (a typo, a key added
+/// beside the declarations) or another kind is written by no reader's rules.
+Finding storedKeysDeclared(SoakWorld& world)
+{
+    static const std::set<std::string_view> ownItems{MenuBarVisibilityPolicy::toggleAutosaveName,
+        MenuBarVisibilityPolicy::foldSeparatorAutosaveName, MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName,
+        FoldPlaceholderPolicy::autosaveName};
+    for (const auto& [key, value] : world.defaults.snapshot()) {
+        const auto kind = SettingsKeys::declaredKind(key);
+        if (!kind)
+            return "the settings hold the undeclared key \"" + key + "\"";
+        if (!holdsKind(value, *kind))
+            return "the settings hold a value of type " + std::string(platform::kindName(value)) + " under \"" + key
+                + "\"";
+        const std::string_view name(key);
+        if (name.starts_with(SettingsKeys::ownItemPosition.name)
+            && !ownItems.contains(name.substr(SettingsKeys::ownItemPosition.name.size())))
+            return "the settings hold the position of an item not the program's: \"" + key + "\"";
+    }
+    return std::nullopt;
+}
+
 Finding settingsFileReadsBack(SoakWorld& world)
 {
     std::string whyNot;
@@ -242,7 +293,7 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
 {
     if (auto finding = nothingBorrowedOutlivesItsOwner(world, restSeconds))
         return finding;
-    for (auto check : {ownOrder, foldKeepsItsPromise, bookkeepingBounded, settingsFileReadsBack})
+    for (auto check : {ownOrder, foldKeepsItsPromise, bookkeepingBounded, settingsFileReadsBack, storedKeysDeclared})
         if (auto finding = check(world))
             return finding;
     const double quietSeconds = restSeconds - kRestMayStillBeBusy;
@@ -263,6 +314,8 @@ Finding checkAfterTerminate(SoakWorld& world)
     world.desktop.settle();
     if (world.desktop.statusBar().allowListFilter())
         return "the bar still shows only an allow-list after the program quit: " + world.desktop.menuBarText();
+    if (auto finding = storedKeysDeclared(world))
+        return finding;
     return settingsFileReadsBack(world);
 }
 

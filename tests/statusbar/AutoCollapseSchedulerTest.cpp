@@ -1,5 +1,6 @@
 #include "statusbar/AutoCollapseScheduler.h"
 
+#include "app/SettingsKeys.h"
 #include "platform/Event.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
 #include "tests/support/DesktopFixture.h"
@@ -109,13 +110,13 @@ TEST_F(AutoCollapse, TheDelayIsReadFromTheDefaultsAtEveryArming)
     };
     for (const auto& c : cases) {
         if (c.stored)
-            defaults.set(AutoCollapseScheduler::delayDefaultsKey, *c.stored);
+            defaults.set(SettingsKeys::autoCollapseDelay.name, *c.stored);
         else
-            defaults.remove(AutoCollapseScheduler::delayDefaultsKey);
+            defaults.remove(SettingsKeys::autoCollapseDelay.name);
         EXPECT_EQ(scheduler.configuredAutoCollapseDelay(), c.delay);
     }
 
-    defaults.set(AutoCollapseScheduler::delayDefaultsKey, PropertyValue(3.0));
+    defaults.set(SettingsKeys::autoCollapseDelay.name, PropertyValue(3.0));
     scheduler.scheduleAutoCollapseTimer();
     advanceTo(2.9);
     EXPECT_TRUE(bar.collapses.empty());

@@ -1,3 +1,4 @@
+#include "app/SettingsKeys.h"
 #include "model/PlacementGuideSeam.h"
 #include "statusbar/AutoCollapseScheduler.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
@@ -96,7 +97,7 @@ TEST_F(BarBorrowing, TheShelfIsRefusedWhileTheBarCannotCollapse)
 TEST_F(BarBorrowing, TheShelfIsRefusedBeforeOnboardingWithTheBarOpenAndTheCoachShown)
 {
     auto& bar = startBar();
-    defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+    defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false));
     EXPECT_FALSE(bar.beginIconBarAccess());
     EXPECT_EQ(coach->presented, 1);
     EXPECT_TRUE(bar.isDeepExpanded().get());

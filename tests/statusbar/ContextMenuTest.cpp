@@ -1,5 +1,6 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/PlacementGuideSeam.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
@@ -172,7 +173,7 @@ TEST_F(ContextMenu, KeyEquivalentsAndModifierMasks)
 TEST_F(ContextMenu, AHotKeyOffTheLetterKeysShowsNoKeyButKeepsItsModifiers)
 {
     constexpr uint16_t kF5 = 96;
-    defaults.set(HotkeyManager::deepDefaultsKey, HotkeyChord{kF5, Mod::command | Mod::option}.storedForm());
+    defaults.set(SettingsKeys::deepHotkey.name, HotkeyChord{kF5, Mod::command | Mod::option}.storedForm());
     auto& bar = startBar();
     const auto menu = StatusBarControllerTestSeam(bar).makeContextMenu();
     EXPECT_EQ(entry(*menu, "Show All").keyEquivalent, "");
@@ -270,12 +271,12 @@ TEST_F(ContextMenu, ShowAllCollapseAndArrangeWaitForOnboarding)
 {
     // The native engine would make Arrange open the preferences window; the gate comes first.
     auto& bar = startBar(27, true);
-    defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+    defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false));
     int presented = 0;
     for (auto title : {"Show All", "Collapse", "Arrange Menu Bar…"}) {
         OnboardingStore::finish();
         show(bar, P::collapsed);
-        defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+        defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false));
         log.clear();
         rightClick(bar, "tovalin_toggle", title);
         EXPECT_EQ(flags(bar), std::make_pair(true, true)) << title;

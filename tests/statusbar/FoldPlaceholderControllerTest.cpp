@@ -1,4 +1,5 @@
 #include "statusbar/FoldPlaceholderController.h"
+#include "app/SettingsKeys.h"
 #include "statusbar/FoldPlaceholderPlacementStore.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
@@ -124,10 +125,11 @@ TEST_F(FoldPlaceholder, AReadingBesideTheFoldIsKeptForTheNextRunAtTheSamePositio
     ASSERT_EQ(placeholder->placedBesideFold(), true);
     EXPECT_FALSE(read(12));
     EXPECT_TRUE(read(12));
-    EXPECT_FALSE(defaults.has(Store::key));
+    EXPECT_FALSE(defaults.has(SettingsKeys::placeholderBesideFold.name));
 
     log.clear();
-    defaults.set(Store::key, PropertyValue(PropertyValue::Dictionary{{"fold", PropertyValue("2")}}));
+    defaults.set(SettingsKeys::placeholderBesideFold.name,
+        PropertyValue(PropertyValue::Dictionary{{"fold", PropertyValue("2")}}));
     install();
     EXPECT_EQ(placeholder->placedBesideFold(), std::nullopt);
     EXPECT_TRUE(log.contains("menubar", "placeholder placement ignored stored positions"));

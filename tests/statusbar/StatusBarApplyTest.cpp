@@ -1,3 +1,4 @@
+#include "app/SettingsKeys.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseReason.h"
 #include "model/StatusItemManager.h"
@@ -215,7 +216,7 @@ TEST_F(StatusBarApply, AQuitWhileCollapsedOpensAQuietWindowThatEndsByForgettingT
     auto& bar = startRightOfOthers();
     show(bar, MenuBarPresentation::collapsed);
     CollapseCalibrationTestSeam::recordCollapseLength(bar.calibration(), 700, "com.example.files", true, 40.0);
-    ASSERT_TRUE(defaults.object(CalibrationMemoryStore::cliffGoodGapDefaultsKey));
+    ASSERT_TRUE(defaults.object(SettingsKeys::cliffGoodGap.name));
     log.clear();
 
     ASSERT_TRUE(desktop.quit("com.example.A"));
@@ -225,7 +226,7 @@ TEST_F(StatusBarApply, AQuitWhileCollapsedOpensAQuietWindowThatEndsByForgettingT
     EXPECT_EQ(count("menubar", "collapse rebaseline"), 0) << "the second quit restarted the window";
     loop.advance(0.2);
     EXPECT_EQ(count("menubar", "collapse rebaseline hold frontmost=com.example.files verified=none"), 1);
-    EXPECT_FALSE(defaults.object(CalibrationMemoryStore::cliffGoodGapDefaultsKey)) << "forgotten in the settings";
+    EXPECT_FALSE(defaults.object(SettingsKeys::cliffGoodGap.name)) << "forgotten in the settings";
 
     // A user's collapse cancels a window that is still open.
     ASSERT_TRUE(desktop.quit("com.example.C"));

@@ -1,5 +1,6 @@
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "model/StatusItemManager.h"
 #include "platform/Menu.h"
@@ -72,14 +73,14 @@ TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
     const std::string screen = "1512x982@0,0";
     PropertyValue::Dictionary perApp{
         {screen + "\tcom.example.files", PropertyValue(500.0)}, {screen + "\tcom.example.a", PropertyValue(20.0)}};
-    defaults.set(Store::cliffPerAppDefaultsKey, PropertyValue(perApp));
+    defaults.set(SettingsKeys::cliffPerApp.name, PropertyValue(perApp));
     PropertyValue::Dictionary badMinimum{{screen, PropertyValue("wide")}};
-    defaults.set(Store::cliffMinGoodDefaultsKey, PropertyValue(badMinimum));
+    defaults.set(SettingsKeys::cliffMinGood.name, PropertyValue(badMinimum));
     PropertyValue::Dictionary tails{{screen + "\tcom.example.files", PropertyValue(700.0)},
         {screen + "\tcom.example.b", PropertyValue(800.0)}, {"nowidth\tcom.example.c", PropertyValue(100.0)}};
-    defaults.set(Store::cliffFoldTailDefaultsKey, PropertyValue(tails));
-    defaults.set(Store::cliffScreenDefaultsKey, PropertyValue(screen));
-    defaults.set(Store::cliffLengthDefaultsKey, PropertyValue(700.0));
+    defaults.set(SettingsKeys::cliffFoldTail.name, PropertyValue(tails));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(screen));
+    defaults.set(SettingsKeys::cliffLength.name, PropertyValue(700.0));
 
     auto& calibration = start().calibration();
     EXPECT_EQ(calibration.collapseLength("com.example.files", calibration.lastMenusRoom("com.example.files")), 700)
@@ -92,11 +93,11 @@ TEST_F(StatusBarConstruction, RestoresOnlyCalibrationMemoryThatFitsTheScreen)
         log.contains("menubar", "cliff restore length=700 screen=1512x982@0,0 gap=-1 frontmost=com.example.files"));
     // The cleaned memory is written back: the length that hides nothing and the tails that do
     // not fit are gone.
-    EXPECT_EQ(defaults.readNumberMap(Store::cliffPerAppDefaultsKey).value,
+    EXPECT_EQ(defaults.readNumberMap(SettingsKeys::cliffPerApp.name).value,
         (std::map<std::string, double>{{screen + "\tcom.example.files", 500}}));
-    EXPECT_EQ(defaults.readNumberMap(Store::cliffFoldTailDefaultsKey).value,
+    EXPECT_EQ(defaults.readNumberMap(SettingsKeys::cliffFoldTail.name).value,
         (std::map<std::string, double>{{screen + "\tcom.example.files", 700}}));
-    EXPECT_FALSE(defaults.object(Store::cliffMinGoodDefaultsKey));
+    EXPECT_FALSE(defaults.object(SettingsKeys::cliffMinGood.name));
 }
 
 class StoredCliffRecord : public StatusBarConstruction,
@@ -105,10 +106,10 @@ class StoredCliffRecord : public StatusBarConstruction,
 TEST_P(StoredCliffRecord, OfAnotherArrangementOrThatHidesNothingIsNotRestored)
 {
     const auto [key, length] = GetParam();
-    defaults.set(CalibrationMemoryStore::cliffScreenDefaultsKey, PropertyValue(std::string(key)));
-    defaults.set(CalibrationMemoryStore::cliffLengthDefaultsKey, PropertyValue(length));
+    defaults.set(SettingsKeys::cliffScreen.name, PropertyValue(std::string(key)));
+    defaults.set(SettingsKeys::cliffLength.name, PropertyValue(length));
     EXPECT_FALSE(start().calibration().cliffRecordForThisArrangement());
-    EXPECT_EQ(defaults.readNumber(CalibrationMemoryStore::cliffLengthDefaultsKey).optional(), length)
+    EXPECT_EQ(defaults.readNumber(SettingsKeys::cliffLength.name).optional(), length)
         << "the stored record stays for a later launch";
 }
 

@@ -1,5 +1,6 @@
 #include "app/HotkeyManager.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "app/ShortcutsActions.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
@@ -35,7 +36,7 @@ protected:
         placeOwnItemsRightOfOthers();
         return start();
     }
-    void unfinishOnboarding() { defaults.set(OnboardingStore::finishedKey, PropertyValue(false)); }
+    void unfinishOnboarding() { defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false)); }
     /// Drags the divider right of the arrow: the own order then reads wrong.
     void breakOwnOrder()
     {
@@ -173,7 +174,7 @@ TEST_F(StatusBarPresentation, ATierChangeBeforeOnboardingOpensTheBarWithTheCoach
     EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), P::deepExpanded);
     EXPECT_EQ(coach->presented, 1);
     EXPECT_EQ(coach->lastArrow, bar.statusItem());
-    EXPECT_FALSE(defaults.readStringMap(StatusItemManager::userDefaultsKey).optional()) << "no tier is stored";
+    EXPECT_FALSE(defaults.readStringMap(SettingsKeys::tiers.name).optional()) << "no tier is stored";
 }
 
 TEST_F(StatusBarPresentation, UserCollapseFoldsAndClearsPlacementAndTimers)

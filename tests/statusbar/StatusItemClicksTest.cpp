@@ -1,4 +1,5 @@
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "model/PlacementGuideSeam.h"
 #include "platform/sim/SimulatedStatusItem.h"
 #include "statusbar/FirstLaunchCoachSeam.h"
@@ -226,7 +227,7 @@ TEST_F(StatusItemClicks, WithoutNotchAPlainClickClosesAnOpenShelfAndUnfolds)
 TEST_F(StatusItemClicks, BeforeOnboardingTheArrowOnlyShowsTheCoach)
 {
     auto& bar = startBar();
-    defaults.set(OnboardingStore::finishedKey, PropertyValue(false));
+    defaults.set(SettingsKeys::onboardingFinished.name, PropertyValue(false));
     log.clear();
     ASSERT_TRUE(desktop.click("tovalin_toggle"));
     EXPECT_EQ(flags(bar), std::make_pair(true, true));

@@ -6,6 +6,7 @@
 #include "platform/sim/MemoryLogSink.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "platform/sim/SimulatedSystemInfo.h"
+#include "platform/sim/SimulatedWindowSystem.h"
 #include "platform/sim/VirtualRunLoop.h"
 #include "program/Composition.h"
 #include "statusbar/StatusBarController.h"
@@ -34,6 +35,7 @@ struct ProgramRun {
     {
         PlatformServices s{&loop, &loop, &defaults, &log, &system};
         desktop.provideServices(s);
+        s.windowSystem = &windows;
         return s;
     }
 
@@ -42,6 +44,7 @@ struct ProgramRun {
     sim::MemoryLogSink log;
     sim::SimulatedSystemInfo system;
     sim::SimulatedDesktop desktop;
+    sim::SimulatedWindowSystem windows{desktop.screens(), desktop.workspace()};
     Environment env{services()};
     StatusBarController* bar = nullptr;
 };
