@@ -68,6 +68,21 @@ void giveMenusWidth(sim::Scenario& scenario, std::string_view bundleID, double w
     }
 }
 
+/// Every folded item moved left of the divider, Accessibility off and 微信's short menus in front,
+/// on the second screen, which holds the bar.
+void onlyHiddenItemsBesideUnreadShortMenus(sim::Scenario& scenario)
+{
+    scenario.options.statusItemScreen = 1;
+    scenario.options.accessibilityTrusted = false;
+    scenario.frontApplication = "com.example.weixin";
+    const double fold = scenario.ownPreferredPositions.at("tovalin_separator");
+    const double divider = scenario.ownPreferredPositions.at("tovalin_always_hidden_separator");
+    for (auto& app : scenario.apps)
+        for (auto& item : app.items)
+            if (item.position && *item.position > fold && *item.position < divider)
+                item.position = *item.position + (divider - fold);
+}
+
 } // namespace
 
 TEST_F(FrontMenusOnTheDesktop, AMenuHeavyApplicationInFrontFromTheFirstStartKeepsItsMenusWhole)
@@ -392,15 +407,7 @@ TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedShortUnreadMenusOnAWideDisplayAr
     // it grew by the divider's width and spacing, and left the hidden items in view for minutes.
     start([](sim::Scenario& s) {
         s.screens = sim::ScreenArrangement::added(s.screens, 2560, 1440, sim::ScreenSide::right);
-        s.options.statusItemScreen = 1;
-        s.options.accessibilityTrusted = false;
-        s.frontApplication = "com.example.weixin";
-        const double fold = s.ownPreferredPositions.at("tovalin_separator");
-        const double divider = s.ownPreferredPositions.at("tovalin_always_hidden_separator");
-        for (auto& app : s.apps)
-            for (auto& item : app.items)
-                if (item.position && *item.position > fold && *item.position < divider)
-                    item.position = *item.position + (divider - fold);
+        onlyHiddenItemsBesideUnreadShortMenus(s);
     });
     loop.advance(30);
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
@@ -416,15 +423,7 @@ TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedTheDividerPushedOffBesideThePlac
     // frame there.
     start([](sim::Scenario& s) {
         s.screens = sim::ScreenArrangement::added(s.screens, 3008, 1692, sim::ScreenSide::above);
-        s.options.statusItemScreen = 1;
-        s.options.accessibilityTrusted = false;
-        s.frontApplication = "com.example.weixin";
-        const double fold = s.ownPreferredPositions.at("tovalin_separator");
-        const double divider = s.ownPreferredPositions.at("tovalin_always_hidden_separator");
-        for (auto& app : s.apps)
-            for (auto& item : app.items)
-                if (item.position && *item.position > fold && *item.position < divider)
-                    item.position = *item.position + (divider - fold);
+        onlyHiddenItemsBesideUnreadShortMenus(s);
     });
     loop.advance(30);
     log.clear();
