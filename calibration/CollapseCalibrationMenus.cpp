@@ -282,11 +282,15 @@ std::optional<double> CollapseCalibration::hiddenItemsLeftEdgeBesideFold() const
 {
     const auto divider = m_host.dividerButtonRect();
     const auto own = shownFoldItemsLeftEdge();
-    if (!divider || !own)
+    const auto screen = m_host.arrowScreenFrame();
+    if (!divider || !own || !screen)
         return std::nullopt;
     const auto windows = m_host.windowsBesideFoldSeparator();
     std::optional<double> left;
     for (const auto& window : windows) {
+        // A display beside this one may show a bar in the same row: its windows are not this bar's.
+        if (window.minX() < screen->minX() - kMenusOverlapTolerance)
+            continue;
         // A folded item in view between the divider and the fold: the divider moves with it.
         if (window.minX() >= divider->maxX() - kMenusOverlapTolerance && window.maxX() <= *own + kMenusOverlapTolerance)
             return std::nullopt;

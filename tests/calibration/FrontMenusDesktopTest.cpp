@@ -400,12 +400,22 @@ TEST_F(FrontMenusOnTheDesktop, TrustTakenBackWhileOpenTheFoldOnAWideDisplayPushe
     EXPECT_EQ(lines("placeholder collapsed length="), 0) << barText();
 }
 
-TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedShortUnreadMenusOnAWideDisplayAreReachedWithinAFewChecks)
+class NothingFoldedBesideShortUnreadMenus : public FrontMenusOnTheDesktop,
+                                            public ::testing::WithParamInterface<bool> { };
+
+TEST_P(NothingFoldedBesideShortUnreadMenus, OnAWideDisplayAreReachedWithinAFewChecks)
 {
     // Only hidden items, short menus that cannot be read and a fold that reaches half the wide
     // display: the placeholder takes the rest. Fitted each check to the divider beside it alone,
     // it grew by the divider's width and spacing, and left the hidden items in view for minutes.
-    start([](sim::Scenario& s) {
+    // The display on the left may show a bar of the same height in the same row: its windows are
+    // no items of this bar, and the placeholder never takes room beyond this display.
+    const bool leftBarLikeThis = GetParam();
+    start([&](sim::Scenario& s) {
+        if (leftBarLikeThis) {
+            s.screens[0].notchWidth = s.screens[0].notchHeight = 0;
+            s.screens[0].menuBarHeight = sim::ScreenSetup{}.menuBarHeight;
+        }
         s.screens = sim::ScreenArrangement::added(s.screens, 2560, 1440, sim::ScreenSide::right);
         onlyHiddenItemsBesideUnreadShortMenus(s);
     });
@@ -414,7 +424,11 @@ TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedShortUnreadMenusOnAWideDisplayAr
     EXPECT_FALSE(desktop.statusBar().menusGaveWayTo()) << barText();
     // Each fit moves every item left of the placeholder: a few reach the menus, not one a check.
     EXPECT_LE(lines("placeholder collapsed length="), 4) << barText();
+    EXPECT_EQ(lines("menusRight=-"), 0) << barText();
 }
+
+INSTANTIATE_TEST_SUITE_P(LeftDisplay, NothingFoldedBesideShortUnreadMenus, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "BarLikeThis" : "NotchedLaptop"; });
 
 TEST_F(FrontMenusOnTheDesktop, WithNothingFoldedTheDividerPushedOffBesideThePlaceholderLeavesItAtRestOnAWideDisplay)
 {
