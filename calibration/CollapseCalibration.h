@@ -559,11 +559,17 @@ private:
     /// scheduled verification forgets it; checks called off pause the look until one of those.
     std::optional<double> m_foldedRightEdge;
     bool m_foldedWatchPaused = false;
-    /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout.
-    /// Fitting it again to less room would answer the move that fit made, back and forth; more room
-    /// only lengthens it, each fit pushing the divider nearer the menus' true end. Only the same
-    /// menus leave the same room: a new recovery session and menus that moved forget it.
-    std::optional<double> m_placeholderUnjudgedRoom;
+    /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout,
+    /// and the fold's length then. Fitting it again to less room would answer the move that fit
+    /// made, back and forth; more room only lengthens it, each fit pushing the divider nearer the
+    /// menus' true end. Only the same menus beside a fold of the same length leave the same room: a
+    /// new recovery session and menus that moved forget it, and a fold laid out at another length
+    /// (a fold tail given up) does not compare with it.
+    struct UnjudgedRoom {
+        double room = 0;
+        double foldLength = 0;
+    };
+    std::optional<UnjudgedRoom> m_placeholderUnjudgedRoom;
     /// The keys last built and the frames they were built from: every apply asks for them several
     /// times, and the screens seldom change.
     struct ScreensMemo {

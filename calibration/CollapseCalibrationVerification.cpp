@@ -346,11 +346,12 @@ bool CollapseCalibration::noteUnderfoldIfShort(VerifyRun& run, bool unjudged)
         = !run.menusEndFitsPlaceholder && !run.menusEndRead && (dividerInView() || foldedItemBesideCrossedDivider());
     // A placeholder between the fold separator and the arrow would push the fold separator itself.
     const double room = run.sample.leadingEdge - run.menusRight;
+    const auto& fitted = m_placeholderUnjudgedRoom;
     const bool mayFitPlaceholder
-        = !unjudged || !m_placeholderUnjudgedRoom || room > *m_placeholderUnjudgedRoom + kUnjudgedRoomGrowth;
+        = !unjudged || !fitted || fitted->foldLength != run.length || room > fitted->room + kUnjudgedRoomGrowth;
     if ((run.menusEndFitsPlaceholder || reachDivider) && mayFitPlaceholder && !m_host.placeholderStandsRightOfFold()) {
         if (unjudged)
-            m_placeholderUnjudgedRoom = room;
+            m_placeholderUnjudgedRoom = UnjudgedRoom{room, run.length};
         if (fitPlaceholder(
                 run.sample.leadingEdge, reachDivider ? menusEndLeftOfDivider(run.menusRight) : run.menusRight)
             && !run.menusEndRead)

@@ -56,9 +56,12 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // and folded alike, while the fold beside Chat's menus hides what it should. In 50162 every item
 // but the pinned ones is placed hidden, and 微信, whose short menus are never read, comes to the
 // front of the 2560-pt display that holds the bar: the placeholder takes the room beside the fold
-// in a few checks, not by the divider's width at each.
+// in a few checks, not by the divider's width at each. In 82674 a fold tail beside 微信's short
+// menus is given up on a layout neither reference can judge, and the clock narrows under the
+// shorter fold: the placeholder is fitted to the room beside the fold at its new length, not held
+// to the room it took beside the longer one.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        5138, 7267, 7569, 7917, 9179, 30437, 43342, 50162, 60831));
+        5138, 7267, 7569, 7917, 9179, 30437, 43342, 50162, 60831, 82674));
 
 } // namespace
