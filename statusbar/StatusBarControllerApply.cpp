@@ -210,8 +210,11 @@ void StatusBarController::carryOutApply(
         paintPlacementHighlight();
     logApply(read, plan, divider.target, holdNormal);
 
-    m_foldPlaceholder->setCollapsedFit(
-        placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus));
+    const auto fit
+        = placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus);
+    if (fit)
+        m_calibration->placeholderFittedByApply();
+    m_foldPlaceholder->setCollapsedFit(fit);
     m_foldPlaceholder->apply(presentation);
     if (!m_calibration->cliffProbeInFlight())
         scheduleFrameLog("apply");
