@@ -238,6 +238,8 @@ public:
     /// `appliedDivider`. On the calibrated sizing a collapsed apply may start the cliff search
     /// and a shelf apply logs the divider's lengths; the first apply logs the screens.
     void lengthsSet(const ApplyFacts& apply, double plannedDivider, double appliedDivider);
+    /// The apply fitted the fold placeholder beside the menus as it read them.
+    void placeholderFittedByApply();
     /// The apply's end: without a running search the layout now in force is verified; an apply
     /// with the native engine also checks that the arrow shows.
     void endApply(const ApplyFacts& apply);

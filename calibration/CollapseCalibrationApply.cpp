@@ -157,6 +157,14 @@ void CollapseCalibration::lengthsSet(const ApplyFacts& apply, double plannedDivi
     }
 }
 
+void CollapseCalibration::placeholderFittedByApply()
+{
+    // The placeholder no longer fills the room of its last fit on an unjudged layout: held to that
+    // room, a check would leave it at the apply's fit to less room while the room grows (a
+    // narrower clock), with folded items in view beside it.
+    m_placeholderUnjudgedRoom.reset();
+}
+
 void CollapseCalibration::endApply(const ApplyFacts& apply)
 {
     if (!m_cliffSearch.probeInFlight()) {

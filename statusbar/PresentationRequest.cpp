@@ -36,10 +36,9 @@ bool BarPresentation::takeQueuedFrontmostChange()
     return std::exchange(m_frontmostChangeQueued, false);
 }
 
-void BarPresentation::laidOut(MenuBarPresentation shown)
+bool BarPresentation::laidOut(MenuBarPresentation shown)
 {
-    if (shown != MenuBarPresentation::collapsed)
-        m_frontmostChangeQueued = false;
+    return shown != MenuBarPresentation::collapsed && takeQueuedFrontmostChange();
 }
 
 } // namespace tovalin

@@ -74,7 +74,8 @@ public:
     /// Whether a change waited; it waits no more.
     bool takeQueuedFrontmostChange();
     /// An apply laid the bar out as `shown`: an open bar has no probe for a change to wait for.
-    void laidOut(MenuBarPresentation shown);
+    /// True when a change waited: it is due now.
+    bool laidOut(MenuBarPresentation shown);
 
 private:
     PresentationRequest m_request;

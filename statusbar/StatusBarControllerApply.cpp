@@ -195,7 +195,7 @@ void StatusBarController::carryOutApply(
     const ApplyRead& read, const BarApplyPlan& plan, std::function<void(bool)> completion)
 {
     const auto presentation = read.bar.presentation;
-    m_presentation.laidOut(presentation);
+    const bool frontmostChangeDue = m_presentation.laidOut(presentation);
     runHidingEngine(plan, std::move(completion));
     keepOwnItemsVisible();
     // A running cliff probe owns the fold separator's length.
@@ -210,12 +210,19 @@ void StatusBarController::carryOutApply(
         paintPlacementHighlight();
     logApply(read, plan, divider.target, holdNormal);
 
-    m_foldPlaceholder->setCollapsedFit(
-        placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus));
+    const auto fit
+        = placeholderFit(presentation, read.bar.sizing, plan.separators.normalSeparatorLength, read.calibration.menus);
+    if (fit)
+        m_calibration->placeholderFittedByApply();
+    m_foldPlaceholder->setCollapsedFit(fit);
     m_foldPlaceholder->apply(presentation);
     if (!m_calibration->cliffProbeInFlight())
         scheduleFrameLog("apply");
     m_calibration->endApply(read.facts);
+    // The probe an activation waited for ended with this layout. Dropped, the activation would
+    // leave the fold laid out for the application before it, whose checks the one in front skips.
+    if (frontmostChangeDue)
+        noteFrontmostApplication();
 }
 
 void StatusBarController::runHidingEngine(const BarApplyPlan& plan, std::function<void(bool)> completion)

@@ -406,6 +406,58 @@ TEST_F(CliffSearchOnTheDesktop, AFrontApplicationChangeWaitsForTheSearchsEnd)
     EXPECT_LT(settled, change);
 }
 
+namespace {
+
+/// How the bar comes to stand open while a probe runs.
+enum class OpenedMidProbe {
+    byTheUser,
+    byAGiveUp,
+};
+
+class ActivationQueuedBehindAProbe : public CliffSearchOnTheDesktop,
+                                     public ::testing::WithParamInterface<OpenedMidProbe> { };
+
+} // namespace
+
+TEST_P(ActivationQueuedBehindAProbe, IsTakenUpWhenTheBarOpensAndTheNextFoldIsCheckedForIt)
+{
+    start();
+    loop.advance(0.21);
+    ASSERT_TRUE(bar->calibration().cliffProbeInFlight());
+    ASSERT_TRUE(desktop.activate("com.example.mail"));
+    loop.runUntilIdle();
+    ASSERT_EQ(count("menubar", "frontmost change"), 0) << "queued while a probe is in flight";
+    if (GetParam() == OpenedMidProbe::byTheUser) {
+        bar->expandBar(false, true);
+    } else {
+        // The fold separator's frames stop following its length: the search gives up and the
+        // bar stays open.
+        desktop.options().staleWindowItems.insert("tovalin_separator");
+        desktop.options().staleButtonItems.insert("tovalin_separator");
+        loop.advance(3);
+        ASSERT_EQ(count("menubar", "give-up reason=probe-unread"), 1);
+        desktop.options().staleWindowItems.clear();
+        desktop.options().staleButtonItems.clear();
+    }
+    loop.advance(5);
+    EXPECT_EQ(count("menubar", "frontmost change from=com.example.files to=com.example.mail action=debounce"), 1);
+
+    bar->collapseBar("explicit");
+    loop.advance(10);
+    // The clock widens under the fold laid out beside Mail's menus: only a check for Mail sees
+    // them give way.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 180));
+    loop.advance(10);
+    EXPECT_EQ(count("menubar", "collapse verify skipped"), 0);
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << desktop.menuBarText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, ActivationQueuedBehindAProbe,
+    ::testing::Values(OpenedMidProbe::byTheUser, OpenedMidProbe::byAGiveUp),
+    [](const ::testing::TestParamInfo<OpenedMidProbe>& info) {
+        return std::string(info.param == OpenedMidProbe::byTheUser ? "byTheUser" : "byAGiveUp");
+    });
+
 TEST_F(CliffSearchOnTheDesktop, AnApplyDuringAProbeLeavesTheFoldSeparatorAloneAndChecksNothing)
 {
     start();

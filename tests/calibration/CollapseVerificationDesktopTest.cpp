@@ -544,3 +544,28 @@ TEST_F(CollapseVerificationOnTheDesktop, OnAnUnjudgedFoldThePlaceholderIsFittedF
     EXPECT_GT(lines("collapse hold unknown-gap"), 0) << "the fold was judged by neither reference\n" << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
 }
+
+TEST_F(CollapseVerificationOnTheDesktop, OnAnUnjudgedFoldAPlaceholderAnApplyFittedToLessRoomFollowsTheRoomAsItGrows)
+{
+    // Neither reference can judge the fold: no known-good gap and no short reference.
+    start();
+    loop.advance(30);
+    bar->calibration().forgetKnownGoodGap();
+    bar->calibration().clearCollapseReference();
+    // The clock narrows: a check fits the placeholder to the wider room beside the fold.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 40));
+    loop.advance(10);
+    ASSERT_GT(lines("placeholder collapsed length="), 0) << barText();
+    // It widens again and an application launches: the launch's apply fits the placeholder to
+    // the narrower room.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 100));
+    ASSERT_TRUE(desktop.launch("com.example.pomodoro"));
+    loop.advance(10);
+    ASSERT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+    forgetLines();
+    // The clock narrows once more, to less room than the check fitted: the placeholder follows.
+    ASSERT_TRUE(desktop.resizeItem("Clock", 45));
+    loop.advance(10);
+    EXPECT_GT(lines("collapse hold unknown-gap"), 0) << "the fold was judged by neither reference\n" << barText();
+    EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
+}

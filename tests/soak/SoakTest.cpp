@@ -59,9 +59,14 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // in a few checks, not by the divider's width at each. In 82674 a fold tail beside 微信's short
 // menus is given up on a layout neither reference can judge, and the clock narrows under the
 // shorter fold: the placeholder is fitted to the room beside the fold at its new length, not held
-// to the room it took beside the longer one.
+// to the room it took beside the longer one. In 49413 微信 comes to the front while a search for
+// Mail probes, and a guide opens the bar before it ends; in 51124 Mail comes to the front while a
+// search probes, which gives up: the activation counts once the bar is open, and the fold laid out
+// next is checked for the application in front. In 49887 a launch's apply fits the placeholder beside Mail's menus on
+// a 2560-pt display, on a fold neither reference can judge, to less room than a check had fitted
+// it to; the clock narrows and the placeholder follows the room, short of what the check fitted.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
-        5138, 7267, 7569, 7917, 9179, 30437, 43342, 50162, 60831, 82674));
+        5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
 
 } // namespace
