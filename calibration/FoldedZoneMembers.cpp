@@ -8,6 +8,7 @@
 #include "platform/WindowList.h"
 #include "platform/Workspace.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tovalin {
@@ -89,19 +90,22 @@ std::vector<FoldedZoneMembers::ItemWindow> FoldedZoneMembers::itemWindows() cons
 
 void FoldedZoneMembers::read(double dividerMaxX, double rightEdge)
 {
-    std::map<std::string, bool> between;
+    std::map<std::string, int> between;
     for (const auto& window : itemWindows()) {
         // The own items all stand outside the range: the divider ends at its left end and the
         // placeholder or the fold separator begins at its right end.
         const bool inside = window.inView && window.minX >= dividerMaxX && window.maxX <= rightEdge;
-        between[window.bundle] = between[window.bundle] || inside;
+        between[window.bundle] += inside ? 1 : 0;
     }
     auto members = m_members.value_or(std::set<std::string>{});
     for (const auto& [bundle, inside] : between) {
-        if (inside)
+        if (inside > 0) {
             members.insert(bundle);
-        else
+            m_itemsBetween[bundle] = inside;
+        } else {
             members.erase(bundle);
+            m_itemsBetween.erase(bundle);
+        }
     }
     if (m_members == members)
         return;
@@ -115,9 +119,28 @@ std::optional<std::vector<double>> FoldedZoneMembers::itemWidths(double foldMaxX
 {
     if (!m_members)
         return std::nullopt;
-    std::vector<double> widths;
+    std::map<std::string, std::vector<double>> byMember;
     for (const auto& window : itemWindows())
         if (m_members->contains(window.bundle) && !(window.inView && window.minX >= foldMaxX))
+            byMember[window.bundle].push_back(window.maxX - window.minX);
+    std::vector<double> widths;
+    for (auto& [bundle, own] : byMember) {
+        const auto read = m_itemsBetween.find(bundle);
+        const auto counted = static_cast<std::size_t>(read == m_itemsBetween.end() ? 1 : read->second);
+        if (own.size() > counted) {
+            std::sort(own.begin(), own.end());
+            own.resize(counted);
+        }
+        widths.insert(widths.end(), own.begin(), own.end());
+    }
+    return widths;
+}
+
+std::vector<double> FoldedZoneMembers::unplacedWidths(const std::map<std::string, std::string>& zonesSeen) const
+{
+    std::vector<double> widths;
+    for (const auto& window : itemWindows())
+        if (!window.inView && !(m_members && m_members->contains(window.bundle)) && !zonesSeen.contains(window.bundle))
             widths.push_back(window.maxX - window.minX);
     return widths;
 }

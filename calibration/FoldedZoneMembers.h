@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,13 +37,21 @@ public:
     /// At launch: the members an earlier run read.
     void restore();
     /// Reads which applications' items stand in view between `dividerMaxX` and `rightEdge` (the
-    /// placeholder's or the fold separator's left edge) and keeps them. An application with no
-    /// item on the bar now keeps what it was: a reading that cannot see its items says nothing.
+    /// placeholder's or the fold separator's left edge) and keeps them, with how many items each
+    /// has there. An application with no item on the bar now keeps what it was: a reading that
+    /// cannot see its items says nothing.
     void read(double dividerMaxX, double rightEdge);
     /// The widths of the members' item windows, less any standing in view at or right of
     /// `foldMaxX` (moved among the pinned items since); absent while no members are known. An
-    /// application read nowhere is no member: a new item appears left of all the others.
+    /// application read nowhere is no member: a new item appears left of all the others. A member
+    /// with more windows than it had items between the separators (one, when this run has not
+    /// read it) counts only that many, the narrowest: counted short, the divider comes out longer,
+    /// which keeps its hidden items off.
     std::optional<std::vector<double>> itemWidths(double foldMaxX) const;
+    /// The widths of the item windows pushed off the bar whose place nothing tells: of
+    /// applications neither members nor seen in any zone (`zonesSeen`, lower-cased identifiers).
+    /// They may stand on either side of the divider.
+    std::vector<double> unplacedWidths(const std::map<std::string, std::string>& zonesSeen) const;
 
 private:
     struct ItemWindow {
@@ -56,6 +65,8 @@ private:
 
     Environment& m_env;
     std::optional<std::set<std::string>> m_members;
+    /// How many items each member had between the separators at this run's last reading.
+    std::map<std::string, int> m_itemsBetween;
 };
 
 } // namespace tovalin

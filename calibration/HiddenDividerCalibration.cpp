@@ -10,6 +10,7 @@
 #include "calibration/HiddenDividerRules.h"
 #include "calibration/SeparatorLayoutPolicy.h"
 #include "calibration/SeparatorMeasurement.h"
+#include "model/StatusItemManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,15 +68,11 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     m_baselineEdge = divider->maxX() + shift;
     m_baselineLeading = divider->minX() + shift;
     m_baselineToggle = arrow->minX();
+    m_distanceGuessed = false;
     const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
     if (stored) {
         takeDistance(*distance);
-        // The placeholder, short or long, stands between the folded items and the fold separator.
-        double rightEdge = fold->minX();
-        for (const auto& item : m_host.shownFoldItemRects())
-            if (item.minX() >= divider->maxX())
-                rightEdge = std::min(rightEdge, item.minX());
-        m_members.read(divider->maxX(), rightEdge);
+        readMembers(divider->maxX(), *fold);
     }
     if (!stored) {
         m_host.startupCollapseFramesReady();
@@ -87,7 +84,8 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     return true;
 }
 
-std::optional<double> HiddenDividerCalibration::distanceWhileFolded(const platform::Rect& fold) const
+std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibration::distanceWhileFolded(
+    const platform::Rect& fold) const
 {
     std::vector<double> beside;
     for (const auto& window : m_host.windowsBesideFoldSeparator())
@@ -96,7 +94,53 @@ std::optional<double> HiddenDividerCalibration::distanceWhileFolded(const platfo
     const auto widths = spacing ? m_members.itemWidths(fold.maxX()) : std::nullopt;
     if (!widths)
         return std::nullopt;
-    return Policy::dividerDistanceOf(Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, *spacing);
+    WorkedOutDistance worked;
+    worked.distance
+        = Policy::dividerDistanceOf(Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, *spacing);
+    for (const double width : m_members.unplacedWidths(StatusItemManager::shared().observedZones()))
+        worked.unplacedWidth += width + *spacing;
+    return worked;
+}
+
+void HiddenDividerCalibration::readMembers(double dividerMaxX, const platform::Rect& fold)
+{
+    // The placeholder, short or long, stands between the folded items and the fold separator.
+    double rightEdge = fold.minX();
+    for (const auto& item : m_host.shownFoldItemRects())
+        if (item.minX() >= dividerMaxX)
+            rightEdge = std::min(rightEdge, item.minX());
+    m_members.read(dividerMaxX, rightEdge);
+}
+
+bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement& reading)
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    if (!m_distanceGuessed || !m_dividerDistance || !fold)
+        return false;
+    std::vector<double> rightMinXs{fold->minX()};
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        rightMinXs.push_back(window.minX());
+    const auto spacing = Policy::spacingRightOf(fold->maxX(), rightMinXs);
+    const auto place
+        = spacing ? Policy::dividerPlaceOnShelf(reading.arrowFacingEdge, rightMinXs, *spacing) : std::nullopt;
+    if (!place)
+        return false;
+    // The items right of the divider stand where the shelf puts them: where it belongs is read, not
+    // guessed, and so are the applications between it and the fold.
+    m_distanceGuessed = false;
+    m_baselineEdge = *place;
+    m_baselineLeading = *place - Policy::shelfHiddenFloorLength;
+    m_baselineToggle = reading.toggleAnchor;
+    readMembers(*place, *fold);
+    const double guessed = *m_dividerDistance;
+    const double read = fold->maxX() - *place;
+    if (std::abs(read - guessed) < 1)
+        return false;
+    takeDistance(read);
+    MenuBarLog::log("divider distance=" + LogNumber::whole(read) + " read on the shelf was=" + LogNumber::whole(guessed)
+        + " foldMax=" + LogNumber::whole(fold->maxX()));
+    m_host.applyVisibility();
+    return true;
 }
 
 void HiddenDividerCalibration::takeDistance(double distance)
@@ -125,11 +169,16 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     // or an application that quit or came back, since the distance was read moves it as much.
     // Worked out as the shelf is laid out from the folded bar, which is when it is used.
     const auto worked = m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
-    if (worked && (!m_dividerDistance || std::abs(*worked - *m_dividerDistance) >= Policy::dividerDistanceStep)) {
-        takeDistance(*worked);
-        MenuBarLog::log("divider distance=" + LogNumber::whole(*worked) + " worked out foldMax="
-            + LogNumber::whole(fold.maxX()) + " placeholder=" + LogNumber::whole(m_host.placeholderShelfLength()));
+    if (worked
+        && (!m_dividerDistance || std::abs(worked->distance - *m_dividerDistance) >= Policy::dividerDistanceStep)) {
+        takeDistance(worked->distance);
+        m_distanceGuessed = true;
+        MenuBarLog::log("divider distance=" + LogNumber::whole(worked->distance) + " worked out foldMax="
+            + LogNumber::whole(fold.maxX()) + " placeholder=" + LogNumber::whole(m_host.placeholderShelfLength())
+            + " unplaced=" + LogNumber::whole(worked->unplacedWidth));
     }
+    if (worked && m_distanceGuessed)
+        m_unplacedWidth = worked->unplacedWidth;
     if (!m_dividerDistance)
         return;
     const double edge = fold.maxX() - *m_dividerDistance;
@@ -166,7 +215,10 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
             m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), m_dividerDistance,
             Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
-    const auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    if (m_distanceGuessed)
+        fit.length
+            = std::max(Policy::shelfHiddenFloorLength, fit.length - Policy::guessedDividerShortening(m_unplacedWidth));
     const std::string line = fit.limitedByItemCap
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
@@ -247,6 +299,8 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         readAgainOrGiveUp("");
         return;
     }
+    if (settleGuessedDistance(*reading))
+        return;
     Policy::SeparatorLayoutReading judged;
     judged.baselineArrowFacingEdge = *m_baselineEdge;
     judged.probedArrowFacingEdge = reading->arrowFacingEdge;

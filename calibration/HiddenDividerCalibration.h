@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/FoldedZoneMembers.h"
+#include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
 #include "platform/WorkItem.h"
@@ -20,7 +21,9 @@ class Environment;
 /// length leaves beside the folded items. The divider distance (the folded items' width) is read
 /// whenever both separators are short, and worked out while the bar is folded from the widths of
 /// the items of the applications read between the separators; only which applications those are
-/// is kept across runs. After every shelf apply a
+/// is kept across runs. A distance worked out is a guess: the first check of the shelf it lays out
+/// reads where the divider belongs beside the folded items, and confirms the guess or replaces it
+/// and lays the bar out once more. After every shelf apply a
 /// check reads the divider; a length that was ejected or made the front application's menus give
 /// way lowers a cap by bisection between the last accepted and the last rejected length, and an
 /// accepted length below a rejected one probes upward. Main thread; owned by the calibration it works for.
@@ -66,11 +69,23 @@ private:
     /// and moves the short baseline with the fold separator's right edge, or takes one there.
     void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
     /// The distance the shelf will show, worked out from the members' item widths, the bar's
-    /// spacing and the fold placeholder's shelf length; absent when the bar does not tell.
-    std::optional<double> distanceWhileFolded(const platform::Rect& fold) const;
+    /// spacing and the fold placeholder's shelf length, with the room the items it could not
+    /// place take; absent when the bar does not tell.
+    struct WorkedOutDistance {
+        double distance = 0;
+        double unplacedWidth = 0;
+    };
+    std::optional<WorkedOutDistance> distanceWhileFolded(const platform::Rect& fold) const;
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
     void takeDistance(double distance);
+    /// Reads which applications' items stand between the divider's arrow-facing edge and the fold
+    /// placeholder or separator, whichever comes first.
+    void readMembers(double dividerMaxX, const platform::Rect& fold);
+    /// While the distance is a guess: reads where the divider belongs beside what stands right of
+    /// it on the shelf and takes that place as the baseline. True when the place moved the
+    /// distance, which is then replaced and the bar laid out again.
+    bool settleGuessedDistance(const SeparatorMeasurement& reading);
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);
@@ -81,6 +96,10 @@ private:
     CollapseCalibration& m_calibration;
 
     std::optional<double> m_dividerDistance;
+    /// The distance was worked out from the folded bar and no reading has confirmed it yet.
+    bool m_distanceGuessed = false;
+    /// What the items the guess could not place take, with their spacing.
+    double m_unplacedWidth = 0;
     FoldedZoneMembers m_members;
     std::optional<double> m_baselineEdge;
     std::optional<double> m_baselineLeading;

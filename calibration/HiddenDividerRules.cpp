@@ -1,5 +1,6 @@
 #include "calibration/HiddenDividerRules.h"
 
+#include "calibration/SeparatorLayoutPolicy.h"
 #include "model/MenuBarGapPolicy.h"
 
 #include <algorithm>
@@ -40,6 +41,25 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
     return spacing;
 }
 
+std::optional<double> dividerPlaceOnShelf(double dividerEdge, const std::vector<double>& rightMinXs, double spacing)
+{
+    // Frames come in whole or half points: a place this close is the place.
+    constexpr double tolerance = 1;
+    std::optional<double> neighbour;
+    for (const double minX : rightMinXs)
+        if (minX >= dividerEdge - tolerance && (!neighbour || minX < *neighbour))
+            neighbour = minX;
+    if (!neighbour)
+        return std::nullopt;
+    const double place = *neighbour - spacing;
+    const double moved = dividerEdge - place;
+    const bool inPlace = std::abs(moved) <= tolerance;
+    const bool gaveWay = moved >= -menuEvictionLeftMax - tolerance && moved <= -menuEvictionLeftMin + tolerance;
+    if (!inPlace && !gaveWay)
+        return std::nullopt;
+    return place;
+}
+
 double shelfHiddenSeparatorLength(
     double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength)
 {
@@ -50,6 +70,11 @@ double shelfHiddenSeparatorLength(
     if (std::isnan(room))
         return floorLength;
     return std::max(floorLength, room);
+}
+
+double guessedDividerShortening(double unplacedWidth)
+{
+    return std::max(0.0, unplacedWidth - (shelfDividerMenusMargin - guessedDividerMenusClearance));
 }
 
 ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength)

@@ -43,6 +43,14 @@ double dividerDistanceOf(
 /// `foldMaxX` to the nearest left edge of `windowMinXs` at or right of it; absent without one.
 std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>& windowMinXs);
 
+/// Where the divider's arrow-facing edge belongs on the shelf, read beside it: the bar's `spacing`
+/// left of the nearest of `rightMinXs` (the left edges of what stands right of it: the folded
+/// items, the fold placeholder, the fold separator) at or right of `dividerEdge`. Its length moves
+/// none of them, so the place holds whether the divider stands there or the menus gave way to it
+/// (20–45 pt left of it). Absent when it stands anywhere else (ejected, or read apart from its
+/// neighbours): then its edge tells nothing of where it belongs.
+std::optional<double> dividerPlaceOnShelf(double dividerEdge, const std::vector<double>& rightMinXs, double spacing);
+
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(
     double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength);
@@ -50,6 +58,16 @@ double shelfHiddenSeparatorLength(
 /// Room left free between the menus' end and a divider that reaches for them: the overflow
 /// chevron's and a safety margin, points.
 inline constexpr double shelfDividerMenusMargin = overflowChevronRoom + 8;
+
+/// The least room a divider planned from a guessed distance keeps between its leading edge and
+/// the menus' end, were every item the guess could not place to stand right of it, points.
+inline constexpr double guessedDividerMenusClearance = 10;
+
+/// How much shorter than its fit to the menus a divider planned from a guessed distance is made
+/// while items the guess could not place, `unplacedWidth` wide with their spacing, may stand right
+/// of it: the guess leaves them out, which errs on the side that hides, and the shortening keeps
+/// the menus whole should they all stand right of it after all.
+double guessedDividerShortening(double unplacedWidth);
 
 /// The divider's shelf length fitted to the front application's menus.
 struct ShelfDividerFit {

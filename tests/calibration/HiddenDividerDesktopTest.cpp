@@ -624,3 +624,106 @@ TEST_P(DividerAfterAMembershipChange, TheDistanceFollowsAndTheFirstShelfShowsNoH
 INSTANTIATE_TEST_SUITE_P(FoldedItem, DividerAfterAMembershipChange,
     ::testing::Values(MembershipChange{"Quits", false, 170}, MembershipChange{"QuitsAndStartsAgain", true, 200}),
     [](const ::testing::TestParamInfo<MembershipChange>& info) { return info.param.name; });
+
+namespace {
+
+/// What the folded bar of the onboarded laptop holds that the distance worked out from it does not
+/// count as it stands: a new application with one item left of the fold (position 4.5, between
+/// CloudDrive and Clipboard) at a restart or launched while folded, or Weather with a second item,
+/// "Rain", among the hidden ones.
+struct UncountedByTheGuess {
+    const char* name;
+    /// The new application's item width; 0 for none.
+    double newItemWidth = 0;
+    /// The new application starts with the second run, rather than while its bar is folded.
+    bool newAtRestart = true;
+    bool weatherInTwoZones = false;
+    /// The shelves open in the run that searched for the fold, rather than after a restart.
+    bool withinTheFirstRun = false;
+};
+
+void PrintTo(const UncountedByTheGuess& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+constexpr const char* kNewFolded = "com.example.newfolded";
+
+sim::Scenario withWhatTheGuessMisses(const UncountedByTheGuess& row, bool secondRun)
+{
+    auto scenario = sim::defaultScenario();
+    if (row.weatherInTwoZones)
+        for (auto& app : scenario.apps)
+            if (app.bundleIdentifier == "com.example.weather") {
+                sim::ItemSetup rain;
+                rain.autosaveName = "Rain";
+                rain.width = 40;
+                rain.position = 12.5;
+                app.items.push_back(rain);
+            }
+    if (row.newItemWidth > 0) {
+        sim::AppSetup app;
+        app.bundleIdentifier = kNewFolded;
+        app.name = "New Folded";
+        app.activationPolicy = platform::ActivationPolicy::accessory;
+        app.running = secondRun && row.newAtRestart;
+        sim::ItemSetup item;
+        item.width = row.newItemWidth;
+        item.position = 4.5;
+        app.items.push_back(item);
+        scenario.apps.push_back(app);
+    }
+    return scenario;
+}
+
+class ShelfBesideWhatTheGuessMisses : public ::testing::TestWithParam<UncountedByTheGuess> { };
+
+} // namespace
+
+// A distance worked out from the folded bar is a guess: where it is wrong, the first reading of
+// the shelf says by how much, and the divider is corrected once, with no layout of either opening
+// showing a hidden item or making the menus give way, and no step-down.
+TEST_P(ShelfBesideWhatTheGuessMisses, EveryLayoutOfTheFirstTwoShelvesKeepsTheHiddenItemsOff)
+{
+    const auto& row = GetParam();
+    const auto settings = row.withinTheFirstRun
+        ? platform::PropertyValue::Dictionary{}
+        : firstRunSettings(withWhatTheGuessMisses(row, false), [](ProgramLife& first) {
+              ASSERT_EQ(foldPromiseBreach(first.program.desktop, StatusBarController::shared()), "")
+                  << first.program.desktop.menuBarText();
+          });
+    ProgramLife run(settings, withWhatTheGuessMisses(row, true));
+    auto& desktop = run.program.desktop;
+    run.launch();
+    run.program.loop.advance(30);
+    if (row.newItemWidth > 0 && !row.newAtRestart) {
+        ASSERT_TRUE(desktop.launch(kNewFolded));
+        run.program.loop.advance(5);
+    }
+    ASSERT_EQ(foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
+
+    EveryLayoutJudge judge(desktop);
+    for (int opening = 0; opening < 2; ++opening) {
+        // "Show Folded in Menu Bar" in the arrow's menu, then folded again.
+        StatusBarController::shared().expandBar(false, true);
+        run.program.loop.advance(5);
+        judge.judge();
+        StatusBarController::shared().collapseBar("explicit");
+        run.program.loop.advance(5);
+    }
+    const auto& log = run.program.log;
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+    EXPECT_EQ(log.count("menubar", "shelf ejected"), 0);
+    EXPECT_EQ(log.count("menubar", "verdict=menus-evicted"), 0);
+    EXPECT_LE(log.count("menubar", "read on the shelf"), 1) << "corrected once, and known at the second opening";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShelfBesideWhatTheGuessMisses,
+    ::testing::Values(UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart22", .newItemWidth = 22},
+        UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart60", .newItemWidth = 60},
+        UncountedByTheGuess{.name = "OneApplicationInTwoZones", .weatherInTwoZones = true},
+        UncountedByTheGuess{
+            .name = "OneApplicationInTwoZonesInTheRunThatRead", .weatherInTwoZones = true, .withinTheFirstRun = true},
+        UncountedByTheGuess{.name = "NeverReadLaunchedWhileFolded", .newItemWidth = 22, .newAtRestart = false}),
+    [](const ::testing::TestParamInfo<UncountedByTheGuess>& info) { return info.param.name; });

@@ -107,3 +107,33 @@ TEST(ShelfDividerRules, TheDistanceIsWorkedOutFromWhatStandsBetweenTheSeparators
     EXPECT_EQ(spacingRightOf(1200, {1200}), 0) << "a neighbour that touches it";
     EXPECT_EQ(spacingRightOf(1200, {900, 1199}), std::nullopt) << "nothing right of the fold";
 }
+
+TEST(ShelfDividerRules, WhereTheDividerBelongsIsReadBesideWhatStandsRightOfIt)
+{
+    struct Case {
+        const char* name;
+        double dividerEdge;
+        std::vector<double> rightMinXs;
+        std::optional<double> place;
+    };
+    // The folded items from 994 on, the bar's spacing 8: the divider belongs at 986.
+    const std::vector<Case> cases{
+        {"in its place", 986, {1024, 994, 1210}, 986},
+        {"the menus gave way to it", 956, {994, 1024}, 986},
+        {"given way by 45", 941, {994}, 986},
+        {"pushed 50 left: ejected, not given way", 936, {994}, std::nullopt},
+        {"apart from its neighbour by a gap the bar does not make", 976, {994}, std::nullopt},
+        {"nothing right of it", 986, {900}, std::nullopt},
+        {"ejected to the screen's left edge, hidden items in view right of it", 581, {600, 630}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dividerPlaceOnShelf(c.dividerEdge, c.rightMinXs, 8), c.place) << c.name;
+}
+
+TEST(ShelfDividerRules, AGuessShortensTheDividerOnlyForUnplacedItemsThatCouldPushItIntoTheMenus)
+{
+    EXPECT_EQ(guessedDividerShortening(0), 0);
+    EXPECT_EQ(guessedDividerShortening(30), 0) << "a 22-pt item and its spacing fit the room kept beside the menus";
+    EXPECT_EQ(guessedDividerShortening(42), 0);
+    EXPECT_EQ(guessedDividerShortening(68), 26) << "a 60-pt item: its leading edge still 10 pt clear of the menus";
+}
