@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin::platform {
 
@@ -31,10 +32,32 @@ std::string encodePlist(const PropertyValue::Dictionary& root);
 /// one past `kBinaryPlistBounds`); absent when it goes on to read them. The writer asks it too,
 /// so the store never writes a file its own reader refuses.
 std::optional<std::string> plistFileFault(std::string_view bytes);
-/// The root dictionary of an XML or binary property list. Absent when the bytes are not a
-/// property list, its root is not a dictionary, or it holds what this store could not give back
-/// unchanged; `whyNot` then says which.
-std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot = nullptr);
+/// What the reader left out of a file it read: each value with where it was and why, the first
+/// `kMostLeftOutNamed` of them, and how many there were in all.
+struct PlistLeftOut {
+    struct Value {
+        /// The root's key, then each key or index on the way down to the value.
+        std::string where;
+        std::string why;
+    };
+    static constexpr size_t kMostLeftOutNamed = 8;
+    std::vector<Value> named;
+    size_t count = 0;
+
+    void add(std::string where, std::string why);
+    /// How many went and, of the first, where each was and why, for a log line.
+    std::string describe() const;
+};
+
+/// The root dictionary of an XML or binary property list. A value this store could not give
+/// back unchanged (a real that is not a number, a text holding U+0000 or bytes that are not
+/// UTF-8, a date or an integer past what it keeps, a kind of value user defaults do not have) is
+/// left out, with the entry it stood in, and the rest is read; so is a value of an XML file
+/// holding more values than the writer could ever write back, before the library builds it.
+/// `leftOut` tells what went. Absent when the bytes are not a property list, its root is not a
+/// dictionary, or it nests too deep; `whyNot` then says which.
+std::optional<PropertyValue::Dictionary> decodePlist(
+    std::string_view bytes, std::string* whyNot = nullptr, PlistLeftOut* leftOut = nullptr);
 /// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000 or
 /// bytes that are not UTF-8, a date outside what the format holds, a real that is not a number,
 /// nesting deeper than the files allow) or is not stored at all (a key or a text longer than
