@@ -554,7 +554,7 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
     auto value = decoder.decode(raw, 1);
     if (!value)
         return refuse(decoder.whyNot);
-    return std::move(*value->getIf<PropertyValue::Dictionary>());
+    return *value->getIf<PropertyValue::Dictionary>();
 }
 
 std::optional<std::string> unstorableReason(std::string_view key, const PropertyValue& value)

@@ -669,6 +669,25 @@ TEST_F(UserDefaultsStore, OneUnusableValueUnderAnyKeyLeavesTheRestOfTheFileRead)
     }
 }
 
+// Another process's file holding a value the store cannot keep costs that value only at the
+// next write too: the rest of it is taken in, and nothing is set aside.
+TEST_F(UserDefaultsStore, AWriteTakesInTheRestOfAnotherProcesssFileBesideAValueItCannotKeep)
+{
+    auto defaults = open();
+    defaults.set("language", "ja");
+    write(file, withValuesOnlyOthersWrite({{"autoCollapseDelay", 3.5}, {"cliff", std::nan("")}, {"language", "ja"}}));
+    reports.clear();
+    defaults.set("launchAtLogin", true);
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("1 value left out, as the store cannot keep it: \"cliff\" (a real that is not a number)"),
+        std::string::npos)
+        << reports[0];
+    const PropertyValue::Dictionary expected{{"autoCollapseDelay", 3.5}, {"language", "ja"}, {"launchAtLogin", true}};
+    EXPECT_EQ(defaults.snapshot(), expected);
+    EXPECT_EQ(decodePlist(read(file)), expected);
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1"));
+}
+
 // A binary file whose shape would make the library recurse without end or copy shared objects
 // without end is refused from its object table alone, before the library reads it.
 TEST_F(UserDefaultsStore, FilesThatStalledOrCrashedAStartAreKeptAsideUnreadAndTheStartGoesOnFromDefaults)
