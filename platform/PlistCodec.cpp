@@ -29,6 +29,11 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
 
+/// The references an XML file's entries may make the reader follow together, twice what a
+/// binary file may: far past what the store keeps, so the store's own trim has the last word on
+/// which values go, while the library never builds more than a few megabytes of values.
+constexpr uint64_t kMostXmlReferences = 2 * kBinaryPlistBounds.mostReferences;
+
 /// A date as the format keeps it: seconds since 2001 and the microseconds past them.
 struct DateParts {
     int32_t seconds;
@@ -523,7 +528,8 @@ std::string PlistLeftOut::describe() const
     return text;
 }
 
-std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot, PlistLeftOut* leftOut)
+std::optional<PropertyValue::Dictionary> decodePlist(
+    std::string_view bytes, std::string* whyNot, PlistLeftOut* leftOut, const OwnsKey& ownsKey)
 {
     auto refuse = [whyNot](std::string reason) -> std::optional<PropertyValue::Dictionary> {
         if (whyNot)
@@ -541,7 +547,8 @@ std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std
     // ever write back never reach it at all.
     const std::optional<std::string> readable = bytes.starts_with(bplist::kMagic)
         ? withNulTextsStandingIn(bytes)
-        : withoutHeavyXmlEntries(bytes, kKeptSettingsBounds.mostReferences, left);
+        : withoutHeavyXmlEntries(
+            bytes, XmlWeighing{kKeptSettingsBounds.mostReferences, kMostXmlReferences, ownsKey}, left);
     const std::string_view toRead = readable ? std::string_view(*readable) : bytes;
     plist_t raw = nullptr;
     plist_from_memory(toRead.data(), static_cast<uint32_t>(toRead.size()), &raw);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ constexpr uint64_t kLargestPlistFile = 2 * kBinaryPlistBounds.largestExpansion;
 /// The longest text (a key, a string) the store keeps. Identifiers and names from other
 /// applications are far shorter; one past it is no identifier anyone reads.
 constexpr size_t kLongestStoredText = 1024;
+
+/// Whether a key is one of the program's own settings; without one, every key counts as its own.
+using OwnsKey = std::function<bool(std::string_view key)>;
 
 /// Binary property-list bytes of a dictionary whose values are all storable.
 std::string encodePlist(const PropertyValue::Dictionary& root);
@@ -52,12 +56,14 @@ struct PlistLeftOut {
 /// The root dictionary of an XML or binary property list. A value this store could not give
 /// back unchanged (a real that is not a number, a text holding U+0000 or bytes that are not
 /// UTF-8, a date or an integer past what it keeps, a kind of value user defaults do not have) is
-/// left out, with the entry it stood in, and the rest is read; so is a value of an XML file
-/// holding more values than the writer could ever write back, before the library builds it.
-/// `leftOut` tells what went. Absent when the bytes are not a property list, its root is not a
-/// dictionary, or it nests too deep; `whyNot` then says which.
-std::optional<PropertyValue::Dictionary> decodePlist(
-    std::string_view bytes, std::string* whyNot = nullptr, PlistLeftOut* leftOut = nullptr);
+/// left out, with the entry it stood in, and the rest is read. An XML file is weighed before
+/// the library builds a value: an entry the writer could never write back is left out, and so
+/// are entries past a few times what it could, keys the program does not use first (`ownsKey`,
+/// as `keptSettingsOf` orders them), the heaviest first. `leftOut` tells what went. Absent when
+/// the bytes are not a property list, its root is not a dictionary, or it nests too deep;
+/// `whyNot` then says which.
+std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot = nullptr,
+    PlistLeftOut* leftOut = nullptr, const OwnsKey& ownsKey = {});
 /// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000 or
 /// bytes that are not UTF-8, a date outside what the format holds, a real that is not a number,
 /// nesting deeper than the files allow) or is not stored at all (a key or a text longer than

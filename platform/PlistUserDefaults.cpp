@@ -81,7 +81,7 @@ void PlistUserDefaults::load()
     }
     std::string whyNot;
     PlistLeftOut leftOut;
-    if (auto root = decodePlist(read.bytes, &whyNot, &leftOut)) {
+    if (auto root = decodePlist(read.bytes, &whyNot, &leftOut, m_options.ownsKey)) {
         if (leftOut.count > 0)
             m_report("defaults file " + m_file.string() + ": " + leftOut.describe() + "; the rest is read");
         m_seen = read.identity;

@@ -26,7 +26,7 @@ bool takeChangesFromTheFile(const fs::path& file, SettingsWriteRequest& request,
         return true; // the write that follows says what is wrong with the path
     std::string whyNot;
     PlistLeftOut leftOut;
-    auto root = decodePlist(read.bytes, &whyNot, &leftOut);
+    auto root = decodePlist(read.bytes, &whyNot, &leftOut, request.ownsKey);
     if (!root) {
         SetAside aside = setSettingsFileAside(file, target, whyNot, "; this run's values are written in its place");
         outcome.reports.push_back(std::move(aside.report));

@@ -160,24 +160,53 @@ std::optional<std::vector<Entry>> rootEntries(std::string_view text)
 } // namespace
 
 std::optional<std::string> withoutHeavyXmlEntries(
-    std::string_view bytes, uint64_t mostReferences, PlistLeftOut& leftOut)
+    std::string_view bytes, const XmlWeighing& weighing, PlistLeftOut& leftOut)
 {
     const auto entries = rootEntries(bytes);
     if (!entries)
         return std::nullopt;
+    // A value nested too deep is the decoder's to refuse, with the file.
+    const auto mayGo
+        = [](const Entry& entry) { return entry.nesting + 1 <= static_cast<size_t>(kDeepestPlistNesting); };
+    const auto references = [](const Entry& entry) { return entry.below + 2; };
+    std::vector<bool> goes(entries->size(), false);
+    uint64_t total = 0;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < entries->size(); ++i) {
+        const Entry& entry = (*entries)[i];
+        goes[i] = references(entry) > weighing.mostPerEntry && mayGo(entry);
+        if (!goes[i]) {
+            total += references(entry);
+            if (mayGo(entry))
+                order.push_back(i);
+        }
+    }
+    if (total > weighing.mostInAll) {
+        std::vector<bool> own(entries->size(), true);
+        for (const size_t i : order)
+            own[i] = !weighing.ownsKey || weighing.ownsKey((*entries)[i].key);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return own[a] != own[b] ? own[b] : references((*entries)[a]) > references((*entries)[b]);
+        });
+        for (size_t k = 0; k < order.size() && total > weighing.mostInAll; ++k) {
+            goes[order[k]] = true;
+            total -= references((*entries)[order[k]]);
+        }
+    }
     std::optional<std::string> kept;
     size_t copiedTo = 0;
-    for (const auto& entry : *entries) {
-        // A value nested too deep is the decoder's to refuse, with the file.
-        const uint64_t references = entry.below + 2;
-        if (references <= mostReferences || entry.nesting + 1 > static_cast<size_t>(kDeepestPlistNesting))
+    for (size_t i = 0; i < entries->size(); ++i) {
+        if (!goes[i])
             continue;
+        const Entry& entry = (*entries)[i];
         if (!kept)
             kept.emplace();
         kept->append(bytes.substr(copiedTo, entry.begin - copiedTo));
         copiedTo = entry.end;
         leftOut.add(std::string(entry.key),
-            "it holds " + std::to_string(entry.below) + " values, more than a file this program writes may hold");
+            references(entry) > weighing.mostPerEntry
+                ? "it holds " + std::to_string(entry.below) + " values, more than a file this program writes may hold"
+                : "with the rest of the file, more values than a file this program writes may hold");
     }
     if (kept)
         kept->append(bytes.substr(copiedTo));

@@ -1029,6 +1029,35 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
     }
 }
 
+// An XML file of far more keys than the writer keeps is weighed before the library builds
+// them: another program's keys go first, and the user's settings are read.
+TEST_F(UserDefaultsStore, AnXmlFileOfFarMoreKeysThanTheWriterKeepsIsWeighedBeforeItIsRead)
+{
+    std::string xml = "<plist><dict><key>app_language</key><string>de</string><key>autoCollapseDelay</key><real>3.5"
+                      "</real>";
+    for (int i = 0; i < 150'000; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "org.other.program.%06d", i);
+        xml += "<key>" + std::string(key) + "</key><integer>" + std::to_string(i) + "</integer>";
+    }
+    xml += "<key>com.zellaklabs.tovalin.onboarding.v1</key><true/></dict></plist>";
+    write(file, xml);
+    auto defaults = open(nullptr, PlistUserDefaults::Options{tovalin::isOwnSettingsKey});
+    EXPECT_EQ(defaults.object("app_language"), PropertyValue("de"));
+    EXPECT_EQ(defaults.object("autoCollapseDelay"), PropertyValue(3.5));
+    EXPECT_EQ(defaults.object("com.zellaklabs.tovalin.onboarding.v1"), PropertyValue(true));
+    EXPECT_FALSE(defaults.object("org.other.program.000000"));
+    ASSERT_FALSE(reports.empty());
+    // Two references an entry: what the library reads is within twice a binary file's bound.
+    const size_t weighedOut = 150'000 - (2 * kBinaryPlistBounds.mostReferences - 6) / 2;
+    EXPECT_NE(reports[0].find(std::to_string(weighedOut)
+                  + " values left out, as the store cannot keep them: "
+                    "\"org.other.program.000000\" (with the rest of the file"),
+        std::string::npos)
+        << reports[0];
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1"));
+}
+
 namespace {
 
 TEST(UserDefaultsObservation, ObserversHearEachChangeOfTheirKeyOnly)
