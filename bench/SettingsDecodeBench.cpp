@@ -1,6 +1,6 @@
 // Reading a settings file at start-up: an ordinary one, one that shares objects up to the most
-// references a file may make the reader follow, and the files past the bounds, which are
-// refused before the property-list library reads them.
+// references a file may make the reader follow, the files past the bounds, which are refused
+// before the property-list library reads them, and an XML file with one entry too heavy to keep.
 
 #include "platform/PlistCodec.h"
 
@@ -106,5 +106,19 @@ void BM_DeepNestingRefused(benchmark::State& state)
     decode(state, nestedLevels(100'000), false);
 }
 BENCHMARK(BM_DeepNestingRefused)->Unit(benchmark::kMillisecond);
+
+// 4.4 million booleans under one key beside the user's settings, 30.8 MB of XML, once read
+// at a peak of a gigabyte: the entry is weighed and left out before the library builds it.
+void BM_HeavyXmlEntryLeftOutUnbuilt(benchmark::State& state)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                      "<key>app_language</key><string>de</string><key>autoCollapseDelay</key><real>3.5</real>"
+                      "<key>org.other.program.flags</key><array>";
+    for (int i = 0; i < 4'400'000; ++i)
+        xml += "<true/>";
+    xml += "</array></dict></plist>";
+    decode(state, xml, true);
+}
+BENCHMARK(BM_HeavyXmlEntryLeftOutUnbuilt)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -29,17 +29,24 @@ bool textHoldsNul(std::string_view bytes, uint64_t at)
 
 } // namespace
 
-bool binaryPlistHoldsNulInText(std::string_view bytes)
+std::optional<std::string> withNulTextsStandingIn(std::string_view bytes)
 {
     const auto trailer = bplist::readTrailer(bytes);
     if (!trailer)
-        return false;
+        return std::nullopt;
+    std::optional<std::string> standingIn;
     for (uint64_t i = 0; i < trailer->objectCount; ++i) {
         const auto at = bplist::objectStart(bytes, *trailer, i);
-        if (at && textHoldsNul(bytes, *at))
-            return true;
+        if (!at || !textHoldsNul(bytes, *at))
+            continue;
+        if (!standingIn)
+            standingIn.emplace(bytes);
+        // A one-character ASCII text is as short as a text can be that holds U+0000, so it fits
+        // where that text stood, whatever its kind.
+        (*standingIn)[*at] = static_cast<char>(static_cast<uint8_t>(bplist::Kind::asciiText) << 4 | 1);
+        (*standingIn)[*at + 1] = kNulTextStandIn[0];
     }
-    return false;
+    return standingIn;
 }
 
 } // namespace tovalin::platform

@@ -21,9 +21,6 @@ constexpr BinaryPlistBounds kKeptSettingsBounds{kBinaryPlistBounds.deepestNestin
     kBinaryPlistBounds.mostReferences - kRoomForChangesReferences,
     kBinaryPlistBounds.largestExpansion - kRoomForChangesBytes};
 
-/// Whether a key is one of the program's own settings; without one, every key counts as its own.
-using OwnsKey = std::function<bool(std::string_view key)>;
-
 /// What the store keeps of the values a settings file holds: each value as a change would store
 /// it (`storableForm`), and no more of them than the writer can put back in a file its reader
 /// takes, with room to spare for the run's changes. XML carries no references to count, and a

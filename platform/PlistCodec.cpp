@@ -1,6 +1,9 @@
 #include "platform/PlistCodec.h"
 
+#include "platform/BinaryPlistLayout.h"
 #include "platform/BinaryPlistText.h"
+#include "platform/KeptSettings.h"
+#include "platform/XmlPlistWeight.h"
 
 #include <plist/plist.h>
 
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <variant>
 
 namespace tovalin::platform {
 
@@ -24,6 +28,11 @@ struct PlistFree {
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
 constexpr int64_t kMicrosecondsPerSecond = 1'000'000;
+
+/// The references an XML file's entries may make the reader follow together, twice what a
+/// binary file may: far past what the store keeps, so the store's own trim has the last word on
+/// which values go, while the library never builds more than a few megabytes of values.
+constexpr uint64_t kMostXmlReferences = 2 * kBinaryPlistBounds.mostReferences;
 
 /// A date as the format keeps it: seconds since 2001 and the microseconds past them.
 struct DateParts {
@@ -308,21 +317,68 @@ plist_t toNode(const PropertyValue& value)
         value.storage());
 }
 
-/// Decodes one node; on failure leaves the reason in `whyNot`.
+/// Decodes one node. A value this store cannot keep is left out with the entry it stands in
+/// and told to `leftOut`; a node nested too deep refuses the whole file, leaving the reason in
+/// `whyNot`.
 class NodeDecoder {
 public:
+    NodeDecoder(bool nulTextsStandIn, PlistLeftOut& leftOut)
+        : m_nulTextsStandIn(nulTextsStandIn)
+        , m_leftOut(leftOut)
+    {
+    }
+
+    /// Absent when the node was left out, or the file is refused (`refused`).
     std::optional<PropertyValue> decode(plist_t node, int depth);
+    bool refused = false;
     std::string whyNot;
 
 private:
+    /// A key or an index on the way down to the node being read.
+    using Step = std::variant<std::string_view, uint32_t>;
+
     std::optional<PropertyValue> decodeArray(plist_t node, int depth);
     std::optional<PropertyValue> decodeDictionary(plist_t node, int depth);
+    std::optional<std::string> textFaultOf(std::string_view text) const;
     std::optional<PropertyValue> refuse(std::string reason)
     {
+        refused = true;
         whyNot = std::move(reason);
         return std::nullopt;
     }
+    std::optional<PropertyValue> leaveOut(std::string why);
+
+    const bool m_nulTextsStandIn;
+    PlistLeftOut& m_leftOut;
+    std::vector<Step> m_path;
 };
+
+std::optional<std::string> NodeDecoder::textFaultOf(std::string_view text) const
+{
+    if (m_nulTextsStandIn && text == kNulTextStandIn)
+        return "the character U+0000";
+    return textFault(text);
+}
+
+std::optional<PropertyValue> NodeDecoder::leaveOut(std::string why)
+{
+    // Named only as far as the report names them: a file may hold millions.
+    if (m_leftOut.named.size() < PlistLeftOut::kMostLeftOutNamed) {
+        std::string where;
+        for (const auto& step : m_path) {
+            if (!where.empty())
+                where += " / ";
+            if (const auto* key = std::get_if<std::string_view>(&step))
+                where += *key;
+            else
+                where += std::to_string(std::get<uint32_t>(step));
+        }
+        m_leftOut.add(std::move(where), std::move(why));
+    } else {
+        ++m_leftOut.count;
+    }
+    return std::nullopt;
+}
 
 std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
 {
@@ -336,22 +392,22 @@ std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
         uint64_t u = 0;
         plist_get_uint_val(node, &u);
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) && holdsUnsignedPastSigned(node))
-            return refuse("it holds an integer larger than " + std::to_string(std::numeric_limits<int64_t>::max()));
+            return leaveOut("an integer larger than " + std::to_string(std::numeric_limits<int64_t>::max()));
         return PropertyValue(static_cast<int64_t>(u));
     }
     case PLIST_REAL: {
         double d = 0;
         plist_get_real_val(node, &d);
         if (std::isnan(d))
-            return refuse("it holds a real that is not a number");
+            return leaveOut("a real that is not a number");
         return PropertyValue(d);
     }
     case PLIST_STRING: {
         uint64_t length = 0;
         const char* s = plist_get_string_ptr(node, &length);
         std::string text(s ? s : "", s ? length : 0);
-        if (auto fault = textFault(text))
-            return refuse("it holds a text with " + *fault);
+        if (auto fault = textFaultOf(text))
+            return leaveOut("a text with " + *fault);
         return PropertyValue(std::move(text));
     }
     case PLIST_DATE: {
@@ -360,7 +416,7 @@ std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
         const auto micro = seconds ? nearestMicrosecond(*seconds) : std::nullopt;
         const auto parts = micro ? partsOfMicroseconds(*micro) : std::nullopt;
         if (!parts)
-            return refuse("it holds a date outside what the file can hold");
+            return leaveOut("a date outside what the file can hold");
         return PropertyValue(dateFromParts(*parts));
     }
     case PLIST_DATA: {
@@ -376,7 +432,7 @@ std::optional<PropertyValue> NodeDecoder::decode(plist_t node, int depth)
     case PLIST_DICT:
         return decodeDictionary(node, depth);
     default:
-        return refuse("it holds a kind of value user defaults do not have");
+        return leaveOut("a kind of value user defaults do not have");
     }
 }
 
@@ -387,10 +443,13 @@ std::optional<PropertyValue> NodeDecoder::decodeArray(plist_t node, int depth)
     PropertyValue::Array array;
     const uint32_t size = plist_array_get_size(node);
     for (uint32_t i = 0; i < size; ++i) {
+        m_path.emplace_back(i);
         auto element = decode(plist_array_get_item(node, i), depth + 1);
-        if (!element)
+        m_path.pop_back();
+        if (refused)
             return std::nullopt;
-        array.push_back(std::move(*element));
+        if (element)
+            array.push_back(std::move(*element));
     }
     return PropertyValue(std::move(array));
 }
@@ -402,27 +461,30 @@ std::optional<PropertyValue> NodeDecoder::decodeDictionary(plist_t node, int dep
     PropertyValue::Dictionary dict;
     plist_dict_iter iter = nullptr;
     plist_dict_new_iter(node, &iter);
-    std::optional<PropertyValue> result;
     for (;;) {
         char* key = nullptr;
         plist_t item = nullptr;
         plist_dict_next_item(node, iter, &key, &item);
         std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
-        if (!item) {
-            result = PropertyValue(std::move(dict));
+        if (!item)
             break;
+        const std::string_view name = key ? key : "";
+        if (auto fault = textFaultOf(name)) {
+            leaveOut("a key with " + *fault);
+            continue;
         }
-        if (auto fault = textFault(key ? key : "")) {
-            refuse("it holds a key with " + *fault);
-            break;
-        }
+        m_path.emplace_back(name);
         auto entry = decode(item, depth + 1);
-        if (!entry)
+        m_path.pop_back();
+        if (refused)
             break;
-        dict.insert_or_assign(key ? key : "", std::move(*entry));
+        if (entry)
+            dict.insert_or_assign(std::string(name), std::move(*entry));
     }
     std::free(iter);
-    return result;
+    if (refused)
+        return std::nullopt;
+    return PropertyValue(std::move(dict));
 }
 
 } // namespace
@@ -445,33 +507,60 @@ std::optional<std::string> plistFileFault(std::string_view bytes)
     return binaryPlistShapeFault(bytes, kBinaryPlistBounds);
 }
 
-std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot)
+void PlistLeftOut::add(std::string where, std::string why)
 {
-    auto refuse = [whyNot](const char* reason) -> std::optional<PropertyValue::Dictionary> {
+    if (named.size() < kMostLeftOutNamed)
+        named.push_back(Value{std::move(where), std::move(why)});
+    ++count;
+}
+
+std::string PlistLeftOut::describe() const
+{
+    std::string text = std::to_string(count) + (count == 1 ? " value" : " values")
+        + " left out, as the store cannot keep " + (count == 1 ? "it" : "them") + ":";
+    for (size_t i = 0; i < named.size(); ++i) {
+        const auto& [where, why] = named[i];
+        text += (i == 0 ? " " : ", ") + (where.empty() ? std::string("a root entry") : "\"" + where + "\"") + " (" + why
+            + ")";
+    }
+    if (count > named.size())
+        text += " and " + std::to_string(count - named.size()) + " more";
+    return text;
+}
+
+std::optional<PropertyValue::Dictionary> decodePlist(
+    std::string_view bytes, std::string* whyNot, PlistLeftOut* leftOut, const OwnsKey& ownsKey)
+{
+    auto refuse = [whyNot](std::string reason) -> std::optional<PropertyValue::Dictionary> {
         if (whyNot)
-            *whyNot = reason;
+            *whyNot = std::move(reason);
         return std::nullopt;
     };
     if (bytes.empty())
         return refuse("it is empty");
-    if (auto fault = plistFileFault(bytes)) {
-        if (whyNot)
-            *whyNot = *fault;
-        return std::nullopt;
-    }
-    if (binaryPlistHoldsNulInText(bytes))
-        return refuse("it holds a text with the character U+0000");
+    if (auto fault = plistFileFault(bytes))
+        return refuse(*fault);
+    PlistLeftOut ignored;
+    PlistLeftOut& left = leftOut ? *leftOut : ignored;
+    // The library asserts on a key holding U+0000 and cuts such a text short, so those texts
+    // reach it as a stand-in the decoder knows; an XML file's values past what the writer could
+    // ever write back never reach it at all.
+    const std::optional<std::string> readable = bytes.starts_with(bplist::kMagic)
+        ? withNulTextsStandingIn(bytes)
+        : withoutHeavyXmlEntries(
+            bytes, XmlWeighing{kKeptSettingsBounds.mostReferences, kMostXmlReferences, ownsKey}, left);
+    const std::string_view toRead = readable ? std::string_view(*readable) : bytes;
     plist_t raw = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+    plist_from_memory(toRead.data(), static_cast<uint32_t>(toRead.size()), &raw);
     if (!raw)
         return refuse("it is not a property list");
     PlistPtr node(raw);
     if (plist_get_node_type(raw) != PLIST_DICT)
         return refuse("its root is not a dictionary");
-    NodeDecoder decoder;
+    NodeDecoder decoder(readable && bytes.starts_with(bplist::kMagic), left);
     auto value = decoder.decode(raw, 1);
     if (!value)
-        return refuse(decoder.whyNot.c_str());
+        return refuse(decoder.whyNot);
     return *value->getIf<PropertyValue::Dictionary>();
 }
 

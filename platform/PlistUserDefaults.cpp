@@ -80,7 +80,10 @@ void PlistUserDefaults::load()
         return;
     }
     std::string whyNot;
-    if (auto root = decodePlist(read.bytes, &whyNot)) {
+    PlistLeftOut leftOut;
+    if (auto root = decodePlist(read.bytes, &whyNot, &leftOut, m_options.ownsKey)) {
+        if (leftOut.count > 0)
+            m_report("defaults file " + m_file.string() + ": " + leftOut.describe() + "; the rest is read");
         m_seen = read.identity;
         replaceAll(keptOf(std::move(*root)));
         return;

@@ -25,12 +25,15 @@ bool takeChangesFromTheFile(const fs::path& file, SettingsWriteRequest& request,
     if (read.error != 0 || !read.notRegular.empty())
         return true; // the write that follows says what is wrong with the path
     std::string whyNot;
-    auto root = decodePlist(read.bytes, &whyNot);
+    PlistLeftOut leftOut;
+    auto root = decodePlist(read.bytes, &whyNot, &leftOut, request.ownsKey);
     if (!root) {
         SetAside aside = setSettingsFileAside(file, target, whyNot, "; this run's values are written in its place");
         outcome.reports.push_back(std::move(aside.report));
         return aside.moved;
     }
+    if (leftOut.count > 0)
+        outcome.reports.push_back("defaults file " + file.string() + ": " + leftOut.describe() + "; the rest is read");
     PropertyValue::Dictionary inFile = keptSettingsOf(std::move(*root), request.ownsKey).values;
     request.values = mergedSettings(request.values, inFile, request.changedHere);
     outcome.fromFile = std::move(inFile);

@@ -1,3 +1,4 @@
+#include "app/SettingsKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryPlistShape.h"
 #include "platform/MemoryUserDefaults.h"
@@ -464,8 +465,8 @@ TEST_F(UserDefaultsStore, CorruptFileIsKeptAsideAndTheStoreStartsEmpty)
         << reports.back();
 }
 
-// Files that crashed the decoder or the property-list library, or whose rewrite would have
-// changed a value, are set aside like any unreadable file.
+// Files that crashed the decoder or the property-list library, or that are no property list
+// the store can read, are set aside like any unreadable file.
 TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
 {
     const std::string nestedArrays = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>";
@@ -483,25 +484,6 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
             "root is not a dictionary"},
         {nested(kDeepestPlistNesting), "deeper than 64 levels"},
         {nested(100'000), "deeper"},
-        {binaryPlist({"\xD1\x01\x02", std::string("\x62\x00\x61\x00\x00", 5), "\x09"}), "U+0000"},
-        {binaryPlist({"\xD1\x01\x02", "\x51k", std::string("\x53\x61\x00\x62", 4)}), "U+0000"},
-        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x80\x01"}), "kind of value"},
-        {binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(1e300)}), "date outside"},
-        {binaryPlist({"\xD1\x01\x02", "\x51k", dateObject(std::nan(""))}), "date outside"},
-        // Texts marked ASCII holding a byte that is not UTF-8, as value and as key.
-        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x53\x61\xD1\x62"}), "not UTF-8"},
-        {binaryPlist({"\xD1\x01\x02", "\x53\x6b\xD1m", "\x09"}), "not UTF-8"},
-        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key><string>a\xFF"
-         "b</string></dict></plist>",
-            "not UTF-8"},
-        // The library reads offsets wider than eight bytes too, so the text check must as well.
-        {binaryPlist({"\xD1\x01\x02", "\x51k", std::string("\x53\x61\x00\x62", 4)}, 9), "U+0000"},
-        // A number past the largest stored integer, once read as -1.
-        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>k</key>"
-         "<integer>18446744073709551615</integer></dict></plist>",
-            "integer larger"},
-        {binaryPlist({"\xD1\x01\x02", "\x51k", "\x14" + std::string(8, '\0') + std::string(8, '\xFF')}),
-            "integer larger"},
         // Read no further than the bound, and set aside whole.
         {std::string(kLargestPlistFile + 100'000, ' '), "larger than 33554432 bytes"},
     };
@@ -517,6 +499,193 @@ TEST_F(UserDefaultsStore, HostileFilesAreKeptAsideWithTheReason)
         EXPECT_FALSE(fs::exists(file)) << reason;
         EXPECT_EQ(read(file.string() + ".unreadable-1"), bytes) << reason;
     }
+}
+
+/// A binary file holding `bad` under "k" beside "language" = "ja", with offsets of `offsetSize` bytes.
+std::string besideLanguage(const std::string& bad, const std::string& key = "\x51k", size_t offsetSize = 1)
+{
+    return binaryPlist({"\xD2\x01\x02\x03\x04", key, "\x58language", bad, "\x52ja"}, offsetSize);
+}
+
+// A value the store cannot give back unchanged costs that value only: the file is read, the
+// value left out with a report, and the file stays where it is.
+TEST_F(UserDefaultsStore, ValuesTheStoreCannotKeepAreLeftOutOfAFileItReads)
+{
+    const std::string xmlHead = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>language</key><string>ja"
+                                "</string><key>k</key>";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {besideLanguage("\x09", std::string("\x62\x00\x61\x00\x00", 5)), "a key with the character U+0000"},
+        {besideLanguage(std::string("\x53\x61\x00\x62", 4)), "a text with the character U+0000"},
+        {besideLanguage("\x80\x01"), "kind of value"},
+        {besideLanguage(dateObject(1e300)), "date outside"},
+        {besideLanguage(dateObject(std::nan(""))), "date outside"},
+        // Texts marked ASCII holding a byte that is not UTF-8, as value and as key.
+        {besideLanguage("\x53\x61\xD1\x62"), "not UTF-8"},
+        {besideLanguage("\x09", "\x53\x6b\xD1m"), "a key with bytes that are not UTF-8"},
+        {xmlHead
+                + "<string>a\xFF"
+                  "b</string></dict></plist>",
+            "not UTF-8"},
+        // The library reads offsets wider than eight bytes too, so the text check must as well.
+        {besideLanguage(std::string("\x53\x61\x00\x62", 4), "\x51k", 9), "U+0000"},
+        // A number past the largest stored integer, once read as -1.
+        {xmlHead + "<integer>18446744073709551615</integer></dict></plist>", "integer larger"},
+        {besideLanguage("\x14" + std::string(8, '\0') + std::string(8, '\xFF')), "integer larger"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        write(file, bytes);
+        auto defaults = open();
+        EXPECT_EQ(defaults.snapshot(), (PropertyValue::Dictionary{{"language", "ja"}})) << reason;
+        ASSERT_EQ(reports.size(), 1u) << allReports();
+        EXPECT_NE(reports[0].find("1 value left out"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(reason), std::string::npos) << reports[0];
+        EXPECT_EQ(read(file), bytes) << reason;
+        EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << reason;
+    }
+}
+
+namespace {
+
+/// Written by the store's encoder, then made to hold what only another writer stores: this text
+/// with U+0000 in its middle, and this date a million million seconds before 2001.
+const std::string kStandsForNulText = "NUL HERE";
+const Date kStandsForFarDate{978'307'200.0 + 12'345.0};
+
+std::string withValuesOnlyOthersWrite(const PropertyValue::Dictionary& values)
+{
+    std::string bytes = encodePlist(values);
+    const std::vector<std::pair<std::string, std::string>> replaced{
+        {"\x58" + kStandsForNulText, "\x58" + std::string("NUL\0HERE", 8)},
+        {dateObject(12'345.0), dateObject(-1e12)},
+    };
+    for (const auto& [from, to] : replaced)
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+} // namespace
+
+// One value no reader of the program can use, under any of its keys, costs that value only: the
+// user's language and delay, the onboarding flag, the tiers and another program's keys are read.
+TEST_F(UserDefaultsStore, OneUnusableValueUnderAnyKeyLeavesTheRestOfTheFileRead)
+{
+    namespace Keys = tovalin::SettingsKeys;
+    const PropertyValue::Dictionary usersFile{{std::string(Keys::language.name), "ja"},
+        {std::string(Keys::autoCollapseDelay.name), 3.5}, {std::string(Keys::onboardingFinished.name), true},
+        {std::string(Keys::tiers.name), PropertyValue::Dictionary{{"com.example.chat", "hidden"}}},
+        {"org.other.program.setting", 7}};
+    struct Shape {
+        const char* name;
+        PropertyValue bad;
+        std::string why;
+    };
+    const Shape nan{"NaN real", std::nan(""), "a real that is not a number"};
+    const Shape nulText{"U+0000 text", kStandsForNulText, "a text with the character U+0000"};
+    const Shape farDate{"far date", kStandsForFarDate, "a date outside what the file can hold"};
+    struct Case {
+        std::string key;
+        const Shape* shape;
+        PropertyValue stored;
+        std::optional<PropertyValue> kept;
+        std::string where;
+    };
+    std::vector<Case> cases;
+    auto add = [&](std::string_view key, Keys::Kind kind) {
+        const PropertyValue kept("com.example.kept");
+        switch (kind) {
+        case Keys::Kind::number:
+            cases.push_back({std::string(key), &nan, nan.bad, std::nullopt, std::string(key)});
+            break;
+        case Keys::Kind::string:
+            cases.push_back({std::string(key), &nulText, nulText.bad, std::nullopt, std::string(key)});
+            break;
+        case Keys::Kind::stringList:
+            cases.push_back({std::string(key), &nulText, PropertyValue::Array{kept, nulText.bad},
+                PropertyValue::Array{kept}, std::string(key) + " / 1"});
+            break;
+        case Keys::Kind::boolean:
+        case Keys::Kind::integer:
+            cases.push_back({std::string(key), &farDate, farDate.bad, std::nullopt, std::string(key)});
+            break;
+        case Keys::Kind::dictionary:
+            // As the applications between the separators, or an application's zone or length.
+            for (const Shape* shape : {&nan, &nulText, &farDate})
+                cases.push_back({std::string(key), shape,
+                    PropertyValue::Dictionary{
+                        {"applications", PropertyValue::Array{kept, shape->bad}}, {"com.example.kept", 1.5}},
+                    PropertyValue::Dictionary{{"applications", PropertyValue::Array{kept}}, {"com.example.kept", 1.5}},
+                    std::string(key) + " / applications / 1"});
+            break;
+        }
+    };
+    for (const auto& key : Keys::all)
+        add(key.name, key.kind);
+    add(std::string(Keys::ownItemPosition.name) + "tovalin_separator", Keys::ownItemPosition.kind);
+    add("org.other.program.date", Keys::Kind::boolean);
+
+    for (const auto& [key, shape, stored, kept, where] : cases) {
+        const std::string name = key + " holding a " + shape->name;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        PropertyValue::Dictionary values = usersFile;
+        values.insert_or_assign(key, stored);
+        const std::string bytes = withValuesOnlyOthersWrite(values);
+        write(file, bytes);
+        reports.clear();
+        {
+            auto defaults = open();
+            EXPECT_EQ(defaults.object(key), kept) << name;
+            for (const auto& [userKey, value] : usersFile) {
+                if (userKey != key) {
+                    EXPECT_EQ(defaults.object(userKey), value) << name << ": " << userKey;
+                }
+            }
+            if (key != Keys::language.name) {
+                EXPECT_EQ(defaults.readString(Keys::language.name).value, "ja") << name;
+            }
+            if (key != Keys::autoCollapseDelay.name) {
+                EXPECT_EQ(defaults.readNumber(Keys::autoCollapseDelay.name).value, 3.5) << name;
+            }
+            ASSERT_EQ(reports.size(), 1u) << name << "\n" << allReports();
+            EXPECT_NE(reports[0].find("1 value left out, as the store cannot keep it: \"" + where + "\" (" + shape->why
+                          + "); the rest is read"),
+                std::string::npos)
+                << reports[0];
+            EXPECT_EQ(read(file), bytes) << name;
+            EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << name;
+            // What was kept is written back whole with the next change, and read without a word.
+            defaults.set("org.other.program.changed", true);
+            EXPECT_TRUE(defaults.saveBeforeExit()) << allReports();
+        }
+        reports.clear();
+        auto reopened = open();
+        EXPECT_EQ(reopened.object(key), kept) << name;
+        EXPECT_EQ(reopened.readString(Keys::language.name).ok(), key != Keys::language.name) << name;
+        EXPECT_TRUE(reports.empty()) << allReports();
+    }
+}
+
+// Another process's file holding a value the store cannot keep costs that value only at the
+// next write too: the rest of it is taken in, and nothing is set aside.
+TEST_F(UserDefaultsStore, AWriteTakesInTheRestOfAnotherProcesssFileBesideAValueItCannotKeep)
+{
+    auto defaults = open();
+    defaults.set("language", "ja");
+    write(file, withValuesOnlyOthersWrite({{"autoCollapseDelay", 3.5}, {"cliff", std::nan("")}, {"language", "ja"}}));
+    reports.clear();
+    defaults.set("launchAtLogin", true);
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("1 value left out, as the store cannot keep it: \"cliff\" (a real that is not a number)"),
+        std::string::npos)
+        << reports[0];
+    const PropertyValue::Dictionary expected{{"autoCollapseDelay", 3.5}, {"language", "ja"}, {"launchAtLogin", true}};
+    EXPECT_EQ(defaults.snapshot(), expected);
+    EXPECT_EQ(decodePlist(read(file)), expected);
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1"));
 }
 
 // A binary file whose shape would make the library recurse without end or copy shared objects
@@ -779,10 +948,13 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
     for (int level = 0; level < 15; ++level)
         atTheBound.push_back("\xA2" + std::string(2, static_cast<char>(atTheBound.size() + 1)));
     atTheBound.push_back("\x09");
-    std::string shortStrings = "<plist><dict><key>list</key><array>";
+    // XML is weighed before the library builds a value: what the pass must step over stands
+    // around the heavy entry.
+    std::string shortStrings = "<?xml version=\"1.0\"?><!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"><plist><dict><key>list</key><array>";
     for (int i = 0; i < 70'000; ++i)
         shortStrings += "<string>com.example." + std::to_string(i) + "</string>";
-    shortStrings += "</array><key>tiers</key><dict>";
+    shortStrings += "<dict><key>x</key><array/></dict></array><!-- <key>tiers</key> --><key>tiers</key><dict>";
     for (const auto& [bundle, tier] : tiers)
         shortStrings += "<key>" + bundle + "</key><string>" + *tier.getIf<std::string>() + "</string>";
     shortStrings += "</dict></dict></plist>";
@@ -805,14 +977,22 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
         std::string heavy;
         /// The program's own values, which stay.
         PropertyValue::Dictionary own;
+        /// What the report says: XML too heavy is left out before it is read.
+        std::vector<std::string> says;
     };
+    const std::string pastWriterBounds = " left out, as with them the file would be refused once written, or leave no "
+                                         "room for changes (it refers to values more than ";
     // The binary file has room for nothing beside its shared value.
     const std::vector<Case> cases{
-        {"70,000 short strings in XML", shortStrings, "list", {}},
-        {"a binary file at the reference bound", binaryPlist(atTheBound), "k", {}},
-        {"29,000 keys of another program", encodePlist(besideOthers), "org.other.program.00000", onboarded},
+        {"70,000 short strings in XML", shortStrings, "list", {},
+            {"1 value left out, as the store cannot keep it: \"list\" (it holds 70003 values, more than a file this "
+             "program writes may hold); the rest is read"}},
+        {"a binary file at the reference bound", binaryPlist(atTheBound), "k", {},
+            {"the values under \"k\"", pastWriterBounds}},
+        {"29,000 keys of another program", encodePlist(besideOthers), "org.other.program.00000", onboarded,
+            {"the values under \"org.other.program.00000\"", pastWriterBounds}},
     };
-    for (const auto& [name, bytes, heavy, own] : cases) {
+    for (const auto& [name, bytes, heavy, own, says] : cases) {
         ASSERT_TRUE(decodePlist(bytes)) << name;
         const bool hasTiers = decodePlist(bytes)->count("tiers") > 0;
         write(file, bytes);
@@ -833,12 +1013,8 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
             stillOwn(defaults);
             EXPECT_EQ(defaults.object("app_language"), own.empty() ? std::nullopt : std::optional(PropertyValue("de")));
             ASSERT_EQ(reports.size(), 1u) << allReports();
-            EXPECT_NE(reports[0].find("the values under \"" + heavy + "\""), std::string::npos) << reports[0];
-            EXPECT_NE(
-                reports[0].find(" left out, as with them the file would be refused once written, or leave no room "
-                                "for changes (it refers to values more than "),
-                std::string::npos)
-                << reports[0];
+            for (const auto& part : says)
+                EXPECT_NE(reports[0].find(part), std::string::npos) << reports[0].substr(0, 1000);
             defaults.set("app_language", "ja");
             EXPECT_TRUE(defaults.saveBeforeExit()) << allReports();
         }
@@ -851,6 +1027,35 @@ TEST_F(UserDefaultsStore, AFileTheWriterWouldRefuseIsKeptWithoutItsHeaviestValue
         EXPECT_TRUE(reports.empty()) << allReports();
         EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1")) << name;
     }
+}
+
+// An XML file of far more keys than the writer keeps is weighed before the library builds
+// them: another program's keys go first, and the user's settings are read.
+TEST_F(UserDefaultsStore, AnXmlFileOfFarMoreKeysThanTheWriterKeepsIsWeighedBeforeItIsRead)
+{
+    std::string xml = "<plist><dict><key>app_language</key><string>de</string><key>autoCollapseDelay</key><real>3.5"
+                      "</real>";
+    for (int i = 0; i < 150'000; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "org.other.program.%06d", i);
+        xml += "<key>" + std::string(key) + "</key><integer>" + std::to_string(i) + "</integer>";
+    }
+    xml += "<key>com.zellaklabs.tovalin.onboarding.v1</key><true/></dict></plist>";
+    write(file, xml);
+    auto defaults = open(nullptr, PlistUserDefaults::Options{tovalin::isOwnSettingsKey});
+    EXPECT_EQ(defaults.object("app_language"), PropertyValue("de"));
+    EXPECT_EQ(defaults.object("autoCollapseDelay"), PropertyValue(3.5));
+    EXPECT_EQ(defaults.object("com.zellaklabs.tovalin.onboarding.v1"), PropertyValue(true));
+    EXPECT_FALSE(defaults.object("org.other.program.000000"));
+    ASSERT_FALSE(reports.empty());
+    // Two references an entry: what the library reads is within twice a binary file's bound.
+    const size_t weighedOut = 150'000 - (2 * kBinaryPlistBounds.mostReferences - 6) / 2;
+    EXPECT_NE(reports[0].find(std::to_string(weighedOut)
+                  + " values left out, as the store cannot keep them: "
+                    "\"org.other.program.000000\" (with the rest of the file"),
+        std::string::npos)
+        << reports[0];
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable-1"));
 }
 
 namespace {

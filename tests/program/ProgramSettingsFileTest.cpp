@@ -251,8 +251,11 @@ TEST_P(ProgramOverAFileTheWriterWouldRefuse, KeepsTheRestAndSavesAChange)
             << program.err.substr(0, 4000);
         program.send("quit");
         EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
-        EXPECT_NE(program.err.find("left out, as with them the file would be refused once written"), std::string::npos)
-            << program.err.substr(0, 4000);
+        // XML is weighed before it is read: a value past the writer's bounds on its own is never built.
+        const std::string leftOut = kind == "xml" ? "left out, as the store cannot keep it: \""
+                + std::string(SettingsKeys::knownApplications.name) + "\" (it holds 70000 values"
+                                                  : "left out, as with them the file would be refused once written";
+        EXPECT_NE(program.err.find(leftOut), std::string::npos) << program.err.substr(0, 4000);
         EXPECT_EQ(program.err.find("not saved"), std::string::npos) << program.err.substr(0, 4000);
     }
     HeadlessProgram second(home);
