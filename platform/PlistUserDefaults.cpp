@@ -356,16 +356,21 @@ void PlistUserDefaults::writeFailed(const std::string& why, bool worthRetrying)
 
 bool PlistUserDefaults::saveBeforeExit()
 {
+    bool onlyTakingIn = false;
     {
         std::lock_guard lock(m_mutex);
         m_exiting = true;
+        // Changes another run kept beside the file are taken in by this last write too, even when
+        // this run has none of its own; should it fail, nothing of this run's is lost.
+        if (!m_dirty && m_writable && !pendingSettingsFiles(m_file).empty())
+            m_dirty = onlyTakingIn = true;
     }
     m_lockWaitLimit.endWaitsWithin(m_options.longestLockWaitAtExitSeconds);
     flush();
     std::lock_guard lock(m_mutex);
     m_closed = true;
     m_retry.cancel();
-    if (!m_dirty || (m_writable && m_lastFailureLock && keepChangesBeside()))
+    if (!m_dirty || onlyTakingIn || (m_writable && m_lastFailureLock && keepChangesBeside()))
         return true;
     const std::string why
         = m_writable ? m_lastFailure : "the file found at start could not be read, so it is not written over";

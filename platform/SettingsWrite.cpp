@@ -80,7 +80,8 @@ void writeRound(const fs::path& file, SettingsWriteRequest& request, SettingsWri
     }
     outcome.written = true;
     outcome.seen = identityAt(followLinks(file)).value_or(FileIdentity{});
-    // The file holds them now; a crash before this takes them in again, to the same values.
+    // The file holds them now. Oldest first, so a crash in between leaves only later changes to be
+    // taken in again.
     removePendingSettings(pendingTaken);
 }
 

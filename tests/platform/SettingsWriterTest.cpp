@@ -381,42 +381,53 @@ TEST_F(SettingsWriter, AChangeAtQuitWhileAnotherWriteHoldsTheLockIsTakenInBefore
 }
 
 // Two runs quit while another process holds the lock; a third file under the same kind of name
-// holds nothing a reader can use. The next start shows both runs' changes, the later run's winning,
-// before it writes; its first write puts them in the file and removes what it took in.
-TEST_F(SettingsWriter, ChangesKeptBesideTheFileByTwoRunsAreTakenInOldestFirstByTheNextStore)
+// holds nothing a reader can use. Once the lock is free, the next store shows both runs' changes,
+// the later run's winning, before it writes, and its first write puts them in the file; a store
+// that ran all along and changed nothing puts them there as it quits. What was taken in is removed.
+TEST_F(SettingsWriter, ChangesKeptBesideTheFileByTwoRunsAreTakenInOldestFirst)
 {
     setAtomicWriteProbe(nullptr);
-    std::ofstream(file, std::ios::binary) << encodePlist({{"delay", 2}, {"keep", true}, {"tab", 1}});
-    const PlistUserDefaults::Options noWait{{}, 0, 0};
-    {
-        tovalin::testing::OtherProcessLock otherProcess(dir);
-        for (const auto& [delay, remove] : {std::pair{5, "tab"}, std::pair{7, "keep"}}) {
-            HandTurnedQueue queue;
-            auto run = open(queue, noWait);
-            run.set("delay", delay);
-            run.set("language", delay == 5 ? "ja" : "de");
-            run.remove(remove);
-            EXPECT_TRUE(run.saveBeforeExit());
-        }
-        EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"delay", 2}, {"keep", true}, {"tab", 1}}));
-    }
-    fs::path unreadable = pendingSettingsFiles(file).front();
-    unreadable.replace_filename(file.filename().string() + ".pending-00000000000000000001-1");
-    std::ofstream(unreadable, std::ios::binary) << "not a property list";
-    reports.clear();
-
+    const PropertyValue::Dictionary before{{"delay", 2}, {"keep", true}, {"tab", 1}};
     const PropertyValue::Dictionary taken{{"delay", 7}, {"language", "de"}};
-    {
-        PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
-        EXPECT_EQ(next.snapshot(), taken);
-        EXPECT_EQ(readSettings(file).size(), 3u) << "loading writes nothing";
-        next.flush();
+    const PlistUserDefaults::Options noWait{{}, 0, 0};
+    for (const bool byTheNextStore : {true, false}) {
+        SCOPED_TRACE(byTheNextStore ? "taken in by the next store" : "taken in by a running store as it quits");
+        std::ofstream(file, std::ios::binary) << encodePlist(before);
+        HandTurnedQueue runningQueue;
+        auto running = open(runningQueue, noWait);
+        {
+            tovalin::testing::OtherProcessLock otherProcess(dir);
+            for (const auto& [delay, remove] : {std::pair{5, "tab"}, std::pair{7, "keep"}}) {
+                HandTurnedQueue queue;
+                auto run = open(queue, noWait);
+                run.set("delay", delay);
+                run.set("language", delay == 5 ? "ja" : "de");
+                run.remove(remove);
+                EXPECT_TRUE(run.saveBeforeExit());
+            }
+            EXPECT_EQ(readSettings(file), before);
+        }
+        ASSERT_EQ(pendingSettingsFiles(file).size(), 2u);
+        fs::path unreadable = pendingSettingsFiles(file).front();
+        unreadable.replace_filename(file.filename().string() + ".pending-00000000000000000001-1");
+        std::ofstream(unreadable, std::ios::binary) << "not a property list";
+        reports.clear();
+
+        if (byTheNextStore) {
+            PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
+            EXPECT_EQ(next.snapshot(), taken);
+            EXPECT_EQ(readSettings(file), before) << "loading writes nothing";
+            next.flush();
+        } else {
+            EXPECT_TRUE(running.saveBeforeExit());
+        }
+        EXPECT_EQ(readSettings(file), taken);
+        EXPECT_TRUE(pendingSettingsFiles(file).empty());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("is unreadable"), std::string::npos) << reports[0];
+        EXPECT_TRUE(fs::exists(unreadable.string() + ".unreadable-1"));
+        fs::remove(unreadable.string() + ".unreadable-1");
     }
-    EXPECT_EQ(readSettings(file), taken);
-    EXPECT_TRUE(pendingSettingsFiles(file).empty());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("is unreadable"), std::string::npos) << reports[0];
-    EXPECT_TRUE(fs::exists(unreadable.string() + ".unreadable-1"));
 }
 
 } // namespace

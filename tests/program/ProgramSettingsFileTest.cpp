@@ -323,7 +323,7 @@ TEST_F(ProgramConsole, AChangeAtQuitWhileAnotherProcessHoldsTheLockReachesTheFil
         chooseJapanese(program);
         program.send("wait 0.5");
         program.send("quit");
-        EXPECT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
+        ASSERT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
         EXPECT_EQ(program.err.find("they are lost"), std::string::npos) << program.err.substr(0, 4000);
         EXPECT_NE(stored(SettingsKeys::language.name), PropertyValue("ja"));
     }
