@@ -86,20 +86,44 @@ fs::path keepPendingSettings(
     return pending;
 }
 
-std::vector<fs::path> pendingSettingsFiles(const fs::path& file)
+/// The names beside `file` that start with its name and the pending mark, and what follows the mark.
+std::vector<std::pair<fs::path, std::string>> namesAfterTheMark(const fs::path& file)
 {
     const std::string prefix = file.filename().string() + std::string(kPendingMark);
-    std::vector<fs::path> found;
+    std::vector<std::pair<fs::path, std::string>> found;
     std::error_code ec;
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0
-            && isPendingName(std::string_view(name).substr(prefix.size())))
-            found.push_back(it->path());
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+            found.emplace_back(it->path(), name.substr(prefix.size()));
     }
+    return found;
+}
+
+std::vector<fs::path> pendingSettingsFiles(const fs::path& file)
+{
+    std::vector<fs::path> found;
+    for (auto& [path, suffix] : namesAfterTheMark(file))
+        if (isPendingName(suffix))
+            found.push_back(std::move(path));
     std::sort(found.begin(), found.end());
     return found;
+}
+
+std::vector<fs::path> removeAbandonedPendingTemporaries(const fs::path& file)
+{
+    std::vector<fs::path> removed;
+    for (const auto& [path, suffix] : namesAfterTheMark(file)) {
+        const size_t mark = suffix.find(".tmp-");
+        if (mark == std::string::npos || !isPendingName(std::string_view(suffix).substr(0, mark)))
+            continue;
+        fs::path pending = file;
+        pending += std::string(kPendingMark) + suffix.substr(0, mark);
+        for (auto& gone : removeAbandonedTemporaries(pending))
+            removed.push_back(std::move(gone));
+    }
+    return removed;
 }
 
 std::vector<fs::path> applyPendingSettings(

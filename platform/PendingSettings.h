@@ -31,6 +31,10 @@ std::vector<std::filesystem::path> pendingSettingsFiles(const std::filesystem::p
 std::vector<std::filesystem::path> applyPendingSettings(const std::vector<std::filesystem::path>& files,
     PropertyValue::Dictionary& values, std::vector<std::string>& reports);
 
+/// Removes the temporaries of keeping changes beside `file` that runs left when they died before
+/// their rename (as `removeAbandonedTemporaries` does for the file's own). Returns what it removed.
+std::vector<std::filesystem::path> removeAbandonedPendingTemporaries(const std::filesystem::path& file);
+
 /// Removes the files whose changes the settings file now holds.
 void removePendingSettings(const std::vector<std::filesystem::path>& files);
 

@@ -94,6 +94,8 @@ void PlistUserDefaults::load()
 
 void PlistUserDefaults::takeInPendingSettings()
 {
+    for (const auto& leftover : removeAbandonedPendingTemporaries(m_file))
+        m_report("removed " + leftover.string() + ", left by a write that never finished");
     if (!m_writable)
         return;
     PropertyValue::Dictionary values = snapshot();

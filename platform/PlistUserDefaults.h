@@ -105,8 +105,8 @@ private:
     void load();
     /// Takes in the changes another run kept beside the file; the first write puts them in it.
     void takeInPendingSettings();
-    /// At exit, when another process holds the lock: keeps the changes beside the file. False
-    /// when they could not be kept. Called with the lock held.
+    /// At exit, when another process holds the folder's lock: keeps the changes beside the file.
+    /// False when they could not be kept. Called with `m_mutex` held.
     bool keepChangesBeside();
     /// What the store keeps of a file's values: each as `set` would store it, and within the
     /// writer's bounds.
@@ -170,10 +170,11 @@ private:
     /// The outcome of the writer thread's write, until it is taken in.
     std::optional<SettingsWriteOutcome> m_finished;
     WorkSlot m_retry;
-    /// Cuts short the writer's wait for the lock at exit.
-    LockWaitLimit m_lockWaitLimit;
     bool m_writeScheduled = false;
     bool m_held = false;
+
+    /// Cuts short the writer's wait for the folder's lock at exit; read by the writer thread.
+    LockWaitLimit m_lockWaitLimit;
 
     /// Unchanged after construction; work posted to the main queue checks it.
     Liveness m_liveness;
