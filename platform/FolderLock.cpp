@@ -9,7 +9,29 @@
 
 namespace tovalin::platform {
 
-FolderLock::FolderLock(const std::filesystem::path& folder, double longestWaitSeconds)
+namespace {
+
+std::chrono::steady_clock::time_point after(double seconds)
+{
+    return std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+} // namespace
+
+void LockWaitLimit::endWaitsWithin(double seconds)
+{
+    const auto endsAt = after(seconds).time_since_epoch().count();
+    auto current = m_endsAt.load();
+    while (endsAt < current && !m_endsAt.compare_exchange_weak(current, endsAt)) { }
+}
+
+bool LockWaitLimit::passed() const
+{
+    return std::chrono::steady_clock::now().time_since_epoch().count() >= m_endsAt.load();
+}
+
+FolderLock::FolderLock(const std::filesystem::path& folder, double longestWaitSeconds, const LockWaitLimit* limit)
 {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -18,9 +40,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, double longestWaitSe
         return;
     // Another process holds it only for one read and write of a small file; the wait is bounded
     // so that one stopped while holding it cannot stop this one too.
-    const auto giveUp = std::chrono::steady_clock::now()
-        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(longestWaitSeconds));
+    const auto giveUp = after(longestWaitSeconds);
     for (;;) {
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
             m_held = true;
@@ -28,7 +48,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, double longestWaitSe
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return;
-        if (std::chrono::steady_clock::now() >= giveUp) {
+        if (std::chrono::steady_clock::now() >= giveUp || (limit && limit->passed())) {
             m_busy = true;
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/KeptSettings.h"
+#include "platform/PendingSettings.h"
 #include "platform/PlistCodec.h"
 #include "platform/SettingsMerge.h"
 
@@ -49,6 +50,7 @@ PlistUserDefaults::PlistUserDefaults(
     , m_options(std::move(options))
 {
     load();
+    takeInPendingSettings();
     if (m_queue)
         m_writer = std::make_unique<WorkerQueue>("tovalin.settings-writer", writerActivity);
 }
@@ -91,6 +93,25 @@ void PlistUserDefaults::load()
     SetAside aside = setSettingsFileAside(m_file, target, whyNot, " and starting from defaults");
     m_report(aside.report);
     m_writable = aside.moved;
+}
+
+void PlistUserDefaults::takeInPendingSettings()
+{
+    for (const auto& leftover : removeAbandonedPendingTemporaries(m_file))
+        m_report("removed " + leftover.string() + ", left by a write that never finished");
+    if (!m_writable)
+        return;
+    PropertyValue::Dictionary values = snapshot();
+    std::vector<std::string> reports;
+    const auto taken = applyPendingSettings(pendingSettingsFiles(m_file), values, reports);
+    for (const auto& report : reports)
+        m_report(report);
+    if (taken.empty())
+        return;
+    replaceAll(keptOf(std::move(values)));
+    // Written at the first chance: that write takes them into the file under the lock and removes
+    // them.
+    m_dirty = true;
 }
 
 PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
@@ -195,7 +216,7 @@ SettingsWriteRequest PlistUserDefaults::takeRequest()
     m_changedInWrite = std::move(m_changedHere);
     m_changedHere.clear();
     return SettingsWriteRequest{
-        snapshot(), m_changedInWrite, m_seen, m_options.ownsKey, m_options.longestLockWaitSeconds};
+        snapshot(), m_changedInWrite, m_seen, m_options.ownsKey, m_options.longestLockWaitSeconds, &m_lockWaitLimit};
 }
 
 void PlistUserDefaults::runWrite(SettingsWriteRequest request)
@@ -289,12 +310,16 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
         m_changedHere.merge(m_changedInWrite);
         m_changedInWrite.clear();
         m_dirty = true;
+        m_lastFailureLock = outcome.lockBusy;
         if (outcome.failure) {
-            writeFailed(*outcome.failure, outcome.worthRetrying);
+            // At exit the changes go beside the file instead, and that is what is reported.
+            if (!(m_exiting && outcome.lockBusy))
+                writeFailed(*outcome.failure, outcome.worthRetrying);
             m_lastFailure = *outcome.failure;
         }
         return;
     }
+    m_lastFailureLock = false;
     m_changedInWrite.clear();
     m_lastFailure.clear();
     if (m_failedWrites > 0) {
@@ -336,16 +361,44 @@ void PlistUserDefaults::writeFailed(const std::string& why, bool worthRetrying)
 
 bool PlistUserDefaults::saveBeforeExit()
 {
+    bool onlyTakingIn = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_exiting = true;
+        // Changes another run kept beside the file are taken in by this last write too, even when
+        // this run has none of its own; should it fail, nothing of this run's is lost.
+        if (!m_dirty && m_writable && !pendingSettingsFiles(m_file).empty())
+            m_dirty = onlyTakingIn = true;
+    }
+    m_lockWaitLimit.endWaitsWithin(m_options.longestLockWaitAtExitSeconds);
     flush();
     std::lock_guard lock(m_mutex);
     m_closed = true;
     m_retry.cancel();
-    if (!m_dirty)
+    if (!m_dirty || onlyTakingIn || (m_writable && m_lastFailureLock && keepChangesBeside()))
         return true;
     const std::string why
         = m_writable ? m_lastFailure : "the file found at start could not be read, so it is not written over";
     m_report("the changed settings could not be saved to " + m_file.string() + " (" + why + "); they are lost");
     return false;
+}
+
+bool PlistUserDefaults::keepChangesBeside()
+{
+    // Nothing changed here (the store only meant to trim the file): nothing is lost.
+    if (m_changedHere.empty())
+        return true;
+    try {
+        const fs::path kept = keepPendingSettings(m_file, snapshot(), m_changedHere);
+        m_report("another process holds the lock on " + m_file.parent_path().string()
+            + ", so the changed settings are kept in " + kept.string() + "; the next write of " + m_file.string()
+            + " takes them in");
+        m_dirty = false;
+        return true;
+    } catch (const fs::filesystem_error& error) {
+        m_lastFailure += "; nor could they be kept beside it: " + std::string(error.what());
+        return false;
+    }
 }
 
 fs::path PlistUserDefaults::defaultLocation(const std::string& bundleIdentifier)

@@ -26,6 +26,8 @@ struct SettingsStoreOptions {
     OwnsKey ownsKey;
     /// How long a write waits for another process's lock on the folder.
     double longestLockWaitSeconds = FolderLock::kLongestWaitSeconds;
+    /// How long the terminate path's writes wait for it, the one under way included.
+    double longestLockWaitAtExitSeconds = 1;
 };
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
@@ -60,6 +62,11 @@ struct SettingsStoreOptions {
 /// values once the write is taken in, but for keys changed here meanwhile, and the observers of
 /// every key it changed are told, as of a change made here.
 ///
+/// A process stalled holding the lock (stopped, or at a slow disk) neither holds up the quit nor
+/// costs its changes: the terminate path waits for the lock only briefly, then keeps the changes
+/// beside the file (`keepPendingSettings`), where the next write of any process on the folder,
+/// or the next start, takes them in.
+///
 /// A file that is not a usable property list is moved aside (one copy per reason: a later file
 /// set aside for the same reason takes the earlier copy's place), the reason is reported, and
 /// the store starts empty. A file that cannot be read at all (permissions, I/O, not a regular
@@ -85,8 +92,9 @@ public:
     void holdWrites();
     void releaseWrites();
     /// The terminate path's last write: writes what is pending and closes the store, which
-    /// writes nothing more. False, with a report of what was lost and where it was to go, when
-    /// changes could not be saved.
+    /// writes nothing more. Changes that another process's lock keeps from the file are kept
+    /// beside it. False, with a report of what was lost and where it was to go, when changes
+    /// could not be saved.
     bool saveBeforeExit();
 
     const std::filesystem::path& file() const { return m_file; }
@@ -95,6 +103,11 @@ public:
 
 private:
     void load();
+    /// Takes in the changes another run kept beside the file; the first write puts them in it.
+    void takeInPendingSettings();
+    /// At exit, when another process holds the folder's lock: keeps the changes beside the file.
+    /// False when they could not be kept. Called with `m_mutex` held.
+    bool keepChangesBeside();
     /// What the store keeps of a file's values: each as `set` would store it, and within the
     /// writer's bounds.
     PropertyValue::Dictionary keptOf(PropertyValue::Dictionary root);
@@ -137,6 +150,11 @@ private:
     bool m_closed = false;
     int m_failedWrites = 0;
     std::string m_lastFailure;
+    /// The last write failed for another process's lock on the folder.
+    bool m_lastFailureLock = false;
+    /// The terminate path is saving: a write that cannot take the lock is neither reported nor
+    /// tried again.
+    bool m_exiting = false;
     /// The keys set or removed since the file was last read or written, but for those of the
     /// write under way: they win over the file's.
     std::set<std::string, std::less<>> m_changedHere;
@@ -154,6 +172,9 @@ private:
     WorkSlot m_retry;
     bool m_writeScheduled = false;
     bool m_held = false;
+
+    /// Cuts short the writer's wait for the folder's lock at exit; read by the writer thread.
+    LockWaitLimit m_lockWaitLimit;
 
     /// Unchanged after construction; work posted to the main queue checks it.
     Liveness m_liveness;

@@ -16,13 +16,15 @@ namespace tovalin::platform {
 /// What one write of the settings file starts from: the store's values when it was asked for,
 /// the keys changed since the file was last read or written, and the file as last read or written;
 /// which keys are the program's own (what it keeps last of a file past the writer's bounds), and
-/// how long to wait for another process's lock on the folder.
+/// how long to wait for another process's lock on the folder, also when `lockWaitLimit` cuts
+/// the wait short.
 struct SettingsWriteRequest {
     PropertyValue::Dictionary values;
     std::set<std::string, std::less<>> changedHere;
     FileIdentity seen;
     OwnsKey ownsKey;
     double longestLockWaitSeconds = FolderLock::kLongestWaitSeconds;
+    const LockWaitLimit* lockWaitLimit = nullptr;
 };
 
 /// What one write found and did.
@@ -39,6 +41,8 @@ struct SettingsWriteOutcome {
     /// reader would refuse).
     std::optional<std::string> failure;
     bool worthRetrying = false;
+    /// Not written because another process held the folder's lock past the wait.
+    bool lockBusy = false;
     /// False when the file found was unreadable and could not be moved aside: nothing may be
     /// written over it, now or later.
     bool writable = true;
@@ -47,10 +51,13 @@ struct SettingsWriteOutcome {
 };
 
 /// One write of the settings file: under the folder's advisory lock, so no other process's
-/// read-and-write crosses it, reads what another process wrote since `seen` and merges it key by
-/// key (`mergedSettings`), then replaces the file atomically, unless the result would be a file
-/// the reader refuses. Without the lock nothing is written: the process holding it may be about
-/// to replace the file with what it read before this write, so the changes wait for a later try.
+/// read-and-write crosses it, reads what another process wrote since `seen` and the changes
+/// another kept beside the file (`applyPendingSettings`), merges them key by key
+/// (`mergedSettings`), then replaces the file atomically, unless the result would be a file the
+/// reader refuses, and removes the changes it took in. Changes kept beside the file while it held
+/// the lock are taken in before it lets go. Without the lock nothing is written: the process
+/// holding it may be about to replace the file with what it read before this write, so the
+/// changes wait for a later try.
 /// Blocks on the disk and on the lock: the store runs it on its writer thread.
 SettingsWriteOutcome writeSettings(const std::filesystem::path& file, SettingsWriteRequest request);
 

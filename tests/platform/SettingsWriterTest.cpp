@@ -4,8 +4,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/MainQueue.h"
+#include "platform/PendingSettings.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
+#include "tests/support/OtherProcessLock.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +345,88 @@ TEST_F(SettingsWriter, AWriteThatCannotTakeTheLockInTimeWaitsAndBothChangesReach
             std::count(reports.begin(), reports.end(), "defaults saved after 1 failed write"), otherStoreHolds ? 1 : 2);
         EXPECT_TRUE(a.saveBeforeExit());
         EXPECT_TRUE(b.saveBeforeExit());
+    }
+}
+
+// Another instance stalled in the middle of its write (stopped at the disk with the folder
+// locked): a store that quits meanwhile neither waits for it nor loses its changes. They are kept
+// beside the file, and the stalled write takes them in before it lets the lock go, as does its
+// store, whose observers are told.
+TEST_F(SettingsWriter, AChangeAtQuitWhileAnotherWriteHoldsTheLockIsTakenInBeforeThatWriteLetsGo)
+{
+    std::ofstream(file, std::ios::binary) << encodePlist({{"removed", true}, {"tab", 1}});
+    HandTurnedQueue queueA;
+    HandTurnedQueue queueB;
+    auto stalled = open(queueA);
+    auto quitting = open(queueB, PlistUserDefaults::Options{{}, 0, 0});
+    std::vector<std::string> heard;
+    auto observation = stalled.observe("language", [&] { heard.push_back("language"); });
+    stalled.set("tab", 2);
+    queueA.runPosted();
+    gate.awaitHeld();
+
+    quitting.set("language", "ja");
+    quitting.remove("removed");
+    EXPECT_TRUE(quitting.saveBeforeExit()) << reports.back();
+    EXPECT_EQ(pendingSettingsFiles(file).size(), 1u);
+    EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"removed", true}, {"tab", 1}}));
+
+    gate.release();
+    queueA.runNextPosted();
+    const PropertyValue::Dictionary both{{"language", "ja"}, {"tab", 2}};
+    EXPECT_EQ(readSettings(file), both);
+    EXPECT_EQ(stalled.snapshot(), both);
+    EXPECT_EQ(heard, std::vector<std::string>{"language"});
+    EXPECT_TRUE(pendingSettingsFiles(file).empty());
+}
+
+// Two runs quit while another process holds the lock; a third file under the same kind of name
+// holds nothing a reader can use. Once the lock is free, the next store shows both runs' changes,
+// the later run's winning, before it writes, and its first write puts them in the file; a store
+// that ran all along and changed nothing puts them there as it quits. What was taken in is removed.
+TEST_F(SettingsWriter, ChangesKeptBesideTheFileByTwoRunsAreTakenInOldestFirst)
+{
+    setAtomicWriteProbe(nullptr);
+    const PropertyValue::Dictionary before{{"delay", 2}, {"keep", true}, {"tab", 1}};
+    const PropertyValue::Dictionary taken{{"delay", 7}, {"language", "de"}};
+    const PlistUserDefaults::Options noWait{{}, 0, 0};
+    for (const bool byTheNextStore : {true, false}) {
+        SCOPED_TRACE(byTheNextStore ? "taken in by the next store" : "taken in by a running store as it quits");
+        std::ofstream(file, std::ios::binary) << encodePlist(before);
+        HandTurnedQueue runningQueue;
+        auto running = open(runningQueue, noWait);
+        {
+            tovalin::testing::OtherProcessLock otherProcess(dir);
+            for (const auto& [delay, remove] : {std::pair{5, "tab"}, std::pair{7, "keep"}}) {
+                HandTurnedQueue queue;
+                auto run = open(queue, noWait);
+                run.set("delay", delay);
+                run.set("language", delay == 5 ? "ja" : "de");
+                run.remove(remove);
+                EXPECT_TRUE(run.saveBeforeExit());
+            }
+            EXPECT_EQ(readSettings(file), before);
+        }
+        ASSERT_EQ(pendingSettingsFiles(file).size(), 2u);
+        fs::path unreadable = pendingSettingsFiles(file).front();
+        unreadable.replace_filename(file.filename().string() + ".pending-00000000000000000001-1");
+        std::ofstream(unreadable, std::ios::binary) << "not a property list";
+        reports.clear();
+
+        if (byTheNextStore) {
+            PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
+            EXPECT_EQ(next.snapshot(), taken);
+            EXPECT_EQ(readSettings(file), before) << "loading writes nothing";
+            next.flush();
+        } else {
+            EXPECT_TRUE(running.saveBeforeExit());
+        }
+        EXPECT_EQ(readSettings(file), taken);
+        EXPECT_TRUE(pendingSettingsFiles(file).empty());
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("is unreadable"), std::string::npos) << reports[0];
+        EXPECT_TRUE(fs::exists(unreadable.string() + ".unreadable-1"));
+        fs::remove(unreadable.string() + ".unreadable-1");
     }
 }
 

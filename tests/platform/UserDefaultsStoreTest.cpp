@@ -821,15 +821,19 @@ TEST_F(UserDefaultsStore, TemporaryFilesOfDeadWritersAreRemovedAtStart)
     const fs::path ownStale = file.string() + ".tmp-" + std::to_string(::getpid());
     const fs::path living = file.string() + ".tmp-" + std::to_string(::getppid());
     const fs::path unrelated = file.string() + ".tmp-notes";
-    for (const auto& path : {abandoned, ownStale, living, unrelated})
+    // A run that died while keeping its changes beside the file, as it quit.
+    const std::string keptBy = ".pending-01797480000000000000-" + std::to_string(dead);
+    const fs::path abandonedKeeping = file.string() + keptBy + ".tmp-" + std::to_string(dead);
+    for (const auto& path : {abandoned, ownStale, living, unrelated, abandonedKeeping})
         write(path, "partial");
 
     auto defaults = open();
     EXPECT_FALSE(fs::exists(abandoned));
     EXPECT_FALSE(fs::exists(ownStale));
+    EXPECT_FALSE(fs::exists(abandonedKeeping));
     EXPECT_TRUE(fs::exists(living)) << "a running writer keeps its temporary file";
     EXPECT_TRUE(fs::exists(unrelated));
-    EXPECT_EQ(reports.size(), 2u) << allReports();
+    EXPECT_EQ(reports.size(), 3u) << allReports();
 }
 
 // A writer that died before the name became a link left its temporary beside the link; one that

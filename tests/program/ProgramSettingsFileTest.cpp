@@ -6,10 +6,12 @@
 #include "app/PreferenceTab.h"
 #include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
+#include "platform/PendingSettings.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 #include "program/AppDelegate.h"
 #include "tests/program/HeadlessProgram.h"
+#include "tests/support/OtherProcessLock.h"
 
 #include <gtest/gtest.h>
 
@@ -309,3 +311,30 @@ TEST_P(TwoProgramsOnOneFolder, KeepEachOthersChanges)
 
 INSTANTIATE_TEST_SUITE_P(QuitOrder, TwoProgramsOnOneFolder, ::testing::Bool(),
     [](const auto& info) { return std::string(info.param ? "FirstQuitsFirst" : "SecondQuitsFirst"); });
+
+// Another process holds the settings folder's lock across the quit, as an instance stopped in the
+// middle of its write does: the program quits at once and with success, its change is kept, and
+// the next start, once the lock is free, puts it in the file.
+TEST_F(ProgramConsole, AChangeAtQuitWhileAnotherProcessHoldsTheLockReachesTheFileOnceTheLockIsFree)
+{
+    storeOnboarding(true);
+    {
+        OtherProcessLock otherProcess(settingsFile().parent_path());
+        HeadlessProgram program(home);
+        ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); }))
+            << program.err.substr(0, 4000);
+        chooseJapanese(program);
+        program.send("wait 0.5");
+        program.send("quit");
+        ASSERT_EQ(program.waitForExit(), 0) << program.err.substr(0, 4000);
+        EXPECT_EQ(program.err.find("they are lost"), std::string::npos) << program.err.substr(0, 4000);
+        EXPECT_NE(stored(SettingsKeys::language.name), PropertyValue("ja"));
+    }
+    HeadlessProgram next(home);
+    EXPECT_TRUE(next.waitUntil([&] { return stored(SettingsKeys::language.name) == PropertyValue("ja"); }))
+        << next.err.substr(0, 4000);
+    next.send("quit");
+    EXPECT_EQ(next.waitForExit(), 0) << next.err.substr(0, 4000);
+    EXPECT_EQ(stored(SettingsKeys::onboardingFinished.name), PropertyValue(true));
+    EXPECT_TRUE(platform::pendingSettingsFiles(settingsFile()).empty());
+}
