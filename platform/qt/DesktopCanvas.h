@@ -49,6 +49,16 @@ public:
     /// Follows a change of the screens' arrangement.
     void relayout();
 
+    /// A text of the open menu (an entry's title or its key equivalent) and the room it is
+    /// drawn in, on the canvas.
+    struct MenuText {
+        QString text;
+        QRect room;
+        QFont font;
+    };
+    /// The texts of the menu drawn open now; empty without one.
+    std::vector<MenuText> openMenuTexts() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +71,9 @@ private:
     struct MenuRow {
         QRect rect;
         platform::MenuItem item;
+        QRect titleRoom;
+        QString keys;
+        QRect keysRoom;
     };
     struct OpenMenu {
         QRect rect;
