@@ -65,9 +65,10 @@ inline DrawnPart drawnParts(const qt::QtWindowSystem& windows)
 /// What a person would see out of line among the program's panels that hang under the menu bar
 /// (the marks drawn over the bar, which let the pointer through, do not count), judged by what
 /// each panel draws: a panel near the screen's right edge whose right edge stands other than
-/// `margin` from the visible frame's, and a gap other than `margin` between two panels stacked
-/// one under the other. Empty when every panel lines up. Stacked panels of different widths
-/// line up on the right; their left edges follow their widths.
+/// `margin` from the visible frame's, and two panels stacked one under the other whose right
+/// edges differ or that stand other than `margin` apart. Empty when every panel lines up.
+/// Stacked panels of different widths line up on the right; their left edges follow their
+/// widths.
 inline std::vector<std::string> misalignedPanels(
     const qt::QtWindowSystem& windows, const platform::Rect& visibleFrame, double margin = 8)
 {
@@ -105,6 +106,9 @@ inline std::vector<std::string> misalignedPanels(
             const double gap = upper.frame.minY() - lower.frame.maxY();
             if (std::abs(gap - margin) > 0.5)
                 faults.push_back(upper.name + " to " + lower.name + " gap " + detail::points(gap) + " pt");
+            if (std::abs(upper.frame.maxX() - lower.frame.maxX()) > 0.5)
+                faults.push_back(upper.name + " and " + lower.name + " right edges "
+                    + detail::points(upper.frame.maxX() - lower.frame.maxX()) + " pt apart");
             break;
         }
     }

@@ -163,9 +163,11 @@ TEST_F(ScreenChecksOnTheDesktop, PanelsUnderTheArrowLineUpByWhatTheyDraw)
         Texts faults;
     } cases[] = {
         {"in line", 340, 0, 0, {}},
-        {"a card inset in its panel", 340, 8, 0, {"Coach right edge 16 pt from the screen's"}},
+        {"a card inset in its panel", 340, 8, 0,
+            {"Coach right edge 16 pt from the screen's", "Coach and Notice right edges -8 pt apart"}},
         {"room kept below the card", 340, 0, 38, {"Coach to Notice gap 46 pt"}},
         {"a narrower notice, in line on the right", 320, 0, 0, {}},
+        {"a notice off the right edge of a card further in", 340, 40, 0, {"Coach and Notice right edges -40 pt apart"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arrangement);
