@@ -152,8 +152,8 @@ protected:
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
         QString error;
-        ASSERT_TRUE(qt::Screenshot::savePng(testing::withMenuOpen(*frame, menu),
-            QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+        ASSERT_TRUE(qt::Screenshot::savePng(
+            testing::withMenuOpen(*frame, menu), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
     }
     /// Saves a picture of the panel, which must show every text whole (the tier picker's segments
@@ -631,8 +631,7 @@ TEST_F(ShelfView, ScreenshotsOfALoadWithItemsListedAndATwoLineErrorInEveryLangua
         settle(0.1);
         auto* error = labelShowing(LocalizationManager::shared().tr("iconbar.discover_timeout"));
         ASSERT_TRUE(error);
-        EXPECT_GT(error->height(), error->fontMetrics().lineSpacing() + error->fontMetrics().descent())
-            << "two lines";
+        EXPECT_GT(error->height(), error->fontMetrics().lineSpacing() + error->fontMetrics().descent()) << "two lines";
         save(QStringLiteral("shelf-error-two-lines-%1.png").arg(code));
         model().setErrorKey(std::nullopt);
         shelf().close();

@@ -53,8 +53,7 @@ inline bool placeholderCutOff(const QLineEdit& field)
     QStyleOptionFrame option;
     option.initFrom(&field);
     option.rect = field.contentsRect();
-    option.lineWidth
-        = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
     option.state |= QStyle::State_Sunken;
     const QRect area = field.style()
                            ->subElementRect(QStyle::SE_LineEditContents, &option, &field)
@@ -78,7 +77,8 @@ inline void collectCutMenuEntries(const QMenu& menu, std::vector<std::string>& c
         const QString title = action->text().remove(QLatin1Char('&'));
         const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
         const int needed = metrics.horizontalAdvance(title)
-            + (shortcut.isEmpty() ? 0 : metrics.horizontalAdvance(QLatin1Char(' ')) + metrics.horizontalAdvance(shortcut));
+            + (shortcut.isEmpty() ? 0
+                                  : metrics.horizontalAdvance(QLatin1Char(' ')) + metrics.horizontalAdvance(shortcut));
         const QRect onScreen(menu.mapToGlobal(entry.topLeft()), entry.size());
         if (needed > entry.width() || (!screen.isEmpty() && !screen.contains(onScreen)))
             cut.push_back(title.toStdString());

@@ -42,8 +42,8 @@ inline std::optional<platform::Rect> drawnFrame(const qt::QtWindowSystem& window
         return std::nullopt;
     const double scale = static_cast<double>(content->width()) / image.width();
     const auto frame = panel.frame();
-    return platform::Rect(frame.minX() + left * scale, frame.maxY() - (bottom + 1) * scale,
-        (right + 1 - left) * scale, (bottom + 1 - top) * scale);
+    return platform::Rect(frame.minX() + left * scale, frame.maxY() - (bottom + 1) * scale, (right + 1 - left) * scale,
+        (bottom + 1 - top) * scale);
 }
 
 inline std::string points(double value)
@@ -57,9 +57,8 @@ inline std::string points(double value)
 /// draws nothing counts by its frame); for `panelClashes`.
 inline DrawnPart drawnParts(const qt::QtWindowSystem& windows)
 {
-    return [&windows](const platform::Window& window) {
-        return detail::drawnFrame(windows, window).value_or(window.frame());
-    };
+    return [&windows](
+               const platform::Window& window) { return detail::drawnFrame(windows, window).value_or(window.frame()); };
 }
 
 /// What a person would see out of line among the program's panels that hang under the menu bar
@@ -93,9 +92,8 @@ inline std::vector<std::string> misalignedPanels(
         if (fromEdge < 3 * margin && std::abs(fromEdge - margin) > 0.5)
             faults.push_back(panel.name + " right edge " + detail::points(fromEdge) + " pt from the screen's");
     }
-    const auto sideBySide = [](const platform::Rect& a, const platform::Rect& b) {
-        return a.minX() < b.maxX() && b.minX() < a.maxX();
-    };
+    const auto sideBySide
+        = [](const platform::Rect& a, const platform::Rect& b) { return a.minX() < b.maxX() && b.minX() < a.maxX(); };
     for (size_t i = 0; i < shown.size(); ++i) {
         // The next panel down that shares some of this one's width stands under it.
         for (size_t j = i + 1; j < shown.size(); ++j) {

@@ -19,7 +19,8 @@ using DrawnPart = std::function<platform::Rect(const platform::Window&)>;
 /// drawn over the menu bar, which let the pointer through and reach up into it, do not count; a
 /// toast that lets the pointer through under the menu bar does. Two panels overlap where what
 /// they draw (`drawn`, by default their frames) does.
-inline std::vector<std::string> panelClashes(const platform::WindowSystem& windows, const platform::Rect& visibleFrame,
+inline std::vector<std::string> panelClashes(
+    const platform::WindowSystem& windows, const platform::Rect& visibleFrame,
     const DrawnPart& drawn = [](const platform::Window& window) { return window.frame(); })
 {
     std::vector<std::shared_ptr<platform::Window>> shown;

@@ -280,8 +280,8 @@ TEST_P(CoachBesideNotice, TheNoticeStandsBelowTheCoachAndBothStayOnScreen)
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(canvas.captureScreen(screen).save(shot(QStringLiteral("coach-on-desktop-%1.png").arg(suffix()))));
     // The notice hangs under the card, in the room the coach's panel keeps below it.
-    EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)),
-        std::vector<std::string>{});
+    EXPECT_EQ(
+        testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)), std::vector<std::string>{});
     EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
     for (const auto& panel : {guide().panel(), notices.panel()}) {
         EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*panel)), std::vector<std::string>{});
@@ -289,8 +289,8 @@ TEST_P(CoachBesideNotice, TheNoticeStandsBelowTheCoachAndBothStayOnScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CoachBesideNotice, ::testing::ValuesIn(testing::screenshotLanguages),
-    languageTestName);
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CoachBesideNotice, ::testing::ValuesIn(testing::screenshotLanguages), languageTestName);
 
 using CoachSeenAndDetected = CoachInLanguage;
 
@@ -313,8 +313,8 @@ TEST_P(CoachSeenAndDetected, TheAppStepsShowTheirStatusLinesWhole)
     saveCoach(QStringLiteral("coach-app-detected-%1.png").arg(suffix()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CoachSeenAndDetected, ::testing::ValuesIn(testing::screenshotLanguages),
-    languageTestName);
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CoachSeenAndDetected, ::testing::ValuesIn(testing::screenshotLanguages), languageTestName);
 
 /// The anchor session in one language: the arrow stands left of the fold separator.
 using AnchorCoachDone = CoachInLanguage;

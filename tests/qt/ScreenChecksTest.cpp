@@ -70,7 +70,7 @@ TEST(ScreenChecks, AnOpenMenusEntryWithoutRoomForItsTextIsCut)
     menu->hide();
 }
 
-class ScreenChecksOnTheDesktop : public testing::QtFixture {};
+class ScreenChecksOnTheDesktop : public testing::QtFixture { };
 
 TEST_F(ScreenChecksOnTheDesktop, TheDesktopsOpenMenuLeavesEachTitleRoomBesideItsKeyEquivalent)
 {
