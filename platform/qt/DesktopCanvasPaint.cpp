@@ -48,8 +48,24 @@ void DesktopCanvas::paintEvent(QPaintEvent*)
     const auto barScreen = m_desktop.screens().statusItemScreen();
     for (const auto& screen : m_desktop.screens().screens())
         paintScreen(painter, screen, barScreen && barScreen->id == screen.id);
-    if (auto menu = openMenu())
-        paintOpenMenu(painter, *menu);
+}
+
+DesktopCanvas::MenuLayer::MenuLayer(DesktopCanvas& canvas)
+    : QWidget(&canvas)
+    , m_canvas(canvas)
+{
+    // The pointer reaches the canvas below, which handles a click on the menu.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void DesktopCanvas::MenuLayer::paintEvent(QPaintEvent*)
+{
+    if (auto menu = m_canvas.openMenu()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_canvas.paintOpenMenu(painter, *menu);
+    }
 }
 
 void DesktopCanvas::paintScreen(QPainter& painter, const platform::Screen& screen, bool withBar)

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,6 +95,35 @@ TEST_F(ScreenChecksOnTheDesktop, TheDesktopsOpenMenuLeavesEachTitleRoomBesideIts
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_LT(texts[0].room.right(), texts[1].room.left()) << "the title ends before the keys begin";
     EXPECT_EQ(cut, Texts{});
+}
+
+TEST_F(ScreenChecksOnTheDesktop, TheOpenMenuIsDrawnOverThePanels)
+{
+    // A dark panel where the menu opens: the platform shows a menu above every window.
+    qt::DesktopCanvas canvas{desktop, windows};
+    const auto screen = desktop.screens().screens().front();
+    auto panel = windows.makePanel(
+        platform::Rect(0, screen.visibleFrame.maxY() - 300, 600, 300), platform::WindowStyleMask::nonactivatingPanel);
+    auto* dark = new QWidget;
+    dark->setAutoFillBackground(true);
+    dark->setPalette(QPalette(QColor(30, 30, 30)));
+    panel->setContentView(std::make_shared<qt::WidgetView>(dark));
+    panel->orderFrontRegardless();
+    desktop.movePointer(platform::Point{100, screen.frame.maxY() - 5});
+    auto menu = std::make_shared<platform::Menu>();
+    platform::MenuItem entry;
+    entry.title = "Preferences…";
+    menu->addItem(entry);
+    QColor underTitle;
+    auto watch = desktop.menuTracker().menuOpened.connect([&](const platform::Menu&) {
+        const auto texts = canvas.openMenuTexts();
+        ASSERT_FALSE(texts.empty());
+        underTitle
+            = canvas.captureScreen(screen).pixelColor(texts.front().room.right() - 2, texts.front().room.top() + 2);
+    });
+    desktop.scriptMenu({0.5, std::nullopt});
+    desktop.menuTracker().track(menu);
+    EXPECT_GT(underTitle.lightness(), 200) << "the panel drawn over the menu";
 }
 
 TEST(ScreenChecks, ALastLineOfOnlySymbolsOrOneLetterIsAWidow)
