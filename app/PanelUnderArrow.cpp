@@ -54,6 +54,11 @@ platform::Point PanelUnderArrow::clearOfOthers(platform::Point origin, platform:
         if (covered == others.end())
             break;
         at.y = covered->minY() - margin - panel.height;
+        // In a column under another panel its right edge lines up with that panel's.
+        at.x = covered->maxX() - panel.width;
+        if (visibleFrame)
+            at.x = std::clamp(at.x, visibleFrame->minX() + margin,
+                std::max(visibleFrame->minX() + margin, visibleFrame->maxX() - margin - panel.width));
     }
     if (visibleFrame && at.y < visibleFrame->minY() + margin)
         return origin;

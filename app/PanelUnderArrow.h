@@ -34,10 +34,11 @@ platform::Point clampedToVisibleFrame(platform::Point wanted, platform::Size pan
 std::optional<platform::Point> origin(const std::optional<platform::Screen>& screen,
     const std::optional<platform::Rect>& arrowRect, platform::Size panel);
 
-/// `origin` moved down past each of `others` that the panel would cover, to `margin` below it,
-/// so that no two of the program's panels under the menu bar lie over each other. Where that
-/// would carry the panel out of `visibleFrame` (inset by `margin`), it stays at `origin`: better
-/// over another panel than off the screen.
+/// `origin` moved down past each of `others` that the panel would cover, to `margin` below it
+/// and with its right edge on that panel's (kept `margin` inside `visibleFrame`), so that no two
+/// of the program's panels under the menu bar lie over each other and a column of them lines up.
+/// Where that would carry the panel out of `visibleFrame` (inset by `margin`), it stays at
+/// `origin`: better over another panel than off the screen.
 platform::Point clearOfOthers(platform::Point origin, platform::Size panel, const std::vector<platform::Rect>& others,
     const std::optional<platform::Rect>& visibleFrame);
 

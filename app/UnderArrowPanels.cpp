@@ -26,9 +26,16 @@ platform::Subscription UnderArrowPanels::join(Member member)
     return m_members.connect([member = std::move(member)](std::vector<Member>& members) { members.push_back(member); });
 }
 
-platform::Subscription UnderArrowPanels::watch(PanelGetter panel)
+platform::Subscription UnderArrowPanels::watch(PanelGetter panel, DrawnPartGetter drawnPart)
 {
-    return m_watched.connect([panel = std::move(panel)](std::vector<PanelGetter>& panels) { panels.push_back(panel); });
+    return m_watched.connect([entry = Watched{std::move(panel), std::move(drawnPart)}](
+                                 std::vector<Watched>& panels) { panels.push_back(entry); });
+}
+
+void UnderArrowPanels::drawnPartChanged()
+{
+    if (!m_makingWay)
+        makeWay();
 }
 
 void UnderArrowPanels::place(
@@ -66,12 +73,18 @@ std::vector<UnderArrowPanels::Member> UnderArrowPanels::members() const
     return members;
 }
 
+std::vector<UnderArrowPanels::Watched> UnderArrowPanels::watched() const
+{
+    std::vector<Watched> panels;
+    m_watched.emit(panels);
+    return panels;
+}
+
 bool UnderArrowPanels::isWatched(const platform::Window& window) const
 {
-    std::vector<PanelGetter> panels;
-    m_watched.emit(panels);
+    const auto panels = watched();
     return std::any_of(
-        panels.begin(), panels.end(), [&](const PanelGetter& panel) { return panel().get() == &window; });
+        panels.begin(), panels.end(), [&](const Watched& entry) { return entry.panel().get() == &window; });
 }
 
 void UnderArrowPanels::makeWay()
@@ -105,12 +118,20 @@ std::vector<platform::Rect> UnderArrowPanels::otherPanelFrames(
     const auto isMark = [&](const platform::Window& window) {
         return window.ignoresMouseEvents() && (!visibleFrame || window.frame().maxY() > visibleFrame->maxY());
     };
+    // A watched panel counts by what it draws.
+    const auto drawn = [panels = watched()](const platform::Window& window) {
+        for (const auto& entry : panels) {
+            if (entry.drawnPart && entry.panel().get() == &window)
+                return entry.drawnPart().value_or(window.frame());
+        }
+        return window.frame();
+    };
     std::vector<platform::Rect> frames;
     for (const auto& window : m_env.windowSystem().windows()) {
         if (window.get() == &panel || !window->isPanel() || !window->isVisible() || isMark(*window)
             || std::find(m_waiting.begin(), m_waiting.end(), window) != m_waiting.end())
             continue;
-        frames.push_back(window->frame());
+        frames.push_back(drawn(*window));
     }
     return frames;
 }

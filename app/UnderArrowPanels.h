@@ -39,9 +39,15 @@ public:
     /// `member` makes way as long as the subscription lives. Its showing and hiding make the
     /// notices make way; its moves and sizes are its own `place`'s to tell.
     [[nodiscard]] platform::Subscription join(Member member);
+    /// Gives the part of a panel that draws, in screen coordinates (absent: all of it).
+    using DrawnPartGetter = std::function<std::optional<platform::Rect>()>;
     /// The notices make way whenever `panel`, one of the program's other panels under the menu
-    /// bar, shows, moves, changes size or hides, as long as the subscription lives.
-    [[nodiscard]] platform::Subscription watch(PanelGetter panel);
+    /// bar, shows, moves, changes size or hides, as long as the subscription lives. They keep
+    /// clear of what it draws (`drawnPart`, when given), so a panel held taller than its card
+    /// leaves no wider gap above them than any other.
+    [[nodiscard]] platform::Subscription watch(PanelGetter panel, DrawnPartGetter drawnPart = {});
+    /// A watched panel's drawn part changed while its frame stayed: the notices make way again.
+    void drawnPartChanged();
 
     /// Sets the origin of `panel`, a notice: `wanted` moved down past each of the program's other
     /// visible panels it would cover. The marks over the menu bar, which let the pointer through,
@@ -63,8 +69,14 @@ private:
     Environment& m_env;
     /// Each member adds itself to the list it is given.
     platform::Signal<std::vector<Member>&> m_members;
-    /// Each watched panel's getter adds itself to the list it is given.
-    platform::Signal<std::vector<PanelGetter>&> m_watched;
+    struct Watched {
+        PanelGetter panel;
+        DrawnPartGetter drawnPart;
+    };
+    std::vector<Watched> watched() const;
+
+    /// Each watched panel adds itself to the list it is given.
+    platform::Signal<std::vector<Watched>&> m_watched;
     /// While `makeWay` runs: the notices not placed again yet, which the others do not avoid.
     std::vector<std::shared_ptr<platform::Window>> m_waiting;
     /// While `makeWay` runs, the moves it makes are its own.

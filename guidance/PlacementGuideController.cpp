@@ -12,6 +12,8 @@
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
 
+#include <algorithm>
+
 namespace tovalin {
 
 namespace {
@@ -33,7 +35,8 @@ struct PlacementGuideController::StartPlan {
 
 PlacementGuideController::PlacementGuideController(Environment& env)
     : m_env(env)
-    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
+    , m_noticesKeepClear(
+          UnderArrowPanels::shared().watch([this] { return m_panel; }, [this] { return drawnCoachFrame(); }))
 {
 }
 
@@ -115,6 +118,7 @@ void PlacementGuideController::presentCoach()
     m_showsMenuBarPointer.setIfChanged(true);
     auto content = m_env.shared<ViewMakers>().make(*this);
     const double fitting = content ? content->fittingSize().height : 0;
+    m_contentHeight = fitting;
     m_coachSize = platform::Size{PlacementGuidePolicy::coachWidth, PlacementGuidePolicy::coachHeight(fitting)};
     if (!m_panel)
         buildPanel();
@@ -187,8 +191,16 @@ void PlacementGuideController::reposition()
 void PlacementGuideController::noteContentHeight(double height)
 {
     const platform::Size size{PlacementGuidePolicy::coachWidth, PlacementGuidePolicy::coachHeight(height)};
-    if (!m_panel || !m_panel->isVisible() || size == m_coachSize)
+    const bool contentMoved = height != m_contentHeight;
+    m_contentHeight = height;
+    if (!m_panel || !m_panel->isVisible())
         return;
+    if (size == m_coachSize) {
+        // The panel keeps its frame, so only the notices under it learn of the new content.
+        if (contentMoved)
+            UnderArrowPanels::shared().drawnPartChanged();
+        return;
+    }
     m_coachSize = size;
     applyCoachSize();
     reposition();
@@ -199,6 +211,15 @@ void PlacementGuideController::applyCoachSize()
     m_panel->setContentMinSize(m_coachSize);
     m_panel->setContentMaxSize(m_coachSize);
     m_panel->setContentSize(m_coachSize);
+}
+
+std::optional<platform::Rect> PlacementGuideController::drawnCoachFrame() const
+{
+    if (!m_panel || m_contentHeight <= 0)
+        return std::nullopt;
+    const auto frame = m_panel->frame();
+    const double height = std::min(frame.height(), m_contentHeight);
+    return platform::Rect(frame.minX(), frame.maxY() - height, frame.width(), height);
 }
 
 void PlacementGuideController::tearDownWindows()

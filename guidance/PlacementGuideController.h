@@ -82,7 +82,8 @@ public:
     bool containsMouse(platform::Point point) const override;
 
     /// The coach view's height for its current content: a visible panel takes it (kept within
-    /// 196…320) and is placed again, so a status line that appears is not cut off.
+    /// 196…320) and is placed again, so a status line that appears is not cut off; the notices
+    /// under the coach keep clear of the content, not of the room the panel keeps below it.
     void noteContentHeight(double height);
 
     // --- The coach's buttons ------------------------------------------------------------------
@@ -114,6 +115,8 @@ private:
     void buildPanel();
     /// Holds the panel's content at `m_coachSize`.
     void applyCoachSize();
+    /// The part of the panel its content draws: its top, as tall as the content.
+    std::optional<platform::Rect> drawnCoachFrame() const;
     void startPolling();
     void tearDownWindows();
     /// Ends the session without touching the bar.
@@ -145,6 +148,8 @@ private:
     bool m_completing = false;
     platform::WorkSlot m_detectedCloseWork;
     platform::Size m_coachSize{380, 196};
+    /// The content's own height, which a panel held at its minimum height exceeds.
+    double m_contentHeight = 0;
     std::optional<std::string> m_lastGuideAnchorLog;
     platform::Liveness m_liveness;
 };

@@ -132,8 +132,9 @@ PlacementCoachView::PlacementCoachView(PlacementGuideController& guide, QWidget*
     card->addLayout(row);
     card->addWidget(m_repairManually, 0, Qt::AlignLeft);
 
+    // The card as wide as the panel: its edges keep the margin every panel under the arrow keeps.
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 0, 8, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_pointer, 0, Qt::AlignHCenter);
     column->addWidget(m_card);

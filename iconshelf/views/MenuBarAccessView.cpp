@@ -4,6 +4,7 @@
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
 #include "app/ViewMakers.h"
+#include "app/views/ElidedLabel.h"
 #include "app/views/PlainText.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
@@ -201,8 +202,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_mainRow = mainRow;
 
     m_errorLine = new QWidget(this);
-    m_errorText = new QLabel(m_errorLine);
-    m_errorText->setWordWrap(true);
+    // At most two lines: a longer text ends in "…" rather than being cut off.
+    m_errorText = new ElidedLabel(2, m_errorLine);
     m_errorText->setFont(pointSized(font(), 10));
     m_errorText->setStyleSheet(QStringLiteral("color: rgb(255, 59, 48);"));
     m_errorText->setMaximumHeight(m_errorText->fontMetrics().lineSpacing() * 2);

@@ -25,6 +25,7 @@ DesktopCanvas::DesktopCanvas(sim::SimulatedDesktop& desktop, QtWindowSystem& win
     : QWidget(parent)
     , m_desktop(desktop)
     , m_windows(windows)
+    , m_menuLayer(new MenuLayer(*this))
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -37,10 +38,13 @@ DesktopCanvas::DesktopCanvas(sim::SimulatedDesktop& desktop, QtWindowSystem& win
         if (m_desktop.screens().screens() != m_shownScreens)
             relayout();
         update();
+        showMenuLayer();
     };
     m_subscriptions.push_back(desktop.changed.connect(repaint));
     m_subscriptions.push_back(desktop.workspace().changed.connect(repaint));
     m_subscriptions.push_back(desktop.statusBar().looksChanged.connect(repaint));
+    m_subscriptions.push_back(
+        desktop.menuTracker().menuOpened.connect([this](const platform::Menu&) { showMenuLayer(); }));
     windows.setSurface(this);
 }
 
@@ -72,8 +76,16 @@ void DesktopCanvas::relayout()
         bounds = platform::Rect(0, 0, 640, 400);
     m_bounds = bounds;
     setFixedSize(rounded(bounds.width()), rounded(bounds.height()));
+    m_menuLayer->setGeometry(rect());
     m_windows.syncAll();
     update();
+    showMenuLayer();
+}
+
+void DesktopCanvas::showMenuLayer()
+{
+    m_menuLayer->raise();
+    m_menuLayer->update();
 }
 
 QRect DesktopCanvas::toSurface(const platform::Rect& global) const

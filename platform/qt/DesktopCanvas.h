@@ -49,6 +49,16 @@ public:
     /// Follows a change of the screens' arrangement.
     void relayout();
 
+    /// A text of the open menu (an entry's title or its key equivalent) and the room it is
+    /// drawn in, on the canvas.
+    struct MenuText {
+        QString text;
+        QRect room;
+        QFont font;
+    };
+    /// The texts of the menu drawn open now; empty without one.
+    std::vector<MenuText> openMenuTexts() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,10 +67,25 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// A transparent layer over the canvas's windows that draws the open menu.
+    class MenuLayer final : public QWidget {
+    public:
+        explicit MenuLayer(DesktopCanvas& canvas);
+
+    protected:
+        void paintEvent(QPaintEvent* event) override;
+
+    private:
+        DesktopCanvas& m_canvas;
+    };
+
     /// One entry of the menu drawn open, where it is drawn.
     struct MenuRow {
         QRect rect;
         platform::MenuItem item;
+        QRect titleRoom;
+        QString keys;
+        QRect keysRoom;
     };
     struct OpenMenu {
         QRect rect;
@@ -74,11 +99,16 @@ private:
     void paintMenus(QPainter& painter, const platform::Screen& screen);
     void paintItem(QPainter& painter, const sim::SimulatedStatusItem& item);
     void paintOpenMenu(QPainter& painter, const OpenMenu& menu);
+    /// Puts the menu layer over every window and has it drawn again.
+    void showMenuLayer();
     /// Runs a driver call after the current input event, since it may track a menu in place.
     void later(std::function<void()> call);
 
     sim::SimulatedDesktop& m_desktop;
     QtWindowSystem& m_windows;
+    /// Draws the open menu over the program's windows and panels, as the platform shows a menu
+    /// above every window.
+    MenuLayer* m_menuLayer;
     platform::Rect m_bounds;
     std::vector<platform::Screen> m_shownScreens;
     std::vector<platform::Subscription> m_subscriptions;

@@ -28,6 +28,16 @@ QFont barFont(QFont font, bool bold = false, int pixels = 13)
     return font;
 }
 
+/// An entry's key equivalent as the menu shows it ("⌥⌘R"); empty without one.
+QString keyEquivalentText(const platform::MenuItem& item)
+{
+    if (item.keyEquivalent.empty())
+        return {};
+    const uint64_t mask = item.keyEquivalentModifierMask.value_or(platform::ModifierFlags::command);
+    return QString::fromStdString(platform::ModifierFlags::glyphText(mask))
+        + QString::fromStdString(item.keyEquivalent).toUpper();
+}
+
 } // namespace
 
 void DesktopCanvas::paintEvent(QPaintEvent*)
@@ -38,8 +48,24 @@ void DesktopCanvas::paintEvent(QPaintEvent*)
     const auto barScreen = m_desktop.screens().statusItemScreen();
     for (const auto& screen : m_desktop.screens().screens())
         paintScreen(painter, screen, barScreen && barScreen->id == screen.id);
-    if (auto menu = openMenu())
-        paintOpenMenu(painter, *menu);
+}
+
+DesktopCanvas::MenuLayer::MenuLayer(DesktopCanvas& canvas)
+    : QWidget(&canvas)
+    , m_canvas(canvas)
+{
+    // The pointer reaches the canvas below, which handles a click on the menu.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void DesktopCanvas::MenuLayer::paintEvent(QPaintEvent*)
+{
+    if (auto menu = m_canvas.openMenu()) {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_canvas.paintOpenMenu(painter, *menu);
+    }
 }
 
 void DesktopCanvas::paintScreen(QPainter& painter, const platform::Screen& screen, bool withBar)
@@ -198,15 +224,31 @@ DesktopCanvas::OpenMenu DesktopCanvas::layoutMenu(const platform::Menu& menu, QP
     OpenMenu out;
     out.ownMenu = own;
     const QFontMetrics metrics(barFont(font()));
+    // Room for the check mark before the title, and for the key equivalent after it.
+    constexpr int titleLeft = 22;
+    constexpr int titleRight = 8;
+    constexpr int keysRight = 10;
+    constexpr int titleToKeys = 16;
     int width = 160;
     for (const auto& item : menu.items()) {
-        if (!item.isSeparator)
-            width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(item.title)) + 80);
+        if (item.isSeparator)
+            continue;
+        const int title = metrics.horizontalAdvance(QString::fromStdString(item.title));
+        const QString keys = keyEquivalentText(item);
+        const int beside = keys.isEmpty() ? titleRight : titleToKeys + metrics.horizontalAdvance(keys) + keysRight;
+        width = std::max({width, title + 80, titleLeft + title + beside});
     }
     int y = topLeft.y() + 5;
     for (const auto& item : menu.items()) {
         const int height = item.isSeparator ? 9 : 22;
-        out.rows.push_back(MenuRow{QRect(topLeft.x(), y, width, height), item});
+        MenuRow row{QRect(topLeft.x(), y, width, height), item, {}, keyEquivalentText(item), {}};
+        row.titleRoom = row.rect.adjusted(titleLeft, 0, -titleRight, 0);
+        if (!row.keys.isEmpty()) {
+            const int keysWidth = metrics.horizontalAdvance(row.keys);
+            row.keysRoom = QRect(row.rect.right() - keysRight - keysWidth + 1, y, keysWidth, height);
+            row.titleRoom.setRight(row.keysRoom.left() - titleToKeys);
+        }
+        out.rows.push_back(row);
         y += height;
     }
     out.rect = QRect(topLeft.x(), topLeft.y(), width, y + 5 - topLeft.y());
@@ -214,10 +256,29 @@ DesktopCanvas::OpenMenu DesktopCanvas::layoutMenu(const platform::Menu& menu, QP
     const int overflow = out.rect.right() - this->width() + 1;
     if (overflow > 0) {
         out.rect.translate(-overflow, 0);
-        for (auto& row : out.rows)
+        for (auto& row : out.rows) {
             row.rect.translate(-overflow, 0);
+            row.titleRoom.translate(-overflow, 0);
+            row.keysRoom.translate(-overflow, 0);
+        }
     }
     return out;
+}
+
+std::vector<DesktopCanvas::MenuText> DesktopCanvas::openMenuTexts() const
+{
+    std::vector<MenuText> texts;
+    const auto menu = openMenu();
+    if (!menu)
+        return texts;
+    for (const auto& row : menu->rows) {
+        if (row.item.isSeparator)
+            continue;
+        texts.push_back({QString::fromStdString(row.item.title), row.titleRoom, barFont(font())});
+        if (!row.keys.isEmpty())
+            texts.push_back({row.keys, row.keysRoom, barFont(font())});
+    }
+    return texts;
 }
 
 std::optional<DesktopCanvas::OpenMenu> DesktopCanvas::openMenu() const
@@ -255,14 +316,10 @@ void DesktopCanvas::paintOpenMenu(QPainter& painter, const OpenMenu& menu)
         painter.setFont(barFont(painter.font()));
         if (row.item.isOn)
             painter.drawText(row.rect.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("✓"));
-        painter.drawText(
-            row.rect.adjusted(22, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(row.item.title));
-        if (!row.item.keyEquivalent.empty()) {
-            const uint64_t mask = row.item.keyEquivalentModifierMask.value_or(platform::ModifierFlags::command);
-            QString keys = QString::fromStdString(platform::ModifierFlags::glyphText(mask));
-            keys += QString::fromStdString(row.item.keyEquivalent).toUpper();
+        painter.drawText(row.titleRoom, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(row.item.title));
+        if (!row.keys.isEmpty()) {
             painter.setPen(kMenuDisabled);
-            painter.drawText(row.rect.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, keys);
+            painter.drawText(row.keysRoom, Qt::AlignRight | Qt::AlignVCenter, row.keys);
         }
     }
     painter.restore();

@@ -95,6 +95,8 @@ TEST(RepairNoticeLayout, TheNoticeStepsBelowThePanelsItWouldCover)
         {"touching edges do not cover", {Rect(1052, 868, 380, 8)}, underArrow},
         {"below the coach, 8 pt apart", {coach}, Point{1092, 670 - 8 - 104}},
         {"past a second panel the first step lands on", {coach, Rect(1100, 500, 340, 100)}, Point{1092, 500 - 8 - 104}},
+        {"below a coach left of the corner, the right edges lined up", {Rect(1000, 670, 380, 196)},
+            Point{1380 - 340, 670 - 8 - 104}},
         {"no room below: better over the coach than off the screen", {Rect(1052, 60, 380, 806)}, underArrow},
     };
     for (const auto& c : cases)

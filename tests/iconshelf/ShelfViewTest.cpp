@@ -14,6 +14,7 @@
 #include "platform/qt/SegmentedControl.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/MenuPicture.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
@@ -144,31 +144,16 @@ protected:
                 ++shown;
         return shown;
     }
-    /// Saves a picture of the panel with `menu` drawn open under `button`, as a person sees it;
-    /// the menu's entries must show whole.
-    void saveWithMenu(QMenu& menu, QWidget& button, const QString& name)
+    /// Saves a picture of the panel with `menu` drawn open, as a person sees it; the menu's
+    /// entries must show whole.
+    void saveWithMenu(QMenu& menu, const QString& name)
     {
         EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
-        for (auto* action : menu.actions()) {
-            if (action->isSeparator() || action->text().isEmpty())
-                continue;
-            EXPECT_LE(menu.fontMetrics().horizontalAdvance(action->text()), menu.actionGeometry(action).width())
-                << action->text().toStdString();
-        }
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
-        const QImage panel = qt::Screenshot::capture(*frame);
-        const QImage open = qt::Screenshot::capture(menu);
-        const QPoint at = button.mapTo(frame, QPoint(0, button.height()));
-        QImage picture(std::max(panel.width(), at.x() + open.width()), std::max(panel.height(), at.y() + open.height()),
-            QImage::Format_ARGB32);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.drawImage(0, 0, panel);
-        painter.drawImage(at, open);
-        painter.end();
         QString error;
-        ASSERT_TRUE(qt::Screenshot::savePng(picture, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+        ASSERT_TRUE(qt::Screenshot::savePng(
+            testing::withMenuOpen(*frame, menu), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
     }
     /// Saves a picture of the panel, which must show every text whole (the tier picker's segments
@@ -499,6 +484,11 @@ TEST_F(ShelfView, Screenshots)
         shelf().show(MenuBarAccessTier::all);
         model().showSearch();
         settle(0.1);
+        // Open and still empty, it shows its placeholder whole in its 160 pt.
+        ASSERT_TRUE(searchField()->isVisibleTo(&view()));
+        EXPECT_TRUE(searchField()->text().isEmpty());
+        EXPECT_EQ(searchField()->width(), 160);
+        save(QStringLiteral("shelf-search-empty-%1.png").arg(code));
         QTest::keyClicks(searchField(), QStringLiteral("wx"));
         EXPECT_TRUE(searchField()->hasFocus()) << "the field shows its focus ring in every language alike";
         save(QStringLiteral("shelf-search-%1.png").arg(code));
@@ -594,9 +584,56 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         EXPECT_TRUE(entries.contains(QString::fromStdString(strings.tr("iconbar.discover"))))
             << entries.join(u'|').toStdString();
         EXPECT_TRUE(entries.contains(QStringLiteral("Itemless"))) << entries.join(u'|').toStdString();
-        saveWithMenu(menu, *pending, QStringLiteral("shelf-pending-menu-%1.png").arg(code));
+        saveWithMenu(menu, QStringLiteral("shelf-pending-menu-%1.png").arg(code));
         menu.hide();
 
+        shelf().close();
+        settle();
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+TEST_F(ShelfView, ScreenshotsOfALoadWithItemsListedAndATwoLineErrorInEveryLanguage)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    // Every application answers Accessibility slowly, so a scan stays busy for a while; a
+    // single application with an item keeps the panel narrow, so a long error wraps.
+    launch([](sim::Scenario& scenario) {
+        std::erase_if(scenario.apps, [](const sim::AppSetup& app) { return app.items.empty(); });
+        scenario.apps.resize(1);
+        for (auto& app : scenario.apps)
+            app.accessibility.latency = 0.05;
+    });
+    clickArrow();
+    settle(3);
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        SCOPED_TRACE(code.toStdString());
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle(3);
+        ASSERT_FALSE(model().items().empty());
+        ASSERT_GT(cells(), 0u);
+
+        // A new scan while items are listed: the busy indicator takes the strip's place.
+        model().refresh(true, false, {});
+        loop.runUntilIdle();
+        processEvents();
+        ASSERT_TRUE(model().isLoading());
+        EXPECT_FALSE(model().items().empty());
+        EXPECT_EQ(cells(), 0u);
+        save(QStringLiteral("shelf-loading-%1.png").arg(code));
+        settle(3);
+        ASSERT_FALSE(model().isLoading());
+
+        // The longest error, on two lines under the row.
+        model().setErrorKey("iconbar.discover_timeout");
+        settle(0.1);
+        auto* error = labelShowing(LocalizationManager::shared().tr("iconbar.discover_timeout"));
+        ASSERT_TRUE(error);
+        EXPECT_GT(error->height(), error->fontMetrics().lineSpacing() + error->fontMetrics().descent()) << "two lines";
+        save(QStringLiteral("shelf-error-two-lines-%1.png").arg(code));
+        model().setErrorKey(std::nullopt);
         shelf().close();
         settle();
     }

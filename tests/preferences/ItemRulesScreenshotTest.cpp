@@ -11,6 +11,7 @@
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
+#include "tests/qt/TextWidows.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -41,6 +42,7 @@ protected:
             QSize(static_cast<int>(PreferencesWindow::contentSize.width),
                 static_cast<int>(PreferencesWindow::contentSize.height)));
         EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{});
+        EXPECT_EQ(testing::textWidows(root()), std::vector<std::string>{});
         // The filter's segments draw their titles themselves, shortened when squeezed.
         if (auto* filter = page().tierFilter()) {
             for (int i = 0; i < filter->count(); ++i)
@@ -215,6 +217,26 @@ TEST_F(ItemRulesScreenshots, TheZonesPanel)
         auto* arrange = buttonNamed(tr("new_app_show_arrange"));
         ASSERT_TRUE(arrange);
         EXPECT_TRUE(testing::drawnFilledWith(*arrange, accent())) << "the prominent style";
+    }
+}
+
+TEST_F(ItemRulesScreenshots, TheZonesPanelOnMacOS25)
+{
+    // No application's icon can be matched to a menu-bar window of its own, so no row could say
+    // where its icon sits: the Zones panel stands in for the list on the old system too.
+    openPage(25, false, true, [](sim::Scenario& scenario) {
+        for (auto& app : scenario.apps)
+            for (auto& item : app.items)
+                item.windowOwnerName = "Menu Bar Helper";
+    });
+    settle();
+    ASSERT_TRUE(page().zonesPage());
+    for (const auto& language : languages()) {
+        LocalizationManager::shared().setCurrentLanguage(language.language);
+        save(QStringLiteral("items-zones-macos25-%1.png").arg(language.code));
+        ASSERT_TRUE(page().zonesPage());
+        EXPECT_TRUE(page().zonesPage()->isVisibleTo(&root()));
+        EXPECT_TRUE(shows(root(), tr("zones_new_app_note")));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/DirectAppUpdater.h"
 #include "app/DistributionPolicy.h"
 #include "app/HotkeyManager.h"
 #include "app/LocalizationManager.h"
@@ -9,11 +10,14 @@
 #include "preferences/views/PreferenceTabBar.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/MenuPicture.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
+#include "tests/qt/TextWidows.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -81,15 +85,32 @@ protected:
         }
     }
 
-    void save(const QString& name)
+    /// Saves the window, with `menu` drawn open over it when given; every text whole (the open
+    /// menu's entries too) and no word or symbol alone on a last line.
+    void save(const QString& name, QMenu* menu = nullptr)
     {
         EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textWidows(root()), std::vector<std::string>{}) << name.toStdString();
         QWidget* frame = windows.frameOf(*window());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
         QString error;
-        ASSERT_TRUE(qt::Screenshot::savePng(*frame, path, &error)) << error.toStdString();
+        const QImage picture = menu ? testing::withMenuOpen(*frame, *menu) : qt::Screenshot::capture(*frame);
+        ASSERT_TRUE(qt::Screenshot::savePng(picture, path, &error)) << error.toStdString();
         EXPECT_FALSE(QImage(path).isNull());
+    }
+
+    /// The General page's pop-up button whose menu lists the languages, or the other one (the
+    /// delay's).
+    qt::PopUpButton* popUp(bool languages)
+    {
+        for (auto* candidate : root().findChildren<qt::PopUpButton*>()) {
+            if (!candidate->isVisibleTo(&root()) || !candidate->menu() || candidate->menu()->actions().isEmpty())
+                continue;
+            if (candidate->menu()->actions().front()->data().isValid() == languages)
+                return candidate;
+        }
+        return nullptr;
     }
 };
 
@@ -173,6 +194,62 @@ TEST_F(PreferencesScreenshotTest, TheHotKeyInUseAndBeingRecordedInEveryLanguage)
         desktop.pressKeyChord("escape");
         settle();
         EXPECT_FALSE(shows(LocalizationManager::shared().tr("hotkey_press")));
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+TEST_F(PreferencesScreenshotTest, TheLanguageAndDelayMenusOpenInEveryLanguage)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    open();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        LocalizationManager::shared().setCurrentLanguage(language);
+        // A wrapped text that grows asks for further layout passes.
+        settle();
+        settle();
+        settle();
+        for (const bool languages : {true, false}) {
+            SCOPED_TRACE(code.toStdString() + (languages ? " languages" : " delay"));
+            auto* button = popUp(languages);
+            ASSERT_TRUE(button);
+            QMenu& menu = *button->menu();
+            menu.popup(button->mapToGlobal(QPoint(0, button->height())));
+            processEvents();
+            ASSERT_TRUE(menu.isVisible());
+            EXPECT_EQ(menu.actions().size(), languages ? 10 : static_cast<qsizetype>(4));
+            save(QStringLiteral("%1-menu-%2.png").arg(QLatin1String(languages ? "language" : "delay"), code), &menu);
+            menu.hide();
+        }
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
+TEST_F(PreferencesScreenshotTest, AboutOnMacOS25WithTheUpdateButtonEnabledInEveryLanguage)
+{
+    system.update([](auto& values) {
+        values.osMajorVersion = 25;
+        values.reduceMotion = true;
+    });
+    DirectAppUpdater::shared().start();
+    open();
+    root().tabBar().button(PreferenceTab::about)->click();
+    settle();
+    const auto sentences = AboutPagePolicy::sentenceKeys(false, 25);
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        SCOPED_TRACE(code.toStdString());
+        LocalizationManager::shared().setCurrentLanguage(language);
+        // A wrapped text that grows asks for further layout passes.
+        settle();
+        settle();
+        settle();
+        auto* update = button(LocalizationManager::shared().tr("direct_updates_action"));
+        ASSERT_TRUE(update);
+        EXPECT_TRUE(update->isEnabled());
+        for (const auto key : sentences)
+            EXPECT_TRUE(shows(LocalizationManager::shared().tr(key))) << key;
+        save(QStringLiteral("preferences-about-macos25-%1.png").arg(code));
     }
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 }

@@ -249,5 +249,35 @@ TEST_F(BarLooks, ScreenshotsOfTheBarInEachStateAndLanguage)
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 }
 
+TEST_F(BarLooks, ScreenshotsOfThePlaceholdersGripInEveryLanguage)
+{
+    auto& bar = start();
+    // The placeholder ⌘-dragged away from the fold separator: while the bar is open it shows
+    // the grip that asks to be dragged back.
+    bar.expandBar(false, true);
+    desktop.settle();
+    ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Weather")) << desktop.menuBarText();
+    const auto placeholder = desktop.statusBar().find("tovalin_fold_placeholder");
+    ASSERT_TRUE(placeholder);
+    for (int step = 0; step < 60 && placeholder->button()->title().empty(); ++step) {
+        desktop.advance(0.5);
+        bar.expandBar(false, true);
+    }
+    desktop.settle();
+    EXPECT_EQ(placeholder->button()->title(), "\xE2\xA0\xBF") << desktop.menuBarText();
+    for (const auto language : testing::screenshotLanguages) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        loop.runUntilIdle();
+        desktop.settle();
+        QString error;
+        ASSERT_TRUE(qt::Screenshot::savePng(barPictureWithToolTip(),
+            QStringLiteral(TOVALIN_SCREENSHOT_DIR "/bar-placeholder-grip-%1.png")
+                .arg(testing::screenshotCode(language)),
+            &error))
+            << error.toStdString();
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
 } // namespace
 } // namespace tovalin

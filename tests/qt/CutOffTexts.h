@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <string>
@@ -39,12 +43,55 @@ inline bool labelTextCutOff(const QLabel& label)
     return !label.wordWrap() && label.sizeHint().width() > label.width();
 }
 
+/// The field's placeholder, shown while it is empty, needs more room than the line the field
+/// draws it on (the style's text area less the field's margins and the two pixels each side
+/// that the line edit keeps).
+inline bool placeholderCutOff(const QLineEdit& field)
+{
+    if (field.placeholderText().isEmpty() || !field.text().isEmpty())
+        return false;
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.contentsRect();
+    option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect area = field.style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, &field)
+                           .marginsRemoved(field.textMargins());
+    constexpr int lineMargin = 2;
+    const int room = area.width() - 2 * lineMargin;
+    return field.fontMetrics().elidedText(field.placeholderText(), Qt::ElideRight, room) != field.placeholderText();
+}
+
+/// The texts of an open menu's entries that need more room than the entry has (the title and
+/// its shortcut side by side), or that stand past its screen's edge.
+inline void collectCutMenuEntries(const QMenu& menu, std::vector<std::string>& cut)
+{
+    const QRect screen = menu.screen() ? menu.screen()->geometry() : QRect();
+    for (auto* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        // The menu clips an entry laid out wider than itself.
+        const QRect entry = menu.actionGeometry(action).intersected(menu.rect());
+        const QFontMetrics metrics(action->font().resolve(menu.font()));
+        const QString title = action->text().remove(QLatin1Char('&'));
+        const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
+        const int needed = metrics.horizontalAdvance(title)
+            + (shortcut.isEmpty() ? 0
+                                  : metrics.horizontalAdvance(QLatin1Char(' ')) + metrics.horizontalAdvance(shortcut));
+        const QRect onScreen(menu.mapToGlobal(entry.topLeft()), entry.size());
+        if (needed > entry.width() || (!screen.isEmpty() && !screen.contains(onScreen)))
+            cut.push_back(title.toStdString());
+    }
+}
+
 } // namespace detail
 
 /// The texts shown under `root` that a person would see cut off: a label or a button whose text
-/// needs more room than it was given, or one that reaches past an enclosing widget. Empty when
-/// every text is whole. A button that draws its own text shorter (elided) is not seen here: its
-/// view tells what it shows.
+/// needs more room than it was given, or one that reaches past an enclosing widget; an empty
+/// field's placeholder longer than its line; an entry of an open menu (a pop-up's or a context
+/// menu's) without room for its text. Empty when every text is whole. A button that draws its
+/// own text shorter (elided) is not seen here: its view tells what it shows.
 inline std::vector<std::string> cutOffTexts(const QWidget& root)
 {
     std::vector<std::string> cut;
@@ -62,6 +109,14 @@ inline std::vector<std::string> cutOffTexts(const QWidget& root)
         const int needed = button->fontMetrics().tightBoundingRect(button->text()).width();
         if (needed > button->width() || !detail::insideItsParents(*button, root))
             cut.push_back(button->text().toStdString());
+    }
+    for (const auto* field : root.findChildren<QLineEdit*>()) {
+        if (field->isVisibleTo(&root) && detail::placeholderCutOff(*field))
+            cut.push_back(field->placeholderText().toStdString());
+    }
+    for (const auto* menu : root.findChildren<QMenu*>()) {
+        if (menu->isVisible())
+            detail::collectCutMenuEntries(*menu, cut);
     }
     return cut;
 }

@@ -12,6 +12,7 @@
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/PanelAlignment.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/TextWidows.h"
@@ -95,7 +96,7 @@ protected:
         EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
         EXPECT_EQ(card->geometry(), view->rect()) << "the card fills the panel";
         EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
-        EXPECT_EQ(testing::oneLetterWidows(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::textWidows(*view), std::vector<std::string>{});
     }
 
     /// The screen as a person sees it, saved as `shot`: none of the program's panels over another
@@ -109,11 +110,12 @@ protected:
         qt::DesktopCanvas canvas(desktop, windows);
         ASSERT_TRUE(canvas.captureScreen(screen).save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + shot));
         EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+        EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
         for (const auto& window : windows.windows()) {
             if (window->isPanel() && window->isVisible()) {
                 EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*window)), std::vector<std::string>{})
                     << window->identifier();
-                EXPECT_EQ(testing::oneLetterWidows(*windows.contentOf(*window)), std::vector<std::string>{})
+                EXPECT_EQ(testing::textWidows(*windows.contentOf(*window)), std::vector<std::string>{})
                     << window->identifier();
             }
         }
@@ -289,7 +291,7 @@ TEST_F(GuidancePanels, TheOrderRepairsNoticeStandsBelowTheFirstLaunchCoach)
         ASSERT_TRUE(notices.isVisible()) << "the repair's report";
         EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
         EXPECT_EQ(notices.panel()->frame().maxY(), coach().panel()->frame().minY() - 8) << "8 pt below the card";
-        EXPECT_EQ(notices.panel()->frame().maxX(), coach().panel()->frame().maxX()) << "the right edges line up";
+        EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
         ASSERT_TRUE(canvas.captureScreen(screen).save(
             QStringLiteral(TOVALIN_SCREENSHOT_DIR "/first-launch-coach-and-notice-%1.png").arg(suffix)));
         desktop.advance(3.5);

@@ -11,6 +11,7 @@
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffTexts.h"
+#include "tests/qt/PanelAlignment.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/TextWidows.h"
@@ -78,7 +79,7 @@ protected:
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
         EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
-        EXPECT_EQ(testing::oneLetterWidows(*view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textWidows(*view()), std::vector<std::string>{}) << name.toStdString();
     }
 };
 
@@ -237,27 +238,14 @@ TEST_F(PlacementCoach, ScreenshotsOfEverySessionKindInEveryLanguage)
         saveCoach(QStringLiteral("coach-anchor-%1.png").arg(suffix));
         guide().cancel();
     }
+}
 
-    // The done line once an icon is in the pinned zone, after the arrow was dragged back.
-    for (const auto language : {AppLanguage::en, AppLanguage::ja}) {
-        const QString suffix = QString::fromStdString(std::string(rawValue(language)));
-        LocalizationManager::shared().setCurrentLanguage(language);
-        loop.runUntilIdle();
-        if (language == AppLanguage::en) {
-            guide().startAnchorRepair(false, true);
-            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
-            ASSERT_TRUE(advanceUntilDetected());
-            desktop.advance(1);
-        }
-        chooseTier(language == AppLanguage::en ? A : "com.example.B", ItemCategory::alwaysVisible);
-        saveCoach(QStringLiteral("coach-app-seen-%1.png").arg(suffix));
-        desktop.settle();
-        ASSERT_TRUE(desktop.commandDrag(language == AppLanguage::en ? "App A" : "App B", "tovalin_separator"))
-            << desktop.menuBarText();
-        ASSERT_TRUE(advanceUntilDetected());
-        saveCoach(QStringLiteral("coach-app-detected-%1.png").arg(suffix));
-        desktop.advance(1);
-    }
+/// A language's part of a test's name: its code without the hyphen a test's name may not hold.
+std::string languageTestName(const ::testing::TestParamInfo<AppLanguage>& info)
+{
+    std::string name(rawValue(info.param));
+    std::erase(name, '-');
+    return name;
 }
 
 /// A coach in one language, on the plain machine with the arrow left of the fold separator.
@@ -291,13 +279,42 @@ TEST_P(CoachBesideNotice, TheNoticeStandsBelowTheCoachAndBothStayOnScreen)
     qt::DesktopCanvas canvas{desktop, windows};
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(canvas.captureScreen(screen).save(shot(QStringLiteral("coach-on-desktop-%1.png").arg(suffix()))));
-    EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
-    EXPECT_EQ(notices.panel()->frame().maxY(), guide().panel()->frame().minY() - 8);
-    EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{});
+    // The notice hangs under the card, in the room the coach's panel keeps below it.
+    EXPECT_EQ(
+        testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)), std::vector<std::string>{});
+    EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
+    for (const auto& panel : {guide().panel(), notices.panel()}) {
+        EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*panel)), std::vector<std::string>{});
+        EXPECT_EQ(testing::textWidows(*windows.contentOf(*panel)), std::vector<std::string>{});
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CoachBesideNotice, ::testing::Values(AppLanguage::en, AppLanguage::ja),
-    [](const auto& info) { return std::string(rawValue(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CoachBesideNotice, ::testing::ValuesIn(testing::screenshotLanguages), languageTestName);
+
+using CoachSeenAndDetected = CoachInLanguage;
+
+TEST_P(CoachSeenAndDetected, TheAppStepsShowTheirStatusLinesWhole)
+{
+    // The arrow dragged back right of the fold separator first, so the zones can be read.
+    guide().startAnchorRepair(false, true);
+    ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "tovalin_separator"));
+    ASSERT_TRUE(advanceUntilDetected());
+    desktop.advance(1);
+
+    // Seen outside the pinned zone: no note; then dragged in, the done line.
+    chooseTier(A, ItemCategory::alwaysVisible);
+    EXPECT_FALSE(find<QLabel>(QString::fromStdString(LocalizationManager::shared().tr("placement_sandbox_note"))));
+    saveCoach(QStringLiteral("coach-app-seen-%1.png").arg(suffix()));
+    desktop.settle();
+    ASSERT_TRUE(desktop.commandDrag("App A", "tovalin_separator")) << desktop.menuBarText();
+    ASSERT_TRUE(advanceUntilDetected());
+    EXPECT_TRUE(find<QLabel>(QString::fromStdString(LocalizationManager::shared().tr("placement_detected"))));
+    saveCoach(QStringLiteral("coach-app-detected-%1.png").arg(suffix()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CoachSeenAndDetected, ::testing::ValuesIn(testing::screenshotLanguages), languageTestName);
 
 /// The anchor session in one language: the arrow stands left of the fold separator.
 using AnchorCoachDone = CoachInLanguage;

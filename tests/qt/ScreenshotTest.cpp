@@ -5,6 +5,8 @@
 #include "app/UpdateWindow.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/guidance/GuideFixture.h"
+#include "tests/qt/CutOffMenuEntries.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
@@ -12,7 +14,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +152,54 @@ TEST_F(ScreenshotTest, UpdateWindowAtEveryStageInEveryLanguage)
     }
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 }
+
+/// The plain machine with the arrow left of the fold separator, so folding is not in effect and
+/// the arrow's context menu offers to repair the order; on a major system version, in a language.
+class ContextMenuScreenshots : public testing::BasicGuideFixture<qt::QtWindowSystem>,
+                               public ::testing::WithParamInterface<std::tuple<int, AppLanguage>> {
+protected:
+    ContextMenuScreenshots() { installAppViews(env); }
+};
+
+TEST_P(ContextMenuScreenshots, TheMenuOffersTheRepairWithEveryEntryWhole)
+{
+    const auto [major, language] = GetParam();
+    auto& strings = LocalizationManager::shared();
+    strings.setCurrentLanguage(language);
+    start(major, false, true, {2, 1, 3});
+    qt::DesktopCanvas canvas{desktop, windows};
+    const auto screen = desktop.screens().screens().front();
+    QImage shot;
+    std::vector<std::string> titles;
+    std::vector<std::string> cut;
+    auto watch = desktop.menuTracker().menuOpened.connect([&](const platform::Menu& menu) {
+        shot = canvas.captureScreen(screen);
+        cut = testing::cutOffMenuEntries(canvas);
+        for (const auto& item : menu.items())
+            titles.push_back(item.title);
+    });
+    desktop.scriptMenu({0.5, std::nullopt});
+    ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(cut, std::vector<std::string>{});
+    const auto offers
+        = [&](const char* key) { return std::find(titles.begin(), titles.end(), strings.tr(key)) != titles.end(); };
+    EXPECT_TRUE(offers("menu_repair_order"));
+    EXPECT_EQ(offers("menu_hide_in_settings"), major >= 26);
+    const QString code = testing::screenshotCode(language);
+    const QString name = major >= 26 ? QStringLiteral("context-menu-repair-%1.png").arg(code)
+                                     : QStringLiteral("context-menu-repair-macos%1-%2.png").arg(major).arg(code);
+    ASSERT_TRUE(qt::Screenshot::savePng(shot, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name));
+    strings.setCurrentLanguage(AppLanguage::en);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemsAndLanguages, ContextMenuScreenshots,
+    ::testing::Combine(::testing::Values(27, 25), ::testing::ValuesIn(testing::screenshotLanguages)),
+    [](const auto& info) {
+        std::string language(rawValue(std::get<1>(info.param)));
+        std::erase(language, '-');
+        return "macOS" + std::to_string(std::get<0>(info.param)) + "_" + language;
+    });
 
 TEST(ScreenshotHelperTest, AnUnwritablePlaceIsReportedNotHidden)
 {

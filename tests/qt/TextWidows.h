@@ -10,10 +10,11 @@
 
 namespace tovalin::testing {
 
-/// The wrapped texts shown under `root` whose last line holds one letter alone (with the marks
-/// that close the sentence): a widow that a reader of a language set without spaces, where a
-/// line may break between any two characters, sees at once.
-inline std::vector<std::string> oneLetterWidows(const QWidget& root)
+/// The wrapped texts shown under `root` whose last line holds at most one letter or digit: one
+/// letter alone (with the marks that close the sentence), which a reader of a language set
+/// without spaces, where a line may break between any two characters, sees at once; or only
+/// symbols and punctuation, such as "⌘." or "「｜」。", cut off from the words they belong to.
+inline std::vector<std::string> textWidows(const QWidget& root)
 {
     std::vector<std::string> widows;
     for (const auto* label : root.findChildren<QLabel*>()) {
@@ -35,9 +36,14 @@ inline std::vector<std::string> oneLetterWidows(const QWidget& root)
         if (lines < 2)
             continue;
         int letters = 0;
-        for (const QChar c : label->text().mid(last.textStart(), last.textLength()))
-            letters += c.isLetterOrNumber() ? 1 : 0;
-        if (letters == 1)
+        int marks = 0;
+        for (const QChar c : label->text().mid(last.textStart(), last.textLength())) {
+            if (c.isLetterOrNumber())
+                ++letters;
+            else if (!c.isSpace() && c.category() != QChar::Other_Format)
+                ++marks;
+        }
+        if (letters == 1 || (letters == 0 && marks > 0))
             widows.push_back(label->text().toStdString());
     }
     return widows;
