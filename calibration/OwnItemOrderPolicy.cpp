@@ -28,6 +28,21 @@ bool usable(const std::optional<double>& position)
 
 } // namespace
 
+bool storedPositionNamesAPlace(double position, double reach)
+{
+    return std::isfinite(position) && position > 0 && position <= reach;
+}
+
+std::optional<double> arrowPositionRightOfFold(double foldPosition)
+{
+    if (!(foldPosition > 0) || !std::isfinite(foldPosition))
+        return std::nullopt;
+    // Below the grid's step the arrow takes 0: still right of the fold separator, and a fold
+    // separator later dragged onto it reads as out of order and gets fresh numbers.
+    const double half = foldPosition / 2;
+    return half - std::fmod(half, preferredPositionGrid);
+}
+
 std::optional<OwnPreferredPositions> seededPreferredPositions(
     std::optional<double> arrow, std::optional<double> fold, std::optional<double> hidden)
 {
@@ -79,12 +94,8 @@ std::optional<OwnPreferredPositions> tierKeepingRepairPositions(std::optional<do
     // Shuffling the three numbers would hand the arrow's new place to a separator and carry a
     // whole tier along with it.
     if (usable(arrowPreferred) && usable(foldPreferred) && usable(hiddenPreferred) && *foldPreferred > 0
-        && *foldPreferred < *hiddenPreferred && *arrowPreferred >= *foldPreferred) {
-        // Below the grid's step the arrow takes 0: still right of the fold separator, and a fold
-        // separator later dragged onto it reads as out of order and gets fresh numbers.
-        const double half = *foldPreferred / 2;
-        return OwnPreferredPositions{half - std::fmod(half, preferredPositionGrid), *foldPreferred, *hiddenPreferred};
-    }
+        && *foldPreferred < *hiddenPreferred && *arrowPreferred >= *foldPreferred)
+        return OwnPreferredPositions{*arrowPositionRightOfFold(*foldPreferred), *foldPreferred, *hiddenPreferred};
     return repairedPreferredPositions(
         arrowPreferred, foldPreferred, hiddenPreferred, arrowScreenX, foldScreenX, hiddenScreenX);
 }

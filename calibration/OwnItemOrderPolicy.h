@@ -31,6 +31,16 @@ struct OwnPreferredPositions {
     bool operator==(const OwnPreferredPositions&) const = default;
 };
 
+/// Whether a stored own position names a place among the items on the bar: a finite number above
+/// 0 and no larger than `reach`. Nothing stands at 0 or below, and a number past the reach puts
+/// the item beyond every item on the bar: either would carry applications across it.
+bool storedPositionNamesAPlace(double position, double reach);
+
+/// A position for the arrow right of the fold separator and of every item on the fold
+/// separator's right: half the fold separator's number, rounded down to a 64th. Absent when the
+/// fold separator's number is no place to take half of (not above 0).
+std::optional<double> arrowPositionRightOfFold(double foldPosition);
+
 /// Positions for the items that have none yet, so that a first creation puts them in order:
 /// absent when none or all three are known. Known values come back unchanged, even when they do
 /// not ascend among themselves; the caller writes only the missing ones.

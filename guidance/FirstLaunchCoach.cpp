@@ -2,6 +2,7 @@
 
 #include "app/Environment.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
 #include "guidance/CoachPanelPlacement.h"
@@ -34,6 +35,10 @@ platform::Rect integral(const platform::Rect& r)
 FirstLaunchCoach::FirstLaunchCoach(Environment& env)
     : m_env(env)
     , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
+    , m_finishedElsewhere(env.defaults().observe(SettingsKeys::onboardingFinished.name, [this] {
+        if (isVisible() && OnboardingStore::isFinished())
+            closeFinishedElsewhere();
+    }))
 {
 }
 
@@ -112,15 +117,28 @@ void FirstLaunchCoach::next()
 
 void FirstLaunchCoach::finishAndCollapse()
 {
-    m_anchorRetry.cancel();
-    removeWindowObservers();
+    hidePanel();
     // Stored before the collapse, which is refused for as long as it is unset.
     OnboardingStore::finish();
-    if (m_panel)
-        m_panel->orderOut();
     auto& bar = StatusBarController::shared();
     bar.collapseBar("onboarding");
     bar.noteOnboardingCoachFinished();
+}
+
+void FirstLaunchCoach::closeFinishedElsewhere()
+{
+    // Another instance on the same settings finished it; its write reaches this one's bar, which
+    // folds on its own.
+    hidePanel();
+    StatusBarController::shared().noteOnboardingCoachFinished();
+}
+
+void FirstLaunchCoach::hidePanel()
+{
+    m_anchorRetry.cancel();
+    removeWindowObservers();
+    if (m_panel)
+        m_panel->orderOut();
 }
 
 void FirstLaunchCoach::rebind(std::shared_ptr<platform::StatusItem> arrow)

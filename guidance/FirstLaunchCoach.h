@@ -63,6 +63,9 @@ public:
 
 private:
     void buildPanel();
+    /// The stored flag arrived from another instance while the panel shows.
+    void closeFinishedElsewhere();
+    void hidePanel();
     void beginAnchorTracking();
     void bindWindowObservers();
     void removeWindowObservers();
@@ -86,6 +89,8 @@ private:
     int m_anchorAttempt = 0;
     /// The window `m_anchorTokens` observe.
     const platform::StatusBarWindow* m_watchingWindow = nullptr;
+    /// Closes the panel when the stored flag arrives finished from another instance.
+    platform::Subscription m_finishedElsewhere;
     platform::Liveness m_liveness;
 };
 

@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 using namespace tovalin;
 
@@ -59,7 +60,8 @@ sim::Scenario loadScenario(platform::LogSink& log)
     }
 }
 
-/// Feeds standard input to the console line by line; end of input ends the program.
+/// Feeds standard input to the console line by line; end of input runs a last line left without
+/// a line feed and ends the program.
 class StandardInputReader {
 public:
     StandardInputReader(sim::DesktopConsole& console, platform::LogSink& log, std::function<void()> atEnd)
@@ -71,6 +73,9 @@ public:
                 const auto got = ::read(STDIN_FILENO, buffer, sizeof buffer);
                 if (got <= 0) {
                     m_notifier.setEnabled(false);
+                    // A last line without a line feed is a line all the same.
+                    if (!m_discarding && !m_pending.empty())
+                        console.handleLine(std::exchange(m_pending, std::string()));
                     atEnd();
                     return;
                 }

@@ -7,6 +7,7 @@
 #include "app/SettingsKeys.h"
 #include "model/MenuBarWindowProbe.h"
 #include "statusbar/FoldPlaceholderPlacementStore.h"
+#include "statusbar/StoredOwnPosition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ double FoldPlaceholderController::collapsedLength() const
     return read.value;
 }
 
-void FoldPlaceholderController::install()
+void FoldPlaceholderController::install(double positionReach)
 {
     if (!isActive()) {
         MenuBarLog::log("placeholder state=disabled");
@@ -72,6 +73,7 @@ void FoldPlaceholderController::install()
     if (m_item)
         return;
     const auto ownKey = platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName);
+    forgetUnusablePosition(positionReach);
     if (!m_env.defaults().has(ownKey)) {
         if (auto seed
             = FoldPlaceholderPolicy::preferredPosition(stored(m_foldAutosaveName), stored(m_hiddenAutosaveName))) {
@@ -82,6 +84,27 @@ void FoldPlaceholderController::install()
     makeItem();
     MenuBarLog::log("placeholder state=installed length=" + LogNumber::text(m_item->length()));
     adoptKeptPlacement();
+}
+
+void FoldPlaceholderController::forgetUnusablePosition(double positionReach)
+{
+    auto& defaults = m_env.defaults();
+    const auto reading = StoredOwnPosition::read(defaults, FoldPlaceholderPolicy::autosaveName, positionReach);
+    if (!reading.ignored)
+        return;
+    // Where it was last read beside the fold separator, while the separators still stand there;
+    // otherwise it is seeded beside the fold separator as on its first start.
+    const auto kept = FoldPlaceholderPlacementStore::load(defaults);
+    const bool keptHolds = kept && kept->fold == stored(m_foldAutosaveName)
+        && kept->hidden == stored(m_hiddenAutosaveName)
+        && MenuBarVisibilityPolicy::storedPositionNamesAPlace(kept->placeholder, positionReach);
+    const auto key = platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName);
+    StoredOwnPosition::logIgnored(FoldPlaceholderPolicy::autosaveName, *reading.ignored,
+        keptHolds ? std::optional(kept->placeholder) : std::nullopt, "placement");
+    if (keptHolds)
+        defaults.set(key, platform::PropertyValue(kept->placeholder));
+    else
+        defaults.remove(key);
 }
 
 std::optional<FoldPlaceholderPlacementStore::OwnPositions> FoldPlaceholderController::ownPositions() const

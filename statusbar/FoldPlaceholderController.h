@@ -28,8 +28,9 @@ public:
 
     /// Creates the item once, seeded next to the fold separator; does nothing when not active.
     /// Placed beside the fold separator from the start when the last run read it there at the
-    /// own items' present stored positions.
-    void install();
+    /// own items' present stored positions. A stored position that names no place on the bar
+    /// (beyond `positionReach`, 0 or below, no number) is left out with a log line.
+    void install(double positionReach);
     bool isActive() const;
     /// The stored position of an autosave name; absent when missing or not a number.
     std::optional<double> stored(std::string_view autosaveName) const;
@@ -84,6 +85,9 @@ private:
     /// The stored positions of the fold separator, the placeholder and the divider; absent while
     /// the first two have none.
     std::optional<FoldPlaceholderPlacementStore::OwnPositions> ownPositions() const;
+    /// A stored position that names no place goes back to where the last run kept it, when the
+    /// separators still stand there, or is removed, to be seeded.
+    void forgetUnusablePosition(double positionReach);
     /// Takes the placement the last run kept when the positions are still the same.
     void adoptKeptPlacement();
     /// Keeps the present positions for the next run after a reading beside the fold separator;

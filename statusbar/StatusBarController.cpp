@@ -17,6 +17,7 @@
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/FrontmostTracker.h"
 #include "statusbar/MenuBarSampler.h"
+#include "statusbar/StoredOwnPosition.h"
 
 #include <algorithm>
 #include <array>
@@ -53,8 +54,8 @@ StatusBarController::StatusBarController(Environment& env)
     createTimedHelpers();
     // The platform places an item by its stored position when it is created, so the positions
     // must be in place before any item exists.
-    seedPreferredPositions();
-    createOwnItems();
+    const double positionReach = seedPreferredPositions();
+    createOwnItems(positionReach);
     m_calibration->restoreCliffCache();
     // The start-up collapse is not allowed yet, so this lays out everything shown.
     applyVisibilityNow();
@@ -68,54 +69,59 @@ StatusBarController& StatusBarController::shared()
     return Environment::current().shared<StatusBarController>();
 }
 
-void StatusBarController::seedPreferredPositions()
+double StatusBarController::seedPreferredPositions()
 {
     using namespace MenuBarVisibilityPolicy;
     using Positions = std::array<std::optional<double>, 3>;
     auto& defaults = m_env.defaults();
     const std::array<std::string_view, 3> names{
         toggleAutosaveName, foldSeparatorAutosaveName, hiddenSeparatorAutosaveName};
-    // A stored position that is no finite number (a hand edit, another program) says nothing of
-    // where the item stood. Seeding it from its neighbours would move the fold across the user's
-    // items, so the fold separator and the divider take their place back from where the
-    // placeholder last read beside them, when the placeholder still stands where it was read.
+    const double reach = StoredOwnPosition::reachNow();
+    std::array<StoredOwnPosition::Reading, 3> stored;
+    for (size_t i = 0; i < names.size(); ++i)
+        stored[i] = StoredOwnPosition::read(defaults, names[i], reach);
+    // A stored position that names no place on the bar (a hand edit, another program) says
+    // nothing of where the item stood. Seeding it from its neighbours would move the fold across
+    // the user's items, so the fold separator and the divider take their place back from where
+    // the placeholder last read beside them, when the placeholder still stands where it was read;
+    // the arrow goes right of the fold separator and of every item on its right.
     const auto kept = FoldPlaceholderPlacementStore::load(defaults);
-    const auto placeholder
-        = defaults.readNumber(platform::preferredPositionKey(FoldPlaceholderPolicy::autosaveName)).optional();
+    const auto placeholder = StoredOwnPosition::read(defaults, FoldPlaceholderPolicy::autosaveName, reach).usable;
+    const auto onBar = [reach](std::optional<double> position) {
+        return position && storedPositionNamesAPlace(*position, reach) ? position : std::nullopt;
+    };
     const bool keptHolds = kept && placeholder && kept->placeholder == *placeholder;
-    const Positions fromKept{
-        std::nullopt, keptHolds ? std::optional(kept->fold) : std::nullopt, keptHolds ? kept->hidden : std::nullopt};
-
-    Positions positions;
-    std::array<bool, 3> unusable{};
+    Positions positions{stored[0].usable, stored[1].usable, stored[2].usable};
+    std::array<std::string_view, 3> from{"fold", "placement", "placement"};
+    if (keptHolds && stored[1].ignored)
+        positions[1] = onBar(kept->fold);
+    if (keptHolds && stored[2].ignored)
+        positions[2] = onBar(kept->hidden);
+    if (!positions[0] && stored[0].ignored && positions[1])
+        positions[0] = arrowPositionRightOfFold(*positions[1]);
     for (size_t i = 0; i < names.size(); ++i) {
-        const auto key = platform::preferredPositionKey(names[i]);
-        const auto raw = defaults.object(key);
-        const auto number = defaults.readNumber(key).optional();
-        unusable[i] = raw && !(number && std::isfinite(*number));
-        positions[i] = unusable[i] ? fromKept[i] : number;
-        if (unusable[i])
-            MenuBarLog::log("own position ignored name=" + std::string(names[i])
-                + " stored=" + (number ? LogNumber::text(*number) : std::string(platform::kindName(*raw)))
-                + (fromKept[i] ? " restored=" + LogNumber::text(*fromKept[i]) + " from=placement" : std::string()));
+        if (stored[i].ignored)
+            StoredOwnPosition::logIgnored(names[i], *stored[i].ignored, positions[i], from[i]);
     }
     const auto seeded = seededPreferredPositions(positions[0], positions[1], positions[2]);
     const Positions seededPositions = seeded ? Positions{seeded->arrow, seeded->fold, seeded->hidden} : Positions{};
     for (size_t i = 0; i < names.size(); ++i) {
         const auto key = platform::preferredPositionKey(names[i]);
+        const bool ignored = stored[i].ignored.has_value();
         const auto value = positions[i] ? positions[i] : seededPositions[i];
-        if (value && (unusable[i] || !positions[i]))
+        if (value && (ignored || !stored[i].usable))
             defaults.set(key, platform::PropertyValue(*value));
-        else if (unusable[i])
+        else if (ignored)
             defaults.remove(key);
     }
+    return reach;
 }
 
-void StatusBarController::createOwnItems()
+void StatusBarController::createOwnItems(double positionReach)
 {
     createOwnItem(CalibrationHost::OwnItem::arrow);
     createOwnItem(CalibrationHost::OwnItem::foldSeparator);
-    m_foldPlaceholder->install();
+    m_foldPlaceholder->install(positionReach);
     createOwnItem(CalibrationHost::OwnItem::divider);
 }
 

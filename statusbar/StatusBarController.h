@@ -337,8 +337,9 @@ private:
     std::vector<platform::Rect> screenFrames() const;
 
     // Construction (StatusBarController.cpp).
-    void seedPreferredPositions();
-    void createOwnItems();
+    /// How large a stored own position may be and name a place on the bar.
+    double seedPreferredPositions();
+    void createOwnItems(double positionReach);
     /// Creates one own item with its autosave name, action, send mask and look.
     void createOwnItem(CalibrationHost::OwnItem which);
     void subscribe();

@@ -1,5 +1,6 @@
 #include "guidance/FirstLaunchCoach.h"
 #include "app/OnboardingStore.h"
+#include "app/SettingsKeys.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnOrderRepair.h"
 #include "guidance/PlacementGuideController.h"
@@ -93,6 +94,21 @@ TEST_F(FirstLaunch, FourStepsThenDoneStoresTheFlagAndFoldsTheBar)
 
     coach().rebind(bar.statusItem());
     EXPECT_FALSE(coach().isVisible()) << "a hidden coach ignores a re-made arrow";
+}
+
+// A second instance on the same settings: the first's finished coach arrives with a write that
+// takes in its file, which tells this one's observers of the flag as a change made here does.
+TEST_F(FirstLaunch, TheFlagFinishedByAnotherInstanceClosesThePanel)
+{
+    start();
+    coach().next();
+    ASSERT_TRUE(coach().isVisible());
+
+    defaults.set(SettingsKeys::onboardingFinished.name, true);
+    EXPECT_FALSE(coach().isVisible());
+    desktop.advance(2);
+    EXPECT_FALSE(coach().isVisible()) << "the arrow's search does not bring it back";
+    EXPECT_FALSE(coach().isLookingForAnchor());
 }
 
 TEST_F(FirstLaunch, WithTheNativeEngineTheOneStepIsAlsoTheLast)

@@ -90,8 +90,12 @@ HeadlessProgram::~HeadlessProgram()
 
 void HeadlessProgram::send(const std::string& line)
 {
-    const std::string text = line + "\n";
-    ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())) << line;
+    sendText(line + "\n");
+}
+
+void HeadlessProgram::sendText(const std::string& text)
+{
+    ASSERT_EQ(::write(m_in, text.data(), text.size()), static_cast<ssize_t>(text.size())) << text;
 }
 
 void HeadlessProgram::signal(int number)

@@ -33,6 +33,8 @@ public:
     ~HeadlessProgram();
 
     void send(const std::string& line);
+    /// Writes `text` to standard input as it is, without adding a line feed.
+    void sendText(const std::string& text);
     void signal(int number);
     void closeInput();
     /// Stops reading standard error, as a reader that goes away does (`| head`).

@@ -40,6 +40,20 @@ TEST_F(ProgramConsole, AConsoleReaderThatGoesAwayEndsNothing)
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
+// `printf 'wait 0.2\ndefaults autoCollapse' | tovalin`: the end of input still runs the last line,
+// after the lines a wait holds back.
+TEST_F(ProgramConsole, ALastLineWithoutALineFeedRunsAtTheEndOfInput)
+{
+    storeOnboarding(true);
+    HeadlessProgram program(home);
+    ASSERT_TRUE(program.readUntil([&] { return collapsed(lastBarAfter(program.err, "")); })) << program.err;
+
+    program.sendText("wait 0.2\ndefaults no.such.prefix");
+    program.closeInput();
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_NE(program.err.find("no stored setting starts with no.such.prefix"), std::string::npos) << program.err;
+}
+
 // Standard error a pipe whose reader is stuck: once it is full, the log's lines wait in a bounded
 // buffer or are dropped, and neither a change nor the way out waits for the reader.
 TEST_F(ProgramConsole, ALogNobodyReadsHoldsBackNeitherAChangeNorTheExit)

@@ -1,6 +1,7 @@
 #include "statusbar/FoldPlaceholderController.h"
 #include "app/SettingsKeys.h"
 #include "statusbar/FoldPlaceholderPlacementStore.h"
+#include "statusbar/StoredOwnPosition.h"
 #include "tests/support/DesktopFixture.h"
 #include "tests/support/DesktopScenarios.h"
 
@@ -24,7 +25,7 @@ protected:
         desktop.load(testing::plainScenario(osMajor));
         placeholder
             = std::make_unique<FoldPlaceholderController>(env, "tovalin_separator", "tovalin_always_hidden_separator");
-        placeholder->install();
+        placeholder->install(StoredOwnPosition::reachNow());
         return *placeholder;
     }
     /// A placeholder 4 pt wide ending `gap` points left of a fold separator at 1196.
