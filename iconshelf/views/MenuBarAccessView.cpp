@@ -13,6 +13,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "iconshelf/views/ShelfSymbols.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -153,10 +153,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_magnifier->setFocusPolicy(Qt::NoFocus);
     connect(m_magnifier, &QPushButton::clicked, this, [this] { m_model.showSearch(); });
 
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
+    m_progress = new qt::BusyIndicator(this);
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
@@ -193,7 +190,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     mainRow->addWidget(m_picker);
     mainRow->addWidget(m_searchField);
     mainRow->addWidget(m_magnifier);
-    mainRow->addWidget(m_progress, 1);
+    // The small spinner, centred in the room the strip would take.
+    mainRow->addWidget(m_progress, 1, Qt::AlignCenter);
     mainRow->addWidget(m_centeredRecovery, 1, Qt::AlignCenter);
     mainRow->addWidget(m_emptyText, 1);
     mainRow->addWidget(m_trailingRecovery);

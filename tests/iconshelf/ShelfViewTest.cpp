@@ -9,6 +9,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "platform/Workspace.h"
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/SegmentedControl.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -556,7 +556,22 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         // Busy: the spinner takes the strip's place.
         model().setDiscovering(true);
         settle(0.1);
-        EXPECT_TRUE(view().findChild<QProgressBar*>()->isVisibleTo(&view()));
+        // A small spinner in the middle of the strip's room, not a bar that reads as done.
+        auto* busy = view().findChild<QWidget*>(QStringLiteral("BusyIndicator"));
+        ASSERT_TRUE(busy && busy->isVisibleTo(&view()));
+        EXPECT_LE(busy->width(), 40);
+        // Its room: between its nearest neighbours in the row.
+        int roomLeft = 0;
+        int roomRight = view().width();
+        for (auto* other : view().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == busy || !other->isVisibleTo(&view()))
+                continue;
+            if (other->geometry().right() < busy->geometry().left())
+                roomLeft = std::max(roomLeft, other->geometry().right());
+            if (other->geometry().left() > busy->geometry().right())
+                roomRight = std::min(roomRight, other->geometry().left());
+        }
+        EXPECT_NEAR(busy->geometry().center().x(), (roomLeft + roomRight) / 2, 2) << "centred where the strip stands";
         EXPECT_EQ(cells(), 0u);
         save(QStringLiteral("shelf-busy-%1.png").arg(code));
         model().setDiscovering(false);

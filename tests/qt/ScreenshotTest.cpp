@@ -2,7 +2,9 @@
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
+#include "app/UpdateStagePolicy.h"
 #include "app/UpdateWindow.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/CutOffTexts.h"
@@ -144,6 +146,13 @@ TEST_F(ScreenshotTest, UpdateWindowAtEveryStageInEveryLanguage)
             // Drawn first: the texts take their final places as the window is drawn.
             ASSERT_TRUE(qt::Screenshot::savePng(*frame, path(qUtf8Printable(name))));
             EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+            // Busy without a value: a small spinner, not a bar across the window that reads as done.
+            if (!driver.progress() && UpdateStagePolicy::showsProgress(driver.stage())) {
+                auto* busy = view->findChild<QWidget*>(QStringLiteral("BusyIndicator"));
+                ASSERT_TRUE(busy && busy->isVisibleTo(view));
+                EXPECT_LE(busy->width(), 40);
+                EXPECT_EQ(busy->geometry().left(), 24) << "at the leading edge";
+            }
         }
     }
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
