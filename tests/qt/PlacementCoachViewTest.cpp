@@ -4,6 +4,7 @@
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtPanelDriver.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
