@@ -584,15 +584,15 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         ASSERT_TRUE(model().keyboardSelectionID());
         auto* chosen = cell(*model().keyboardSelectionID());
         ASSERT_TRUE(chosen);
-        // Drawn chosen: some of its pixels take the accent colour.
-        const QImage drawn = qt::Screenshot::capture(*chosen);
-        bool accent = false;
-        for (int y = 0; y < drawn.height() && !accent; ++y)
-            for (int x = 0; x < drawn.width() && !accent; ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                accent = pixel.blue() > 200 && pixel.red() < 120 && pixel.green() > 80 && pixel.green() < 170;
-            }
-        EXPECT_TRUE(accent) << "the chosen cell shows no accent colour";
+        // Drawn chosen: the whole cell tinted with the accent colour, its margins round the tile
+        // included (near its top edge, above any tile).
+        const QImage drawn = qt::Screenshot::capture(*chosen->parentWidget()).copy(chosen->geometry());
+        const QColor margin = drawn.pixelColor(drawn.width() / 2, 3);
+        const QColor neighbour = qt::Screenshot::capture(*chosen->parentWidget())
+                                     .copy(chosen->geometry().translated(-chosen->width() - 6, 0))
+                                     .pixelColor(drawn.width() / 2, 3);
+        EXPECT_GT(margin.blue() - margin.red(), 30) << "the chosen cell's margin shows no accent tint";
+        EXPECT_LT(neighbour.blue() - neighbour.red(), 10) << "only the chosen cell is tinted";
         save(QStringLiteral("shelf-keyboard-choice-%1.png").arg(code));
 
         // The pending applications' menu, open under its button.
