@@ -13,6 +13,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "iconshelf/views/ShelfSymbols.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/BusyIndicator.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
@@ -126,6 +127,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_permissionNote->setFont(pointSized(font(), 12));
     m_permissionButton = new QPushButton(m_permission);
     m_permissionButton->setFont(controlFont(font(), kRegularControlPixels));
+    qt::applyBorderedStyle(*m_permissionButton);
     auto* permissionRow = new QHBoxLayout(m_permission);
     permissionRow->setContentsMargins(0, 0, 0, 0);
     permissionRow->setSpacing(8);

@@ -9,6 +9,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "platform/Workspace.h"
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
@@ -522,6 +523,9 @@ TEST_F(ShelfView, Screenshots)
         EXPECT_EQ(permission->font().pixelSize(), 13) << "the request at the regular size";
         EXPECT_EQ(organize->font().pixelSize(), 11) << "Organize at the small size";
         EXPECT_LE(organize->height(), permission->height());
+        EXPECT_GE(permission->width(),
+            permission->fontMetrics().horizontalAdvance(permission->text()) + 2 * qt::borderedTitleInset)
+            << "the request's title well clear of its bezel's sides";
         desktop.accessibility().setTrusted(true);
         shelf().close();
         settle();
