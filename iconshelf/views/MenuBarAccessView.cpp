@@ -146,6 +146,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // Far longer than any item's name; far past it the field's own editing takes seconds a key.
     m_searchField->setMaxLength(256);
     m_searchField->setClearButtonEnabled(false);
+    // A rounded field keeps its text a few points in from its border.
+    m_searchField->setTextMargins(4, 0, 4, 0);
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });
     m_magnifier = new QPushButton(this);
