@@ -4,12 +4,15 @@
 #include "app/OnboardingStore.h"
 #include "app/UpdateStagePolicy.h"
 #include "app/UpdateWindow.h"
+#include "calibration/CollapseReason.h"
 #include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/support/FoldPromise.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -33,6 +36,24 @@ protected:
         EXPECT_EQ(written.size(), size);
     }
 
+    /// Past the first launch and start-up, with the bar folded as a user sees it: every folded and
+    /// hidden item off it.
+    StatusBarController& foldBar()
+    {
+        OnboardingStore::finish();
+        auto& bar = StatusBarController::shared();
+        desktop.settle();
+        if (!StatusBarControllerTestSeam(bar).startupCollapseAllowed())
+            bar.finishStartup();
+        bar.collapseBar(CollapseReason::explicitToggle);
+        // The fold finds and checks its length over a few seconds.
+        for (int second = 0; second < 30 && !testing::foldPromiseBreach(desktop, bar).empty(); ++second)
+            desktop.advance(1);
+        desktop.settle();
+        EXPECT_EQ(testing::foldPromiseBreach(desktop, bar), "") << desktop.menuBarText();
+        return bar;
+    }
+
     qt::DesktopCanvas canvas{desktop, windows};
 };
 
@@ -48,8 +69,9 @@ TEST_F(ScreenshotTest, DefaultDesktop)
 
 TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
 {
-    createArrow();
-    StatusBarController::shared().openPreferences();
+    foldBar().openPreferences();
+    desktop.settle();
+    EXPECT_EQ(testing::foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("preferences-window-on-desktop.png")));
     expectWritten(path("preferences-window-on-desktop.png"), QSize(1512, 982));
@@ -57,9 +79,7 @@ TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
 
 TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
 {
-    OnboardingStore::finish();
-    StatusBarController::shared();
-    desktop.settle();
+    auto& bar = foldBar();
     const auto screen = desktop.screens().screens().front();
     QImage shot;
     auto watch
@@ -67,6 +87,7 @@ TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
     desktop.scriptMenu({0.5, std::nullopt});
     ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
     ASSERT_FALSE(shot.isNull());
+    EXPECT_FALSE(bar.isExpanded().get()) << "the menu opens over the folded bar";
     ASSERT_TRUE(qt::Screenshot::savePng(shot, path("context-menu.png")));
     expectWritten(path("context-menu.png"), QSize(1512, 982));
 }
