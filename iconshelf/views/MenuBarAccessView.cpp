@@ -5,6 +5,7 @@
 #include "app/NotificationNames.h"
 #include "app/ViewMakers.h"
 #include "app/views/PlainText.h"
+#include "app/views/ViewParts.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
 #include "iconshelf/MenuBarAccessModel.h"
@@ -74,9 +75,10 @@ QFont controlFont(QFont font, int pixels)
     return font;
 }
 
+// The shelf stands on the same dark material as the notices under the arrow.
 QColor labelColor()
 {
-    return qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black));
+    return ViewParts::hudPalette().color(QPalette::WindowText);
 }
 
 ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::string>& unknownSystemIDs,
@@ -116,11 +118,12 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     setObjectName(QStringLiteral("MenuBarAccessView"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    setPalette(ViewParts::hudPalette());
 
     // The permission request.
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
-    const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
+    const QColor secondary(255, 255, 255, 140);
     qt::SymbolWidgets::show(*m_lockSymbol, ShelfSymbols::permissionLock, kLockSize, secondary);
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
@@ -180,7 +183,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // The strip's least room is narrower than some languages' one line: the text wraps there.
     m_emptyText->setWordWrap(true);
     m_emptyText->setFont(pointSized(font(), 10));
-    m_emptyText->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
+    m_emptyText->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"));
 
     m_organize = new QPushButton(this);
     m_organize->setFont(controlFont(font(), kSmallControlPixels));
@@ -453,13 +456,7 @@ void MenuBarAccessView::focusSearchLater()
 
 void MenuBarAccessView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(path, QColor(246, 246, 246, 242));
-    painter.setPen(QColor(0, 0, 0, 40));
-    painter.drawPath(path);
+    ViewParts::paintHudCard(*this, 12);
 }
 
 void MenuBarAccessView::keyPressEvent(QKeyEvent* event)

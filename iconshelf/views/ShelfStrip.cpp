@@ -1,6 +1,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 
 #include "app/views/PlainText.h"
+#include "app/views/ViewParts.h"
 #include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 
@@ -31,7 +32,8 @@ QString styleOf(const ShelfCellLook& look)
     case ShelfCellLook::Kind::symbol:
         break;
     case ShelfCellLook::Kind::badge:
-        style += QStringLiteral("QToolButton { background: rgba(0, 0, 0, 20); margin: 8px 1px; border-radius: 5px; }");
+        style += QStringLiteral("QToolButton { color: rgba(255, 255, 255, 217); background: rgba(255, 255, 255, 20); "
+                                "margin: 8px 1px; border-radius: 5px; }");
         break;
     case ShelfCellLook::Kind::appIcon:
         style += QStringLiteral("QToolButton { color: white; background: rgb(88, 86, 214); margin: 9px 8px; "
@@ -171,8 +173,8 @@ void ShelfStrip::bind(QToolButton& cell, size_t index)
     cell.setIcon(QIcon());
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:
-        if (const auto image = qt::SymbolImages::image(look.symbol, symbolSize, devicePixelRatioF(),
-                qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black)));
+        if (const auto image = qt::SymbolImages::image(
+                look.symbol, symbolSize, devicePixelRatioF(), ViewParts::hudPalette().color(QPalette::WindowText));
             !image.isNull()) {
             cell.setText(QString());
             cell.setIcon(image);

@@ -577,6 +577,9 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         }
         EXPECT_NEAR(busy->geometry().center().x(), (roomLeft + roomRight) / 2, 2) << "centred where the strip stands";
         EXPECT_EQ(cells(), 0u);
+        // The dark heads-up material the notices under the arrow stand on.
+        const QColor material = qt::Screenshot::capture(view()).pixelColor(view().width() / 2, 4);
+        EXPECT_LT(qGray(material.rgb()), 80) << "the shelf drawn light, the notices dark";
         save(QStringLiteral("shelf-busy-%1.png").arg(code));
         model().setDiscovering(false);
         settle(0.1);
