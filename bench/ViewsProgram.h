@@ -7,6 +7,7 @@
 #include "app/OnboardingStore.h"
 #include "bench/AccessoryApps.h"
 #include "iconshelf/MenuBarAccessController.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "program/AppViews.h"
 #include "statusbar/StatusBarController.h"

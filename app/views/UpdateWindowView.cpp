@@ -10,6 +10,7 @@
 #include "app/ViewMakers.h"
 #include "app/views/ViewParts.h"
 #include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/WidgetView.h"
 
@@ -51,6 +52,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     , m_heading(new QLabel(this))
     , m_message(new QLabel(this))
     , m_progress(new QProgressBar(this))
+    , m_busy(new qt::BusyIndicator(this))
     , m_notes(new QPushButton(this))
     , m_action(new QPushButton(this))
     , m_dismiss(new QPushButton(this))
@@ -73,6 +75,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     m_headingSymbol->setAccessibleName(QString());
     m_message->setWordWrap(true);
     m_progress->setTextVisible(false);
+    m_progress->setRange(0, 1000);
     m_progress->setFixedHeight(10);
     m_notes->setFlat(true);
     m_notes->setCursor(Qt::PointingHandCursor);
@@ -97,6 +100,7 @@ UpdateWindowView::UpdateWindowView(Environment& env, DirectUpdateUserDriver& dri
     column->addLayout(headingRow);
     column->addWidget(m_message);
     column->addWidget(m_progress);
+    column->addWidget(m_busy, 0, Qt::AlignLeft);
     m_linkLine->setSpacing(0);
     m_linkLine->addStretch(1);
     column->addLayout(m_linkLine);
@@ -135,14 +139,13 @@ void UpdateWindowView::refresh()
     setText(m_heading, localized("update.title"));
     setText(m_message, text(UpdateStagePolicy::message(stage, m_driver.version())));
 
-    m_progress->setVisible(UpdateStagePolicy::showsProgress(stage));
-    if (auto progress = m_driver.progress()) {
-        m_progress->setRange(0, 1000);
+    // A value shows as a bar; without one, a small spinner says the work goes on.
+    const auto progress = m_driver.progress();
+    const bool showsProgress = UpdateStagePolicy::showsProgress(stage);
+    m_progress->setVisible(showsProgress && progress.has_value());
+    m_busy->setVisible(showsProgress && !progress.has_value());
+    if (progress)
         m_progress->setValue(static_cast<int>(std::lround(std::clamp(*progress, 0.0, 1.0) * 1000.0)));
-    } else {
-        // No value: a busy indicator.
-        m_progress->setRange(0, 0);
-    }
 
     setText(m_notes, localized("update.notes"));
     const auto action = UpdateStagePolicy::actionButtonKey(stage);

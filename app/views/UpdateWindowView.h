@@ -15,6 +15,10 @@ class QPushButton;
 
 namespace tovalin {
 
+namespace qt {
+class BusyIndicator;
+}
+
 class DirectUpdateUserDriver;
 class Environment;
 class ViewMakers;
@@ -48,6 +52,7 @@ private:
     QLabel* m_heading;
     QLabel* m_message;
     QProgressBar* m_progress;
+    qt::BusyIndicator* m_busy;
     QPushButton* m_notes;
     QPushButton* m_action;
     QPushButton* m_dismiss;

@@ -47,4 +47,21 @@ QString ViewParts::hudButtonStyle()
                           "QPushButton:pressed { background-color: rgba(255, 255, 255, 0.32); }");
 }
 
+QPalette ViewParts::hudPalette()
+{
+    QPalette palette;
+    const QColor label(255, 255, 255, 217);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+        palette.setColor(role, label);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    palette.setColor(QPalette::Base, QColor(255, 255, 255, 38));
+    palette.setColor(QPalette::Button, QColor(78, 78, 80));
+    palette.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 110));
+    palette.setColor(QPalette::Highlight, QColor(0, 122, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
 } // namespace tovalin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include <string>
@@ -26,6 +27,8 @@ QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal);
 void paintHudCard(QWidget& widget, double radius);
 /// The style sheet of a button on that material.
 QString hudButtonStyle();
+/// The colours of text and controls on that material: light text, translucent light fields.
+QPalette hudPalette();
 
 } // namespace ViewParts
 

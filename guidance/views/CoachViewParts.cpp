@@ -35,6 +35,14 @@ void CoachViewParts::Card::paintEvent(QPaintEvent*)
 
 int CoachViewParts::fittingHeight(QWidget& view, QWidget& card, int width)
 {
+    // A row nested in the card keeps its last measure until its own layout request is handled,
+    // a turn later: one whose text just changed is measured afresh now.
+    for (auto* inner : card.findChildren<QWidget*>()) {
+        if (inner->layout()) {
+            inner->layout()->invalidate();
+            inner->updateGeometry();
+        }
+    }
     card.layout()->activate();
     card.updateGeometry();
     auto* layout = view.layout();

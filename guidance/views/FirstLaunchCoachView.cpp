@@ -67,9 +67,6 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
         m_notes.push_back(wrappingLabel(m_card, sized(font(), 10), secondaryStyle()));
         column->addWidget(m_notes.back());
     }
-    // A panel held taller than the texts by its minimum height keeps the spare room above the
-    // buttons, so the texts stay together and the buttons at the card's foot.
-    column->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addWidget(m_dismiss);
     row->addStretch(1);
@@ -77,11 +74,13 @@ FirstLaunchCoachView::FirstLaunchCoachView(FirstLaunchCoach& coach, QWidget* par
     row->addWidget(m_primary, 1);
     column->addLayout(row);
 
-    // The card fills the panel: its top stays where the panel's does from step to step, and
-    // what hangs below the panel hangs below the card.
+    // The card is as tall as its content, so the buttons stand 10 pt under the last text on every
+    // step; it hangs from the panel's top, and a panel held taller by its minimum height is clear
+    // below it.
     auto* host = new QVBoxLayout(this);
     host->setContentsMargins(0, 0, 0, 0);
     host->addWidget(m_card);
+    host->addStretch(1);
 
     connect(m_dismiss, &QPushButton::clicked, this, [this] { m_coach.finishAndCollapse(); });
     connect(m_primary, &QPushButton::clicked, this, [this] { m_coach.next(); });

@@ -6,6 +6,7 @@
 #include "app/ViewMakers.h"
 #include "app/views/ElidedLabel.h"
 #include "app/views/PlainText.h"
+#include "app/views/ViewParts.h"
 #include "iconshelf/MenuBarAccessController.h"
 #include "iconshelf/MenuBarAccessEntry.h"
 #include "iconshelf/MenuBarAccessModel.h"
@@ -14,6 +15,8 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "iconshelf/views/ShelfSymbols.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
@@ -28,7 +31,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,9 +76,10 @@ QFont controlFont(QFont font, int pixels)
     return font;
 }
 
+// The shelf stands on the same dark material as the notices under the arrow.
 QColor labelColor()
 {
-    return qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black));
+    return ViewParts::hudPalette().color(QPalette::WindowText);
 }
 
 ShelfCellLook lookOf(const AccessibleStatusItem& item, const std::vector<std::string>& unknownSystemIDs,
@@ -116,17 +119,19 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     setObjectName(QStringLiteral("MenuBarAccessView"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    setPalette(ViewParts::hudPalette());
 
     // The permission request.
     m_permission = new QWidget(this);
     m_lockSymbol = new QLabel(m_permission);
-    const QColor secondary = qt::SystemLooks::color("secondaryLabelColor").value_or(QColor(Qt::gray));
+    const QColor secondary(255, 255, 255, 140);
     qt::SymbolWidgets::show(*m_lockSymbol, ShelfSymbols::permissionLock, kLockSize, secondary);
     m_permissionNote = new QLabel(m_permission);
     m_permissionNote->setWordWrap(true);
     m_permissionNote->setFont(pointSized(font(), 12));
     m_permissionButton = new QPushButton(m_permission);
     m_permissionButton->setFont(controlFont(font(), kRegularControlPixels));
+    qt::applyBorderedStyle(*m_permissionButton);
     auto* permissionRow = new QHBoxLayout(m_permission);
     permissionRow->setContentsMargins(0, 0, 0, 0);
     permissionRow->setSpacing(8);
@@ -145,6 +150,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // Far longer than any item's name; far past it the field's own editing takes seconds a key.
     m_searchField->setMaxLength(256);
     m_searchField->setClearButtonEnabled(false);
+    // A rounded field keeps its text a few points in from its border.
+    m_searchField->setTextMargins(4, 0, 4, 0);
     connect(m_searchField, &QLineEdit::textEdited, this, [this](const QString& text) { search(text.toStdString()); });
     connect(m_searchField, &QLineEdit::returnPressed, this, [this] { m_controller.activateSelection(); });
     m_magnifier = new QPushButton(this);
@@ -154,10 +161,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     m_magnifier->setFocusPolicy(Qt::NoFocus);
     connect(m_magnifier, &QPushButton::clicked, this, [this] { m_model.showSearch(); });
 
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
+    m_progress = new qt::BusyIndicator(this);
 
     auto makeRecovery = [this](QMenu*& menu) {
         auto* button = new QToolButton(this);
@@ -180,7 +184,7 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     // The strip's least room is narrower than some languages' one line: the text wraps there.
     m_emptyText->setWordWrap(true);
     m_emptyText->setFont(pointSized(font(), 10));
-    m_emptyText->setStyleSheet(QStringLiteral("color: rgba(0, 0, 0, 140);"));
+    m_emptyText->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 140);"));
 
     m_organize = new QPushButton(this);
     m_organize->setFont(controlFont(font(), kSmallControlPixels));
@@ -194,7 +198,8 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
     mainRow->addWidget(m_picker);
     mainRow->addWidget(m_searchField);
     mainRow->addWidget(m_magnifier);
-    mainRow->addWidget(m_progress, 1);
+    // The small spinner, centred in the room the strip would take.
+    mainRow->addWidget(m_progress, 1, Qt::AlignCenter);
     mainRow->addWidget(m_centeredRecovery, 1, Qt::AlignCenter);
     mainRow->addWidget(m_emptyText, 1);
     mainRow->addWidget(m_trailingRecovery);
@@ -452,13 +457,7 @@ void MenuBarAccessView::focusSearchLater()
 
 void MenuBarAccessView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.fillPath(path, QColor(246, 246, 246, 242));
-    painter.setPen(QColor(0, 0, 0, 40));
-    painter.drawPath(path);
+    ViewParts::paintHudCard(*this, 12);
 }
 
 void MenuBarAccessView::keyPressEvent(QKeyEvent* event)

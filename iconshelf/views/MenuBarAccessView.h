@@ -15,15 +15,15 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
 class QPushButton;
 class QToolButton;
 
 namespace tovalin {
 
 namespace qt {
+class BusyIndicator;
 class SegmentedControl;
-}
+} // namespace qt
 
 class Environment;
 class MenuBarAccessController;
@@ -82,7 +82,7 @@ private:
     qt::SegmentedControl* m_picker;
     QLineEdit* m_searchField;
     QPushButton* m_magnifier;
-    QProgressBar* m_progress;
+    qt::BusyIndicator* m_progress;
     QHBoxLayout* m_mainRow;
     /// Null until the strip first has items to show.
     ShelfStrip* m_strip = nullptr;

@@ -1,6 +1,7 @@
 #include "iconshelf/views/ShelfStrip.h"
 
 #include "app/views/PlainText.h"
+#include "app/views/ViewParts.h"
 #include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 
@@ -25,27 +26,19 @@ QFont pointSized(QFont font, double points, QFont::Weight weight)
 
 QString styleOf(const ShelfCellLook& look)
 {
-    QString style = QStringLiteral("QToolButton { border: none; border-radius: 6px; %1 }")
-                        .arg(look.selected ? QStringLiteral("background: rgba(0, 122, 255, 51);") : QString());
+    // Transparent: the chosen cell's tint stands behind it.
+    QString style = QStringLiteral("QToolButton { border: none; border-radius: 6px; }");
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:
         break;
     case ShelfCellLook::Kind::badge:
-        style += QStringLiteral("QToolButton { background: rgba(0, 0, 0, 20); margin: 8px 1px; border-radius: 5px; }");
+        style += QStringLiteral("QToolButton { color: rgba(255, 255, 255, 217); background: rgba(255, 255, 255, 20); "
+                                "margin: 8px 1px; border-radius: 5px; }");
         break;
     case ShelfCellLook::Kind::appIcon:
         style += QStringLiteral("QToolButton { color: white; background: rgb(88, 86, 214); margin: 9px 8px; "
                                 "border-radius: 5px; }");
         break;
-    }
-    // A filled tile would hide the chosen cell's tint: it gets a ring in the accent colour round
-    // it instead, the tile keeping its size inside.
-    if (look.selected && look.kind != ShelfCellLook::Kind::symbol) {
-        style += look.kind == ShelfCellLook::Kind::appIcon
-            ? QStringLiteral("QToolButton { margin: 6px 5px; border: 2px solid rgb(0, 122, 255); padding: 1px; "
-                             "background-clip: content; border-radius: 8px; }")
-            : QStringLiteral("QToolButton { margin: 5px 0px; border: 2px solid rgb(0, 122, 255); padding: 1px 0px; "
-                             "background-clip: content; border-radius: 8px; }");
     }
     return style;
 }
@@ -56,6 +49,7 @@ ShelfStrip::ShelfStrip(Activate activate, QWidget* parent)
     : QScrollArea(parent)
     , m_activate(std::move(activate))
     , m_content(new QWidget)
+    , m_highlight(new QWidget(m_content))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -66,6 +60,12 @@ ShelfStrip::ShelfStrip(Activate activate, QWidget* parent)
     setWidgetResizable(false);
     setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_content->resize(0, cellHeight);
+    QColor tint = qt::SystemLooks::color("controlAccentColor").value_or(QColor(0, 122, 255));
+    tint.setAlphaF(0.2);
+    m_highlight->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(tint.name(QColor::HexArgb)));
+    m_highlight->setAttribute(Qt::WA_StyledBackground);
+    m_highlight->resize(cellWidth, cellHeight);
+    m_highlight->hide();
     setWidget(m_content);
     // A selection asked for before the content's width reached the scroll bar is applied once it has.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
@@ -85,8 +85,12 @@ void ShelfStrip::display(size_t count, LookAt lookAt, std::optional<size_t> sele
     // Every look may have changed.
     std::fill(m_bound.begin(), m_bound.end(), std::nullopt);
     m_pendingScroll = selected;
-    if (selected)
+    m_highlight->setVisible(selected.has_value());
+    if (selected) {
+        m_highlight->move(padding + static_cast<int>(*selected) * kStride, 0);
+        m_highlight->lower();
         scrollToMiddle(*selected);
+    }
     bindVisible();
 }
 
@@ -169,8 +173,8 @@ void ShelfStrip::bind(QToolButton& cell, size_t index)
     cell.setIcon(QIcon());
     switch (look.kind) {
     case ShelfCellLook::Kind::symbol:
-        if (const auto image = qt::SymbolImages::image(look.symbol, symbolSize, devicePixelRatioF(),
-                qt::SystemLooks::color("labelColor").value_or(QColor(Qt::black)));
+        if (const auto image = qt::SymbolImages::image(
+                look.symbol, symbolSize, devicePixelRatioF(), ViewParts::hudPalette().color(QPalette::WindowText));
             !image.isNull()) {
             cell.setText(QString());
             cell.setIcon(image);

@@ -66,6 +66,8 @@ private:
 
     Activate m_activate;
     QWidget* m_content;
+    /// The chosen cell's tint, behind its cell, so a tile's margins show it.
+    QWidget* m_highlight;
     size_t m_count = 0;
     LookAt m_lookAt;
     std::optional<size_t> m_pendingScroll;

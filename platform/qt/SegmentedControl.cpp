@@ -65,8 +65,9 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath track;
     track.addRoundedRect(QRectF(rect()), 8, 8);
-    QColor fill = systemColor("quaternaryLabelColor");
-    fill.setAlphaF(fill.alphaF() * 0.45f);
+    // A faint wash of the text colour, so the track shows on a light window and on dark material.
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(systemColor("quaternaryLabelColor").alphaF() * 0.45f);
     painter.fillPath(track, fill);
 }
 
@@ -136,7 +137,7 @@ void SegmentedControl::Segment::paintEvent(QPaintEvent*)
     if (m_selected) {
         QPainterPath background;
         background.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(background, systemColor("controlBackgroundColor"));
+        painter.fillPath(background, palette().color(QPalette::Base));
     }
     painter.setFont(titleFont());
     const QRect inner = rect().adjusted(kHorizontalInset, kVerticalInset, -kHorizontalInset, -kVerticalInset);
@@ -145,7 +146,7 @@ void SegmentedControl::Segment::paintEvent(QPaintEvent*)
     // Title and mark together, centred in the room the segment was given.
     const int used = painter.fontMetrics().horizontalAdvance(shown) + mark;
     const int left = inner.left() + std::max(0, (inner.width() - used) / 2);
-    painter.setPen(QColor(Qt::black));
+    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRect(left, inner.top(), std::min(used, inner.width()) - mark, inner.height()),
         Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (m_warned) {

@@ -294,9 +294,42 @@ void raisedHand(QPainter& painter)
     place.translate(4.6, 11.6);
     place.rotate(-40);
     hand.addPath(place.map(thumb));
-    painter.setPen(roundPen(1.1));
+    // A thinner line than the other outlines: the slits set four strokes side by side.
+    painter.setPen(roundPen(0.85));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(hand.simplified());
+}
+
+void batteryFull(QPainter& painter)
+{
+    // Lying on its side, as the bar shows it: the case, the terminal on the right, full inside.
+    painter.setPen(roundPen(1.1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(1, 4.5, 12.4, 7), 2, 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(QRectF(14.1, 6.6, 1.4, 2.8), 0.6, 0.6);
+    painter.drawRoundedRect(QRectF(2.6, 6.1, 9.2, 3.8), 1, 1);
+}
+
+void gearFilled(QPainter& painter)
+{
+    // Eight teeth on a solid wheel with a round hole in the middle.
+    QPainterPath gear;
+    gear.addEllipse(QPointF(8, 8), 5.4, 5.4);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        QPainterPath one;
+        one.addRoundedRect(QRectF(-1.5, -7.4, 3, 3.4), 0.7, 0.7);
+        QTransform place;
+        place.translate(8, 8);
+        place.rotate(tooth * 45.0);
+        gear = gear.united(place.map(one));
+    }
+    QPainterPath hole;
+    hole.addEllipse(QPointF(8, 8), 2.3, 2.3);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPath(gear.subtracted(hole));
 }
 
 void lockOnShield(QPainter& painter)

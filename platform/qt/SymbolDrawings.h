@@ -51,6 +51,8 @@ void timerDial(QPainter& painter);
 void bellOutline(QPainter& painter);
 /// An outlined open hand raised, fingers up.
 void raisedHand(QPainter& painter);
+void batteryFull(QPainter& painter);
+void gearFilled(QPainter& painter);
 /// An outlined shield with a padlock on it.
 void lockOnShield(QPainter& painter);
 /// A filled screen with a play mark cut out of it.

@@ -27,7 +27,7 @@ struct Source {
     void (*draw)(QPainter&);
 };
 
-constexpr std::array<Source, 43> kSources{{
+constexpr std::array<Source, 44> kSources{{
     // What the system items do.
     {"keyboard", "devices/input-keyboard-symbolic", nullptr},
     {"key.fill", "status/dialog-password-symbolic", nullptr},
@@ -35,7 +35,7 @@ constexpr std::array<Source, 43> kSources{{
     {"waveform", nullptr, SymbolDrawings::waveform},
     {"wifi", "devices/network-wireless-symbolic", nullptr},
     {"antenna.radiowaves.left.and.right", nullptr, SymbolDrawings::antenna},
-    {"battery.100", "status/battery-level-100-symbolic", nullptr},
+    {"battery.100", nullptr, SymbolDrawings::batteryFull},
     {"speaker.wave.2.fill", "status/audio-volume-medium-symbolic", nullptr},
     {"sun.max.fill", "status/display-brightness-symbolic", nullptr},
     {"moon.fill", "status/weather-clear-night-symbolic", nullptr},
@@ -52,7 +52,7 @@ constexpr std::array<Source, 43> kSources{{
     {"lock.shield", nullptr, SymbolDrawings::lockOnShield},
     {"arrow.clockwise", "actions/view-refresh-symbolic", nullptr},
     // The preferences window's tabs, pages and rows.
-    {"gearshape.fill", "emblems/emblem-system-symbolic", nullptr},
+    {"gearshape.fill", nullptr, SymbolDrawings::gearFilled},
     {"square.grid.2x2.fill", "actions/view-grid-symbolic", nullptr},
     {"square.grid.2x2", nullptr, SymbolDrawings::squaresOutlined},
     {"command", nullptr, SymbolDrawings::commandKey},
@@ -72,6 +72,7 @@ constexpr std::array<Source, 43> kSources{{
     {"xmark.circle.fill", nullptr, SymbolDrawings::crossInDisc},
     // The placement coach's mark of an item found in its zone.
     {"checkmark.circle.fill", nullptr, SymbolDrawings::checkInDisc},
+    {"checkmark", "actions/object-select-symbolic", nullptr},
     {"tray", nullptr, SymbolDrawings::tray},
     {"exclamationmark.triangle.fill", "status/dialog-warning-symbolic", nullptr},
     // The update window's heading.

@@ -12,8 +12,9 @@ namespace tovalin::qt::SymbolWidgets {
 namespace {
 
 constexpr const char* kShownSymbol = "tovalinShownSymbol";
-/// A push button's style sets its title this far after its icon.
-constexpr int kStyleIconSpacing = 4;
+/// The room a push button's style leaves between its icon and where its title's first letter
+/// shows (it reserves 4, but centres the title by its box, and a capital's ink starts at once).
+constexpr int kStyleIconSpacing = 2;
 
 /// The symbol's picture, remembered on the widget as what it shows.
 QPixmap picture(QWidget& widget, std::string_view name, int points, const QColor& tint)

@@ -5,6 +5,7 @@
 #include "app/LaunchAtLogin.h"
 #include "app/LocalizationManager.h"
 #include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/ChoiceMenuStyle.h"
 #include "platform/qt/PopUpButton.h"
 #include "platform/qt/SwitchControl.h"
 #include "preferences/GeneralPagePolicy.h"
@@ -182,6 +183,8 @@ void GeneralSettingsView::buildMenus()
         auto* item = m_delayMenu->addAction(QString());
         connect(item, &QAction::triggered, this, [this, seconds] { m_settings.setAutoCollapseDelay(seconds); });
     }
+    // The current language carries a check mark; the others show their names alone.
+    qt::markChoiceWithCheckMark(*m_languageMenu);
     for (auto language : AppLanguages::allCases) {
         auto* item = m_languageMenu->addAction(QString());
         item->setData(PreferenceText::fromUtf8(rawValue(language)));

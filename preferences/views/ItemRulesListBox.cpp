@@ -3,6 +3,7 @@
 #include "app/LocalizationManager.h"
 #include "app/TextFormat.h"
 #include "model/TextCase.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/ItemListPresentation.h"
 #include "preferences/views/ItemRuleRowView.h"
@@ -81,6 +82,7 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     m_revealSlot = new QWidget(m_content);
     m_reveal = new QPushButton(m_revealSlot);
     m_reveal->setFont(PreferenceText::textFont(m_reveal->font(), PreferenceText::Style::caption));
+    qt::applyBorderedStyle(*m_reveal);
     auto* revealRow = new QHBoxLayout(m_revealSlot);
     revealRow->setContentsMargins(8, 8, 8, 8);
     revealRow->addWidget(m_reveal);
@@ -97,6 +99,7 @@ ItemRulesListBox::ItemRulesListBox(Actions actions, QWidget* parent)
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_clearSearch = new QPushButton(m_emptyState);
     m_clearSearch->setFont(PreferenceText::textFont(m_clearSearch->font(), PreferenceText::Style::caption));
+    qt::applyBorderedStyle(*m_clearSearch);
     empty->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
     empty->addWidget(m_emptyText);
     empty->addWidget(m_clearSearch, 0, Qt::AlignHCenter);

@@ -37,6 +37,9 @@ namespace tovalin {
 
 namespace {
 
+// The room between the refresh symbol and its title.
+constexpr int kRefreshSymbolGap = 5;
+
 using PreferenceText::localized;
 namespace Presentation = ItemListPresentation;
 
@@ -281,8 +284,8 @@ void ItemRulesSettingsView::render()
     m_filter->setAccessibleName(localized("tab_items"));
     m_search->display(m_searchText, localized("search_placeholder"));
     const QString refresh = localized("refresh_action");
-    qt::SymbolWidgets::show(
-        *m_refresh, PreferenceSymbols::refresh, 14, m_refresh->palette().color(QPalette::ButtonText), refresh);
+    qt::SymbolWidgets::show(*m_refresh, PreferenceSymbols::refresh, 14,
+        m_refresh->palette().color(QPalette::ButtonText), refresh, kRefreshSymbolGap);
     m_refresh->setAccessibleName(refresh);
     m_list->display({inputs, listing, m_selectedFilter, m_showOtherRunning, m_highlightedBundleID});
     PreferenceText::display(*m_footer, localized("tier_intent_explain"));

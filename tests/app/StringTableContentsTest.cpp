@@ -222,8 +222,37 @@ TEST_F(StringTableContents, AnApplicationsNameStandsInCurlyQuotesInEveryLanguage
             const auto quoted = text->find("“%@”");
             ASSERT_NE(quoted, std::string_view::npos) << row.key << " in " << code << ": " << *text;
             EXPECT_EQ(text->find("%@"), quoted + std::string_view("“").size()) << row.key << " in " << code;
+            // Only the name: a tier named after it takes the language's own marks.
+            const auto name = text->substr(0, quoted + std::string_view("“%@”").size());
             for (std::string_view mark : {"「%@」", "„%@“", "«\u00a0%@\u00a0»", "« %@ »"})
-                EXPECT_EQ(text->find(mark), std::string_view::npos) << row.key << " in " << code << ": " << *text;
+                EXPECT_EQ(name.find(mark), std::string_view::npos) << row.key << " in " << code << ": " << *text;
+        }
+    }
+}
+
+// Besides an application's name, the project's own translations quote in their language's marks:
+// German „…“, French « … », Japanese and traditional Chinese 「…」.
+TEST_F(StringTableContents, OwnTranslationsQuoteInTheirLanguagesMarks)
+{
+    for (std::string_view code : {"de", "fr", "ja", "zh-Hant"}) {
+        for (const auto& row : table().rows()) {
+            const auto& key = row.key;
+            const auto text = table().find(key, code);
+            if (!text)
+                continue;
+            // German closes with the mark English opens with: its own pairs go first.
+            std::string rest(*text);
+            for (auto open = rest.find("„"); open != std::string::npos; open = rest.find("„")) {
+                const auto close = rest.find("“", open);
+                ASSERT_NE(close, std::string::npos) << key << " in " << code;
+                rest.erase(open, close + std::string_view("“").size() - open);
+            }
+            // Every pair of curly quotes left holds the name, the text's first placeholder.
+            const auto first = rest.find("%@");
+            for (auto open = rest.find("“"); open != std::string::npos; open = rest.find("“", open + 1)) {
+                EXPECT_EQ(rest.substr(open, std::string_view("“%@”").size()), "“%@”") << key << " in " << code;
+                EXPECT_EQ(open + std::string_view("“").size(), first) << key << " in " << code << ": " << *text;
+            }
         }
     }
 }

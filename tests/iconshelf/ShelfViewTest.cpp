@@ -9,6 +9,8 @@
 #include "iconshelf/views/ShelfStrip.h"
 #include "platform/Workspace.h"
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/BorderedButtonStyle.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/SegmentedControl.h"
@@ -27,7 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
+#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -512,6 +514,9 @@ TEST_F(ShelfView, Screenshots)
         EXPECT_EQ(permission->font().pixelSize(), 13) << "the request at the regular size";
         EXPECT_EQ(organize->font().pixelSize(), 11) << "Organize at the small size";
         EXPECT_LE(organize->height(), permission->height());
+        EXPECT_GE(permission->width(),
+            permission->fontMetrics().horizontalAdvance(permission->text()) + 2 * qt::borderedTitleInset)
+            << "the request's title well clear of its bezel's sides";
         desktop.accessibility().setTrusted(true);
         shelf().close();
         settle();
@@ -546,8 +551,26 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         // Busy: the spinner takes the strip's place.
         model().setDiscovering(true);
         settle(0.1);
-        EXPECT_TRUE(view().findChild<QProgressBar*>()->isVisibleTo(&view()));
+        // A small spinner in the middle of the strip's room, not a bar that reads as done.
+        auto* busy = view().findChild<QWidget*>(QStringLiteral("BusyIndicator"));
+        ASSERT_TRUE(busy && busy->isVisibleTo(&view()));
+        EXPECT_LE(busy->width(), 40);
+        // Its room: between its nearest neighbours in the row.
+        int roomLeft = 0;
+        int roomRight = view().width();
+        for (auto* other : view().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == busy || !other->isVisibleTo(&view()))
+                continue;
+            if (other->geometry().right() < busy->geometry().left())
+                roomLeft = std::max(roomLeft, other->geometry().right());
+            if (other->geometry().left() > busy->geometry().right())
+                roomRight = std::min(roomRight, other->geometry().left());
+        }
+        EXPECT_NEAR(busy->geometry().center().x(), (roomLeft + roomRight) / 2, 2) << "centred where the strip stands";
         EXPECT_EQ(cells(), 0u);
+        // The dark heads-up material the notices under the arrow stand on.
+        const QColor material = qt::Screenshot::capture(view()).pixelColor(view().width() / 2, 4);
+        EXPECT_LT(qGray(material.rgb()), 80) << "the shelf drawn light, the notices dark";
         save(QStringLiteral("shelf-busy-%1.png").arg(code));
         model().setDiscovering(false);
         settle(0.1);
@@ -559,15 +582,15 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         ASSERT_TRUE(model().keyboardSelectionID());
         auto* chosen = cell(*model().keyboardSelectionID());
         ASSERT_TRUE(chosen);
-        // Drawn chosen: some of its pixels take the accent colour.
-        const QImage drawn = qt::Screenshot::capture(*chosen);
-        bool accent = false;
-        for (int y = 0; y < drawn.height() && !accent; ++y)
-            for (int x = 0; x < drawn.width() && !accent; ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                accent = pixel.blue() > 200 && pixel.red() < 120 && pixel.green() > 80 && pixel.green() < 170;
-            }
-        EXPECT_TRUE(accent) << "the chosen cell shows no accent colour";
+        // Drawn chosen: the whole cell tinted with the accent colour, its margins round the tile
+        // included (near its top edge, above any tile).
+        const QImage drawn = qt::Screenshot::capture(*chosen->parentWidget()).copy(chosen->geometry());
+        const QColor margin = drawn.pixelColor(drawn.width() / 2, 3);
+        const QColor neighbour = qt::Screenshot::capture(*chosen->parentWidget())
+                                     .copy(chosen->geometry().translated(-chosen->width() - 6, 0))
+                                     .pixelColor(drawn.width() / 2, 3);
+        EXPECT_GT(margin.blue() - margin.red(), 30) << "the chosen cell's margin shows no accent tint";
+        EXPECT_LT(neighbour.blue() - neighbour.red(), 10) << "only the chosen cell is tinted";
         save(QStringLiteral("shelf-keyboard-choice-%1.png").arg(code));
 
         // The pending applications' menu, open under its button.

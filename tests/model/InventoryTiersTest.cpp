@@ -85,7 +85,7 @@ TEST_F(InventoryTiers, NativeEngineToastFollowsTheLanguageAndPinnedIsAllowed)
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::de);
     choose("com.example.Stats", ItemCategory::alwaysVisible);
     EXPECT_EQ(item("com.example.Stats")->category(), ItemCategory::alwaysVisible);
-    EXPECT_EQ(inventory().statusToast(), "“Stats” auf “Angepinnt” gesetzt");
+    EXPECT_EQ(inventory().statusToast(), "“Stats” auf „Angepinnt“ gesetzt");
 }
 
 TEST_F(InventoryTiers, FamilyOfThreeIsWrittenTogether)

@@ -8,11 +8,14 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -260,6 +263,30 @@ TEST_F(GeneralSettingsViewTest, TheLanguageMenuChangesEveryTextOfTheOpenWindow)
     auto token = env.notifications().addObserver("appLanguageDidChange", [&](const auto&) { ++announced; });
     choose("Deutsch", "Deutsch");
     EXPECT_EQ(announced, 1);
+}
+
+TEST_F(GeneralSettingsViewTest, TheLanguageMenuMarksOnlyTheCurrentLanguageWithACheckMark)
+{
+    open();
+    auto* menu = qobject_cast<QPushButton*>(button("Follow System"))->menu();
+    ASSERT_TRUE(menu);
+    menu->adjustSize();
+    const QImage drawn = menu->grab().toImage();
+    // The room before each entry's text: ink there is a mark (a check mark, or an empty box).
+    const auto marked = [&](QAction* action) {
+        const QRect entry = menu->actionGeometry(action);
+        const int paper = qGray(drawn.pixel(entry.right() - 2, entry.center().y()));
+        for (int y = entry.top() + 2; y < entry.bottom() - 1; ++y)
+            for (int x = entry.left() + 2; x < entry.left() + 22; ++x)
+                if (std::abs(qGray(drawn.pixel(x, y)) - paper) > 24)
+                    return true;
+        return false;
+    };
+    std::vector<std::string> withMark;
+    for (auto* action : menu->actions())
+        if (marked(action))
+            withMark.push_back(action->text().toStdString());
+    EXPECT_EQ(withMark, std::vector<std::string>{"Follow System"});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PreferenceTab.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/WidgetView.h"
 #include "preferences/views/ItemRuleRowView.h"

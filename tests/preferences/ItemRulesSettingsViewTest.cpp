@@ -3,6 +3,7 @@
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/MenuBarPlacementLedger.h"
 #include "platform/qt/AccessibleSelection.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SegmentedControl.h"
 #include "preferences/TierChoice.h"
 #include "preferences/views/ItemRuleRows.h"
@@ -203,6 +204,11 @@ TEST_F(ItemRulesPage, OtherRunningApplicationsAreRevealedByTheButtonAndShownBySe
     EXPECT_TRUE(list().revealButtonOnTop());
     EXPECT_EQ(
         list().revealButton()->text().toStdString(), "Show other running apps (" + std::to_string(revealable) + ")");
+
+    // A bordered button: its title well clear of the bezel's sides.
+    const auto* reveal = list().revealButton();
+    EXPECT_GE(reveal->sizeHint().width(),
+        reveal->fontMetrics().horizontalAdvance(reveal->text()) + 2 * qt::borderedTitleInset);
 
     list().revealButton()->click();
     settle();

@@ -6,6 +6,7 @@
 #include "guidance/StatusToastPresenter.h"
 #include "guidance/views/FirstLaunchCoachView.h"
 #include "platform/qt/DesktopCanvas.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
@@ -94,7 +95,17 @@ protected:
         const int content = card->layout()->heightForWidth(card->width());
         EXPECT_EQ(coach().panel()->contentSize().height, std::clamp(content, 180, 520));
         EXPECT_EQ(view->height(), coach().panel()->contentSize().height);
-        EXPECT_EQ(card->geometry(), view->rect()) << "the card fills the panel";
+        EXPECT_EQ(card->geometry(), QRect(0, 0, view->width(), content)) << "as tall as its content, at the top";
+        // The buttons 10 pt under the last text, on every step alike.
+        int textBottom = 0;
+        int buttonsTop = card->height();
+        for (auto* label : card->findChildren<QLabel*>())
+            if (label->isVisibleTo(card) && label->accessibleName() != QStringLiteral("%1/4").arg(step))
+                textBottom = std::max(textBottom, label->geometry().bottom());
+        for (auto* button : card->findChildren<QPushButton*>())
+            if (button->isVisibleTo(card))
+                buttonsTop = std::min(buttonsTop, button->y());
+        EXPECT_EQ(buttonsTop - textBottom - 1, 10) << "the gap between the texts and the buttons";
         EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
         EXPECT_EQ(testing::textWidows(*view), std::vector<std::string>{});
     }

@@ -4,6 +4,7 @@
 #include "guidance/views/AccentFillButtonStyle.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtPanelDriver.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
@@ -80,6 +81,13 @@ protected:
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
         EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
         EXPECT_EQ(testing::textWidows(*view()), std::vector<std::string>{}) << name.toStdString();
+        // Every wrapping line as tall as its text: no spare room opens between the card's lines.
+        for (auto* line : view()->findChildren<QWidget*>()) {
+            if (line->isVisibleTo(view()) && line->hasHeightForWidth()) {
+                EXPECT_EQ(line->height(), line->heightForWidth(line->width()))
+                    << name.toStdString() << ": " << line->accessibleName().toStdString();
+            }
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "program/AppViews.h"
 #include "tests/support/WindowFixture.h"

@@ -4,6 +4,7 @@
 #include "calibration/RepairNoticePanel.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtPanelDriver.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"
@@ -124,6 +125,10 @@ TEST_F(RepairNoticeViews, ScreenshotsOfEveryNoticeInEveryLanguage)
         EXPECT_EQ(label->text().toStdString(), text);
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "the whole text shows";
+        if (label->fontMetrics().horizontalAdvance(label->text()) <= label->width()) {
+            EXPECT_LE(notices().notice().labelHeight, label->fontMetrics().height() + 1)
+                << "a one-line text gets a one-line panel";
+        }
         EXPECT_TRUE(notice->rect().contains(label->geometry()));
         auto* button = notice->findChild<QPushButton*>();
         ASSERT_EQ(button != nullptr, action.has_value());

@@ -2,7 +2,10 @@
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
 #include "app/OnboardingStore.h"
+#include "app/UpdateStagePolicy.h"
 #include "app/UpdateWindow.h"
+#include "calibration/CollapseReason.h"
+#include "platform/qt/BusyIndicator.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/guidance/GuideFixture.h"
@@ -10,6 +13,8 @@
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/support/FoldPromise.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +40,24 @@ protected:
         EXPECT_EQ(written.size(), size);
     }
 
+    /// Past the first launch and start-up, with the bar folded as a user sees it: every folded and
+    /// hidden item off it.
+    StatusBarController& foldBar()
+    {
+        OnboardingStore::finish();
+        auto& bar = StatusBarController::shared();
+        desktop.settle();
+        if (!StatusBarControllerTestSeam(bar).startupCollapseAllowed())
+            bar.finishStartup();
+        bar.collapseBar(CollapseReason::explicitToggle);
+        // The fold finds and checks its length over a few seconds.
+        for (int second = 0; second < 30 && !testing::foldPromiseBreach(desktop, bar).empty(); ++second)
+            desktop.advance(1);
+        desktop.settle();
+        EXPECT_EQ(testing::foldPromiseBreach(desktop, bar), "") << desktop.menuBarText();
+        return bar;
+    }
+
     qt::DesktopCanvas canvas{desktop, windows};
 };
 
@@ -50,8 +73,9 @@ TEST_F(ScreenshotTest, DefaultDesktop)
 
 TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
 {
-    createArrow();
-    StatusBarController::shared().openPreferences();
+    foldBar().openPreferences();
+    desktop.settle();
+    EXPECT_EQ(testing::foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
     const auto screen = desktop.screens().screens().front();
     ASSERT_TRUE(qt::Screenshot::savePng(canvas.captureScreen(screen), path("preferences-window-on-desktop.png")));
     expectWritten(path("preferences-window-on-desktop.png"), QSize(1512, 982));
@@ -59,9 +83,7 @@ TEST_F(ScreenshotTest, PreferencesWindowOnTheDesktop)
 
 TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
 {
-    OnboardingStore::finish();
-    StatusBarController::shared();
-    desktop.settle();
+    auto& bar = foldBar();
     const auto screen = desktop.screens().screens().front();
     QImage shot;
     auto watch
@@ -69,6 +91,7 @@ TEST_F(ScreenshotTest, ContextMenuAtTheArrow)
     desktop.scriptMenu({0.5, std::nullopt});
     ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
     ASSERT_FALSE(shot.isNull());
+    EXPECT_FALSE(bar.isExpanded().get()) << "the menu opens over the folded bar";
     ASSERT_TRUE(qt::Screenshot::savePng(shot, path("context-menu.png")));
     expectWritten(path("context-menu.png"), QSize(1512, 982));
 }
@@ -148,6 +171,13 @@ TEST_F(ScreenshotTest, UpdateWindowAtEveryStageInEveryLanguage)
             // Drawn first: the texts take their final places as the window is drawn.
             ASSERT_TRUE(qt::Screenshot::savePng(*frame, path(qUtf8Printable(name))));
             EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+            // Busy without a value: a small spinner, not a bar across the window that reads as done.
+            if (!driver.progress() && UpdateStagePolicy::showsProgress(driver.stage())) {
+                auto* busy = view->findChild<QWidget*>(QStringLiteral("BusyIndicator"));
+                ASSERT_TRUE(busy && busy->isVisibleTo(view));
+                EXPECT_LE(busy->width(), 40);
+                EXPECT_EQ(busy->geometry().left(), 24) << "at the leading edge";
+            }
         }
     }
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);

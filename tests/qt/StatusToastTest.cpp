@@ -6,6 +6,7 @@
 #include "guidance/views/StatusToastView.h"
 #include "platform/qt/DesktopCanvas.h"
 #include "platform/qt/QtPanelDriver.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/WidgetView.h"

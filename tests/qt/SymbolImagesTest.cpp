@@ -8,7 +8,9 @@
 #include "guidance/views/GuidanceSymbols.h"
 #include "iconshelf/SystemStatusPresentation.h"
 #include "iconshelf/views/ShelfSymbols.h"
+#include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/SegmentedControl.h"
+#include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
 #include "preferences/AboutPagePolicy.h"
 #include "preferences/ItemListPresentation.h"
@@ -18,6 +20,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -153,5 +156,37 @@ TEST(SymbolImages, EverySymbolTheViewsNameHasATextMarkOfItsOwnKind)
         EXPECT_NE(glyph, catchAll);
         for (const char32_t c : glyph.toUcs4())
             EXPECT_FALSE(isEmojiPresentation(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+}
+TEST(SymbolWidgetsTest, AButtonsSymbolStandsTheAskedGapBeforeItsTitle)
+{
+    // The drawn room between the symbol's ink and the title's first letter, on a bordered button
+    // and on a borderless link, for a title that starts with a capital.
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "link" : "bordered");
+        QPushButton button;
+        if (link)
+            button.setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; }"));
+        else
+            qt::applyBorderedStyle(button);
+        qt::SymbolWidgets::show(button, "arrow.clockwise", 14, Qt::black, QStringLiteral("Aktualisieren"), 5);
+        button.resize(button.sizeHint());
+        const QImage drawn = button.grab().toImage();
+        const auto inked = [&](int x) {
+            for (int y = 3; y < drawn.height() - 3; ++y)
+                if (qGray(drawn.pixel(x, y)) < 110)
+                    return true;
+            return false;
+        };
+        int x = 0;
+        while (x < drawn.width() && !inked(x))
+            ++x;
+        while (x < drawn.width() && inked(x))
+            ++x;
+        int gap = 0;
+        while (x + gap < drawn.width() && !inked(x + gap))
+            ++gap;
+        EXPECT_GE(gap, 4);
+        EXPECT_LE(gap, 7);
     }
 }

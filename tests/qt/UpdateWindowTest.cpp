@@ -1,6 +1,7 @@
 #include "app/UpdateWindow.h"
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
+#include "platform/qt/BusyIndicator.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 
@@ -54,13 +55,18 @@ protected:
         }
         return false;
     }
-    /// "none", "busy" or the value out of 1000.
+    /// "none", "busy" (the small spinner, never with a bar) or the bar's value out of 1000.
     std::string progress()
     {
         auto* bar = view()->findChild<QProgressBar*>();
-        if (!bar || !bar->isVisibleTo(view()))
-            return "none";
-        return bar->maximum() == 0 ? "busy" : std::to_string(bar->value());
+        auto* busy = view()->findChild<QWidget*>(QStringLiteral("BusyIndicator"));
+        const bool barShown = bar && bar->isVisibleTo(view());
+        const bool busyShown = busy && busy->isVisibleTo(view());
+        if (barShown == busyShown)
+            return barShown ? "bar and spinner" : "none";
+        if (busyShown)
+            return busy->sizeHint().width() <= 40 ? "busy" : "wide busy";
+        return std::to_string(bar->value());
     }
 
     UpdateWindow& updateWindow = env.shared<UpdateWindow>();

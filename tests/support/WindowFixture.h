@@ -14,7 +14,7 @@ namespace tovalin::testing {
 
 /// The desktop fixture with windows: a fresh environment over a fresh simulated desktop, a
 /// window system of type `Windows` (the simulated one for logic tests, the Qt host for view
-/// tests) and fixed text metrics.
+/// tests) and text metrics to match.
 template <class Windows> class BasicWindowFixture : public ::testing::Test, protected BasicSimulatedProgram<Windows> {
 protected:
     BasicWindowFixture()
