@@ -134,11 +134,18 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     readMembers(*place, *fold);
     const double guessed = *m_dividerDistance;
     const double read = fold->maxX() - *place;
-    if (std::abs(read - guessed) < 1)
-        return false;
-    takeDistance(read);
-    MenuBarLog::log("divider distance=" + LogNumber::whole(read) + " read on the shelf was=" + LogNumber::whole(guessed)
-        + " foldMax=" + LogNumber::whole(fold->maxX()));
+    if (std::abs(read - guessed) < 1) {
+        // The guess held: the items it could not place stand left of the divider, among the hidden
+        // ones, and the room it kept for them beside the menus would show those.
+        if (Policy::guessedDividerShortening(m_unplacedWidth) <= 0)
+            return false;
+        MenuBarLog::log("divider distance=" + LogNumber::whole(read) + " confirmed on the shelf unplaced="
+            + LogNumber::whole(m_unplacedWidth) + " foldMax=" + LogNumber::whole(fold->maxX()));
+    } else {
+        takeDistance(read);
+        MenuBarLog::log("divider distance=" + LogNumber::whole(read)
+            + " read on the shelf was=" + LogNumber::whole(guessed) + " foldMax=" + LogNumber::whole(fold->maxX()));
+    }
     m_host.applyVisibility();
     return true;
 }

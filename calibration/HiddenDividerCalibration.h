@@ -83,8 +83,9 @@ private:
     /// placeholder or separator, whichever comes first.
     void readMembers(double dividerMaxX, const platform::Rect& fold);
     /// While the distance is a guess: reads where the divider belongs beside what stands right of
-    /// it on the shelf and takes that place as the baseline. True when the place moved the
-    /// distance, which is then replaced and the bar laid out again.
+    /// it on the shelf and takes that place as the baseline. True when the bar is laid out again:
+    /// the place moved the distance, which is replaced, or confirmed it while the divider was
+    /// shortened for items the guess could not place, which then stand among the hidden ones.
     bool settleGuessedDistance(const SeparatorMeasurement& reading);
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);

@@ -629,12 +629,13 @@ namespace {
 
 /// What the folded bar of the onboarded laptop holds that the distance worked out from it does not
 /// count as it stands: a new application with one item left of the fold (position 4.5, between
-/// CloudDrive and Clipboard) at a restart or launched while folded, or Weather with a second item,
-/// "Rain", among the hidden ones.
+/// CloudDrive and Clipboard) or among the hidden ones (12.5) at a restart or launched while folded,
+/// or Weather with a second item, "Rain", among the hidden ones.
 struct UncountedByTheGuess {
     const char* name;
     /// The new application's item width; 0 for none.
     double newItemWidth = 0;
+    double newItemPosition = 4.5;
     /// The new application starts with the second run, rather than while its bar is folded.
     bool newAtRestart = true;
     bool weatherInTwoZones = false;
@@ -669,7 +670,7 @@ sim::Scenario withWhatTheGuessMisses(const UncountedByTheGuess& row, bool second
         app.running = secondRun && row.newAtRestart;
         sim::ItemSetup item;
         item.width = row.newItemWidth;
-        item.position = 4.5;
+        item.position = row.newItemPosition;
         app.items.push_back(item);
         scenario.apps.push_back(app);
     }
@@ -727,3 +728,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShelfBesideWhatTheGuessMisses,
             .name = "OneApplicationInTwoZonesInTheRunThatRead", .weatherInTwoZones = true, .withinTheFirstRun = true},
         UncountedByTheGuess{.name = "NeverReadLaunchedWhileFolded", .newItemWidth = 22, .newAtRestart = false}),
     [](const ::testing::TestParamInfo<UncountedByTheGuess>& info) { return info.param.name; });
+
+// A guess that held while it had shortened the divider for items it could not place: they stand
+// among the hidden ones, and the room kept for them beside the menus would show those. The first
+// check lays the divider out at its full length, so the shelf at rest shows none of them.
+TEST(ShelfBesideWhatTheGuessMisses, AConfirmedGuessGivesBackTheRoomItKeptForUnplacedItems)
+{
+    const UncountedByTheGuess row{.name = "NewAmongTheHiddenAtRestart90", .newItemWidth = 90, .newItemPosition = 12.5};
+    ProgramLife run(
+        firstRunSettings(withWhatTheGuessMisses(row, false), [](ProgramLife&) {}), withWhatTheGuessMisses(row, true));
+    auto& desktop = run.program.desktop;
+    run.launch();
+    run.program.loop.advance(30);
+
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    EXPECT_EQ(shownLayoutBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
+    EXPECT_EQ(run.program.log.count("menubar", "confirmed on the shelf"), 1);
+
+    StatusBarController::shared().collapseBar("explicit");
+    run.program.loop.advance(5);
+    EveryLayoutJudge judge(desktop);
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "") << "the second opening is laid out from the confirmed distance";
+}
