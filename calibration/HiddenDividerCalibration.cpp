@@ -87,19 +87,30 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
 std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibration::distanceWhileFolded(
     const platform::Rect& fold) const
 {
-    std::vector<double> beside;
-    for (const auto& window : m_host.windowsBesideFoldSeparator())
-        beside.push_back(window.minX());
-    const auto spacing = Policy::spacingRightOf(fold.maxX(), beside);
-    const auto widths = spacing ? m_members.itemWidths(fold.maxX()) : std::nullopt;
+    const auto beside = besideFold(fold);
+    const auto widths = beside ? m_members.itemWidths(fold.maxX()) : std::nullopt;
     if (!widths)
         return std::nullopt;
     WorkedOutDistance worked;
-    worked.distance
-        = Policy::dividerDistanceOf(Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, *spacing);
+    worked.distance = Policy::dividerDistanceOf(
+        Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, beside->spacing);
     for (const double width : m_members.unplacedWidths(StatusItemManager::shared().observedZones()))
-        worked.unplacedWidth += width + *spacing;
+        worked.unplacedWidth += width + beside->spacing;
     return worked;
+}
+
+std::optional<HiddenDividerCalibration::BesideFold> HiddenDividerCalibration::besideFold(
+    const platform::Rect& fold) const
+{
+    BesideFold beside;
+    beside.minXs.push_back(fold.minX());
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        beside.minXs.push_back(window.minX());
+    const auto spacing = Policy::spacingRightOf(fold.maxX(), beside.minXs);
+    if (!spacing)
+        return std::nullopt;
+    beside.spacing = *spacing;
+    return beside;
 }
 
 void HiddenDividerCalibration::readMembers(double dividerMaxX, const platform::Rect& fold)
@@ -117,12 +128,11 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     const auto fold = m_host.foldSeparatorButtonRect();
     if (!m_distanceGuessed || !m_dividerDistance || !fold)
         return false;
-    std::vector<double> rightMinXs{fold->minX()};
-    for (const auto& window : m_host.windowsBesideFoldSeparator())
-        rightMinXs.push_back(window.minX());
-    const auto spacing = Policy::spacingRightOf(fold->maxX(), rightMinXs);
-    const auto place
-        = spacing ? Policy::dividerPlaceOnShelf(reading.arrowFacingEdge, rightMinXs, *spacing) : std::nullopt;
+    const auto beside = besideFold(*fold);
+    const auto screen = m_host.arrowScreenFrame();
+    const auto place = beside && screen ? Policy::dividerPlaceOnShelf(
+                           reading.leadingEdge, reading.arrowFacingEdge, screen->minX(), beside->minXs, beside->spacing)
+                                        : std::nullopt;
     if (!place)
         return false;
     // The items right of the divider stand where the shelf puts them: where it belongs is read, not

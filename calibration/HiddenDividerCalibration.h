@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tovalin {
 
@@ -76,6 +77,13 @@ private:
         double unplacedWidth = 0;
     };
     std::optional<WorkedOutDistance> distanceWhileFolded(const platform::Rect& fold) const;
+    /// The left edges of the fold separator and of the windows in view in its row, and the bar's
+    /// spacing, read right of it; absent when nothing stands right of the fold.
+    struct BesideFold {
+        std::vector<double> minXs;
+        double spacing = 0;
+    };
+    std::optional<BesideFold> besideFold(const platform::Rect& fold) const;
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
     void takeDistance(double distance);

@@ -41,10 +41,15 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
     return spacing;
 }
 
-std::optional<double> dividerPlaceOnShelf(double dividerEdge, const std::vector<double>& rightMinXs, double spacing)
+std::optional<double> dividerPlaceOnShelf(
+    double dividerMinX, double dividerEdge, double barMinX, const std::vector<double>& rightMinXs, double spacing)
 {
     // Frames come in whole or half points: a place this close is the place.
     constexpr double tolerance = 1;
+    // In its place the divider ends right of the menus, or over them by the give-way distance at
+    // most: never at the bar's left end.
+    if (dividerMinX <= barMinX + tolerance)
+        return std::nullopt;
     std::optional<double> neighbour;
     for (const double minX : rightMinXs)
         if (minX >= dividerEdge - tolerance && (!neighbour || minX < *neighbour))

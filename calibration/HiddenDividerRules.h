@@ -47,9 +47,12 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
 /// left of the nearest of `rightMinXs` (the left edges of what stands right of it: the folded
 /// items, the fold placeholder, the fold separator) at or right of `dividerEdge`. Its length moves
 /// none of them, so the place holds whether the divider stands there or the menus gave way to it
-/// (20–45 pt left of it). Absent when it stands anywhere else (ejected, or read apart from its
-/// neighbours): then its edge tells nothing of where it belongs.
-std::optional<double> dividerPlaceOnShelf(double dividerEdge, const std::vector<double>& rightMinXs, double spacing);
+/// (20–45 pt left of it). Absent when it stands anywhere else (read apart from its neighbours), or
+/// when its leading edge `dividerMinX` stands at or left of the bar's left end `barMinX`, where the
+/// bar parks an ejected item: then its edge tells nothing of where it belongs, whatever happens to
+/// stand beside it.
+std::optional<double> dividerPlaceOnShelf(
+    double dividerMinX, double dividerEdge, double barMinX, const std::vector<double>& rightMinXs, double spacing);
 
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(

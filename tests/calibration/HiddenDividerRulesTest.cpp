@@ -112,22 +112,26 @@ TEST(ShelfDividerRules, WhereTheDividerBelongsIsReadBesideWhatStandsRightOfIt)
 {
     struct Case {
         const char* name;
+        double dividerMinX;
         double dividerEdge;
         std::vector<double> rightMinXs;
         std::optional<double> place;
     };
-    // The folded items from 994 on, the bar's spacing 8: the divider belongs at 986.
+    // The folded items from 994 on, the bar's spacing 8, the bar's left end at 0: the divider
+    // belongs at 986.
     const std::vector<Case> cases{
-        {"in its place", 986, {1024, 994, 1210}, 986},
-        {"the menus gave way to it", 956, {994, 1024}, 986},
-        {"given way by 45", 941, {994}, 986},
-        {"pushed 50 left: ejected, not given way", 936, {994}, std::nullopt},
-        {"apart from its neighbour by a gap the bar does not make", 976, {994}, std::nullopt},
-        {"nothing right of it", 986, {900}, std::nullopt},
-        {"ejected to the screen's left edge, hidden items in view right of it", 581, {600, 630}, std::nullopt},
+        {"in its place", 440, 986, {1024, 994, 1210}, 986},
+        {"the menus gave way to it", 410, 956, {994, 1024}, 986},
+        {"given way by 45", 395, 941, {994}, 986},
+        {"pushed 50 left: ejected, not given way", 390, 936, {994}, std::nullopt},
+        {"apart from its neighbour by a gap the bar does not make", 430, 976, {994}, std::nullopt},
+        {"nothing right of it", 440, 986, {900}, std::nullopt},
+        {"ejected to the screen's left edge, hidden items in view right of it", 0, 581, {600, 630}, std::nullopt},
+        {"ejected to the bar's left end, a window one spacing right of it", 0, 581, {589, 630}, std::nullopt},
+        {"ejected off the screen, a window one spacing right of it", -581, 0, {8}, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dividerPlaceOnShelf(c.dividerEdge, c.rightMinXs, 8), c.place) << c.name;
+        EXPECT_EQ(dividerPlaceOnShelf(c.dividerMinX, c.dividerEdge, 0, c.rightMinXs, 8), c.place) << c.name;
 }
 
 TEST(ShelfDividerRules, AGuessShortensTheDividerOnlyForUnplacedItemsThatCouldPushItIntoTheMenus)
