@@ -60,6 +60,27 @@ std::optional<std::set<std::string>> FoldedZoneMembers::load(const platform::Use
     return spansStored ? std::optional(std::move(members)) : std::nullopt;
 }
 
+std::map<std::string, int> FoldedZoneMembers::loadItemCounts(const platform::UserDefaults& defaults)
+{
+    std::map<std::string, int> counts;
+    // A stored value of another kind is told of by `load`.
+    const auto fields = storedDictionary(defaults, SettingsKeys::dividerDistance.name, [](std::string_view) {});
+    if (!fields)
+        return counts;
+    const auto stored = fields->find(std::string(itemCountsField));
+    if (stored == fields->end())
+        return counts;
+    const auto* entries = stored->second.getIf<PropertyValue::Dictionary>();
+    if (!entries) {
+        ignored(std::string(itemCountsField) + " of type " + platform::kindName(stored->second));
+        return counts;
+    }
+    for (const auto& [bundle, count] : *entries)
+        if (const auto* items = count.getIf<int64_t>(); items && *items > 1)
+            counts[TextCase::lowercased(bundle)] = static_cast<int>(std::min<int64_t>(*items, 1000));
+    return counts;
+}
+
 FoldedZoneMembers::FoldedZoneMembers(Environment& env)
     : m_env(env)
 {
@@ -68,6 +89,7 @@ FoldedZoneMembers::FoldedZoneMembers(Environment& env)
 void FoldedZoneMembers::restore()
 {
     m_members = load(m_env.defaults());
+    m_itemsBetween = m_members ? loadItemCounts(m_env.defaults()) : std::map<std::string, int>{};
 }
 
 std::vector<FoldedZoneMembers::ItemWindow> FoldedZoneMembers::itemWindows() const
@@ -98,21 +120,35 @@ void FoldedZoneMembers::read(double dividerMaxX, double rightEdge)
         between[window.bundle] += inside ? 1 : 0;
     }
     auto members = m_members.value_or(std::set<std::string>{});
+    auto itemsBetween = m_itemsBetween;
     for (const auto& [bundle, inside] : between) {
         if (inside > 0) {
             members.insert(bundle);
-            m_itemsBetween[bundle] = inside;
+            itemsBetween[bundle] = inside;
         } else {
             members.erase(bundle);
-            m_itemsBetween.erase(bundle);
+            itemsBetween.erase(bundle);
         }
     }
-    if (m_members == members)
+    if (m_members == members && m_itemsBetween == itemsBetween)
         return;
     m_members = std::move(members);
-    m_env.defaults().set(SettingsKeys::dividerDistance.name,
-        PropertyValue(PropertyValue::Dictionary{{std::string(membersField),
-            PropertyValue::stringArray(std::vector<std::string>(m_members->begin(), m_members->end()))}}));
+    m_itemsBetween = std::move(itemsBetween);
+    store();
+}
+
+void FoldedZoneMembers::store() const
+{
+    PropertyValue::Dictionary fields{{std::string(membersField),
+        PropertyValue::stringArray(std::vector<std::string>(m_members->begin(), m_members->end()))}};
+    // Only counts above one: the list alone reads as one item each, in this version and earlier.
+    PropertyValue::Dictionary counts;
+    for (const auto& [bundle, items] : m_itemsBetween)
+        if (items > 1 && m_members->contains(bundle))
+            counts[bundle] = PropertyValue(int64_t{items});
+    if (!counts.empty())
+        fields[std::string(itemCountsField)] = PropertyValue(std::move(counts));
+    m_env.defaults().set(SettingsKeys::dividerDistance.name, PropertyValue(std::move(fields)));
 }
 
 std::optional<std::vector<double>> FoldedZoneMembers::itemWidths(double foldMaxX) const
@@ -143,6 +179,15 @@ std::vector<double> FoldedZoneMembers::unplacedWidths(const std::map<std::string
         if (!window.inView && !(m_members && m_members->contains(window.bundle)) && !zonesSeen.contains(window.bundle))
             widths.push_back(window.maxX - window.minX);
     return widths;
+}
+
+std::optional<double> FoldedZoneMembers::narrowestOfTheOthersOff() const
+{
+    std::optional<double> narrowest;
+    for (const auto& window : itemWindows())
+        if (!window.inView && !(m_members && m_members->contains(window.bundle)))
+            narrowest = std::min(narrowest.value_or(window.maxX - window.minX), window.maxX - window.minX);
+    return narrowest;
 }
 
 } // namespace tovalin

@@ -25,12 +25,18 @@ public:
     /// application's part of it under `spansField` and `departedSpansField`: the applications
     /// with a part are the members.
     static constexpr std::string_view membersField = "foldedApplications";
+    /// How many items a member had between the separators, under `itemCountsField` (a dictionary
+    /// of identifiers to integers), where more than one: without it a member counts one.
+    static constexpr std::string_view itemCountsField = "foldedItemCounts";
     static constexpr std::string_view spansField = "spans";
     static constexpr std::string_view departedSpansField = "departedSpans";
 
     /// The stored members; absent when none are stored, or, with a log line, when what is stored
     /// cannot be read as them.
     static std::optional<std::set<std::string>> load(const platform::UserDefaults& defaults);
+    /// The stored counts of items above one; empty when none are stored, or, with a log line, when
+    /// what is stored cannot be read as them. An entry that is no whole number above one is left out.
+    static std::map<std::string, int> loadItemCounts(const platform::UserDefaults& defaults);
 
     explicit FoldedZoneMembers(Environment& env);
 
@@ -44,14 +50,17 @@ public:
     /// The widths of the members' item windows, less any standing in view at or right of
     /// `foldMaxX` (moved among the pinned items since); absent while no members are known. An
     /// application read nowhere is no member: a new item appears left of all the others. A member
-    /// with more windows than it had items between the separators (one, when this run has not
-    /// read it) counts only that many, the narrowest: counted short, the divider comes out longer,
-    /// which keeps its hidden items off.
+    /// with more windows than it had items between the separators at the last reading (one, when
+    /// none is kept) counts only that many, the narrowest: counted short, the divider comes out
+    /// longer, which keeps its hidden items off.
     std::optional<std::vector<double>> itemWidths(double foldMaxX) const;
     /// The widths of the item windows pushed off the bar whose place nothing tells: of
     /// applications neither members nor seen in any zone (`zonesSeen`, lower-cased identifiers).
     /// They may stand on either side of the divider.
     std::vector<double> unplacedWidths(const std::map<std::string, std::string>& zonesSeen) const;
+    /// The narrowest item window pushed off the bar of an application no member: one that may
+    /// stand left of the divider on the shelf. Absent for none.
+    std::optional<double> narrowestOfTheOthersOff() const;
 
 private:
     struct ItemWindow {
@@ -65,7 +74,11 @@ private:
 
     Environment& m_env;
     std::optional<std::set<std::string>> m_members;
-    /// How many items each member had between the separators at this run's last reading.
+    /// Stores the members and their counts of items.
+    void store() const;
+
+    /// How many items each member had between the separators at the last reading, this run's or
+    /// a stored one.
     std::map<std::string, int> m_itemsBetween;
 };
 

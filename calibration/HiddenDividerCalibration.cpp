@@ -96,6 +96,9 @@ std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibrat
         Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, beside->spacing);
     for (const double width : m_members.unplacedWidths(StatusItemManager::shared().observedZones()))
         worked.unplacedWidth += width + beside->spacing;
+    const auto narrowest = m_members.narrowestOfTheOthersOff();
+    worked.shortening = Policy::guessedDividerShortening(
+        worked.unplacedWidth, narrowest ? std::optional(*narrowest + beside->spacing) : std::nullopt);
     return worked;
 }
 
@@ -147,7 +150,7 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     if (std::abs(read - guessed) < 1) {
         // The guess held: the items it could not place stand left of the divider, among the hidden
         // ones, and the room it kept for them beside the menus would show those.
-        if (Policy::guessedDividerShortening(m_unplacedWidth) <= 0)
+        if (m_guessShortening <= 0)
             return false;
         MenuBarLog::log("divider distance=" + LogNumber::whole(read) + " confirmed on the shelf unplaced="
             + LogNumber::whole(m_unplacedWidth) + " foldMax=" + LogNumber::whole(fold->maxX()));
@@ -194,8 +197,10 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
             + LogNumber::whole(fold.maxX()) + " placeholder=" + LogNumber::whole(m_host.placeholderShelfLength())
             + " unplaced=" + LogNumber::whole(worked->unplacedWidth));
     }
-    if (worked && m_distanceGuessed)
+    if (worked && m_distanceGuessed) {
         m_unplacedWidth = worked->unplacedWidth;
+        m_guessShortening = worked->shortening;
+    }
     if (!m_dividerDistance)
         return;
     const double edge = fold.maxX() - *m_dividerDistance;
@@ -235,7 +240,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (m_distanceGuessed)
         fit.length
-            = std::max(Policy::shelfHiddenFloorLength, fit.length - Policy::guessedDividerShortening(m_unplacedWidth));
+            = std::max(Policy::shelfHiddenFloorLength, fit.length - m_guessShortening);
     const std::string line = fit.limitedByItemCap
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)

@@ -75,6 +75,8 @@ private:
     struct WorkedOutDistance {
         double distance = 0;
         double unplacedWidth = 0;
+        /// How much shorter the divider is made for the unplaced items.
+        double shortening = 0;
     };
     std::optional<WorkedOutDistance> distanceWhileFolded(const platform::Rect& fold) const;
     /// The left edges of the fold separator and of the windows in view in its row, and the bar's
@@ -109,6 +111,7 @@ private:
     bool m_distanceGuessed = false;
     /// What the items the guess could not place take, with their spacing.
     double m_unplacedWidth = 0;
+    double m_guessShortening = 0;
     FoldedZoneMembers m_members;
     std::optional<double> m_baselineEdge;
     std::optional<double> m_baselineLeading;

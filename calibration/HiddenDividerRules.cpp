@@ -77,9 +77,15 @@ double shelfHiddenSeparatorLength(
     return std::max(floorLength, room);
 }
 
-double guessedDividerShortening(double unplacedWidth)
+double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt)
 {
-    return std::max(0.0, unplacedWidth - (shelfDividerMenusMargin - guessedDividerMenusClearance));
+    // An item shows once the room beside the menus reaches its width and spacing: a point short
+    // keeps it off.
+    constexpr double keptOff = 1;
+    double shortening = unplacedWidth - (shelfDividerMenusMargin - guessedDividerMenusClearance);
+    if (narrowestLeftOfIt)
+        shortening = std::min(shortening, *narrowestLeftOfIt - keptOff);
+    return std::max(0.0, shortening);
 }
 
 ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength)

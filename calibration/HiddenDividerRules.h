@@ -69,8 +69,11 @@ inline constexpr double guessedDividerMenusClearance = 10;
 /// How much shorter than its fit to the menus a divider planned from a guessed distance is made
 /// while items the guess could not place, `unplacedWidth` wide with their spacing, may stand right
 /// of it: the guess leaves them out, which errs on the side that hides, and the shortening keeps
-/// the menus whole should they all stand right of it after all.
-double guessedDividerShortening(double unplacedWidth);
+/// the menus whole should they all stand right of it after all. Never by as much as
+/// `narrowestLeftOfIt`, the narrowest item that may stand left of it with its spacing (absent for
+/// none): where no length keeps both the menus whole and that item off, the menus give way for
+/// one check rather than a hidden item showing.
+double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt);
 
 /// The divider's shelf length fitted to the front application's menus.
 struct ShelfDividerFit {

@@ -221,6 +221,10 @@ TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAn
             Members{{"com.example.a", "com.example.b"}}, ""},
         {"an empty list", fields({{"foldedApplications", PropertyValue::stringArray({})}}),
             Members{std::set<std::string>{}}, ""},
+        {"the list beside counts of items",
+            fields({{"foldedApplications", PropertyValue::stringArray({"com.example.a"})},
+                {"foldedItemCounts", PropertyValue(PropertyValue::Dictionary{{"com.example.a", PropertyValue(2)}})}}),
+            Members{{"com.example.a"}}, ""},
         {"an earlier version's parts: those with one are members",
             fields({{"distance", PropertyValue(1.0)}, {"spans", spans(30, 0)},
                 {"departedSpans",
@@ -244,6 +248,47 @@ TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAn
         else
             defaults.remove(SettingsKeys::dividerDistance.name);
         EXPECT_EQ(FoldedZoneMembers::load(defaults), c.members);
+        if (*c.line == 0) {
+            EXPECT_TRUE(logged().empty());
+        } else {
+            ASSERT_EQ(logged().size(), 1u);
+            EXPECT_NE(logged().front().find(c.line), std::string::npos) << logged().front();
+        }
+    }
+}
+
+TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsItemCountsReadBackAboveOneAndAnythingElseCountsOne)
+{
+    using tovalin::FoldedZoneMembers;
+    using Counts = std::map<std::string, int>;
+    const auto withCounts = [](PropertyValue counts) {
+        return PropertyValue(PropertyValue::Dictionary{
+            {"foldedApplications", PropertyValue::stringArray({"com.example.a", "com.example.b"})},
+            {"foldedItemCounts", std::move(counts)}});
+    };
+    struct Case {
+        const char* name;
+        PropertyValue stored;
+        Counts counts;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {"the list alone, as stored before counts were kept",
+            PropertyValue(PropertyValue::Dictionary{{"foldedApplications", PropertyValue::stringArray({"a"})}}), {},
+            ""},
+        {"counts, with entries that are no whole number above one left out",
+            withCounts(PropertyValue(PropertyValue::Dictionary{{"Com.Example.A", PropertyValue(2)},
+                {"com.example.b", PropertyValue(1)}, {"com.example.c", PropertyValue(2.5)},
+                {"com.example.d", PropertyValue("3")}, {"com.example.e", PropertyValue(-4)}})),
+            Counts{{"com.example.a", 2}}, ""},
+        {"counts of another kind", withCounts(PropertyValue(int64_t{2})), {},
+            "ignored stored foldedItemCounts of type integer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        defaults.set(SettingsKeys::dividerDistance.name, c.stored);
+        EXPECT_EQ(FoldedZoneMembers::loadItemCounts(defaults), c.counts);
         if (*c.line == 0) {
             EXPECT_TRUE(logged().empty());
         } else {

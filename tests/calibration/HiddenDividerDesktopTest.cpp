@@ -628,17 +628,21 @@ INSTANTIATE_TEST_SUITE_P(FoldedItem, DividerAfterAMembershipChange,
 namespace {
 
 /// What the folded bar of the onboarded laptop holds that the distance worked out from it does not
-/// count as it stands: a new application with one item left of the fold (position 4.5, between
-/// CloudDrive and Clipboard) or among the hidden ones (12.5) at a restart or launched while folded,
-/// or Weather with a second item, "Rain", among the hidden ones.
+/// count as it stands: new applications with one item each, left of the fold (position 4.5,
+/// between CloudDrive and Clipboard) or among the hidden ones (12.5), at a restart or launched
+/// while folded, or Weather with a second item, "Rain", beside its first among the folded ones
+/// (6.5) or among the hidden ones (12.5).
 struct UncountedByTheGuess {
+    struct Item {
+        double width = 0;
+        double position = 4.5;
+    };
     const char* name;
-    /// The new application's item width; 0 for none.
-    double newItemWidth = 0;
-    double newItemPosition = 4.5;
-    /// The new application starts with the second run, rather than while its bar is folded.
+    /// One new application for each.
+    std::vector<Item> newItems = {};
+    /// The new applications start with the second run, rather than while its bar is folded.
     bool newAtRestart = true;
-    bool weatherInTwoZones = false;
+    std::optional<Item> weatherRain = std::nullopt;
     /// The shelves open in the run that searched for the fold, rather than after a restart.
     bool withinTheFirstRun = false;
 };
@@ -648,29 +652,32 @@ void PrintTo(const UncountedByTheGuess& row, std::ostream* out)
     *out << row.name;
 }
 
-constexpr const char* kNewFolded = "com.example.newfolded";
+std::string newApplication(std::size_t index)
+{
+    return "com.example.newfolded" + std::to_string(index);
+}
 
 sim::Scenario withWhatTheGuessMisses(const UncountedByTheGuess& row, bool secondRun)
 {
     auto scenario = sim::defaultScenario();
-    if (row.weatherInTwoZones)
+    if (row.weatherRain)
         for (auto& app : scenario.apps)
             if (app.bundleIdentifier == "com.example.weather") {
                 sim::ItemSetup rain;
                 rain.autosaveName = "Rain";
-                rain.width = 40;
-                rain.position = 12.5;
+                rain.width = row.weatherRain->width;
+                rain.position = row.weatherRain->position;
                 app.items.push_back(rain);
             }
-    if (row.newItemWidth > 0) {
+    for (std::size_t index = 0; index < row.newItems.size(); ++index) {
         sim::AppSetup app;
-        app.bundleIdentifier = kNewFolded;
-        app.name = "New Folded";
+        app.bundleIdentifier = newApplication(index);
+        app.name = "New Folded " + std::to_string(index);
         app.activationPolicy = platform::ActivationPolicy::accessory;
         app.running = secondRun && row.newAtRestart;
         sim::ItemSetup item;
-        item.width = row.newItemWidth;
-        item.position = row.newItemPosition;
+        item.width = row.newItems[index].width;
+        item.position = row.newItems[index].position;
         app.items.push_back(item);
         scenario.apps.push_back(app);
     }
@@ -697,10 +704,11 @@ TEST_P(ShelfBesideWhatTheGuessMisses, EveryLayoutOfTheFirstTwoShelvesKeepsTheHid
     auto& desktop = run.program.desktop;
     run.launch();
     run.program.loop.advance(30);
-    if (row.newItemWidth > 0 && !row.newAtRestart) {
-        ASSERT_TRUE(desktop.launch(kNewFolded));
-        run.program.loop.advance(5);
-    }
+    if (!row.newAtRestart)
+        for (std::size_t index = 0; index < row.newItems.size(); ++index) {
+            ASSERT_TRUE(desktop.launch(newApplication(index)));
+            run.program.loop.advance(5);
+        }
     ASSERT_EQ(foldPromiseBreach(desktop, StatusBarController::shared()), "") << desktop.menuBarText();
 
     EveryLayoutJudge judge(desktop);
@@ -721,12 +729,14 @@ TEST_P(ShelfBesideWhatTheGuessMisses, EveryLayoutOfTheFirstTwoShelvesKeepsTheHid
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShelfBesideWhatTheGuessMisses,
-    ::testing::Values(UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart22", .newItemWidth = 22},
-        UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart60", .newItemWidth = 60},
-        UncountedByTheGuess{.name = "OneApplicationInTwoZones", .weatherInTwoZones = true},
+    ::testing::Values(UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart22", .newItems = {{22}}},
+        UncountedByTheGuess{.name = "NewLeftOfTheFoldAtRestart60", .newItems = {{60}}},
+        UncountedByTheGuess{.name = "NewOnBothSidesOfTheDividerAtRestart", .newItems = {{60}, {90, 12.5}}},
+        UncountedByTheGuess{.name = "OneApplicationInTwoZones", .weatherRain = {{40, 12.5}}},
         UncountedByTheGuess{
-            .name = "OneApplicationInTwoZonesInTheRunThatRead", .weatherInTwoZones = true, .withinTheFirstRun = true},
-        UncountedByTheGuess{.name = "NeverReadLaunchedWhileFolded", .newItemWidth = 22, .newAtRestart = false}),
+            .name = "OneApplicationInTwoZonesInTheRunThatRead", .weatherRain = {{40, 12.5}}, .withinTheFirstRun = true},
+        UncountedByTheGuess{.name = "TwoFoldedItemsOfOneApplication", .weatherRain = {{60, 6.5}}},
+        UncountedByTheGuess{.name = "NeverReadLaunchedWhileFolded", .newItems = {{22}}, .newAtRestart = false}),
     [](const ::testing::TestParamInfo<UncountedByTheGuess>& info) { return info.param.name; });
 
 // A guess that held while it had shortened the divider for items it could not place: they stand
@@ -734,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShelfBesideWhatTheGuessMisses,
 // check lays the divider out at its full length, so the shelf at rest shows none of them.
 TEST(ShelfBesideWhatTheGuessMisses, AConfirmedGuessGivesBackTheRoomItKeptForUnplacedItems)
 {
-    const UncountedByTheGuess row{.name = "NewAmongTheHiddenAtRestart90", .newItemWidth = 90, .newItemPosition = 12.5};
+    const UncountedByTheGuess row{.name = "NewAmongTheHiddenAtRestart90", .newItems = {{90, 12.5}}};
     ProgramLife run(
         firstRunSettings(withWhatTheGuessMisses(row, false), [](ProgramLife&) {}), withWhatTheGuessMisses(row, true));
     auto& desktop = run.program.desktop;

@@ -134,10 +134,23 @@ TEST(ShelfDividerRules, WhereTheDividerBelongsIsReadBesideWhatStandsRightOfIt)
         EXPECT_EQ(dividerPlaceOnShelf(c.dividerMinX, c.dividerEdge, 0, c.rightMinXs, 8), c.place) << c.name;
 }
 
-TEST(ShelfDividerRules, AGuessShortensTheDividerOnlyForUnplacedItemsThatCouldPushItIntoTheMenus)
+TEST(ShelfDividerRules, AGuessShortensTheDividerForUnplacedItemsButNeverEnoughToShowAnItemLeftOfIt)
 {
-    EXPECT_EQ(guessedDividerShortening(0), 0);
-    EXPECT_EQ(guessedDividerShortening(30), 0) << "a 22-pt item and its spacing fit the room kept beside the menus";
-    EXPECT_EQ(guessedDividerShortening(42), 0);
-    EXPECT_EQ(guessedDividerShortening(68), 26) << "a 60-pt item: its leading edge still 10 pt clear of the menus";
+    struct Case {
+        const char* name;
+        double unplacedWidth;
+        std::optional<double> narrowestLeftOfIt;
+        double shortening;
+    };
+    const std::vector<Case> cases{
+        {"nothing unplaced", 0, 30, 0},
+        {"a 22-pt item and its spacing fit the room kept beside the menus", 30, 30, 0},
+        {"at the room's edge", 42, 30, 0},
+        {"a 60-pt item: its leading edge still 10 pt clear of the menus", 68, 30, 26},
+        {"nothing that could show left of it", 98, std::nullopt, 56},
+        {"a 90-pt item: never by as much as a 22-pt item left of it takes", 98, 30, 29},
+        {"the narrowest left of it is one of the unplaced", 166, 68, 67},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(guessedDividerShortening(c.unplacedWidth, c.narrowestLeftOfIt), c.shortening) << c.name;
 }
