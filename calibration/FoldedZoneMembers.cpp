@@ -151,39 +151,48 @@ void FoldedZoneMembers::store() const
     m_env.defaults().set(SettingsKeys::dividerDistance.name, PropertyValue(std::move(fields)));
 }
 
-std::optional<std::vector<double>> FoldedZoneMembers::itemWidths(double foldMaxX) const
+FoldedZoneMembers::MemberWidths FoldedZoneMembers::memberWidths(double foldMaxX) const
 {
-    if (!m_members)
-        return std::nullopt;
     std::map<std::string, std::vector<double>> byMember;
     for (const auto& window : itemWindows())
-        if (m_members->contains(window.bundle) && !(window.inView && window.minX >= foldMaxX))
+        if (m_members && m_members->contains(window.bundle) && !(window.inView && window.minX >= foldMaxX))
             byMember[window.bundle].push_back(window.maxX - window.minX);
-    std::vector<double> widths;
+    MemberWidths widths;
     for (auto& [bundle, own] : byMember) {
         const auto read = m_itemsBetween.find(bundle);
-        const auto counted = static_cast<std::size_t>(read == m_itemsBetween.end() ? 1 : read->second);
-        if (own.size() > counted) {
-            std::sort(own.begin(), own.end());
-            own.resize(counted);
-        }
-        widths.insert(widths.end(), own.begin(), own.end());
+        const auto counted
+            = std::min(own.size(), static_cast<std::size_t>(read == m_itemsBetween.end() ? 1 : read->second));
+        std::sort(own.begin(), own.end());
+        widths.counted.insert(widths.counted.end(), own.begin(), own.begin() + static_cast<std::ptrdiff_t>(counted));
+        widths.uncounted.insert(widths.uncounted.end(), own.begin() + static_cast<std::ptrdiff_t>(counted), own.end());
     }
     return widths;
 }
 
-std::vector<double> FoldedZoneMembers::unplacedWidths(const std::map<std::string, std::string>& zonesSeen) const
+std::optional<std::vector<double>> FoldedZoneMembers::itemWidths(double foldMaxX) const
 {
-    std::vector<double> widths;
+    if (!m_members)
+        return std::nullopt;
+    return memberWidths(foldMaxX).counted;
+}
+
+std::vector<double> FoldedZoneMembers::unplacedWidths(
+    double foldMaxX, const std::map<std::string, std::string>& zonesSeen) const
+{
+    // A member's windows beyond its count may stand on either side too: the narrowest are counted.
+    auto widths = memberWidths(foldMaxX).uncounted;
     for (const auto& window : itemWindows())
         if (!window.inView && !(m_members && m_members->contains(window.bundle)) && !zonesSeen.contains(window.bundle))
             widths.push_back(window.maxX - window.minX);
     return widths;
 }
 
-std::optional<double> FoldedZoneMembers::narrowestOfTheOthersOff() const
+std::optional<double> FoldedZoneMembers::narrowestUncountedOff(double foldMaxX) const
 {
+    const auto uncounted = memberWidths(foldMaxX).uncounted;
     std::optional<double> narrowest;
+    if (!uncounted.empty())
+        narrowest = *std::min_element(uncounted.begin(), uncounted.end());
     for (const auto& window : itemWindows())
         if (!window.inView && !(m_members && m_members->contains(window.bundle)))
             narrowest = std::min(narrowest.value_or(window.maxX - window.minX), window.maxX - window.minX);

@@ -55,12 +55,13 @@ public:
     /// longer, which keeps its hidden items off.
     std::optional<std::vector<double>> itemWidths(double foldMaxX) const;
     /// The widths of the item windows pushed off the bar whose place nothing tells: of
-    /// applications neither members nor seen in any zone (`zonesSeen`, lower-cased identifiers).
-    /// They may stand on either side of the divider.
-    std::vector<double> unplacedWidths(const std::map<std::string, std::string>& zonesSeen) const;
-    /// The narrowest item window pushed off the bar of an application no member: one that may
+    /// applications neither members nor seen in any zone (`zonesSeen`, lower-cased identifiers),
+    /// and a member's beyond those `itemWidths` counts. They may stand on either side of the
+    /// divider.
+    std::vector<double> unplacedWidths(double foldMaxX, const std::map<std::string, std::string>& zonesSeen) const;
+    /// The narrowest item window pushed off the bar that `itemWidths` does not count: one that may
     /// stand left of the divider on the shelf. Absent for none.
-    std::optional<double> narrowestOfTheOthersOff() const;
+    std::optional<double> narrowestUncountedOff(double foldMaxX) const;
 
 private:
     struct ItemWindow {
@@ -71,6 +72,13 @@ private:
     };
     /// The other applications' item windows that take room, in view or pushed off the bar.
     std::vector<ItemWindow> itemWindows() const;
+    /// The widths of the members' item windows but those in view at or right of `foldMaxX`: as
+    /// many of each member's as it had items between the separators, the narrowest, are counted.
+    struct MemberWidths {
+        std::vector<double> counted;
+        std::vector<double> uncounted;
+    };
+    MemberWidths memberWidths(double foldMaxX) const;
 
     Environment& m_env;
     std::optional<std::set<std::string>> m_members;

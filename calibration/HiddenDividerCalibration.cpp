@@ -94,9 +94,9 @@ std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibrat
     WorkedOutDistance worked;
     worked.distance = Policy::dividerDistanceOf(
         Policy::cliffBaselineLength, m_host.placeholderShelfLength(), *widths, beside->spacing);
-    for (const double width : m_members.unplacedWidths(StatusItemManager::shared().observedZones()))
+    for (const double width : m_members.unplacedWidths(fold.maxX(), StatusItemManager::shared().observedZones()))
         worked.unplacedWidth += width + beside->spacing;
-    const auto narrowest = m_members.narrowestOfTheOthersOff();
+    const auto narrowest = m_members.narrowestUncountedOff(fold.maxX());
     worked.shortening = Policy::guessedDividerShortening(
         worked.unplacedWidth, narrowest ? std::optional(*narrowest + beside->spacing) : std::nullopt);
     return worked;
@@ -239,8 +239,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (m_distanceGuessed)
-        fit.length
-            = std::max(Policy::shelfHiddenFloorLength, fit.length - m_guessShortening);
+        fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - m_guessShortening);
     const std::string line = fit.limitedByItemCap
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
