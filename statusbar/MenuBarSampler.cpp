@@ -122,6 +122,10 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.noteGapChange(now);
         MenuBarLog::log("gap moved");
     }
+    // An item dragged across a separator stands in its new zone now; nothing else reads the bar
+    // before it is next opened whole, and the shelf's tabs would list it where it was.
+    if (crossing || m_gapTracker.gapMoved)
+        m_host.observeZones();
 }
 
 std::optional<double> MenuBarSampler::gapSecondsSinceMouseUp(bool mouseDown, double now)

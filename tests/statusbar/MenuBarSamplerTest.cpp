@@ -67,12 +67,14 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     loop.advance(0.3);
     EXPECT_TRUE(sampler.rearrangeDragActive());
     EXPECT_EQ(bar.crossings, 0) << "nothing is judged while the button is held";
+    EXPECT_EQ(bar.zoneReadings, 0);
 
     loop.advance(0.9);
     EXPECT_FALSE(sampler.rearrangeDragActive());
     EXPECT_EQ(bar.crossings, 1);
     EXPECT_EQ(countLines("gap crossing=pinnedFolded"), 1);
     EXPECT_GE(bar.gapChanges, 1);
+    EXPECT_EQ(bar.zoneReadings, 1) << "where the items stand now is read once the drag has settled";
     EXPECT_GT(bar.currentPlacementAnchors()->normalMinX, before->normalMinX)
         << "A left the pinned zone; the fold moved up";
 
@@ -164,6 +166,7 @@ TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
     loop.advance(2);
     EXPECT_EQ(bar.crossings, 0);
     EXPECT_EQ(bar.gapChanges, 0);
+    EXPECT_EQ(bar.zoneReadings, 0);
     EXPECT_EQ(sampler.gapTracker(), MenuBarGapTracker{});
     EXPECT_EQ(countLines("drag gaps drop presentation=collapsed"), 1);
 }
