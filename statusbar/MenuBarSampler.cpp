@@ -122,9 +122,10 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.noteGapChange(now);
         MenuBarLog::log("gap moved");
     }
-    // An item dragged across a separator stands in its new zone now; nothing else reads the bar
-    // before it is next opened whole, and the shelf's tabs would list it where it was.
-    if (crossing || m_gapTracker.gapMoved)
+    // An item dragged across a separator (or moved by other means) stands in its new zone now;
+    // nothing else reads the bar before it is next opened whole, and the shelf's tabs would list
+    // it where it was.
+    if (crossing || m_gapTracker.gapMoved || m_gapTracker.pinnedGapMoved)
         m_host.observeZones();
 }
 
