@@ -9,6 +9,7 @@
 #include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
 
+#include <cmath>
 #include <string>
 
 namespace tovalin {
@@ -97,6 +98,7 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         // Every unfolding starts from an empty baseline.
         m_gapPresentation = presentation;
         m_gapTracker = MenuBarGapTracker{};
+        m_lastGapSample.reset();
     }
     if (presentation == MenuBarPresentation::collapsed) {
         m_host.watchFoldedLayout(reading.foldFrame);
@@ -122,11 +124,21 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.noteGapChange(now);
         MenuBarLog::log("gap moved");
     }
-    // An item dragged across a separator (or moved by other means) stands in its new zone now;
-    // nothing else reads the bar before it is next opened whole, and the shelf's tabs would list
-    // it where it was.
-    if (crossing || m_gapTracker.gapMoved || m_gapTracker.pinnedGapMoved)
+    // An item dragged across a separator stands in its new zone now; nothing else reads the bar
+    // before it is next opened whole, and the shelf's tabs would list it where it was. A zone that
+    // changed width between two ticks with the button up moved an item too, by a drag the tracker
+    // did not follow.
+    const bool zonesJumped = !mouseDown && sample && m_lastGapSample && zoneWidthsDiffer(*sample, *m_lastGapSample);
+    if (crossing || m_gapTracker.gapMoved || zonesJumped)
         m_host.observeZones();
+    m_lastGapSample = sample;
+}
+
+bool MenuBarSampler::zoneWidthsDiffer(const MenuBarGapSample& a, const MenuBarGapSample& b)
+{
+    return std::abs(a.pinnedGap - b.pinnedGap) >= MenuBarGapPolicy::moveThreshold
+        || std::abs(a.foldedGap - b.foldedGap) >= MenuBarGapPolicy::moveThreshold
+        || std::abs(a.hiddenMaxX - b.hiddenMaxX) >= MenuBarGapPolicy::moveThreshold;
 }
 
 std::optional<double> MenuBarSampler::gapSecondsSinceMouseUp(bool mouseDown, double now)

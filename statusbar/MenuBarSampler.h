@@ -77,6 +77,7 @@ private:
     void logDragEndGaps();
     void logDragGaps(std::string_view label) const;
     std::optional<double> gapSecondsSinceMouseUp(bool mouseDown, double now);
+    static bool zoneWidthsDiffer(const MenuBarGapSample& a, const MenuBarGapSample& b);
     bool leftButtonDown() const;
     bool commandHeld() const;
 
@@ -88,6 +89,8 @@ private:
     bool m_gapMouseWasDown = false;
     std::optional<double> m_gapMouseUpAt;
     std::optional<MenuBarPresentation> m_gapPresentation;
+    /// The previous tick's zone widths while the presentation stays.
+    std::optional<MenuBarGapSample> m_lastGapSample;
     platform::Liveness m_liveness;
 };
 

@@ -157,6 +157,20 @@ TEST_F(MenuBarSampling, OnlyTheCommandKeyMakesADragARearrangementAndItStaysOneUn
     EXPECT_EQ(countLines("drag gaps drop"), 1);
 }
 
+TEST_F(MenuBarSampling, AnItemMovedAcrossTheDividerWithoutADragSeenIsReadWhereItLands)
+{
+    sampler.startMenuBarSampling();
+    loop.advance(1);
+    ASSERT_EQ(bar.zoneReadings, 0) << "a bar holding still is not read again";
+    // B leaves the folded zone while no button is held: the tracker sees no drag, only the jump.
+    auto& statusBar = desktop.statusBar();
+    ASSERT_TRUE(statusBar.moveItem(*statusBar.find("B"), *statusBar.find("C"))) << desktop.menuBarText();
+    desktop.settle();
+    loop.advance(1);
+    EXPECT_EQ(bar.crossings, 0);
+    EXPECT_EQ(bar.zoneReadings, 1) << desktop.menuBarText();
+}
+
 TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
 {
     bar.presentation = MenuBarPresentation::collapsed;
