@@ -124,12 +124,10 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.noteGapChange(now);
         MenuBarLog::log("gap moved");
     }
-    // An item dragged across a separator stands in its new zone now; nothing else reads the bar
-    // before it is next opened whole, and the shelf's tabs would list it where it was. A zone that
-    // changed width between two ticks with the button up moved an item too, by a drag the tracker
-    // did not follow.
-    const bool zonesJumped = !mouseDown && sample && m_lastGapSample && zoneWidthsDiffer(*sample, *m_lastGapSample);
-    if (crossing || m_gapTracker.gapMoved || zonesJumped)
+    // A zone that changed width between two ticks with the button up moved an item by other means
+    // than a ⌘-drag (those are read when they settle): nothing else reads the bar before it is
+    // next opened whole, and the shelf's tabs would list the item where it was.
+    if (!mouseDown && sample && m_lastGapSample && zoneWidthsDiffer(*sample, *m_lastGapSample))
         m_host.observeZones();
     m_lastGapSample = sample;
 }
@@ -163,8 +161,12 @@ void MenuBarSampler::logDragEndGaps()
     auto token = m_liveness.token();
     // Not held in a field: nothing replaces or cancels it while the sampler lives.
     m_env.mainQueue().asyncAfter(Policy::dragGapsSettleDelay, [this, token] {
-        if (token.alive())
-            logDragGaps("settled");
+        if (!token.alive())
+            return;
+        logDragGaps("settled");
+        // Where the user dropped the item is a reading of the zones, whether or not the gap
+        // tracker could judge the drag.
+        m_host.observeZones();
     });
 }
 

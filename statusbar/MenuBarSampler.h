@@ -44,8 +44,8 @@ public:
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.
         virtual void noteGapChange(double now) = 0;
-        /// The bar holds still after its zones changed (a drag across a separator, an item come or
-        /// gone): where each item stands now is worth reading.
+        /// A ⌘-drag has settled, or the zones changed width with no drag: where each item stands
+        /// now is worth reading.
         virtual void observeZones() = 0;
         /// A tick while folded: the fold is judged again when its neighbours moved it. `foldFrame`
         /// is the fold separator's frame as the tick read it, nothing done to the bar since.

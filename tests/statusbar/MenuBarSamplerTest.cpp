@@ -74,17 +74,18 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     EXPECT_EQ(bar.crossings, 1);
     EXPECT_EQ(countLines("gap crossing=pinnedFolded"), 1);
     EXPECT_GE(bar.gapChanges, 1);
-    EXPECT_EQ(bar.zoneReadings, 1) << "where the items stand now is read once the drag has settled";
     EXPECT_GT(bar.currentPlacementAnchors()->normalMinX, before->normalMinX)
         << "A left the pinned zone; the fold moved up";
 
     // The drop and settled lines, 0.8 s apart, and the pending shelf timer pushed back.
     EXPECT_EQ(countLines("drag gaps drop presentation=shelfExpanded pinned="), 1);
     EXPECT_EQ(countLines("drag gaps settled"), 0);
+    EXPECT_EQ(bar.zoneReadings, 0);
     EXPECT_EQ(bar.rearms, std::vector<double>{8.0});
     EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end delay=8.0"), 1);
     loop.advance(0.5);
     EXPECT_EQ(countLines("drag gaps settled presentation=shelfExpanded pinned="), 1);
+    EXPECT_EQ(bar.zoneReadings, 1) << "where the items stand now is read once the drag has settled";
 }
 
 TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesAFoldedBar)
@@ -180,7 +181,7 @@ TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
     loop.advance(2);
     EXPECT_EQ(bar.crossings, 0);
     EXPECT_EQ(bar.gapChanges, 0);
-    EXPECT_EQ(bar.zoneReadings, 0);
+    EXPECT_EQ(bar.zoneReadings, 1) << "where the item was dropped is read all the same";
     EXPECT_EQ(sampler.gapTracker(), MenuBarGapTracker{});
     EXPECT_EQ(countLines("drag gaps drop presentation=collapsed"), 1);
 }
