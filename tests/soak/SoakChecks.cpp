@@ -395,14 +395,22 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
     return std::nullopt;
 }
 
-void noteZonesSeenWhole(SoakWorld& world)
+void noteZonesSeenWhole(SoakWorld& world, bool atRest)
 {
-    if (NativeVisibilityEngine::shared().isAvailable()
+    const auto onBar = appsByZone(world);
+    // Zones read over own items out of order mean nothing, and an application seen in one zone
+    // and since moved to another may have moved where the program could not see it.
+    if (!onBar) {
+        world.zonesSeenWhole.clear();
+        return;
+    }
+    std::erase_if(world.zonesSeenWhole, [&](const auto& seen) {
+        const auto app = onBar->apps.find(seen.first);
+        return app != onBar->apps.end() && app->second.zones != std::set<std::string>{seen.second};
+    });
+    if (!atRest || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView
         || StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
             != MenuBarPresentation::deepExpanded)
-        return;
-    const auto onBar = appsByZone(world);
-    if (!onBar || !onBar->separatorsInView)
         return;
     for (const auto& [bundle, app] : onBar->apps) {
         if (app.zones.size() == 1 && app.allInView && !app.zones.begin()->empty())
