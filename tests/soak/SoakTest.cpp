@@ -80,8 +80,8 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 
 // Restarts with applications coming and going between runs. In 100007 and 100053 the shelf once
 // listed a pinned item (a visitor, Tunnel VPN) under Pinned after it was ⌘-dragged beyond the
-// divider, and in 100014 within a minute of the start; in 100030 and 100054 a folded one under
-// Folded after it was dragged beyond the divider, in 100044 after it was dragged right of the fold.
+// divider, and in 100014 within a minute of the start; in 100054 a folded one under Folded after
+// it was dragged beyond the divider, in 100044 after it was dragged right of the fold.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts, ::testing::Values(100007, 100014, 100044, 100053, 100054));
 
 } // namespace
