@@ -27,6 +27,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace tovalin::soak {
 
@@ -395,8 +396,12 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
     return std::nullopt;
 }
 
-void noteZonesSeenWhole(SoakWorld& world, bool atRest)
+void noteZonesSeenWhole(SoakWorld& world, bool atRest, bool dragged)
 {
+    const bool openWhole = StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+        == MenuBarPresentation::deepExpanded;
+    world.zonesReadSinceRest = world.zonesReadSinceRest || dragged || (openWhole && !world.wasOpenWhole);
+    world.wasOpenWhole = openWhole;
     const auto onBar = appsByZone(world);
     // Zones read over own items out of order mean nothing, and an application seen in one zone
     // and since moved to another may have moved where the program could not see it.
@@ -408,9 +413,10 @@ void noteZonesSeenWhole(SoakWorld& world, bool atRest)
         const auto app = onBar->apps.find(seen.first);
         return app != onBar->apps.end() && app->second.zones != std::set<std::string>{seen.second};
     });
-    if (!atRest || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView
-        || StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
-            != MenuBarPresentation::deepExpanded)
+    if (!atRest)
+        return;
+    const bool read = std::exchange(world.zonesReadSinceRest, false);
+    if (!read || !openWhole || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView)
         return;
     for (const auto& [bundle, app] : onBar->apps) {
         if (app.zones.size() == 1 && app.allInView && !app.zones.begin()->empty())

@@ -77,6 +77,10 @@ public:
     /// Where the bar last showed each application whose items were all in view and in one zone
     /// while it stood open whole (lower-cased bundle identifier → tier raw value).
     std::map<std::string, std::string> zonesSeenWhole;
+    /// Since the last rest, the bar was opened whole or an item ⌘-dragged: the two moments the
+    /// program reads where every item stands.
+    bool zonesReadSinceRest = false;
+    bool wasOpenWhole = false;
     /// Lets `seconds` of virtual time pass, showing the layout that results.
     void wait(double seconds);
 
