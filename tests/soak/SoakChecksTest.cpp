@@ -70,4 +70,39 @@ TEST(SoakChecksAtRest, PinnedItemsBehindTheNotchAreNotTheFoldsToShow)
     world.terminate();
 }
 
+TEST(SoakWorldBeyondClassic, TwoZoneApplicationsStraddleASeparatorAndVisitorsComeAndGoWithRestarts)
+{
+    tovalin::testing::TemporaryFolder folder("soak-world");
+    SoakWorld world(soakScenario(false, false, true), folder.path() / "com.zellaklabs.tovalin.plist",
+        folder.path() / "kept-item-positions.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    // The bar text runs left to right.
+    const auto at = [&](std::string_view what) { return world.desktop.menuBarText().find(what); };
+    const auto npos = std::string::npos;
+    ASSERT_NE(at("Rain[40"), npos) << world.desktop.menuBarText();
+    EXPECT_LT(at("Rain[40"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_GT(at("18°[36"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_GT(at("Clip[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_LT(at("Clipboard[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_EQ(at("Visitor"), npos) << "visitors come only between runs";
+
+    auto next = world.desktop.scenario();
+    next.apps.push_back(visitingApplications().at(1));
+    world.restart(next);
+    world.wait(60);
+    ASSERT_NE(at("Folded Visitor[22"), npos) << world.desktop.menuBarText();
+    EXPECT_GT(at("Folded Visitor[22"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_LT(at("Folded Visitor[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+
+    next.apps.pop_back();
+    world.restart(next);
+    world.wait(60);
+    EXPECT_EQ(at("Visitor"), npos) << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+    world.terminate();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // A virtual day of seeded random use on the default desktop, checked after every step and at
-// rest. A failure prints the seed, the step and how to replay it with tovalin_soak.
+// rest. A failure prints the seed, the step and how to replay it with tovalin_soak (add --classic
+// for the fixed seeds of SoakDay).
 
 #include "tests/soak/SoakRun.h"
 
@@ -16,6 +17,8 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 {
     SoakOptions options;
     options.seed = GetParam();
+    // These seeds name what they found in the world they were found in.
+    options.classicWorld = true;
     const auto result = runSoak(options);
     EXPECT_TRUE(result.passed) << result.report(options.seed);
     EXPECT_GT(result.steps, 100) << result.report(options.seed);
@@ -68,5 +71,22 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
         5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
+
+class SoakDayWithRestarts : public ::testing::TestWithParam<uint64_t> { };
+
+TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
+{
+    SoakOptions options;
+    options.seed = GetParam();
+    const auto result = runSoak(options);
+    EXPECT_TRUE(result.passed) << result.report(options.seed);
+    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+}
+
+// Restarts with applications coming and going between runs. In 100007 and 100053 the shelf once
+// listed a pinned item (a visitor, Tunnel VPN) under Pinned after it was ⌘-dragged beyond the
+// divider, and in 100014 within a minute of the start; in 100054 a folded one under Folded after
+// it was dragged beyond the divider, in 100044 after it was dragged right of the fold.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts, ::testing::Values(100007, 100014, 100044, 100053, 100054));
 
 } // namespace
