@@ -10,7 +10,7 @@ namespace tovalin::soak {
 
 /// Whether the applications with items in two zones join the soak's world unless a run says
 /// otherwise.
-inline constexpr bool kTwoZoneApplicationsJoin = false;
+inline constexpr bool kTwoZoneApplicationsJoin = true;
 
 /// One soak run. The seed alone decides everything else (the machine, whether the program starts
 /// for the first time, every step), so a seed replays exactly.

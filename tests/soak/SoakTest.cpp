@@ -11,6 +11,14 @@ namespace {
 using tovalin::soak::runSoak;
 using tovalin::soak::SoakOptions;
 
+/// A day of `options`: every check holds over more than a hundred steps.
+void expectADayHolds(const SoakOptions& options)
+{
+    const auto result = runSoak(options);
+    EXPECT_TRUE(result.passed) << result.report(options.seed);
+    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+}
+
 class SoakDay : public ::testing::TestWithParam<uint64_t> { };
 
 TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
@@ -19,9 +27,7 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
     options.seed = GetParam();
     // These seeds name what they found in the world they were found in.
     options.classicWorld = true;
-    const auto result = runSoak(options);
-    EXPECT_TRUE(result.passed) << result.report(options.seed);
-    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+    expectADayHolds(options);
 }
 
 // Fixed seeds that between them start for the first time and later, with separators and with
@@ -65,9 +71,10 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // to the room it took beside the longer one. In 49413 微信 comes to the front while a search for
 // Mail probes, and a guide opens the bar before it ends; in 51124 Mail comes to the front while a
 // search probes, which gives up: the activation counts once the bar is open, and the fold laid out
-// next is checked for the application in front. In 49887 a launch's apply fits the placeholder beside Mail's menus on
-// a 2560-pt display, on a fold neither reference can judge, to less room than a check had fitted
-// it to; the clock narrows and the placeholder follows the room, short of what the check fitted.
+// next is checked for the application in front. In 49887 a launch's apply fits the placeholder
+// beside Mail's menus on a 2560-pt display, on a fold neither reference can judge, to less room
+// than a check had fitted it to; the clock narrows and the placeholder follows the room, short of
+// what the check fitted.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
         5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
@@ -78,9 +85,9 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 {
     SoakOptions options;
     options.seed = GetParam();
-    const auto result = runSoak(options);
-    EXPECT_TRUE(result.passed) << result.report(options.seed);
-    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+    // Found before the applications with items in two zones joined the world.
+    options.twoZoneApplications = false;
+    expectADayHolds(options);
 }
 
 // Restarts with applications coming and going between runs. In 100007 and 100053 the shelf once
