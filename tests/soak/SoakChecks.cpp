@@ -17,6 +17,7 @@
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/IconShelfSeam.h"
+#include "statusbar/MenuBarSamplingPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/FoldPromise.h"
@@ -396,7 +397,7 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
     return std::nullopt;
 }
 
-void noteZonesSeenWhole(SoakWorld& world, bool atRest, bool dragged)
+void noteZonesSeenWhole(SoakWorld& world, std::optional<double> restSeconds, bool dragged)
 {
     const bool openWhole = StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
         == MenuBarPresentation::deepExpanded;
@@ -413,7 +414,13 @@ void noteZonesSeenWhole(SoakWorld& world, bool atRest, bool dragged)
         const auto app = onBar->apps.find(seen.first);
         return app != onBar->apps.end() && app->second.zones != std::set<std::string>{seen.second};
     });
-    if (!atRest)
+    // The program reads the bar a moment after it opens whole, and a ⌘-drag only once its sampler
+    // has seen the button up and the drop has settled: a rest that ends sooner (the next step may
+    // close the bar or cancel that reading) shows what the program has not read yet, so the
+    // reading waits for a longer rest.
+    const double longestReading = world.desktop.options().dragDuration + MenuBarVisibilityPolicy::menuBarSampleInterval
+        + MenuBarVisibilityPolicy::dragGapsSettleDelay;
+    if (!restSeconds || *restSeconds < longestReading)
         return;
     const bool read = std::exchange(world.zonesReadSinceRest, false);
     if (!read || !openWhole || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView)

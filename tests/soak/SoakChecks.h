@@ -29,10 +29,11 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
 
 /// After every step (`dragged`: it ⌘-dragged an item): forgets where the bar showed an
 /// application that has moved since (and everything while the own items stand out of order);
-/// after a rest (`atRest`) that follows the bar's opening whole or a ⌘-drag, also notes where the
-/// bar open whole shows each application whose items are all in view and in one zone, as the
-/// program reads it then. Kept in `SoakWorld::zonesSeenWhole` for the tab check at rest.
-void noteZonesSeenWhole(SoakWorld& world, bool atRest, bool dragged);
+/// after a rest (`restSeconds`: how long it lasted) that follows the bar's opening whole or a
+/// ⌘-drag, and outlasts the program's reading of them, also notes where the bar open whole shows
+/// each application whose items are all in view and in one zone, as the program reads it then.
+/// Kept in `SoakWorld::zonesSeenWhole` for the tab check at rest.
+void noteZonesSeenWhole(SoakWorld& world, std::optional<double> restSeconds, bool dragged);
 
 /// After the program was terminated: every other application's item can show again.
 Finding checkAfterTerminate(SoakWorld& world);

@@ -70,6 +70,33 @@ TEST(SoakChecksAtRest, PinnedItemsBehindTheNotchAreNotTheFoldsToShow)
     world.terminate();
 }
 
+TEST(SoakChecksAtRest, ABarHeldStillShorterThanTheProgramReadsItIsNotNotedAsRead)
+{
+    tovalin::testing::TemporaryFolder folder("soak-checks");
+    SoakWorld world(soakScenario(false, false), folder.path() / "com.zellaklabs.tovalin.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    StatusBarController::shared().expandBar(true, true);
+    world.wait(5);
+    noteZonesSeenWhole(world, std::nullopt, false);
+    noteZonesSeenWhole(world, 5.0, false);
+    ASSERT_EQ(world.zonesSeenWhole.at("com.example.tunnelvpn"), "always_visible") << world.desktop.menuBarText();
+
+    // Dropped among the hidden items, the item is read only once the drop has settled: a
+    // rest that ends sooner says nothing of where it stands, a longer one does.
+    ASSERT_TRUE(world.desktop.commandDrag("Tunnel VPN", "Chat"));
+    noteZonesSeenWhole(world, std::nullopt, true);
+    world.wait(0.3);
+    noteZonesSeenWhole(world, 0.3, false);
+    EXPECT_FALSE(world.zonesSeenWhole.contains("com.example.tunnelvpn")) << world.desktop.menuBarText();
+    world.wait(2);
+    noteZonesSeenWhole(world, 2.0, false);
+    EXPECT_EQ(world.zonesSeenWhole.at("com.example.tunnelvpn"), "always_hidden") << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+    world.terminate();
+}
+
 TEST(SoakWorldBeyondClassic, TwoZoneApplicationsStraddleASeparatorAndVisitorsComeAndGoWithRestarts)
 {
     tovalin::testing::TemporaryFolder folder("soak-world");

@@ -184,7 +184,7 @@ SoakResult runSoak(const SoakOptions& options)
                 fail(n, *text, *finding);
                 break;
             }
-            noteZonesSeenWhole(world, false, text->rfind("command-drag ", 0) == 0);
+            noteZonesSeenWhole(world, std::nullopt, text->rfind("command-drag ", 0) == 0);
             if (rest || text->rfind("rest ", 0) == 0) {
                 const double busy = std::min(pause, kRestMayStillBeBusy);
                 world.wait(busy);
@@ -195,7 +195,7 @@ SoakResult runSoak(const SoakOptions& options)
                     break;
                 }
                 // The bar held still the whole rest: what it shows is what the program could read.
-                noteZonesSeenWhole(world, true, false);
+                noteZonesSeenWhole(world, pause, false);
                 if (pause >= kRestBeforeChecks && !world.desktop.openForeignMenu()) {
                     if (!letSearchFinish(world))
                         fail(n, *text, "a fold search still probes " + seconds(kLongestSearch) + " after the rest");
