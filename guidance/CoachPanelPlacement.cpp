@@ -49,4 +49,12 @@ double CoachPanelPlacement::contentHeight(double measuredHeight)
     return std::clamp(measuredHeight, minContentHeight, maxContentHeight);
 }
 
+std::optional<platform::Rect> CoachPanelPlacement::drawnCardFrame(const platform::Rect& panelFrame, double cardHeight)
+{
+    if (cardHeight <= 0)
+        return std::nullopt;
+    const double height = std::min(panelFrame.height(), cardHeight);
+    return platform::Rect(panelFrame.minX(), panelFrame.maxY() - height, panelFrame.width(), height);
+}
+
 } // namespace tovalin

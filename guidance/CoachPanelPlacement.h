@@ -42,6 +42,11 @@ platform::Point origin(std::optional<double> anchorMidX, platform::Size panelSiz
 /// A measured content height kept within 180…520.
 double contentHeight(double measuredHeight);
 
+/// What a coach panel draws: its card hangs from the panel's top and is `cardHeight` tall, and a
+/// panel held taller by its minimum height is clear below it, where the notices under the arrow
+/// may stand. None before the card was measured.
+std::optional<platform::Rect> drawnCardFrame(const platform::Rect& panelFrame, double cardHeight);
+
 } // namespace CoachPanelPlacement
 
 } // namespace tovalin

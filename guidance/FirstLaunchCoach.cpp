@@ -34,7 +34,7 @@ platform::Rect integral(const platform::Rect& r)
 
 FirstLaunchCoach::FirstLaunchCoach(Environment& env)
     : m_env(env)
-    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }))
+    , m_noticesKeepClear(UnderArrowPanels::shared().watch([this] { return m_panel; }, [this] { return drawnCard(); }))
     , m_finishedElsewhere(env.defaults().observe(SettingsKeys::onboardingFinished.name, [this] {
         if (isVisible() && OnboardingStore::isFinished())
             closeFinishedElsewhere();
@@ -159,14 +159,29 @@ void FirstLaunchCoach::relayout()
 void FirstLaunchCoach::noteContentHeight(double height)
 {
     const double h = Placement::contentHeight(height);
-    if (!m_panel || std::abs(h - m_appliedContentHeight) <= Placement::heightTolerance)
+    const bool cardMoved = std::abs(height - m_cardHeight) > Placement::heightTolerance;
+    m_cardHeight = height;
+    if (!m_panel)
         return;
+    if (std::abs(h - m_appliedContentHeight) <= Placement::heightTolerance) {
+        // The panel keeps its frame, so only the notices under it learn of the card's new height.
+        if (cardMoved && m_panel->isVisible())
+            UnderArrowPanels::shared().drawnPartChanged();
+        return;
+    }
     m_appliedContentHeight = h;
     const platform::Size size{Placement::panelWidth, h};
     m_panel->setContentMinSize(size);
     m_panel->setContentMaxSize(size);
     m_panel->setContentSize(size);
     reposition();
+}
+
+std::optional<platform::Rect> FirstLaunchCoach::drawnCard() const
+{
+    if (!m_panel)
+        return std::nullopt;
+    return Placement::drawnCardFrame(m_panel->frame(), m_cardHeight);
 }
 
 // --- Following the arrow ----------------------------------------------------------------------

@@ -54,6 +54,8 @@ public:
     /// The view's measured height: applied (kept within 180…520) when it moved by more than
     /// 0.5 pt since the last one applied.
     void noteContentHeight(double height);
+    /// The part of the panel its card draws, which the notices under the arrow keep clear of.
+    std::optional<platform::Rect> drawnCard() const;
 
     // --- For tests ----------------------------------------------------------------------------
     /// Null until first presented.
@@ -84,6 +86,8 @@ private:
     std::optional<double> m_anchorMidX;
     std::optional<platform::Screen> m_anchorScreen;
     double m_appliedContentHeight = 0;
+    /// The card's measured height, which a panel held at its minimum height can exceed.
+    double m_cardHeight = 0;
     std::vector<platform::Subscription> m_anchorTokens;
     platform::WorkSlot m_anchorRetry;
     int m_anchorAttempt = 0;

@@ -6,6 +6,7 @@
 #include "app/SystemVersionGates.h"
 #include "app/UnderArrowPanels.h"
 #include "app/ViewMakers.h"
+#include "guidance/CoachPanelPlacement.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/PlacementGuidePolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -215,11 +216,9 @@ void PlacementGuideController::applyCoachSize()
 
 std::optional<platform::Rect> PlacementGuideController::drawnCoachFrame() const
 {
-    if (!m_panel || m_contentHeight <= 0)
+    if (!m_panel)
         return std::nullopt;
-    const auto frame = m_panel->frame();
-    const double height = std::min(frame.height(), m_contentHeight);
-    return platform::Rect(frame.minX(), frame.maxY() - height, frame.width(), height);
+    return CoachPanelPlacement::drawnCardFrame(m_panel->frame(), m_contentHeight);
 }
 
 void PlacementGuideController::tearDownWindows()

@@ -9,6 +9,7 @@
 #include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
 
+#include <cmath>
 #include <string>
 
 namespace tovalin {
@@ -97,6 +98,7 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         // Every unfolding starts from an empty baseline.
         m_gapPresentation = presentation;
         m_gapTracker = MenuBarGapTracker{};
+        m_lastGapSample.reset();
     }
     if (presentation == MenuBarPresentation::collapsed) {
         m_host.watchFoldedLayout(reading.foldFrame);
@@ -122,6 +124,19 @@ void MenuBarSampler::noteMenuBarGaps(double now)
         m_host.noteGapChange(now);
         MenuBarLog::log("gap moved");
     }
+    // A zone that changed width between two ticks with the button up moved an item by other means
+    // than a ⌘-drag (those are read when they settle): nothing else reads the bar before it is
+    // next opened whole, and the shelf's tabs would list the item where it was.
+    if (!mouseDown && sample && m_lastGapSample && zoneWidthsDiffer(*sample, *m_lastGapSample))
+        m_host.observeZones();
+    m_lastGapSample = sample;
+}
+
+bool MenuBarSampler::zoneWidthsDiffer(const MenuBarGapSample& a, const MenuBarGapSample& b)
+{
+    return std::abs(a.pinnedGap - b.pinnedGap) >= MenuBarGapPolicy::moveThreshold
+        || std::abs(a.foldedGap - b.foldedGap) >= MenuBarGapPolicy::moveThreshold
+        || std::abs(a.hiddenMaxX - b.hiddenMaxX) >= MenuBarGapPolicy::moveThreshold;
 }
 
 std::optional<double> MenuBarSampler::gapSecondsSinceMouseUp(bool mouseDown, double now)
@@ -146,8 +161,12 @@ void MenuBarSampler::logDragEndGaps()
     auto token = m_liveness.token();
     // Not held in a field: nothing replaces or cancels it while the sampler lives.
     m_env.mainQueue().asyncAfter(Policy::dragGapsSettleDelay, [this, token] {
-        if (token.alive())
-            logDragGaps("settled");
+        if (!token.alive())
+            return;
+        logDragGaps("settled");
+        // Where the user dropped the item is a reading of the zones, whether or not the gap
+        // tracker could judge the drag.
+        m_host.observeZones();
     });
 }
 

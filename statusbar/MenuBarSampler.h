@@ -44,6 +44,9 @@ public:
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.
         virtual void noteGapChange(double now) = 0;
+        /// A ⌘-drag has settled, or the zones changed width with no drag: where each item stands
+        /// now is worth reading.
+        virtual void observeZones() = 0;
         /// A tick while folded: the fold is judged again when its neighbours moved it. `foldFrame`
         /// is the fold separator's frame as the tick read it, nothing done to the bar since.
         virtual void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) = 0;
@@ -74,6 +77,7 @@ private:
     void logDragEndGaps();
     void logDragGaps(std::string_view label) const;
     std::optional<double> gapSecondsSinceMouseUp(bool mouseDown, double now);
+    static bool zoneWidthsDiffer(const MenuBarGapSample& a, const MenuBarGapSample& b);
     bool leftButtonDown() const;
     bool commandHeld() const;
 
@@ -85,6 +89,8 @@ private:
     bool m_gapMouseWasDown = false;
     std::optional<double> m_gapMouseUpAt;
     std::optional<MenuBarPresentation> m_gapPresentation;
+    /// The previous tick's zone widths while the presentation stays.
+    std::optional<MenuBarGapSample> m_lastGapSample;
     platform::Liveness m_liveness;
 };
 

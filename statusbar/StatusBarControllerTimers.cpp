@@ -107,6 +107,7 @@ public:
     void forgetKnownGoodGap() override { m_bar.calibration().forgetKnownGoodGap(); }
     void noteDividerCrossed() override { StatusItemManager::shared().noteDividerCrossed(); }
     void noteGapChange(double now) override { NewAppLaunchSeam::shared().noteGapChange(now); }
+    void observeZones() override { StatusItemManager::shared().observeZonesIfReadable(); }
     void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) override
     {
         m_bar.calibration().watchFoldedLayout(foldFrame);

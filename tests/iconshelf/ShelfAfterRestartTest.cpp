@@ -8,10 +8,12 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/support/ProgramLife.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,8 +26,9 @@ using Tiers = std::map<MenuBarAccessTier, std::vector<std::string>>;
 
 /// One run of the program over the settings an earlier run left, launched at once.
 struct LaunchedRun : testing::ProgramLife {
-    explicit LaunchedRun(const PropertyValue::Dictionary& settings, sim::Scenario scenario = sim::defaultScenario())
-        : ProgramLife(settings, std::move(scenario))
+    explicit LaunchedRun(const PropertyValue::Dictionary& settings, sim::Scenario scenario = sim::defaultScenario(),
+        std::filesystem::path keptPositions = {})
+        : ProgramLife(settings, std::move(scenario), std::move(keptPositions))
     {
         launch();
     }
@@ -137,6 +140,58 @@ TEST_F(ShelfAfterRestart, AFirstStartBesideLongMenusListsTheHiddenIconItSawUnder
         tiers.at(MenuBarAccessTier::hidden).end());
     EXPECT_EQ(std::find(tiers.at(MenuBarAccessTier::folded).begin(), tiers.at(MenuBarAccessTier::folded).end(), "Chat"),
         tiers.at(MenuBarAccessTier::folded).end());
+}
+
+TEST_F(ShelfAfterRestart, AnItemCommandDraggedAcrossASeparatorMovesToItsNewTabAtOnceAndAfterARestart)
+{
+    using Tier = MenuBarAccessTier;
+    struct Drag {
+        const char* item;
+        const char* onto;
+        Tier from;
+        Tier to;
+    };
+    // Right to left the bar reads: arrow, Tunnel VPN, fold, CloudDrive … Music Mini, Password
+    // Vault, divider, Chat, 25:00 …; an item dragged onto another lands beside it.
+    const std::vector<Drag> drags{{"Tunnel VPN", "Chat", Tier::pinned, Tier::hidden},
+        {"Music Mini", "Chat", Tier::folded, Tier::hidden}, {"Chat", "Music Mini", Tier::hidden, Tier::folded},
+        {"Chat", "Tunnel VPN", Tier::hidden, Tier::pinned}};
+    const auto settings = firstRun();
+    const auto has = [](const Tiers& tiers, Tier tier, const std::string& name) {
+        const auto& listed = tiers.at(tier);
+        return std::find(listed.begin(), listed.end(), name) != listed.end();
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(std::string(drag.item) + " onto " + drag.onto);
+        testing::TemporaryFolder folder("shelf-drag");
+        const auto kept = folder.path() / "positions.plist";
+        PropertyValue::Dictionary after;
+        {
+            LaunchedRun run(settings, sim::defaultScenario(), kept);
+            auto& desktop = run.program.desktop;
+            ASSERT_TRUE(has(run.shelfTiers(), drag.from, drag.item));
+            MenuBarAccessController::shared().close();
+            // The hot key shows every item; the drag waits for the bar to hold still.
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(2);
+            ASSERT_TRUE(desktop.commandDrag(drag.item, drag.onto));
+            run.program.loop.advance(2);
+            desktop.settle();
+            const std::string bar = desktop.menuBarText();
+            StatusBarController::shared().collapseBar("test");
+            run.program.loop.advance(3);
+            const auto tiers = run.shelfTiers();
+            EXPECT_TRUE(has(tiers, drag.to, drag.item)) << bar;
+            EXPECT_FALSE(has(tiers, drag.from, drag.item)) << bar;
+            MenuBarAccessController::shared().close();
+            after = run.settings();
+        }
+        LaunchedRun restarted(after, sim::defaultScenario(), kept);
+        ASSERT_TRUE(restarted.folded());
+        const auto tiers = restarted.shelfTiers();
+        EXPECT_TRUE(has(tiers, drag.to, drag.item)) << restarted.program.desktop.menuBarText();
+        EXPECT_FALSE(has(tiers, drag.from, drag.item)) << restarted.program.desktop.menuBarText();
+    }
 }
 
 TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpenBar)

@@ -120,7 +120,8 @@ protected:
         const auto screen = desktop.screens().screens().front();
         qt::DesktopCanvas canvas(desktop, windows);
         ASSERT_TRUE(canvas.captureScreen(screen).save(QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + shot));
-        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)),
+            std::vector<std::string>{});
         EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
         for (const auto& window : windows.windows()) {
             if (window->isPanel() && window->isVisible()) {
@@ -300,8 +301,10 @@ TEST_F(GuidancePanels, TheOrderRepairsNoticeStandsBelowTheFirstLaunchCoach)
         StatusBarController::shared().repairMenuBarOrder();
         desktop.advance(0.5);
         ASSERT_TRUE(notices.isVisible()) << "the repair's report";
-        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
-        EXPECT_EQ(notices.panel()->frame().maxY(), coach().panel()->frame().minY() - 8) << "8 pt below the card";
+        EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)),
+            std::vector<std::string>{});
+        ASSERT_TRUE(coach().drawnCard());
+        EXPECT_EQ(notices.panel()->frame().maxY(), coach().drawnCard()->minY() - 8) << "8 pt below the card";
         EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
         ASSERT_TRUE(canvas.captureScreen(screen).save(
             QStringLiteral(TOVALIN_SCREENSHOT_DIR "/first-launch-coach-and-notice-%1.png").arg(suffix)));
@@ -326,17 +329,18 @@ TEST_F(GuidancePanels, OnTheFirstLaunchTheNoticesUnderTheArrowStandInAColumnBelo
         desktop.advance(3.1);
         ASSERT_TRUE(coach().isVisible());
         ASSERT_TRUE(newApps.isShowingNotice());
+        ASSERT_TRUE(coach().drawnCard());
         StatusBarController::shared().repairMenuBarOrder();
         desktop.advance(0.5);
         expectNoticesInAColumnUnder(
-            coach().panel()->frame().minY(), 2, QStringLiteral("first-launch-notices-under-arrow-%1.png").arg(suffix));
+            coach().drawnCard()->minY(), 2, QStringLiteral("first-launch-notices-under-arrow-%1.png").arg(suffix));
         const std::string repaired = LocalizationManager::shared().tr("order_repair_done");
         EXPECT_EQ(shownTimes(repaired), 1);
         ASSERT_TRUE(StatusToastPresenter::shared().toast());
         EXPECT_EQ(StatusToastPresenter::shared().toast()->place, StatusToastPresenter::Place::inNotice);
         // The repair's notice and toast go; the new application's notice stays under the coach.
         desktop.advance(3);
-        expectNoticesInAColumnUnder(coach().panel()->frame().minY(), 1,
+        expectNoticesInAColumnUnder(coach().drawnCard()->minY(), 1,
             QStringLiteral("first-launch-new-app-notice-under-coach-%1.png").arg(suffix));
         newApps.ignoreClicked();
     }

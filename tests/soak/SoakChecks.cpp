@@ -8,11 +8,16 @@
 #include "guidance/PlacementGuideController.h"
 #include "iconshelf/ExternalMenuAccessSession.h"
 #include "iconshelf/MenuBarAccessController.h"
+#include "model/ItemCategory.h"
 #include "model/NativeVisibilityEngine.h"
+#include "model/SavedTierIndex.h"
+#include "model/StatusItemManager.h"
+#include "model/TextCase.h"
 #include "platform/PlistCodec.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/IconShelfSeam.h"
+#include "statusbar/MenuBarSamplingPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/CollapseCalibrationTestSeam.h"
 #include "tests/support/FoldPromise.h"
@@ -20,8 +25,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace tovalin::soak {
 
@@ -174,6 +181,90 @@ Finding foldKeepsItsPromise(SoakWorld& world)
     return "the folded bar breaks its promise: " + breach + world.desktop.menuBarText();
 }
 
+/// Where another application's items stand on the bar, right to left: pinned between the arrow
+/// and the fold separator, folded between it and the divider, hidden beyond (tier raw values; ""
+/// right of the arrow).
+struct AppOnBar {
+    std::set<std::string> zones;
+    bool allInView = true;
+};
+
+struct BarZones {
+    std::map<std::string, AppOnBar> apps;
+    /// The arrow and both separators are in view.
+    bool separatorsInView = true;
+};
+
+/// Every application's items by zone, by lower-cased bundle identifier; absent while the own
+/// items stand out of order, where the zones mean nothing.
+std::optional<BarZones> appsByZone(SoakWorld& world)
+{
+    static const std::vector<std::pair<std::string_view, const char*>> separators{
+        {MenuBarVisibilityPolicy::toggleAutosaveName, "always_visible"},
+        {MenuBarVisibilityPolicy::foldSeparatorAutosaveName, "hidden"},
+        {MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName, "always_hidden"}};
+    BarZones bar;
+    size_t passed = 0;
+    std::string zone;
+    for (const auto& item : world.desktop.statusBar().orderedItems()) {
+        if (item->owner().systemSide)
+            continue;
+        if (item->owner().ownProcess) {
+            if (passed < separators.size() && item->autosaveName() == separators[passed].first) {
+                zone = separators[passed++].second;
+                bar.separatorsInView = bar.separatorsInView && item->placement() == sim::ItemPlacement::shown;
+            } else if (item->autosaveName() != FoldPlaceholderPolicy::autosaveName)
+                return std::nullopt;
+            continue;
+        }
+        if (item->owner().bundleLower.empty())
+            continue;
+        auto& app = bar.apps[item->owner().bundleLower];
+        app.zones.insert(zone);
+        app.allInView = app.allInView && item->placement() == sim::ItemPlacement::shown;
+    }
+    if (passed != separators.size())
+        return std::nullopt;
+    return bar;
+}
+
+/// An application whose items all stand in the zone a bar open whole last showed them in is
+/// listed under that zone's tab of the Icon Shelf, as the shelf's own tier filter reads it. Not
+/// judged with the menu-bar framework, where tiers are the allow-list's, not zones.
+Finding tabsFollowTheBar(SoakWorld& world)
+{
+    if (NativeVisibilityEngine::shared().isAvailable())
+        return std::nullopt;
+    const auto onBar = appsByZone(world);
+    if (!onBar)
+        return std::nullopt;
+    auto& inventory = StatusItemManager::shared();
+    const SavedTierIndex tabs(inventory.menuBarAssignments());
+    for (const auto& item : inventory.items()) {
+        const auto bundle = TextCase::lowercased(item->bundleId());
+        const auto app = onBar->apps.find(bundle);
+        const auto seen = world.zonesSeenWhole.find(bundle);
+        if (app == onBar->apps.end() || seen == world.zonesSeenWhole.end() || app->second.zones.size() != 1
+            || *app->second.zones.begin() != seen->second)
+            continue;
+        // A saved folded or hidden tier is the user's choice wherever the item stands, and an item
+        // whose window no owner name ties to its application cannot be told from the others.
+        if ((item->hasSavedTier() && item->category() != ItemCategory::alwaysVisible)
+            || !inventory.attributedBundleIDs().contains(bundle))
+            continue;
+        const auto tab = tabs.lookupRaw(bundle);
+        if (tab == seen->second)
+            continue;
+        const auto observed = inventory.observedZones().find(bundle);
+        return "the Icon Shelf lists " + item->name() + " (" + bundle + ") under "
+            + (tab ? "the tab " + *tab : std::string("no tab")) + ", the bar shows it under " + seen->second
+            + " (zone last observed: "
+            + (observed == inventory.observedZones().end() ? std::string("none") : observed->second)
+            + "): " + world.desktop.menuBarText();
+    }
+    return std::nullopt;
+}
+
 Finding nothingBorrowedOutlivesItsOwner(SoakWorld& world, double restSeconds)
 {
     auto& bar = StatusBarController::shared();
@@ -293,7 +384,8 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
 {
     if (auto finding = nothingBorrowedOutlivesItsOwner(world, restSeconds))
         return finding;
-    for (auto check : {ownOrder, foldKeepsItsPromise, bookkeepingBounded, settingsFileReadsBack, storedKeysDeclared})
+    for (auto check : {ownOrder, foldKeepsItsPromise, tabsFollowTheBar, bookkeepingBounded, settingsFileReadsBack,
+             storedKeysDeclared})
         if (auto finding = check(world))
             return finding;
     const double quietSeconds = restSeconds - kRestMayStillBeBusy;
@@ -303,6 +395,40 @@ Finding checkAtRest(SoakWorld& world, uint64_t linesAfterFirstMinute, double res
     if (!world.settingsReports.empty())
         return "the settings store reported: " + world.settingsReports.front();
     return std::nullopt;
+}
+
+void noteZonesSeenWhole(SoakWorld& world, std::optional<double> restSeconds, bool dragged)
+{
+    const bool openWhole = StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+        == MenuBarPresentation::deepExpanded;
+    world.zonesReadSinceRest = world.zonesReadSinceRest || dragged || (openWhole && !world.wasOpenWhole);
+    world.wasOpenWhole = openWhole;
+    const auto onBar = appsByZone(world);
+    // Zones read over own items out of order mean nothing, and an application seen in one zone
+    // and since moved to another may have moved where the program could not see it.
+    if (!onBar) {
+        world.zonesSeenWhole.clear();
+        return;
+    }
+    std::erase_if(world.zonesSeenWhole, [&](const auto& seen) {
+        const auto app = onBar->apps.find(seen.first);
+        return app != onBar->apps.end() && app->second.zones != std::set<std::string>{seen.second};
+    });
+    // The program reads the bar a moment after it opens whole, and a ⌘-drag only once its sampler
+    // has seen the button up and the drop has settled: a rest that ends sooner (the next step may
+    // close the bar or cancel that reading) shows what the program has not read yet, so the
+    // reading waits for a longer rest.
+    const double longestReading = world.desktop.options().dragDuration + MenuBarVisibilityPolicy::menuBarSampleInterval
+        + MenuBarVisibilityPolicy::dragGapsSettleDelay;
+    if (!restSeconds || *restSeconds < longestReading)
+        return;
+    const bool read = std::exchange(world.zonesReadSinceRest, false);
+    if (!read || !openWhole || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView)
+        return;
+    for (const auto& [bundle, app] : onBar->apps) {
+        if (app.zones.size() == 1 && app.allInView && !app.zones.begin()->empty())
+            world.zonesSeenWhole[bundle] = *app.zones.begin();
+    }
 }
 
 Finding checkAfterTerminate(SoakWorld& world)

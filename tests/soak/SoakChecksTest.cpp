@@ -70,4 +70,66 @@ TEST(SoakChecksAtRest, PinnedItemsBehindTheNotchAreNotTheFoldsToShow)
     world.terminate();
 }
 
+TEST(SoakChecksAtRest, ABarHeldStillShorterThanTheProgramReadsItIsNotNotedAsRead)
+{
+    tovalin::testing::TemporaryFolder folder("soak-checks");
+    SoakWorld world(soakScenario(false, false), folder.path() / "com.zellaklabs.tovalin.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    StatusBarController::shared().expandBar(true, true);
+    world.wait(5);
+    noteZonesSeenWhole(world, std::nullopt, false);
+    noteZonesSeenWhole(world, 5.0, false);
+    ASSERT_EQ(world.zonesSeenWhole.at("com.example.tunnelvpn"), "always_visible") << world.desktop.menuBarText();
+
+    // Dropped among the hidden items, the item is read only once the drop has settled: a
+    // rest that ends sooner says nothing of where it stands, a longer one does.
+    ASSERT_TRUE(world.desktop.commandDrag("Tunnel VPN", "Chat"));
+    noteZonesSeenWhole(world, std::nullopt, true);
+    world.wait(0.3);
+    noteZonesSeenWhole(world, 0.3, false);
+    EXPECT_FALSE(world.zonesSeenWhole.contains("com.example.tunnelvpn")) << world.desktop.menuBarText();
+    world.wait(2);
+    noteZonesSeenWhole(world, 2.0, false);
+    EXPECT_EQ(world.zonesSeenWhole.at("com.example.tunnelvpn"), "always_hidden") << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+    world.terminate();
+}
+
+TEST(SoakWorldBeyondClassic, TwoZoneApplicationsStraddleASeparatorAndVisitorsComeAndGoWithRestarts)
+{
+    tovalin::testing::TemporaryFolder folder("soak-world");
+    SoakWorld world(soakScenario(false, false, true), folder.path() / "com.zellaklabs.tovalin.plist",
+        folder.path() / "kept-item-positions.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    // The bar text runs left to right.
+    const auto at = [&](std::string_view what) { return world.desktop.menuBarText().find(what); };
+    const auto npos = std::string::npos;
+    ASSERT_NE(at("Rain[40"), npos) << world.desktop.menuBarText();
+    EXPECT_LT(at("Rain[40"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_GT(at("18°[36"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_GT(at("Clip[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_LT(at("Clipboard[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_EQ(at("Visitor"), npos) << "visitors come only between runs";
+
+    auto next = world.desktop.scenario();
+    next.apps.push_back(visitingApplications().at(1));
+    world.restart(next);
+    world.wait(60);
+    ASSERT_NE(at("Folded Visitor[22"), npos) << world.desktop.menuBarText();
+    EXPECT_GT(at("Folded Visitor[22"), at("tovalin_always_hidden_separator")) << world.desktop.menuBarText();
+    EXPECT_LT(at("Folded Visitor[22"), at("tovalin_separator")) << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+
+    next.apps.pop_back();
+    world.restart(next);
+    world.wait(60);
+    EXPECT_EQ(at("Visitor"), npos) << world.desktop.menuBarText();
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+    world.terminate();
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Runs the soak for as long as asked, or replays a seed step by step:
 //
 //   tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]
+//                [--classic] [--two-zone on|off]
 //
 // --seed N       the first seed (1); --seeds N runs N seeds from there (1)
 // --days D       virtual days per seed (7)
@@ -8,6 +9,10 @@
 // --print-steps  prints each step as it is taken
 // --log FILE     writes the program's whole log over each run to FILE, each seed's after a line
 //                "soak seed N"; two revisions that behave alike write the same file
+// --classic      the world the fixed seeds were found in: no restarts, no applications coming and
+//                going between runs, none with items in two zones
+// --two-zone X   whether Weather and Clipboard show a second item in another zone (outside the
+//                classic world; the default is kTwoZoneApplicationsJoin)
 // Exits 1 when a seed fails, after printing its report.
 
 #include "tests/soak/SoakRun.h"
@@ -29,6 +34,11 @@ int main(int argc, char** argv)
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (arg == "--print-steps") {
             options.printSteps = true;
+        } else if (arg == "--classic") {
+            options.classicWorld = true;
+        } else if (value && arg == "--two-zone" && (std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0)) {
+            options.twoZoneApplications = std::strcmp(value, "on") == 0;
+            ++i;
         } else if (value && arg == "--seed") {
             options.seed = std::strtoull(value, nullptr, 10);
             ++i;
@@ -51,7 +61,8 @@ int main(int argc, char** argv)
             ++i;
         } else {
             std::cerr
-                << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]\n";
+                << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]"
+                   " [--classic] [--two-zone on|off]\n";
             return 2;
         }
     }

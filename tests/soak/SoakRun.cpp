@@ -121,7 +121,10 @@ SoakResult runSoak(const SoakOptions& options)
     const bool framework = random() % 2 == 1;
     const bool firstStart = random() % 3 == 0;
     const testing::TemporaryFolder folder("tovalin-soak");
-    SoakWorld world(soakScenario(firstStart, framework), folder.path() / "com.zellaklabs.tovalin.plist");
+    const bool extended = !options.classicWorld;
+    SoakWorld world(soakScenario(firstStart, framework, extended && options.twoZoneApplications),
+        folder.path() / "com.zellaklabs.tovalin.plist",
+        extended ? folder.path() / "kept-item-positions.plist" : std::filesystem::path());
     world.log.copyTo(options.log);
 
     SoakResult result;
@@ -152,7 +155,7 @@ SoakResult runSoak(const SoakOptions& options)
     if (auto finding = checkNothingHung(world))
         fail(0, start, *finding);
 
-    const auto& steps = soakSteps();
+    const auto& steps = soakSteps(extended);
     std::vector<int> weights;
     for (const auto& step : steps)
         weights.push_back(step.weight);
@@ -181,6 +184,7 @@ SoakResult runSoak(const SoakOptions& options)
                 fail(n, *text, *finding);
                 break;
             }
+            noteZonesSeenWhole(world, std::nullopt, text->rfind("command-drag ", 0) == 0);
             if (rest || text->rfind("rest ", 0) == 0) {
                 const double busy = std::min(pause, kRestMayStillBeBusy);
                 world.wait(busy);
@@ -190,6 +194,8 @@ SoakResult runSoak(const SoakOptions& options)
                     fail(n, *text, *finding);
                     break;
                 }
+                // The bar held still the whole rest: what it shows is what the program could read.
+                noteZonesSeenWhole(world, pause, false);
                 if (pause >= kRestBeforeChecks && !world.desktop.openForeignMenu()) {
                     if (!letSearchFinish(world))
                         fail(n, *text, "a fold search still probes " + seconds(kLongestSearch) + " after the rest");

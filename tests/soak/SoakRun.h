@@ -8,10 +8,20 @@
 
 namespace tovalin::soak {
 
+/// Whether the applications with items in two zones join the soak's world unless a run says
+/// otherwise.
+inline constexpr bool kTwoZoneApplicationsJoin = true;
+
 /// One soak run. The seed alone decides everything else (the machine, whether the program starts
 /// for the first time, every step), so a seed replays exactly.
 struct SoakOptions {
     uint64_t seed = 1;
+    /// The world the fixed seeds were found in: no restarts, no applications coming and going
+    /// between runs, none with items in two zones. Otherwise restarts join the steps, with
+    /// applications coming and going meanwhile.
+    bool classicWorld = false;
+    /// Outside the classic world: Weather and Clipboard each show a second item in another zone.
+    bool twoZoneApplications = kTwoZoneApplicationsJoin;
     /// Virtual time to run, after the start-up.
     double virtualSeconds = 24 * 3600;
     /// Stops after this many steps (replaying up to a failure).

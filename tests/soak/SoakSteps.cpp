@@ -9,6 +9,7 @@
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tovalin::soak {
@@ -308,12 +309,38 @@ std::vector<SoakStep> makeSteps()
     return steps;
 }
 
+SoakStep restartStep()
+{
+    return {"restart", 2, [](SoakWorld& w, Random& r) -> std::optional<std::string> {
+                auto scenario = w.desktop.scenario();
+                const auto& visitors = visitingApplications();
+                std::erase_if(scenario.apps, [&](const sim::AppSetup& app) {
+                    return std::any_of(visitors.begin(), visitors.end(),
+                        [&](const auto& visitor) { return visitor.bundleIdentifier == app.bundleIdentifier; });
+                });
+                std::string present;
+                for (const auto& visitor : visitors) {
+                    if (!chance(r, 0.5))
+                        continue;
+                    scenario.apps.push_back(visitor);
+                    present += (present.empty() ? "" : ", ") + visitor.name;
+                }
+                w.restart(std::move(scenario));
+                return "restart, visiting: " + (present.empty() ? std::string("none") : present);
+            }};
+}
+
 } // namespace
 
-const std::vector<SoakStep>& soakSteps()
+const std::vector<SoakStep>& soakSteps(bool restarts)
 {
     static const std::vector<SoakStep> steps = makeSteps();
-    return steps;
+    static const std::vector<SoakStep> withRestarts = [] {
+        auto all = makeSteps();
+        all.push_back(restartStep());
+        return all;
+    }();
+    return restarts ? withRestarts : steps;
 }
 
 double restSeconds(Random& random)

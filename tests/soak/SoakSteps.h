@@ -20,8 +20,9 @@ struct SoakStep {
     std::function<std::optional<std::string>(SoakWorld&, Random&)> act;
 };
 
-/// Every kind of step the soak draws from.
-const std::vector<SoakStep>& soakSteps();
+/// Every kind of step the soak draws from; with `restarts`, also restarting the machine, with
+/// the visiting applications coming and going meanwhile.
+const std::vector<SoakStep>& soakSteps(bool restarts = false);
 
 /// A pause between steps: mostly short, now and then long enough for every timer to run out.
 double restSeconds(Random& random);

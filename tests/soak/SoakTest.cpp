@@ -1,5 +1,6 @@
 // A virtual day of seeded random use on the default desktop, checked after every step and at
-// rest. A failure prints the seed, the step and how to replay it with tovalin_soak.
+// rest. A failure prints the seed, the step and how to replay it with tovalin_soak (add --classic
+// for the fixed seeds of SoakDay).
 
 #include "tests/soak/SoakRun.h"
 
@@ -10,15 +11,23 @@ namespace {
 using tovalin::soak::runSoak;
 using tovalin::soak::SoakOptions;
 
+/// A day of `options`: every check holds over more than a hundred steps.
+void expectADayHolds(const SoakOptions& options)
+{
+    const auto result = runSoak(options);
+    EXPECT_TRUE(result.passed) << result.report(options.seed);
+    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+}
+
 class SoakDay : public ::testing::TestWithParam<uint64_t> { };
 
 TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 {
     SoakOptions options;
     options.seed = GetParam();
-    const auto result = runSoak(options);
-    EXPECT_TRUE(result.passed) << result.report(options.seed);
-    EXPECT_GT(result.steps, 100) << result.report(options.seed);
+    // These seeds name what they found in the world they were found in.
+    options.classicWorld = true;
+    expectADayHolds(options);
 }
 
 // Fixed seeds that between them start for the first time and later, with separators and with
@@ -62,11 +71,48 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
 // to the room it took beside the longer one. In 49413 微信 comes to the front while a search for
 // Mail probes, and a guide opens the bar before it ends; in 51124 Mail comes to the front while a
 // search probes, which gives up: the activation counts once the bar is open, and the fold laid out
-// next is checked for the application in front. In 49887 a launch's apply fits the placeholder beside Mail's menus on
-// a 2560-pt display, on a fold neither reference can judge, to less room than a check had fitted
-// it to; the clock narrows and the placeholder follows the room, short of what the check fitted.
+// next is checked for the application in front. In 49887 a launch's apply fits the placeholder
+// beside Mail's menus on a 2560-pt display, on a fold neither reference can judge, to less room
+// than a check had fitted it to; the clock narrows and the placeholder follows the room, short of
+// what the check fitted.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
     ::testing::Values(1, 3, 5, 7, 14, 16, 40, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182, 4189, 4198,
         5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
+
+/// A seed of the world with restarts, and whether it was found with applications with items in
+/// two zones, so each seed keeps the world it was found in.
+struct RestartSeed {
+    uint64_t seed;
+    bool twoZoneApplications;
+};
+
+void PrintTo(const RestartSeed& seed, std::ostream* out)
+{
+    *out << "seed " << seed.seed << (seed.twoZoneApplications ? " with" : " without") << " two-zone applications";
+}
+
+class SoakDayWithRestarts : public ::testing::TestWithParam<RestartSeed> { };
+
+TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
+{
+    SoakOptions options;
+    options.seed = GetParam().seed;
+    options.twoZoneApplications = GetParam().twoZoneApplications;
+    expectADayHolds(options);
+}
+
+// Restarts with applications coming and going between runs. In 100007 and 100053 the shelf once
+// listed a pinned item (a visitor, Tunnel VPN) under Pinned after it was ⌘-dragged beyond the
+// divider, and in 100014 within a minute of the start; in 100054 a folded one under Folded after
+// it was dragged beyond the divider, in 100044 after it was dragged right of the fold. With items
+// in two zones, a rest shorter than the program's reading of the bar once held what the bar
+// showed against the shelf: in 200625 a ⌘-drag into the folded zone ended in a 0.2 s rest on the
+// bar open whole; in 201066 and 201083 a visitor just launched was seen in a 0.2 s rest after the
+// bar opened whole; in 201802 a ⌘-drag left a 0.3 s rest on the open bar; in 201908 a ⌘-drag to
+// the pinned zone ended in a 1.3 s rest, before its drop had settled.
+INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts,
+    ::testing::Values(RestartSeed{100007, false}, RestartSeed{100014, false}, RestartSeed{100044, false},
+        RestartSeed{100053, false}, RestartSeed{100054, false}, RestartSeed{200625, true}, RestartSeed{201066, true},
+        RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}));
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "program/Composition.h"
 
+#include <tuple>
 #include <utility>
 
 namespace tovalin::soak {
@@ -71,7 +72,24 @@ std::vector<std::string> RecentLog::recent() const
     return {m_recent.begin(), m_recent.end()};
 }
 
-sim::Scenario soakScenario(bool firstStart, bool menuBarFramework)
+const std::vector<sim::AppSetup>& visitingApplications()
+{
+    static const std::vector<sim::AppSetup> visitors = [] {
+        std::vector<sim::AppSetup> apps;
+        // Right of the fold, left of it beside the folded items, and beyond the divider.
+        for (const auto& [bundle, name, position] : {std::tuple{"com.example.visitor.pin", "Pinned Visitor", 2.5},
+                 std::tuple{"com.example.visitor.fold", "Folded Visitor", 4.5},
+                 std::tuple{"com.example.visitor.hide", "Hidden Visitor", 11.5}}) {
+            auto app = accessoryApp(bundle, name, 22, true);
+            app.items.front().position = position;
+            apps.push_back(std::move(app));
+        }
+        return apps;
+    }();
+    return visitors;
+}
+
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications)
 {
     auto scenario = sim::defaultScenario();
     if (firstStart)
@@ -102,20 +120,64 @@ sim::Scenario soakScenario(bool firstStart, bool menuBarFramework)
     editor.menus = {"Editor", "File", "Edit", "Format", "View", "Window", "Help"};
     scenario.apps.push_back(editor);
     scenario.apps.push_back(accessoryApp("", "bare-daemon", 20, true));
+    if (twoZoneApplications) {
+        // One application with an item each side of the divider, one each side of the fold.
+        for (auto& app : scenario.apps) {
+            sim::ItemSetup second;
+            second.autosaveName = "Item-1";
+            if (app.bundleIdentifier == "com.example.weather") {
+                second.width = 40;
+                second.label = "Rain";
+                second.position = 12.5;
+            } else if (app.bundleIdentifier == "com.example.clipboard") {
+                second.label = "Clip";
+                second.position = 2.5;
+            } else {
+                continue;
+            }
+            app.items.push_back(second);
+        }
+    }
     return scenario;
 }
 
-SoakWorld::SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile)
+namespace {
+
+sim::DesktopHost desktopHost(sim::VirtualRunLoop& loop, platform::UserDefaults& defaults,
+    sim::SimulatedSystemInfo& system, const std::filesystem::path& keptPositions, RecentLog& log)
+{
+    auto host = sim::DesktopHost::onVirtualLoop(loop, defaults, system);
+    host.keptPositionsFile = keptPositions;
+    host.reportKept = [&log](std::string_view line) { log.processLog(line); };
+    return host;
+}
+
+} // namespace
+
+SoakWorld::SoakWorld(
+    sim::Scenario scenario, const std::filesystem::path& settingsFile, const std::filesystem::path& keptPositions)
     : defaults(
         settingsFile, [this](const std::string& message) { settingsReports.push_back(message); }, &loop, &loop)
-    , desktop(sim::DesktopHost::onVirtualLoop(loop, defaults, system), std::move(scenario))
+    , desktop(desktopHost(loop, defaults, system, keptPositions, log), std::move(scenario))
     , windows(desktop.screens(), desktop.workspace())
+{
+    desktop.attachWindowSystem(&windows);
+    compose();
+}
+
+SoakWorld::~SoakWorld()
+{
+    desktop.menuTracker().close();
+    decompose();
+    desktop.attachWindowSystem(nullptr);
+}
+
+void SoakWorld::compose()
 {
     PlatformServices services{&loop, &loop, &defaults, &log, &system};
     desktop.provideServices(services);
     services.windowSystem = &windows;
     services.textMeasurer = &text;
-    desktop.attachWindowSystem(&windows);
     env = std::make_unique<Environment>(services);
     desktop.attachNotificationCenter(&env->notifications());
     installImplementations(*env);
@@ -123,13 +185,22 @@ SoakWorld::SoakWorld(sim::Scenario scenario, const std::filesystem::path& settin
     desktop.workspace().setReopenHandler([this] { delegate->applicationShouldHandleReopen(false); });
 }
 
-SoakWorld::~SoakWorld()
+void SoakWorld::decompose()
 {
-    desktop.menuTracker().close();
+    desktop.workspace().setReopenHandler({});
     delegate.reset();
     desktop.attachNotificationCenter(nullptr);
     env.reset();
-    desktop.attachWindowSystem(nullptr);
+}
+
+void SoakWorld::restart(sim::Scenario scenario)
+{
+    terminate();
+    decompose();
+    desktop.saveKeptPositions();
+    desktop.load(std::move(scenario));
+    compose();
+    start();
 }
 
 void SoakWorld::start()

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -47,20 +48,39 @@ private:
 
 /// The desktop the soak runs on: the default notched laptop, where the program is already
 /// onboarded or starts for the first time, plus applications a long week meets: ones with
-/// hostile names and identifiers, a hung one, and ones installed but not running.
-sim::Scenario soakScenario(bool firstStart, bool menuBarFramework);
+/// hostile names and identifiers, a hung one, and ones installed but not running. With
+/// `twoZoneApplications`, Weather and Clipboard each show a second item in another zone.
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications = false);
+
+/// Applications that come and go between runs: each restart installs and starts each of them,
+/// or leaves it out, by chance. Their items stand in the pinned, folded and hidden zones.
+const std::vector<sim::AppSetup>& visitingApplications();
 
 /// The whole program on a simulated desktop on the virtual clock, with its settings in a real
 /// file, started through the application delegate as the running program is.
 class SoakWorld {
 public:
-    SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile);
+    /// With `keptPositions` (a file), other applications' items stand across a restart where
+    /// the run before left them, as the real system keeps them.
+    SoakWorld(sim::Scenario scenario, const std::filesystem::path& settingsFile,
+        const std::filesystem::path& keptPositions = {});
     ~SoakWorld();
     SoakWorld(const SoakWorld&) = delete;
     SoakWorld& operator=(const SoakWorld&) = delete;
 
     void start();
     void terminate();
+    /// Quits the program, restarts the machine on `scenario` (the settings and the kept item
+    /// positions stay) and starts the program again over what it stored.
+    void restart(sim::Scenario scenario);
+
+    /// Where the bar last showed each application whose items were all in view and in one zone
+    /// while it stood open whole (lower-cased bundle identifier → tier raw value).
+    std::map<std::string, std::string> zonesSeenWhole;
+    /// Since the last rest, the bar was opened whole or an item ⌘-dragged: the two moments the
+    /// program reads where every item stands.
+    bool zonesReadSinceRest = false;
+    bool wasOpenWhole = false;
     /// Lets `seconds` of virtual time pass, showing the layout that results.
     void wait(double seconds);
 
@@ -74,6 +94,10 @@ public:
     sim::SimulatedTextMeasurer text;
     std::unique_ptr<Environment> env;
     std::unique_ptr<AppDelegate> delegate;
+
+private:
+    void compose();
+    void decompose();
 };
 
 } // namespace tovalin::soak

@@ -67,6 +67,7 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     loop.advance(0.3);
     EXPECT_TRUE(sampler.rearrangeDragActive());
     EXPECT_EQ(bar.crossings, 0) << "nothing is judged while the button is held";
+    EXPECT_EQ(bar.zoneReadings, 0);
 
     loop.advance(0.9);
     EXPECT_FALSE(sampler.rearrangeDragActive());
@@ -79,10 +80,12 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     // The drop and settled lines, 0.8 s apart, and the pending shelf timer pushed back.
     EXPECT_EQ(countLines("drag gaps drop presentation=shelfExpanded pinned="), 1);
     EXPECT_EQ(countLines("drag gaps settled"), 0);
+    EXPECT_EQ(bar.zoneReadings, 0);
     EXPECT_EQ(bar.rearms, std::vector<double>{8.0});
     EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end delay=8.0"), 1);
     loop.advance(0.5);
     EXPECT_EQ(countLines("drag gaps settled presentation=shelfExpanded pinned="), 1);
+    EXPECT_EQ(bar.zoneReadings, 1) << "where the items stand now is read once the drag has settled";
 }
 
 TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesAFoldedBar)
@@ -155,6 +158,20 @@ TEST_F(MenuBarSampling, OnlyTheCommandKeyMakesADragARearrangementAndItStaysOneUn
     EXPECT_EQ(countLines("drag gaps drop"), 1);
 }
 
+TEST_F(MenuBarSampling, AnItemMovedAcrossTheDividerWithoutADragSeenIsReadWhereItLands)
+{
+    sampler.startMenuBarSampling();
+    loop.advance(1);
+    ASSERT_EQ(bar.zoneReadings, 0) << "a bar holding still is not read again";
+    // B leaves the folded zone while no button is held: the tracker sees no drag, only the jump.
+    auto& statusBar = desktop.statusBar();
+    ASSERT_TRUE(statusBar.moveItem(*statusBar.find("B"), *statusBar.find("C"))) << desktop.menuBarText();
+    desktop.settle();
+    loop.advance(1);
+    EXPECT_EQ(bar.crossings, 0);
+    EXPECT_EQ(bar.zoneReadings, 1) << desktop.menuBarText();
+}
+
 TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
 {
     bar.presentation = MenuBarPresentation::collapsed;
@@ -164,6 +181,7 @@ TEST_F(MenuBarSampling, AFoldedBarIsNotTracked)
     loop.advance(2);
     EXPECT_EQ(bar.crossings, 0);
     EXPECT_EQ(bar.gapChanges, 0);
+    EXPECT_EQ(bar.zoneReadings, 1) << "where the item was dropped is read all the same";
     EXPECT_EQ(sampler.gapTracker(), MenuBarGapTracker{});
     EXPECT_EQ(countLines("drag gaps drop presentation=collapsed"), 1);
 }

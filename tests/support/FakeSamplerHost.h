@@ -52,6 +52,7 @@ public:
     void rebaselineCollapse() override { ++rebaselines; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
+    void observeZones() override { ++zoneReadings; }
     void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
     void watchShelfMenus() override { ++shelfWatches; }
 
@@ -68,6 +69,7 @@ public:
     int rebaselines = 0;
     int crossings = 0;
     int gapChanges = 0;
+    int zoneReadings = 0;
     int foldedWatches = 0;
     int shelfWatches = 0;
 };
