@@ -115,6 +115,28 @@ inline std::string shownLayoutBreach(const sim::SimulatedDesktop& desktop, Statu
     return foldPromiseBreach(desktop, bar);
 }
 
+/// What the bar promises in every moment, measuring or held included: unless the bar is open whole,
+/// no item left of the always-hidden divider is in view. The folded items may show while a new
+/// arrangement is measured; the hidden ones never. Empty when that holds, else what broke.
+inline std::string hiddenItemInViewBreach(const sim::SimulatedDesktop& desktop, StatusBarController& bar)
+{
+    if (StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::deepExpanded)
+        return {};
+    if (NativeVisibilityEngine::shared().isAvailable() && desktop.statusBar().allowListFilter())
+        return {};
+    std::string breach;
+    bool leftOfDivider = false;
+    for (const auto& item : desktop.statusBar().orderedItems()) {
+        if (item->autosaveName() == "tovalin_always_hidden_separator")
+            leftOfDivider = true;
+        if (!leftOfDivider || item->owner().ownProcess || item->owner().systemSide || !item->isVisible())
+            continue;
+        if (item->placement() == sim::ItemPlacement::shown)
+            breach += item->owner().label + " is in view left of the divider; ";
+    }
+    return breach;
+}
+
 /// Judges every layout the bar commits once the program's bar exists, as it is shown (by
 /// `shownLayoutBreach` unless another judgement is given), and keeps what broke with the bar line
 /// that showed it.
