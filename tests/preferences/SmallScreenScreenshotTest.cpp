@@ -1,5 +1,7 @@
 #include "app/LocalizationManager.h"
+#include "app/PreferenceTab.h"
 #include "platform/qt/Screenshot.h"
+#include "preferences/views/PreferenceTabBar.h"
 #include "tests/preferences/PreferencesFixture.h"
 #include "tests/qt/CutOffTexts.h"
 #include "tests/qt/ScreenshotLanguages.h"
@@ -60,6 +62,15 @@ TEST_F(PreferencesOnASmallScreen, TheWindowOpensInsideTheVisibleFrameAndItsPageS
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/preferences-small-screen-%1.png").arg(code);
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(qt::Screenshot::capture(*shown), path, &error)) << error.toStdString();
+        // The fullest page, its list shorter.
+        root().tabBar().button(PreferenceTab::items)->click();
+        settle();
+        settle();
+        EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{});
+        const QString items = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/preferences-small-screen-items-%1.png").arg(code);
+        ASSERT_TRUE(qt::Screenshot::savePng(qt::Screenshot::capture(*shown), items, &error)) << error.toStdString();
+        root().tabBar().button(PreferenceTab::general)->click();
+        settle();
         window()->close();
         settle();
     }
