@@ -18,6 +18,7 @@
 #include "preferences/views/PreferenceText.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -82,11 +83,17 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     m_approvalCaption->setWordWrap(true);
     m_approvalCaption->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     m_approvalCaption->setStyleSheet(QStringLiteral("color: %1;").arg(PreferenceText::secondaryColor().name()));
+    // The note and its button line up with the row's texts they explain.
+    m_approvalCaption->setContentsMargins(PreferenceRow::textInset, 0, 0, 0);
     basic.addWidget(m_approvalCaption);
     m_approvalSettings = new QPushButton;
     qt::applyBorderedStyle(*m_approvalSettings);
     m_approvalSettings->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
-    basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
+    auto* approvalRow = new QHBoxLayout;
+    approvalRow->setContentsMargins(PreferenceRow::textInset, 0, 0, 0);
+    approvalRow->addWidget(m_approvalSettings);
+    approvalRow->addStretch(1);
+    basic.addLayout(approvalRow);
     basic.addWidget(divider(m_basic));
     m_noticesRow = new PreferenceRow(PreferenceSymbols::notices, systemColor("systemCyan"));
     m_noticesSwitch = new qt::SwitchControl;

@@ -467,6 +467,31 @@ TEST_F(ShelfView, InTheDesktopViewerThePanelStandsUnderTheArrowAndAClickOnAnItem
     EXPECT_FALSE(shelf().active());
 }
 
+TEST_F(ShelfView, OnASmallDisplayThePanelStandsInTheMiddleAndItsStripEndsClear)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    launch([](sim::Scenario& scenario) {
+        scenario.screens = {sim::ScreenSetup{"Small Display", platform::Rect(0, 0, 1024, 640), 24, 50}};
+    });
+    clickArrow();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        SCOPED_TRACE(code.toStdString());
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle();
+        const platform::Rect frame = shelf().panel()->frame();
+        EXPECT_EQ(frame.minX(), 1024 - frame.maxX()) << "the same room on either side";
+        EXPECT_GE(frame.minX(), 8);
+        ShelfStrip* strip = view().findChild<ShelfStrip*>();
+        ASSERT_TRUE(strip && strip->isVisibleTo(&view()));
+        expectStripEndsClear(*strip);
+        save(QStringLiteral("shelf-small-display-%1.png").arg(code));
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
 TEST_F(ShelfView, Screenshots)
 {
     system.update([](auto& values) { values.reduceMotion = true; });
