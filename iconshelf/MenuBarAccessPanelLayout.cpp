@@ -16,6 +16,8 @@ constexpr double kMinimumWidth = 280;
 constexpr double kMinimumHeight = 120;
 constexpr double kInset = 8;
 constexpr double kGapUnderMenuBar = 10;
+/// The width a panel leaves of a frame too narrow for all it wants.
+constexpr double kFrameRoom = 32;
 
 } // namespace
 
@@ -39,7 +41,7 @@ double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool s
 
 platform::Size contentSize(const platform::Rect& visible, double contentWidth, double panelHeight)
 {
-    return platform::Size{std::min(std::max(visible.width() - 32, kMinimumWidth), contentWidth),
+    return platform::Size{std::min(std::max(visible.width() - kFrameRoom, kMinimumWidth), contentWidth),
         std::min(std::max(visible.height() - 40, kMinimumHeight), panelHeight)};
 }
 
@@ -48,7 +50,11 @@ platform::Point origin(const platform::Rect& visible, double anchorMaxX, platfor
     const double pw = panelSize.width;
     const double ph = panelSize.height;
     double x = visible.minX() + kInset;
-    if ((visible.maxX() - kInset) - (visible.minX() + kInset) > pw)
+    if (pw >= visible.width() - kFrameRoom && pw < visible.width() - 2 * kInset)
+        // As wide as the frame lets it be: it cannot hang from the arrow, so it stands in the
+        // middle, the same room on either side.
+        x = visible.minX() + (visible.width() - pw) / 2;
+    else if ((visible.maxX() - kInset) - (visible.minX() + kInset) > pw)
         x = std::min(visible.maxX() - kInset - pw, std::max(visible.minX() + kInset, anchorMaxX + kInset - pw));
     double y = visible.minY() + kInset;
     if (visible.height() - 16 > ph)

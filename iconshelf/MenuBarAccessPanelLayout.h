@@ -28,7 +28,7 @@ double contentWidthWithText(double tierPickerWidth, double organizeWidth, bool s
 platform::Size contentSize(const platform::Rect& visible, double contentWidth, double panelHeight);
 /// The frame's origin for a panel of `panelSize`: its right edge 8 pt right of `anchorMaxX` (the
 /// arrow's right edge) and its top 10 pt under the visible frame's top, 8 pt inside the frame
-/// wherever the frame leaves room.
+/// wherever the frame leaves room; one the frame made narrower stands in the frame's middle.
 platform::Point origin(const platform::Rect& visible, double anchorMaxX, platform::Size panelSize);
 
 } // namespace MenuBarAccessPanelLayout

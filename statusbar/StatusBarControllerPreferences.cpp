@@ -64,8 +64,19 @@ void StatusBarController::clampOnScreen(platform::Window& window)
             return;
         screen = all.front();
     }
-    const auto frame = window.frame();
+    auto frame = window.frame();
     const auto& v = screen->visibleFrame;
+    // A resizable window larger than the screen's room is made to fit, its top edge kept, as the
+    // system does for one it shows; its page scrolls what no longer fits.
+    const double roomWidth = v.width() - 2 * kScreenMargin;
+    const double roomHeight = v.height() - 2 * kScreenMargin;
+    if ((window.styleMask() & platform::WindowStyleMask::resizable) && roomWidth > 0 && roomHeight > 0
+        && (frame.width() > roomWidth || frame.height() > roomHeight)) {
+        const double width = std::min(frame.width(), roomWidth);
+        const double height = std::min(frame.height(), roomHeight);
+        frame = platform::Rect(frame.minX(), frame.maxY() - height, width, height);
+        window.setFrame(frame, true);
+    }
     const auto origin = MenuBarVisibilityPolicy::clampedOrigin(frame.minX(), frame.minY(), frame.width(),
         frame.height(), v.minX(), v.minY(), v.maxX(), v.maxY(), kScreenMargin);
     if (origin == frame.origin)

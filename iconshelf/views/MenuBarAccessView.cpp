@@ -17,6 +17,8 @@
 #include "model/StatusItemManager.h"
 #include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/BusyIndicator.h"
+#include "platform/qt/ChoiceMenuStyle.h"
+#include "platform/qt/PopUpMenu.h"
 #include "platform/qt/SegmentedControl.h"
 #include "platform/qt/SymbolWidgets.h"
 #include "platform/qt/SystemLooks.h"
@@ -174,7 +176,9 @@ MenuBarAccessView::MenuBarAccessView(Environment& env, MenuBarAccessController& 
         menu = new QMenu(button);
         // The pending applications' entries carry help.
         menu->setToolTipsVisible(true);
+        qt::drawAsPlatformMenu(*menu);
         button->setMenu(menu);
+        qt::PopUpMenu::openOverOnPress(*button, *menu);
         return button;
     };
     m_centeredRecovery = makeRecovery(m_centeredRecoveryMenu);

@@ -5,7 +5,9 @@
 #include "platform/qt/SymbolImages.h"
 #include "platform/qt/SystemLooks.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QIcon>
+#include <QLinearGradient>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -50,6 +52,7 @@ ShelfStrip::ShelfStrip(Activate activate, QWidget* parent)
     , m_activate(std::move(activate))
     , m_content(new QWidget)
     , m_highlight(new QWidget(m_content))
+    , m_edgeFade(new QGraphicsOpacityEffect(this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,6 +70,12 @@ ShelfStrip::ShelfStrip(Activate activate, QWidget* parent)
     m_highlight->resize(cellWidth, cellHeight);
     m_highlight->hide();
     setWidget(m_content);
+    // The effect's own opacity is 0.7 until told otherwise; only the mask fades.
+    m_edgeFade->setOpacity(1.0);
+    m_edgeFade->setEnabled(false);
+    viewport()->setGraphicsEffect(m_edgeFade);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { fadeCutEdges(); });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { fadeCutEdges(); });
     // A selection asked for before the content's width reached the scroll bar is applied once it has.
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         if (m_pendingScroll)
@@ -105,6 +114,31 @@ void ShelfStrip::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     bindVisible();
+    fadeCutEdges();
+}
+
+void ShelfStrip::fadeCutEdges()
+{
+    const auto* bar = horizontalScrollBar();
+    const bool moreBefore = bar->value() > bar->minimum();
+    const bool moreAfter = bar->value() < bar->maximum();
+    const double width = viewport()->width();
+    m_edgeFade->setEnabled((moreBefore || moreAfter) && width > 2 * edgeFade);
+    if (!m_edgeFade->isEnabled())
+        return;
+    QLinearGradient mask(0, 0, width, 0);
+    // One point more, so the fade's own smoothing stays out of the clear edge.
+    const double clear = (clearEdge + 1) / width;
+    const double fade = edgeFade / width;
+    const QColor shown(Qt::black);
+    const QColor hidden(Qt::transparent);
+    mask.setColorAt(0, moreBefore ? hidden : shown);
+    mask.setColorAt(clear, moreBefore ? hidden : shown);
+    mask.setColorAt(fade, shown);
+    mask.setColorAt(1 - fade, shown);
+    mask.setColorAt(1 - clear, moreAfter ? hidden : shown);
+    mask.setColorAt(1, moreAfter ? hidden : shown);
+    m_edgeFade->setOpacityMask(mask);
 }
 
 void ShelfStrip::scrollContentsBy(int dx, int dy)

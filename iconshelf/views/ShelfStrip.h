@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QGraphicsOpacityEffect;
 class QToolButton;
 
 namespace tovalin {
@@ -53,6 +54,10 @@ public:
     static constexpr int padding = 2;
     /// Cells made on either side of the visible part, so a short scroll finds them ready.
     static constexpr int overscan = 24;
+    /// Where more cells lie beyond an edge, the strip fades out over this width, its last few
+    /// points left clear, so a cut cell never runs into what stands beside the strip.
+    static constexpr int edgeFade = 24;
+    static constexpr int clearEdge = 4;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -63,11 +68,13 @@ private:
     void bindVisible();
     void bind(QToolButton& cell, size_t index);
     void scrollToMiddle(size_t index);
+    void fadeCutEdges();
 
     Activate m_activate;
     QWidget* m_content;
     /// The chosen cell's tint, behind its cell, so a tile's margins show it.
     QWidget* m_highlight;
+    QGraphicsOpacityEffect* m_edgeFade;
     size_t m_count = 0;
     LookAt m_lookAt;
     std::optional<size_t> m_pendingScroll;

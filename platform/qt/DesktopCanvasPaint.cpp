@@ -18,7 +18,8 @@ namespace {
 
 const QColor kBarColor(246, 246, 248, 225);
 const QColor kBarText(20, 20, 20);
-const QColor kMenuBackground(250, 250, 250, 245);
+// Opaque, as the system's menus are: nothing behind shows through between the entries.
+const QColor kMenuBackground(250, 250, 250);
 const QColor kMenuDisabled(150, 150, 150);
 
 QFont barFont(QFont font, bool bold = false, int pixels = 13)

@@ -7,6 +7,7 @@
 #include "platform/qt/BorderedButtonStyle.h"
 #include "platform/qt/ChoiceMenuStyle.h"
 #include "platform/qt/PopUpButton.h"
+#include "platform/qt/PopUpMenu.h"
 #include "platform/qt/SwitchControl.h"
 #include "preferences/GeneralPagePolicy.h"
 #include "preferences/GeneralSettings.h"
@@ -17,6 +18,7 @@
 #include "preferences/views/PreferenceText.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -39,7 +41,8 @@ QFrame* divider(QWidget* parent)
     return line;
 }
 
-QPushButton* menuButton(QWidget* parent, QMenu*& menu)
+/// A pop-up button whose menu opens over it; with `marksChoice` the menu marks its chosen entry.
+QPushButton* menuButton(QWidget* parent, QMenu*& menu, bool marksChoice)
 {
     auto* button = new qt::PopUpButton(parent);
     button->setFont(PreferenceText::textFont(button->font(), PreferenceText::Style::callout, QFont::Medium));
@@ -48,7 +51,12 @@ QPushButton* menuButton(QWidget* parent, QMenu*& menu)
     // first paint (the tab marker's shadow renders the window's pending resizes, hidden pop-ups
     // included) and lays out every entry, each language's name in its own script, for nothing.
     menu->setAttribute(Qt::WA_PendingResizeEvent, false);
+    if (marksChoice)
+        qt::markChoiceWithCheckMark(*menu);
+    else
+        qt::drawAsPlatformMenu(*menu);
     button->setMenu(menu);
+    qt::PopUpMenu::openOverOnPress(*button, *menu);
     return button;
 }
 
@@ -75,11 +83,17 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     m_approvalCaption->setWordWrap(true);
     m_approvalCaption->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
     m_approvalCaption->setStyleSheet(QStringLiteral("color: %1;").arg(PreferenceText::secondaryColor().name()));
+    // The note and its button line up with the row's texts they explain.
+    m_approvalCaption->setContentsMargins(PreferenceRow::textInset, 0, 0, 0);
     basic.addWidget(m_approvalCaption);
     m_approvalSettings = new QPushButton;
     qt::applyBorderedStyle(*m_approvalSettings);
     m_approvalSettings->setFont(PreferenceText::textFont(font(), PreferenceText::Style::caption));
-    basic.addWidget(m_approvalSettings, 0, Qt::AlignHCenter);
+    auto* approvalRow = new QHBoxLayout;
+    approvalRow->setContentsMargins(PreferenceRow::textInset, 0, 0, 0);
+    approvalRow->addWidget(m_approvalSettings);
+    approvalRow->addStretch(1);
+    basic.addLayout(approvalRow);
     basic.addWidget(divider(m_basic));
     m_noticesRow = new PreferenceRow(PreferenceSymbols::notices, systemColor("systemCyan"));
     m_noticesSwitch = new qt::SwitchControl;
@@ -87,7 +101,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     basic.addWidget(m_noticesRow);
     basic.addWidget(divider(m_basic));
     m_delayRow = new PreferenceRow(PreferenceSymbols::collapseDelay, systemColor("systemPurple"));
-    m_delayButton = menuButton(m_delayRow, m_delayMenu);
+    m_delayButton = menuButton(m_delayRow, m_delayMenu, false);
     m_delayRow->setControl(m_delayButton);
     basic.addWidget(m_delayRow);
     addBlock(m_basic);
@@ -95,7 +109,7 @@ GeneralSettingsView::GeneralSettingsView(Environment& env, QWidget* parent)
     m_appearance = new PreferenceSectionCard(QString());
     m_appearance->content().setSpacing(8);
     m_languageRow = new PreferenceRow(PreferenceSymbols::language, systemColor("systemCyan"));
-    m_languageButton = menuButton(m_languageRow, m_languageMenu);
+    m_languageButton = menuButton(m_languageRow, m_languageMenu, true);
     m_languageRow->setControl(m_languageButton);
     m_appearance->content().addWidget(m_languageRow);
     addBlock(m_appearance);
@@ -183,8 +197,7 @@ void GeneralSettingsView::buildMenus()
         auto* item = m_delayMenu->addAction(QString());
         connect(item, &QAction::triggered, this, [this, seconds] { m_settings.setAutoCollapseDelay(seconds); });
     }
-    // The current language carries a check mark; the others show their names alone.
-    qt::markChoiceWithCheckMark(*m_languageMenu);
+    // The current language carries a check mark (see menuButton); the others show their names alone.
     for (auto language : AppLanguages::allCases) {
         auto* item = m_languageMenu->addAction(QString());
         item->setData(PreferenceText::fromUtf8(rawValue(language)));

@@ -11,7 +11,6 @@ namespace tovalin {
 
 namespace {
 
-constexpr int kIconSlot = 22;
 constexpr int kSubtitleMaxLines = 2;
 constexpr int kMinimumGap = 16;
 
@@ -26,10 +25,10 @@ PreferenceRow::PreferenceRow(std::optional<std::string_view> icon, std::optional
     setObjectName(QStringLiteral("PreferenceRow"));
     using namespace PreferenceText;
     m_row->setContentsMargins(0, 3, 0, 3);
-    m_row->setSpacing(10);
+    m_row->setSpacing(iconToText);
     if (icon) {
         m_icon = new QLabel(this);
-        m_icon->setFixedSize(kIconSlot, kIconSlot);
+        m_icon->setFixedSize(iconSlot, iconSlot);
         showSymbol(*m_icon, *icon, iconColor.value_or(systemColor("controlAccentColor")), 14, QFont::DemiBold);
         m_row->addWidget(m_icon, 0, Qt::AlignVCenter);
     }

@@ -26,6 +26,12 @@ public:
     PreferenceRow(std::optional<std::string_view> icon, std::optional<QColor> iconColor = std::nullopt,
         QWidget* parent = nullptr);
 
+    /// How far in from the row's leading edge the texts of a row with an icon start: the icon's
+    /// slot and the gap after it. A note under such a row starts there too.
+    static constexpr int iconSlot = 22;
+    static constexpr int iconToText = 10;
+    static constexpr int textInset = iconSlot + iconToText;
+
     void setTitle(const QString& title);
     /// Absent: no caption line.
     void setSubtitle(std::optional<QString> subtitle);

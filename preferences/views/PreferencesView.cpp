@@ -32,8 +32,9 @@ PreferencesView::PreferencesView(Environment& env, QWidget* parent)
     const QColor background = PreferenceText::systemColor("windowBackgroundColor");
     setAutoFillBackground(true);
     setPalette(QPalette(background));
-    setMinimumSize(static_cast<int>(PreferencesWindow::minimumSize.width),
-        static_cast<int>(PreferencesWindow::minimumSize.height));
+    // The window holds the least height a person may drag it to; on a screen lower than that it
+    // is shorter still, and the pages scroll.
+    setMinimumWidth(static_cast<int>(PreferencesWindow::minimumSize.width));
 
     auto* header = new QWidget;
     auto* headerRow = new QHBoxLayout(header);

@@ -96,6 +96,26 @@ protected:
                 return label;
         return nullptr;
     }
+    /// A strip cut short fades out and ends clear: its last points show the panel as the gap
+    /// after it does, not a piece of a cell running into the button beside it.
+    void expectStripEndsClear(ShelfStrip& strip)
+    {
+        const QImage shot = qt::Screenshot::capture(view());
+        const QRect area(strip.mapTo(&view(), QPoint(0, 0)), strip.size());
+        // A faint trace of the fade's end is no cell; a cut cell or symbol differs far more.
+        int differing = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const QColor gap = shot.pixelColor(area.right() + 2, y);
+            for (int x = area.right() - ShelfStrip::clearEdge + 1; x <= area.right(); ++x) {
+                const QColor seen = shot.pixelColor(x, y);
+                if (std::abs(seen.red() - gap.red()) + std::abs(seen.green() - gap.green())
+                        + std::abs(seen.blue() - gap.blue())
+                    > 30)
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "a cut cell runs to the strip's end";
+    }
     /// A panel under its cap was sized to show every listed item: each cell lies whole inside the
     /// strip's visible part, whatever else stands in the row.
     void expectEveryCellInsideTheStrip()
@@ -106,8 +126,10 @@ protected:
                 strip = candidate;
         ASSERT_TRUE(strip && strip->isVisibleTo(&view()));
         // At its cap the panel holds what it can, and the strip scrolls.
-        if (model().viewportWidth() >= MenuBarAccessPanelLayout::maximumContentWidth)
+        if (model().viewportWidth() >= MenuBarAccessPanelLayout::maximumContentWidth) {
+            expectStripEndsClear(*strip);
             return;
+        }
         const QWidget* shown = strip->viewport();
         for (const auto* item : model().filtered()) {
             const auto* itemCell = cell(item->entry.id);
@@ -148,14 +170,14 @@ protected:
     }
     /// Saves a picture of the panel with `menu` drawn open, as a person sees it; the menu's
     /// entries must show whole.
-    void saveWithMenu(QMenu& menu, const QString& name)
+    void saveWithMenu(QMenu& menu, const QString& name, std::optional<QPoint> origin = std::nullopt)
     {
         EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(
-            testing::withMenuOpen(*frame, menu), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
+            testing::withMenuOpen(*frame, menu, origin), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
     }
     /// Saves a picture of the panel, which must show every text whole (the tier picker's segments
@@ -445,6 +467,31 @@ TEST_F(ShelfView, InTheDesktopViewerThePanelStandsUnderTheArrowAndAClickOnAnItem
     EXPECT_FALSE(shelf().active());
 }
 
+TEST_F(ShelfView, OnASmallDisplayThePanelStandsInTheMiddleAndItsStripEndsClear)
+{
+    system.update([](auto& values) { values.reduceMotion = true; });
+    launch([](sim::Scenario& scenario) {
+        scenario.screens = {sim::ScreenSetup{"Small Display", platform::Rect(0, 0, 1024, 640), 24, 50}};
+    });
+    clickArrow();
+    settle();
+    for (const auto language : testing::screenshotLanguages) {
+        const QString code = testing::screenshotCode(language);
+        SCOPED_TRACE(code.toStdString());
+        LocalizationManager::shared().setCurrentLanguage(language);
+        shelf().show(MenuBarAccessTier::all);
+        settle();
+        const platform::Rect frame = shelf().panel()->frame();
+        EXPECT_EQ(frame.minX(), 1024 - frame.maxX()) << "the same room on either side";
+        EXPECT_GE(frame.minX(), 8);
+        ShelfStrip* strip = view().findChild<ShelfStrip*>();
+        ASSERT_TRUE(strip && strip->isVisibleTo(&view()));
+        expectStripEndsClear(*strip);
+        save(QStringLiteral("shelf-small-display-%1.png").arg(code));
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+}
+
 TEST_F(ShelfView, Screenshots)
 {
     system.update([](auto& values) { values.reduceMotion = true; });
@@ -593,11 +640,11 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         EXPECT_LT(neighbour.blue() - neighbour.red(), 10) << "only the chosen cell is tinted";
         save(QStringLiteral("shelf-keyboard-choice-%1.png").arg(code));
 
-        // The pending applications' menu, open under its button.
+        // The pending applications' menu, open over its button.
         auto* pending = qobject_cast<QToolButton*>(button(strings.tr("iconbar.pending")));
         ASSERT_TRUE(pending && pending->menu());
         QMenu& menu = *pending->menu();
-        menu.popup(pending->mapToGlobal(QPoint(0, pending->height())));
+        const QPoint origin = testing::openMenuOver(*pending, menu);
         processEvents();
         ASSERT_TRUE(menu.isVisible());
         QStringList entries;
@@ -607,7 +654,7 @@ TEST_F(ShelfView, ScreenshotsOfEveryStateInEveryLanguage)
         EXPECT_TRUE(entries.contains(QString::fromStdString(strings.tr("iconbar.discover"))))
             << entries.join(u'|').toStdString();
         EXPECT_TRUE(entries.contains(QStringLiteral("Itemless"))) << entries.join(u'|').toStdString();
-        saveWithMenu(menu, QStringLiteral("shelf-pending-menu-%1.png").arg(code));
+        saveWithMenu(menu, QStringLiteral("shelf-pending-menu-%1.png").arg(code), origin);
         menu.hide();
 
         shelf().close();

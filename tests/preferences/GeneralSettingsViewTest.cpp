@@ -3,12 +3,14 @@
 #include "app/OnboardingStore.h"
 #include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
+#include "platform/qt/Screenshot.h"
 #include "platform/qt/SwitchControl.h"
 #include "tests/preferences/PreferencesFixture.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -74,6 +76,31 @@ TEST_F(GeneralSettingsViewTest, OpeningShowsTheLoginItemsRealStateWithoutRegiste
         EXPECT_EQ(loginItems().registerCalls() + loginItems().unregisterCalls(), 0);
         window()->close();
     }
+}
+
+TEST_F(GeneralSettingsViewTest, TheApprovalNoteAndItsButtonLineUpWithTheRowText)
+{
+    sim::LoginItemsOptions options;
+    options.status = LoginItemStatus::requiresApproval;
+    loginItems().load(options);
+    open();
+    settle();
+    const auto textLeft = [&](const QString& text) {
+        for (auto* label : root().findChildren<QLabel*>())
+            if (label->isVisibleTo(&root()) && label->text() == text)
+                return label->mapTo(&root(), label->contentsRect().topLeft()).x();
+        ADD_FAILURE() << "no text " << text.toStdString();
+        return -1;
+    };
+    const int rowText = textLeft(QStringLiteral("Launch Tovalin Pro at Login"));
+    EXPECT_EQ(textLeft(QStringLiteral("macOS still needs approval in Login Items. The switch stays on.")), rowText);
+    auto* settings = button("Open Login Items Settings");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->mapTo(&root(), QPoint(0, 0)).x(), rowText);
+    QWidget* frame = windows.frameOf(*window());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(qt::Screenshot::savePng(
+        qt::Screenshot::capture(*frame), QStringLiteral(TOVALIN_SCREENSHOT_DIR "/preferences-login-approval.png")));
 }
 
 TEST_F(GeneralSettingsViewTest, TheSwitchGoesThroughEachResultOfTheLoginItemService)

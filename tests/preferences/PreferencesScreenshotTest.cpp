@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -87,7 +88,7 @@ protected:
 
     /// Saves the window, with `menu` drawn open over it when given; every text whole (the open
     /// menu's entries too) and no word or symbol alone on a last line.
-    void save(const QString& name, QMenu* menu = nullptr)
+    void save(const QString& name, QMenu* menu = nullptr, std::optional<QPoint> menuOrigin = std::nullopt)
     {
         EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{}) << name.toStdString();
         EXPECT_EQ(testing::textWidows(root()), std::vector<std::string>{}) << name.toStdString();
@@ -95,7 +96,8 @@ protected:
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;
         QString error;
-        const QImage picture = menu ? testing::withMenuOpen(*frame, *menu) : qt::Screenshot::capture(*frame);
+        const QImage picture
+            = menu ? testing::withMenuOpen(*frame, *menu, menuOrigin) : qt::Screenshot::capture(*frame);
         ASSERT_TRUE(qt::Screenshot::savePng(picture, path, &error)) << error.toStdString();
         EXPECT_FALSE(QImage(path).isNull());
     }
@@ -214,11 +216,13 @@ TEST_F(PreferencesScreenshotTest, TheLanguageAndDelayMenusOpenInEveryLanguage)
             auto* button = popUp(languages);
             ASSERT_TRUE(button);
             QMenu& menu = *button->menu();
-            menu.popup(button->mapToGlobal(QPoint(0, button->height())));
+            // Opened as a click opens it: over the button, the chosen entry on it.
+            const QPoint origin = testing::openMenuOver(*button, menu);
             processEvents();
             ASSERT_TRUE(menu.isVisible());
             EXPECT_EQ(menu.actions().size(), languages ? 10 : static_cast<qsizetype>(4));
-            save(QStringLiteral("%1-menu-%2.png").arg(QLatin1String(languages ? "language" : "delay"), code), &menu);
+            save(QStringLiteral("%1-menu-%2.png").arg(QLatin1String(languages ? "language" : "delay"), code), &menu,
+                origin);
             menu.hide();
         }
     }

@@ -139,7 +139,9 @@ TEST_F(PreferencesViewTest, TheWindowCannotBeMadeShorterThanItsContent)
 {
     open();
     EXPECT_EQ(window()->contentMinSize(), (platform::Size{680, 560}));
-    EXPECT_EQ(root().minimumSize(), QSize(680, 560));
+    // The view itself holds only the width: on a screen lower than 560 pt the window is shorter
+    // still, and the view follows it, its pages scrolling.
+    EXPECT_EQ(root().minimumSize(), QSize(680, 0));
 }
 
 } // namespace

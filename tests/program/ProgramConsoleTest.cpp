@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -182,6 +183,28 @@ TEST_F(ProgramConsole, AMenuHeavyApplicationInFrontFromTheStartNeverKeepsItsMenu
         program.err.find("collapse menus end=900 from=accessibility frontmost=com.example.mail"), std::string::npos)
         << "the log says how the menus' end was found:\n"
         << program.err;
+}
+
+TEST_F(ProgramConsole, OnASmallDisplayThePreferencesWindowOpensInsideTheVisibleFrame)
+{
+    // 1024 × 640 with a 24 pt menu bar and a 50 pt Dock: the visible frame is 0,50 1024×566.
+    HeadlessProgram program(home, false, TOVALIN_SMALL_DISPLAY);
+    program.send("wait 2");
+    program.send("reopen");
+    program.send("wait 0.5");
+    program.send("windows");
+    const std::string window = "\"Tovalin Pro · Preferences\" at ";
+    ASSERT_TRUE(program.readUntil([&] { return program.err.find(window) != std::string::npos; })) << program.err;
+    program.send("quit");
+    EXPECT_EQ(program.waitForExit(), 0) << program.err;
+    const size_t at = program.err.find(window) + window.size();
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(program.err.c_str() + at, "%d,%d %dx%d", &x, &y, &width, &height), 4) << program.err;
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 50);
+    EXPECT_LE(x + width, 1024);
+    EXPECT_LE(y + height, 50 + 566) << "the window runs under the menu bar";
+    EXPECT_EQ(width, 680);
 }
 
 TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleListsAndPresses)

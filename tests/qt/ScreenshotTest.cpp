@@ -202,9 +202,11 @@ TEST_P(ContextMenuScreenshots, TheMenuOffersTheRepairWithEveryEntryWhole)
     QImage shot;
     std::vector<std::string> titles;
     std::vector<std::string> cut;
+    std::vector<qt::DesktopCanvas::MenuText> entries;
     auto watch = desktop.menuTracker().menuOpened.connect([&](const platform::Menu& menu) {
         shot = canvas.captureScreen(screen);
         cut = testing::cutOffMenuEntries(canvas);
+        entries = canvas.openMenuTexts();
         for (const auto& item : menu.items())
             titles.push_back(item.title);
     });
@@ -212,6 +214,11 @@ TEST_P(ContextMenuScreenshots, TheMenuOffersTheRepairWithEveryEntryWhole)
     ASSERT_TRUE(desktop.rightClick("tovalin_toggle")) << desktop.menuBarText();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(cut, std::vector<std::string>{});
+    // Opaque: beside an entry's title the menu shows its own colour, nothing from behind it.
+    for (const auto& entry : entries) {
+        const QColor seen = shot.pixelColor(entry.room.left() - 3, entry.room.center().y());
+        EXPECT_EQ(seen, QColor(250, 250, 250)) << entry.text.toStdString() << " " << seen.name().toStdString();
+    }
     const auto offers
         = [&](const char* key) { return std::find(titles.begin(), titles.end(), strings.tr(key)) != titles.end(); };
     EXPECT_TRUE(offers("menu_repair_order"));

@@ -85,19 +85,24 @@ struct PlacementCase {
     std::string name;
     std::vector<sim::ScreenSetup> screens;
     int arrowScreen;
-    Point expected;
+    Rect expected;
 };
 
 TEST_F(PreferencesWindowTest, CentresOnTheArrowsScreenAndKeepsInsideItsVisibleFrame)
 {
-    // The window's frame is 680 × 668: its content and a 28 pt title bar.
+    // The window's frame is 680 × 668: its content and a 28 pt title bar. One window serves every
+    // case in turn, as it does a person who moves between displays.
     const auto laptop = screen("Laptop", Rect(0, 0, 1512, 982), 37, 76);
     const std::vector<PlacementCase> cases = {
-        {"centred on a laptop with a Dock", {laptop}, 0, {416, 176.5}},
-        {"too short: top at the margin, centred across", {screen("Small", Rect(0, 0, 800, 600), 24)}, 0, {60, -100}},
-        {"too small both ways: left and top margins", {screen("Tiny", Rect(0, 0, 640, 480), 24)}, 0, {8, -220}},
+        {"centred on a laptop with a Dock", {laptop}, 0, Rect(416, 176.5, 680, 668)},
         {"on the second screen when the arrow is there", {laptop, screen("External", Rect(1512, 0, 1920, 1080), 24)}, 1,
-            {2132, 194}},
+            Rect(2132, 194, 680, 668)},
+        {"too short: as high as the margins let it be, centred across", {screen("Small", Rect(0, 0, 800, 600), 24)}, 0,
+            Rect(60, 8, 680, 560)},
+        {"a 1024 × 640 display with a 50 pt Dock", {screen("Display", Rect(0, 0, 1024, 640), 24, 50)}, 0,
+            Rect(172, 58, 680, 550)},
+        {"too small both ways: as large as the margins let it be", {screen("Tiny", Rect(0, 0, 640, 480), 24)}, 0,
+            Rect(8, 8, 624, 440)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +110,7 @@ TEST_F(PreferencesWindowTest, CentresOnTheArrowsScreenAndKeepsInsideItsVisibleFr
         desktop.setMenuBarScreen(c.arrowScreen);
         createArrow();
         controller().openPreferences();
-        EXPECT_EQ(StatusBarControllerTestSeam(controller()).preferencesWindow()->frame().origin, c.expected);
+        EXPECT_EQ(StatusBarControllerTestSeam(controller()).preferencesWindow()->frame(), c.expected);
     }
 }
 
