@@ -45,7 +45,8 @@ sim::Scenario trackedApps(int64_t count)
     bar.expandBar(false, true);
     bar.collapseBar(CollapseReason::explicitToggle);
     // A real program turns its run loop between two clicks: what the click queued for now
-    // runs (and is measured) instead of piling up in the queue.
+    // runs (and is measured) instead of piling up in the queue. The last call of the round:
+    // scripts/count-expand-instructions ends each round's count as it returns.
     loop.runUntilIdle();
 }
 
