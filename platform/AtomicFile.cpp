@@ -125,6 +125,15 @@ void writeFileAtomically(const fs::path& path, std::string_view contents)
     reach(AtomicWriteStep::renamed);
 }
 
+bool removeRedundantFile(const fs::path& path)
+{
+    if (injectedFailure(AtomicWriteCall::remove))
+        return false;
+    std::error_code ec;
+    fs::remove(path, ec);
+    return !ec;
+}
+
 std::vector<fs::path> removeAbandonedTemporaries(const fs::path& path)
 {
     // A writer that died while `path` led elsewhere, or was no link yet, left its temporary beside

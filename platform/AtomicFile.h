@@ -39,9 +39,14 @@ enum class AtomicWriteCall {
     write,
     fsync,
     rename,
+    /// Removing what a write has made redundant (`removeRedundantFile`).
+    remove,
 };
 /// The error a call is to fail with instead of running, 0 to run it.
 using AtomicWriteFault = int (*)(AtomicWriteCall call);
+/// Removes a file that a write has made redundant; false when it cannot.
+bool removeRedundantFile(const std::filesystem::path& path);
+
 /// Installs a process-wide stand-in for a failing disk (nullptr removes it) and returns the one it
 /// replaces; a test's way to show what each kind of failure leaves behind.
 AtomicWriteFault setAtomicWriteFault(AtomicWriteFault fault);

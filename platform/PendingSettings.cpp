@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace tovalin::platform {
@@ -17,8 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kPendingMark = ".pending-";
+constexpr std::string_view kSignalSuffix = ".pending";
 constexpr std::string_view kValuesKey = "values";
 constexpr std::string_view kRemovedKey = "removed";
+/// The changed keys as the file held them when the change was kept; a key it did not hold is
+/// not there. Runs before this one kept no such entry.
+constexpr std::string_view kWasKey = "was";
 /// The time in a name has a fixed width, so names sort as the times do.
 constexpr size_t kTimeDigits = 20;
 
@@ -36,54 +43,155 @@ bool isPendingName(std::string_view suffix)
         && suffix.size() - dash - 1 <= 9;
 }
 
-/// The changes a file keeps, or why it holds none this reader can read.
-std::optional<PropertyValue::Dictionary> readChanges(
-    const SettingsFileRead& read, std::vector<std::string>& removed, std::string& whyNot)
+/// What follows the mark in a kept change's name: what the settings file names it by.
+std::string pendingName(const fs::path& pending)
 {
-    auto root = decodePlist(read.bytes, &whyNot);
+    const std::string name = pending.filename().string();
+    const size_t at = name.rfind(kPendingMark);
+    return at == std::string::npos ? name : name.substr(at + kPendingMark.size());
+}
+
+/// When a change was kept, in nanoseconds since 1970, from its name.
+int64_t keptAt(std::string_view name)
+{
+    int64_t time = 0;
+    for (const char digit : name.substr(0, kTimeDigits))
+        time = time > (INT64_MAX - 9) / 10 ? INT64_MAX : time * 10 + (digit - '0');
+    return time;
+}
+
+/// The changes one kept file holds, as read.
+struct KeptChanges {
+    PropertyValue::Dictionary values;
+    std::vector<std::string> removed;
+    std::optional<PropertyValue::Dictionary> was;
+};
+
+/// The changes a file keeps, or why it holds none this reader can read.
+std::optional<KeptChanges> readChanges(const SettingsFileRead& read, PlistLeftOut& leftOut, std::string& whyNot)
+{
+    auto root = decodePlist(read.bytes, &whyNot, &leftOut, {}, kValuesKey);
     if (!root)
         return std::nullopt;
     const auto values = root->find(kValuesKey);
     const auto gone = root->find(kRemovedKey);
-    const auto* set = values == root->end() ? nullptr : values->second.getIf<PropertyValue::Dictionary>();
+    const auto was = root->find(kWasKey);
+    auto* set = values == root->end() ? nullptr : values->second.getIf<PropertyValue::Dictionary>();
     const auto* names = gone == root->end() ? nullptr : gone->second.getIf<PropertyValue::Array>();
     if (!set || !names) {
         whyNot = "it holds no changed values and removed keys";
         return std::nullopt;
     }
+    KeptChanges changes{std::move(*set), {}, std::nullopt};
     for (const auto& name : *names) {
-        const auto* key = name.getIf<std::string>();
-        if (!key) {
-            whyNot = "a removed key is no text";
-            return std::nullopt;
-        }
-        removed.push_back(*key);
+        if (const auto* key = name.getIf<std::string>())
+            changes.removed.push_back(*key);
+        else
+            leftOut.add(std::string(kRemovedKey), "a removed key that is no text");
     }
-    return *set;
+    if (was != root->end()) {
+        if (auto* earlier = was->second.getIf<PropertyValue::Dictionary>())
+            changes.was = std::move(*earlier);
+    }
+    return changes;
+}
+
+/// What a name that is no regular file is, for a line.
+std::optional<std::string> notAFile(const fs::file_status& status)
+{
+    switch (status.type()) {
+    case fs::file_type::regular:
+    case fs::file_type::not_found:
+        return std::nullopt;
+    case fs::file_type::symlink:
+        return "a symbolic link";
+    case fs::file_type::directory:
+        return "a directory";
+    case fs::file_type::fifo:
+        return "a named pipe";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
+    }
+}
+
+std::optional<PropertyValue> valueIn(const PropertyValue::Dictionary& values, const std::string& key)
+{
+    const auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<PropertyValue>(it->second);
+}
+
+/// Moves what stands under a kept change's name aside, with a line; false when it cannot.
+bool setAside(const fs::path& pending, const std::string& whyNot, std::vector<std::string>& reports)
+{
+    SetAside aside = setSettingsFileAside(pending, pending, whyNot, "; the changes it kept are not taken in");
+    if (aside.moved)
+        reports.push_back(std::move(aside.report));
+    else
+        reports.push_back("kept changes " + pending.string() + " are unreadable (" + whyNot
+            + ") and could not be moved aside; they are not taken in, and looked at again with each write");
+    return aside.moved;
 }
 
 } // namespace
 
+fs::path pendingSettingsSignal(const fs::path& file)
+{
+    fs::path signal = file;
+    signal += std::string(kSignalSuffix);
+    return signal;
+}
+
+bool pendingSettingsSignalled(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(pendingSettingsSignal(file), ec));
+}
+
 fs::path keepPendingSettings(
     const fs::path& file, const PropertyValue::Dictionary& values, const std::set<std::string, std::less<>>& changed)
 {
+    // As the file holds the keys now: a later write that changes one of them wins over this.
+    std::optional<PropertyValue::Dictionary> inFile;
+    if (const SettingsFileRead read = readSettingsFile(followLinks(file)); read.error == 0 && read.notRegular.empty())
+        inFile = decodePlist(read.bytes);
+    else if (read.error == ENOENT)
+        inFile.emplace();
     PropertyValue::Dictionary set;
     PropertyValue::Array removed;
+    PropertyValue::Dictionary was;
     for (const auto& key : changed) {
         if (const auto it = values.find(key); it != values.end())
             set.emplace(key, it->second);
         else
             removed.emplace_back(key);
+        if (inFile)
+            if (auto held = valueIn(*inFile, key))
+                was.emplace(key, std::move(*held));
     }
+    PropertyValue::Dictionary record{
+        {std::string(kValuesKey), std::move(set)}, {std::string(kRemovedKey), std::move(removed)}};
+    if (inFile)
+        record.emplace(std::string(kWasKey), std::move(was));
     const auto now
         = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
     char time[kTimeDigits + 1];
     std::snprintf(time, sizeof time, "%020lld", static_cast<long long>(std::max<int64_t>(0, now.count())));
     fs::path pending = file;
     pending += std::string(kPendingMark) + time + "-" + std::to_string(::getpid());
-    writeFileAtomically(pending,
-        encodePlist({{std::string(kValuesKey), std::move(set)}, {std::string(kRemovedKey), std::move(removed)}}));
+    writeFileAtomically(pending, encodePlist(record));
+    // After the change is in place, so a write that removes the signal before it looks finds it.
+    signalPendingSettings(file);
     return pending;
+}
+
+void signalPendingSettings(const fs::path& file)
+{
+    // Without the signal a start still finds the changes kept.
+    const int fd = ::open(pendingSettingsSignal(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 /// The names beside `file` that start with its name and the pending mark, and what follows the mark.
@@ -111,6 +219,31 @@ std::vector<fs::path> pendingSettingsFiles(const fs::path& file)
     return found;
 }
 
+std::set<std::string, std::less<>> takePendingTakenInOut(PropertyValue::Dictionary& root)
+{
+    std::set<std::string, std::less<>> names;
+    const auto it = root.find(kPendingTakenInKey);
+    if (it == root.end())
+        return names;
+    if (const auto* list = it->second.getIf<PropertyValue::Array>())
+        for (const auto& name : *list)
+            if (const auto* text = name.getIf<std::string>())
+                names.insert(*text);
+    root.erase(it);
+    return names;
+}
+
+PropertyValue::Dictionary withPendingTakenIn(PropertyValue::Dictionary values, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return values;
+    PropertyValue::Array list;
+    for (const auto& name : names)
+        list.emplace_back(name);
+    values.insert_or_assign(std::string(kPendingTakenInKey), std::move(list));
+    return values;
+}
+
 std::vector<fs::path> removeAbandonedPendingTemporaries(const fs::path& file)
 {
     std::vector<fs::path> removed;
@@ -126,43 +259,92 @@ std::vector<fs::path> removeAbandonedPendingTemporaries(const fs::path& file)
     return removed;
 }
 
-std::vector<fs::path> applyPendingSettings(
-    const std::vector<fs::path>& files, PropertyValue::Dictionary& values, std::vector<std::string>& reports)
+PendingApplied applyPendingSettings(const std::vector<fs::path>& files, const PendingBase& base,
+    PropertyValue::Dictionary& values, const KeyTakesValue& takesValue, std::vector<std::string>& reports)
 {
-    std::vector<fs::path> applied;
+    PendingApplied result;
+    size_t looked = 0;
     for (const auto& pending : files) {
-        std::error_code ec;
-        // Only a file this program wrote: a link or anything else under the name is left alone.
-        if (!fs::is_regular_file(fs::symlink_status(pending, ec)))
-            continue;
-        const SettingsFileRead read = readSettingsFile(pending);
-        if (read.error == ENOENT)
-            continue;
-        if (read.error != 0 || !read.notRegular.empty())
-            continue;
-        std::vector<std::string> removed;
-        std::string whyNot;
-        auto set = readChanges(read, removed, whyNot);
-        if (!set) {
-            reports.push_back(
-                setSettingsFileAside(pending, pending, whyNot, "; the changes it kept are not taken in").report);
+        const std::string name = pendingName(pending);
+        if (base.takenIn.contains(name)) {
+            // The file holds it: it goes, and is named again only while it cannot.
+            if (!removeRedundantFile(pending)) {
+                result.names.push_back(name);
+                result.leftBehind = true;
+            }
             continue;
         }
-        for (auto& [key, value] : *set)
-            values.insert_or_assign(key, std::move(value));
-        for (const auto& key : removed)
-            values.erase(key);
-        applied.push_back(pending);
+        if (looked == kMostPendingTakenIn) {
+            reports.push_back(std::to_string(files.size()) + " changes are kept beside "
+                + pending.parent_path().string() + "; the oldest " + std::to_string(kMostPendingTakenIn)
+                + " are taken in now, the others with the next writes");
+            result.pastBound = true;
+            break;
+        }
+        ++looked;
+        std::error_code ec;
+        // Only a file a run of this program wrote is read; anything else under the name is set
+        // aside, so it is neither followed nor met again at every write.
+        if (const auto kind = notAFile(fs::symlink_status(pending, ec))) {
+            result.leftBehind |= !setAside(pending, "it is " + *kind, reports);
+            continue;
+        }
+        const SettingsFileRead read = readSettingsFile(pending);
+        if (read.error == ENOENT)
+            continue; // taken in by another process meanwhile
+        PlistLeftOut leftOut;
+        std::string whyNot;
+        auto changes = read.error != 0 ? std::nullopt : readChanges(read, leftOut, whyNot);
+        if (read.error != 0)
+            whyNot = std::strerror(read.error);
+        if (!changes) {
+            result.leftBehind |= !setAside(pending, whyNot, reports);
+            continue;
+        }
+        // A write of the file after this change was kept, which did not take it in, changed what it
+        // found different from what the change was kept over: that change is the later one.
+        const bool writtenSince = base.values && !base.writtenByThisWrite && base.modifiedNanoseconds > keptAt(name);
+        std::vector<std::string> gaveWay;
+        const auto laterInFile = [&](const std::string& key) {
+            if (!writtenSince)
+                return false;
+            const bool later = !changes->was || valueIn(*changes->was, key) != valueIn(*base.values, key);
+            if (later)
+                gaveWay.push_back(key);
+            return later;
+        };
+        for (auto& [key, value] : changes->values) {
+            if (takesValue && !takesValue(key, value))
+                leftOut.add(key, "of type " + std::string(kindName(value)) + ", not the kind the program keeps there");
+            else if (!laterInFile(key))
+                values.insert_or_assign(key, std::move(value));
+        }
+        for (const auto& key : changes->removed)
+            if (!laterInFile(key))
+                values.erase(key);
+        if (leftOut.count > 0)
+            reports.push_back(
+                "kept changes " + pending.string() + ": " + leftOut.describe() + "; the rest is taken in");
+        if (!gaveWay.empty()) {
+            std::string keys;
+            for (const auto& key : gaveWay)
+                keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+            reports.push_back("kept changes " + pending.string()
+                + " are older than the last write of the settings, which changed " + keys
+                + " after them; the file's values of those stand");
+        }
+        result.names.push_back(name);
+        result.toRemove.push_back(pending);
     }
-    return applied;
+    return result;
 }
 
-void removePendingSettings(const std::vector<fs::path>& files)
+bool removePendingSettings(const std::vector<fs::path>& files)
 {
-    for (const auto& pending : files) {
-        std::error_code ignored;
-        fs::remove(pending, ignored);
-    }
+    bool all = true;
+    for (const auto& pending : files)
+        all &= removeRedundantFile(pending);
+    return all;
 }
 
 } // namespace tovalin::platform

@@ -528,8 +528,8 @@ std::string PlistLeftOut::describe() const
     return text;
 }
 
-std::optional<PropertyValue::Dictionary> decodePlist(
-    std::string_view bytes, std::string* whyNot, PlistLeftOut* leftOut, const OwnsKey& ownsKey)
+std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot, PlistLeftOut* leftOut,
+    const OwnsKey& ownsKey, std::string_view weighWithin)
 {
     auto refuse = [whyNot](std::string reason) -> std::optional<PropertyValue::Dictionary> {
         if (whyNot)
@@ -548,7 +548,7 @@ std::optional<PropertyValue::Dictionary> decodePlist(
     const std::optional<std::string> readable = bytes.starts_with(bplist::kMagic)
         ? withNulTextsStandingIn(bytes)
         : withoutHeavyXmlEntries(
-            bytes, XmlWeighing{kKeptSettingsBounds.mostReferences, kMostXmlReferences, ownsKey}, left);
+            bytes, XmlWeighing{kKeptSettingsBounds.mostReferences, kMostXmlReferences, ownsKey, weighWithin}, left);
     const std::string_view toRead = readable ? std::string_view(*readable) : bytes;
     plist_t raw = nullptr;
     plist_from_memory(toRead.data(), static_cast<uint32_t>(toRead.size()), &raw);

@@ -59,11 +59,12 @@ struct PlistLeftOut {
 /// left out, with the entry it stood in, and the rest is read. An XML file is weighed before
 /// the library builds a value: an entry the writer could never write back is left out, and so
 /// are entries past a few times what it could, keys the program does not use first (`ownsKey`,
-/// as `keptSettingsOf` orders them), the heaviest first. `leftOut` tells what went. Absent when
+/// as `keptSettingsOf` orders them), the heaviest first; those of the dictionary under the root
+/// key `weighWithin` in place of the root's, when given. `leftOut` tells what went. Absent when
 /// the bytes are not a property list, its root is not a dictionary, or it nests too deep;
 /// `whyNot` then says which.
 std::optional<PropertyValue::Dictionary> decodePlist(std::string_view bytes, std::string* whyNot = nullptr,
-    PlistLeftOut* leftOut = nullptr, const OwnsKey& ownsKey = {});
+    PlistLeftOut* leftOut = nullptr, const OwnsKey& ownsKey = {}, std::string_view weighWithin = {});
 /// Why a value under `key` could not be stored and read back unchanged (a text holding U+0000 or
 /// bytes that are not UTF-8, a date outside what the format holds, a real that is not a number,
 /// nesting deeper than the files allow) or is not stored at all (a key or a text longer than

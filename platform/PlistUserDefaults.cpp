@@ -49,8 +49,10 @@ PlistUserDefaults::PlistUserDefaults(
     , m_queue(writeQueue)
     , m_options(std::move(options))
 {
-    load();
-    takeInPendingSettings();
+    std::set<std::string, std::less<>> takenIn;
+    int64_t modified = 0;
+    load(takenIn, modified);
+    takeInPendingSettings(std::move(takenIn), modified);
     if (m_queue)
         m_writer = std::make_unique<WorkerQueue>("tovalin.settings-writer", writerActivity);
 }
@@ -65,7 +67,7 @@ PlistUserDefaults::~PlistUserDefaults()
     m_writer.reset();
 }
 
-void PlistUserDefaults::load()
+void PlistUserDefaults::load(std::set<std::string, std::less<>>& takenIn, int64_t& modified)
 {
     for (const auto& leftover : removeAbandonedTemporaries(m_file))
         m_report("removed " + leftover.string() + ", left by a write that never finished");
@@ -87,6 +89,8 @@ void PlistUserDefaults::load()
         if (leftOut.count > 0)
             m_report("defaults file " + m_file.string() + ": " + leftOut.describe() + "; the rest is read");
         m_seen = read.identity;
+        takenIn = takePendingTakenInOut(*root);
+        modified = read.identity.modifiedNanoseconds;
         replaceAll(keptOf(std::move(*root)));
         return;
     }
@@ -95,23 +99,34 @@ void PlistUserDefaults::load()
     m_writable = aside.moved;
 }
 
-void PlistUserDefaults::takeInPendingSettings()
+void PlistUserDefaults::takeInPendingSettings(std::set<std::string, std::less<>> takenIn, int64_t modified)
 {
     for (const auto& leftover : removeAbandonedPendingTemporaries(m_file))
         m_report("removed " + leftover.string() + ", left by a write that never finished");
     if (!m_writable)
         return;
-    PropertyValue::Dictionary values = snapshot();
-    std::vector<std::string> reports;
-    const auto taken = applyPendingSettings(pendingSettingsFiles(m_file), values, reports);
-    for (const auto& report : reports)
-        m_report(report);
-    if (taken.empty())
+    // A start looks whether or not the signal is there: runs before it kept changes without one.
+    const auto files = pendingSettingsFiles(m_file);
+    if (files.empty())
         return;
+    const PropertyValue::Dictionary inFile = snapshot();
+    PropertyValue::Dictionary values = inFile;
+    std::vector<std::string> reports;
+    applyPendingSettings(files, PendingBase{modified != 0 ? &inFile : nullptr, std::move(takenIn), modified, false},
+        values, m_options.takesValue, reports);
+    reportOfPending(reports);
     replaceAll(keptOf(std::move(values)));
     // Written at the first chance: that write takes them into the file under the lock and removes
     // them.
+    signalPendingSettings(m_file);
     m_dirty = true;
+}
+
+void PlistUserDefaults::reportOfPending(const std::vector<std::string>& reports)
+{
+    for (const auto& report : reports)
+        if (m_saidOfPending.insert(report).second)
+            m_report(report);
 }
 
 PropertyValue::Dictionary PlistUserDefaults::keptOf(PropertyValue::Dictionary root)
@@ -215,8 +230,8 @@ SettingsWriteRequest PlistUserDefaults::takeRequest()
     m_dirty = false;
     m_changedInWrite = std::move(m_changedHere);
     m_changedHere.clear();
-    return SettingsWriteRequest{
-        snapshot(), m_changedInWrite, m_seen, m_options.ownsKey, m_options.longestLockWaitSeconds, &m_lockWaitLimit};
+    return SettingsWriteRequest{snapshot(), m_changedInWrite, m_seen, m_options.ownsKey, m_options.takesValue,
+        m_options.longestLockWaitSeconds, &m_lockWaitLimit};
 }
 
 void PlistUserDefaults::runWrite(SettingsWriteRequest request)
@@ -293,6 +308,7 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
     m_writing = false;
     for (const auto& report : outcome.reports)
         m_report(report);
+    reportOfPending(outcome.pendingReports);
     if (!outcome.writable)
         m_writable = false;
     if (outcome.fromFile) {
@@ -322,6 +338,9 @@ void PlistUserDefaults::finishWrite(SettingsWriteOutcome outcome)
     m_lastFailureLock = false;
     m_changedInWrite.clear();
     m_lastFailure.clear();
+    // The next write takes in more of them.
+    if (outcome.morePending)
+        m_dirty = true;
     if (m_failedWrites > 0) {
         m_report("defaults saved after " + std::to_string(m_failedWrites)
             + (m_failedWrites == 1 ? " failed write" : " failed writes"));
@@ -366,8 +385,9 @@ bool PlistUserDefaults::saveBeforeExit()
         std::lock_guard lock(m_mutex);
         m_exiting = true;
         // Changes another run kept beside the file are taken in by this last write too, even when
-        // this run has none of its own; should it fail, nothing of this run's is lost.
-        if (!m_dirty && m_writable && !pendingSettingsFiles(m_file).empty())
+        // this run has none of its own; should it fail, nothing of this run's is lost. A write
+        // under way holds this run's changes, though the store has none waiting.
+        if (!m_dirty && !m_writing && m_writable && pendingSettingsSignalled(m_file))
             m_dirty = onlyTakingIn = true;
     }
     m_lockWaitLimit.endWaitsWithin(m_options.longestLockWaitAtExitSeconds);

@@ -28,6 +28,9 @@ struct SettingsStoreOptions {
     double longestLockWaitSeconds = FolderLock::kLongestWaitSeconds;
     /// How long the terminate path's writes wait for it, the one under way included.
     double longestLockWaitAtExitSeconds = 1;
+    /// The kind of value each of the program's keys takes: a change kept beside the file that
+    /// holds another is left out.
+    KeyTakesValue takesValue = {};
 };
 
 /// User defaults persisted as a property list. Loading writes nothing; every write replaces the
@@ -102,15 +105,20 @@ public:
     static std::filesystem::path defaultLocation(const std::string& bundleIdentifier);
 
 private:
-    void load();
-    /// Takes in the changes another run kept beside the file; the first write puts them in it.
-    void takeInPendingSettings();
+    /// Reads the file; `takenIn` and `modified` tell which changes kept beside it the file has
+    /// taken in, and when it was written.
+    void load(std::set<std::string, std::less<>>& takenIn, int64_t& modified);
+    /// Takes in the changes another run kept beside the file, but those it has taken in; the
+    /// first write puts them in it.
+    void takeInPendingSettings(std::set<std::string, std::less<>> takenIn, int64_t modified);
     /// At exit, when another process holds the folder's lock: keeps the changes beside the file.
     /// False when they could not be kept. Called with `m_mutex` held.
     bool keepChangesBeside();
     /// What the store keeps of a file's values: each as `set` would store it, and within the
     /// writer's bounds.
     PropertyValue::Dictionary keptOf(PropertyValue::Dictionary root);
+    /// Reports what a reading of the changes kept beside the file found, each line once a run.
+    void reportOfPending(const std::vector<std::string>& reports);
     void didChange(std::string_view key) override;
     void scheduleWrite();
     /// On the main queue: hands the pending changes to the writer thread, unless a write is
@@ -163,6 +171,8 @@ private:
     std::set<std::string, std::less<>> m_changedInWrite;
     /// The file as this store last read or wrote it; another file there was written by another process.
     FileIdentity m_seen;
+    /// What was reported of the changes kept beside the file.
+    std::set<std::string, std::less<>> m_saidOfPending;
     /// Keys whose values a write took from another process's file, until their observers are told.
     std::vector<std::string> m_changedThere;
     /// A write is under way, from its start until its outcome is taken in.

@@ -19,16 +19,21 @@ namespace {
 constexpr int kMostRounds = 3;
 
 /// Takes into `values` what another process wrote since `outcome.seen`, and the changes kept
-/// beside the file (`pendingTaken` names their files), but for the keys changed here. False when
-/// the file is unreadable and stays where it is.
+/// beside the file when their signal is there (`signalled`; `pending` tells what became of
+/// them), but for the keys changed here. `afterOwnRound`: this write replaced the file in its
+/// last round. False when the file is unreadable and stays where it is.
 bool takeChangesFromTheFile(const fs::path& file, SettingsWriteRequest& request, SettingsWriteOutcome& outcome,
-    std::vector<fs::path>& pendingTaken)
+    bool afterOwnRound, PendingApplied& pending, bool& signalled)
 {
     const fs::path target = followLinks(file);
     const auto now = identityAt(target);
+    signalled = pendingSettingsSignalled(file);
     std::optional<PropertyValue::Dictionary> root;
-    // Gone, or as this store left it: nothing to read. A file that was deleted is written anew.
-    if (now && *now != outcome.seen) {
+    std::set<std::string, std::less<>> takenIn;
+    // Gone, or as this store left it: nothing to read, unless kept changes are to be weighed
+    // against it. A file that was deleted is written anew.
+    const bool changedThere = now && *now != outcome.seen;
+    if (changedThere || (now && signalled)) {
         const SettingsFileRead read = readSettingsFile(target);
         if (read.error != 0 || !read.notRegular.empty())
             return true; // the write that follows says what is wrong with the path
@@ -41,52 +46,88 @@ bool takeChangesFromTheFile(const fs::path& file, SettingsWriteRequest& request,
             if (!aside.moved)
                 return false;
         } else {
-            if (leftOut.count > 0)
+            if (leftOut.count > 0 && changedThere)
                 outcome.reports.push_back(
                     "defaults file " + file.string() + ": " + leftOut.describe() + "; the rest is read");
             outcome.seen = read.identity;
+            takenIn = takePendingTakenInOut(*root);
         }
     }
-    const auto pending = pendingSettingsFiles(file);
-    if (!root && pending.empty())
+    if (!root && !signalled)
         return true;
     // Without another process's file, the file holds what this store last read or wrote.
-    PropertyValue::Dictionary inFile = root ? std::move(*root) : request.values;
-    pendingTaken = applyPendingSettings(pending, inFile, outcome.reports);
+    PropertyValue::Dictionary inFile = root ? *root : request.values;
+    if (signalled) {
+        // Removed before the look, so a change kept after it signals again.
+        std::error_code ignored;
+        fs::remove(pendingSettingsSignal(file), ignored);
+        const PendingBase base{
+            root ? &*root : nullptr, std::move(takenIn), now ? now->modifiedNanoseconds : 0, afterOwnRound};
+        pending = applyPendingSettings(
+            pendingSettingsFiles(file), base, inFile, request.takesValue, outcome.pendingReports);
+    }
     inFile = keptSettingsOf(std::move(inFile), request.ownsKey).values;
     request.values = mergedSettings(request.values, inFile, request.changedHere);
     outcome.fromFile = std::move(inFile);
     return true;
 }
 
-/// One read, merge and replace, under the lock.
-void writeRound(const fs::path& file, SettingsWriteRequest& request, SettingsWriteOutcome& outcome)
+/// Replaces the file once more without naming the kept changes it took in, now they are gone;
+/// should that fail, the names stand until the next write, naming nothing beside the file.
+void forgetPendingTakenIn(const fs::path& file, const PropertyValue::Dictionary& values, SettingsWriteOutcome& outcome)
+{
+    try {
+        writeFileAtomically(file, encodePlist(values));
+        outcome.seen = identityAt(followLinks(file)).value_or(FileIdentity{});
+    } catch (const fs::filesystem_error&) {
+    }
+}
+
+/// One read, merge and replace, under the lock. True when changes were kept beside the file
+/// while it ran.
+bool writeRound(const fs::path& file, SettingsWriteRequest& request, SettingsWriteOutcome& outcome, bool afterOwnRound)
 {
     outcome.written = false;
-    std::vector<fs::path> pendingTaken;
-    if (!takeChangesFromTheFile(file, request, outcome, pendingTaken)) {
+    PendingApplied pending;
+    bool signalled = false;
+    // What is left beside the file waits for the next look.
+    const auto leaveSignal = [&] {
+        if (signalled)
+            signalPendingSettings(file);
+    };
+    if (!takeChangesFromTheFile(file, request, outcome, afterOwnRound, pending, signalled)) {
         outcome.writable = false;
-        return;
+        leaveSignal();
+        return false;
     }
-    const std::string bytes = encodePlist(request.values);
+    const std::string bytes = encodePlist(withPendingTakenIn(request.values, pending.names));
     if (auto fault = plistFileFault(bytes)) {
         // Written, it would be set aside at the next start: the old file stays, and only a
         // change that makes the values smaller can be saved.
         outcome.failure = "the file would be refused on reading (" + *fault + ")";
-        return;
+        leaveSignal();
+        return false;
     }
     try {
         writeFileAtomically(file, bytes);
     } catch (const fs::filesystem_error& error) {
         outcome.failure = error.what();
         outcome.worthRetrying = true;
-        return;
+        leaveSignal();
+        return false;
     }
     outcome.written = true;
     outcome.seen = identityAt(followLinks(file)).value_or(FileIdentity{});
-    // The file holds them now. Oldest first, so a crash in between leaves only later changes to be
-    // taken in again.
-    removePendingSettings(pendingTaken);
+    const bool keptMeanwhile = pendingSettingsSignalled(file);
+    // The file holds them now, and names them until they are gone: should a removal fail, or the
+    // process end first, no one applies them again.
+    const bool allRemoved = removePendingSettings(pending.toRemove) && !pending.leftBehind;
+    if (!allRemoved || pending.pastBound)
+        leaveSignal();
+    outcome.morePending = pending.pastBound;
+    if (allRemoved && !pending.names.empty())
+        forgetPendingTakenIn(file, request.values, outcome);
+    return keptMeanwhile;
 }
 
 } // namespace
@@ -104,8 +145,7 @@ SettingsWriteOutcome writeSettings(const fs::path& file, SettingsWriteRequest re
         return outcome;
     }
     for (int round = 0; round < kMostRounds; ++round) {
-        writeRound(file, request, outcome);
-        if (!outcome.written || pendingSettingsFiles(file).empty())
+        if (!writeRound(file, request, outcome, round > 0) || !outcome.written)
             break;
     }
     return outcome;

@@ -80,6 +80,8 @@ bool opensContainer(const Tag& tag)
 struct Entry {
     size_t begin = 0;
     size_t end = 0;
+    /// Where its value starts.
+    size_t valueBegin = 0;
     std::string_view key;
     uint64_t below = 0;
     /// Arrays and dictionaries on the longest path down, the entry's value counting as one.
@@ -111,6 +113,7 @@ std::optional<std::vector<Entry>> rootEntries(std::string_view text)
             if (entryDepth != 0 && depth == entryDepth) {
                 if (inKey) {
                     entries.back().key = text.substr(keyTextStart, at - keyTextStart);
+                    entries.back().valueBegin = tag->end;
                     inKey = false;
                 } else {
                     entries.back().end = tag->end;
@@ -130,7 +133,7 @@ std::optional<std::vector<Entry>> rootEntries(std::string_view text)
             if (tag->name == "key") {
                 if (!valueDone)
                     return std::nullopt;
-                entries.push_back(Entry{at, tag->end, {}, 0, 0});
+                entries.push_back(Entry{at, tag->end, tag->end, {}, 0, 0});
                 inKey = tag->kind == Tag::Kind::opening;
                 keyTextStart = tag->end;
                 valueDone = false;
@@ -162,9 +165,25 @@ std::optional<std::vector<Entry>> rootEntries(std::string_view text)
 std::optional<std::string> withoutHeavyXmlEntries(
     std::string_view bytes, const XmlWeighing& weighing, PlistLeftOut& leftOut)
 {
-    const auto entries = rootEntries(bytes);
+    auto entries = rootEntries(bytes);
     if (!entries)
         return std::nullopt;
+    if (!weighing.within.empty()) {
+        // The entries of the dictionary under that key are weighed in place of the root's.
+        const auto holder = std::find_if(
+            entries->begin(), entries->end(), [&](const Entry& entry) { return entry.key == weighing.within; });
+        if (holder == entries->end())
+            return std::nullopt;
+        const size_t offset = holder->valueBegin;
+        entries = rootEntries(bytes.substr(offset, holder->end - offset));
+        if (!entries)
+            return std::nullopt;
+        for (Entry& entry : *entries) {
+            entry.begin += offset;
+            entry.end += offset;
+            entry.valueBegin += offset;
+        }
+    }
     // A value nested too deep is the decoder's to refuse, with the file.
     const auto mayGo
         = [](const Entry& entry) { return entry.nesting + 1 <= static_cast<size_t>(kDeepestPlistNesting); };

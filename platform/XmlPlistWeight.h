@@ -18,6 +18,8 @@ struct XmlWeighing {
     uint64_t mostInAll;
     /// Which keys go last when entries must go to keep within `mostInAll`.
     OwnsKey ownsKey;
+    /// When given, the root key whose dictionary's entries are weighed in place of the root's.
+    std::string_view within = {};
 };
 
 /// A copy of an XML property list without the entries of its root dictionary past `weighing`,

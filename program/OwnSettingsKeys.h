@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyValue.h"
+
 #include <string_view>
 
 namespace tovalin {
@@ -8,5 +10,9 @@ namespace tovalin {
 /// declared in `SettingsKeys` (the preferred positions of its status items included). A settings file may hold other
 /// programs' keys too; when the file is past what the writer may write back, those go before any of these.
 bool isOwnSettingsKey(std::string_view key);
+
+/// Whether `value` is of the kind declared for `key` in `SettingsKeys`; any value is, under a key
+/// with no declared kind.
+bool takesOwnSettingsValue(std::string_view key, const platform::PropertyValue& value);
 
 } // namespace tovalin

@@ -171,7 +171,8 @@ int main(int argc, char** argv)
         = platform::PlistUserDefaults::defaultLocation(std::string(DistributionPolicy::directBundleID));
     platform::PlistUserDefaults defaults(
         settingsFile, [&log](const std::string& message) { log.processLog("Tovalin: " + message); }, &mainQueue,
-        nullptr, platform::PlistUserDefaults::Options{isOwnSettingsKey});
+        nullptr,
+        platform::PlistUserDefaults::Options{.ownsKey = isOwnSettingsKey, .takesValue = takesOwnSettingsValue});
     // Start-up stores its first values after the first apply, so the bar is not kept waiting on
     // the disk.
     defaults.holdWrites();

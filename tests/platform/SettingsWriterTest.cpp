@@ -21,6 +21,7 @@
 #include <mutex>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -427,6 +428,153 @@ TEST_F(SettingsWriter, ChangesKeptBesideTheFileByTwoRunsAreTakenInOldestFirst)
         EXPECT_NE(reports[0].find("is unreadable"), std::string::npos) << reports[0];
         EXPECT_TRUE(fs::exists(unreadable.string() + ".unreadable-1"));
         fs::remove(unreadable.string() + ".unreadable-1");
+    }
+}
+
+// A run quits while its own write waits for the lock another process holds, and another run's
+// change is already kept beside the file: its change is kept beside too, and once the lock is
+// free both reach the file, once each.
+TEST_F(SettingsWriter, AQuitWhoseWriteWaitsForTheLockKeepsItsChangeBesideAnotherRunsKeptChange)
+{
+    setAtomicWriteProbe(nullptr);
+    std::ofstream(file, std::ios::binary) << encodePlist({{"delay", 2.0}, {"language", "en"}});
+    {
+        tovalin::testing::OtherProcessLock otherProcess(dir);
+        keepPendingSettings(file, {{"delay", 5.0}}, {"delay"});
+        HandTurnedQueue queue;
+        // The write waits for the lock until the quit cuts the wait short.
+        auto quitting = open(queue, PlistUserDefaults::Options{{}, FolderLock::kLongestWaitSeconds, 0});
+        quitting.set("language", "ja");
+        queue.runPosted();
+        EXPECT_TRUE(quitting.saveBeforeExit());
+        EXPECT_EQ(pendingSettingsFiles(file).size(), 2u) << "the run's change is kept beside the file";
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                      [](const std::string& r) { return r.find("they are lost") != std::string::npos; }),
+            0);
+    }
+    PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
+    next.flush();
+    EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"delay", 5.0}, {"language", "ja"}}));
+    EXPECT_TRUE(pendingSettingsFiles(file).empty());
+    EXPECT_FALSE(pendingSettingsSignalled(file));
+}
+
+// A kept change reaches the file once: the write that takes it in names it in the file, so a run
+// that ends before removing it, or cannot remove it, never applies it over a later change. Either
+// the run ends at that write (a child process that exits as the file is renamed into place) and
+// an earlier version of the program, which knows nothing of kept changes, then writes the user's
+// 5.0; or the removals fail, and the user's 5.0 is written by the same run.
+TEST_F(SettingsWriter, AKeptChangeTakenInIsNeverAppliedAgain)
+{
+    setAtomicWriteProbe(nullptr);
+    for (const bool endsAtTheWrite : {true, false}) {
+        SCOPED_TRACE(endsAtTheWrite ? "the run ends at the write" : "the removals fail");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file, std::ios::binary) << encodePlist({{"delay", 2.0}, {"tab", 1}});
+        const fs::path kept = keepPendingSettings(file, {{"delay", 2.5}}, {"delay"});
+        if (endsAtTheWrite) {
+            const pid_t run = ::fork();
+            if (run == 0) {
+                setAtomicWriteProbe([](AtomicWriteStep step) {
+                    if (step == AtomicWriteStep::renamed)
+                        ::_exit(0);
+                });
+                PlistUserDefaults taking(file, [](const std::string&) {});
+                taking.flush();
+                ::_exit(1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(run, &status, 0), run);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_TRUE(fs::exists(kept));
+            EXPECT_EQ(readSettings(file).at("delay"), PropertyValue(2.5));
+            // As an earlier version writes: every key it does not change as the file holds it.
+            PropertyValue::Dictionary olderWrite = readSettings(file);
+            olderWrite.insert_or_assign("delay", 5.0);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << encodePlist(olderWrite);
+        } else {
+            setAtomicWriteFault([](AtomicWriteCall call) { return call == AtomicWriteCall::remove ? EACCES : 0; });
+            PlistUserDefaults run(file, [this](const std::string& m) { reports.push_back(m); });
+            run.flush();
+            EXPECT_EQ(readSettings(file).at("delay"), PropertyValue(2.5));
+            run.set("delay", 5.0);
+            EXPECT_EQ(readSettings(file).at("delay"), PropertyValue(5.0));
+            ASSERT_TRUE(fs::exists(kept));
+            setAtomicWriteFault(nullptr);
+        }
+        PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
+        EXPECT_EQ(next.snapshot(), (PropertyValue::Dictionary{{"delay", 5.0}, {"tab", 1}}));
+        next.flush();
+        EXPECT_EQ(readSettings(file), (PropertyValue::Dictionary{{"delay", 5.0}, {"tab", 1}}))
+            << "the file names no kept change once they are gone";
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(pendingSettingsSignalled(file));
+    }
+}
+
+// Kept changes and writes of the file come in the order they were made: a change kept before a
+// later write of the file gives way for each key that write changed, but not for the others,
+// whether the write was this program's (which takes the kept change in first) or an earlier
+// version's (which knows nothing of kept changes and keeps the file's other keys as they are).
+TEST_F(SettingsWriter, KeptChangesAndWritesOfTheFileComeInTheOrderTheyWereMade)
+{
+    setAtomicWriteProbe(nullptr);
+    const PropertyValue::Dictionary before{{"delay", 2.0}, {"language", "en"}, {"tab", 1}};
+    struct Order {
+        const char* name;
+        bool keptFirst;
+        bool byAnEarlierVersion;
+        const char* language;
+    };
+    const Order orders[] = {
+        {"kept, then written by an earlier version", true, true, "de"},
+        {"written by an earlier version, then kept", false, true, "ja"},
+        {"kept, then written by this program", true, false, "de"},
+        {"written by this program, then kept", false, false, "ja"},
+    };
+    for (const auto& [name, keptFirst, byAnEarlierVersion, language] : orders) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(file, std::ios::binary) << encodePlist(before);
+        reports.clear();
+        const auto keep = [&] {
+            keepPendingSettings(file, {{"delay", 2.5}, {"language", "ja"}}, {"delay", "language"});
+        };
+        const auto write = [&] {
+            if (!byAnEarlierVersion) {
+                PlistUserDefaults other(file, [](const std::string&) {});
+                other.set("language", "de");
+                return;
+            }
+            PropertyValue::Dictionary values = readSettings(file);
+            values.insert_or_assign("language", "de");
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << encodePlist(values);
+            // Its time said outright, as the clock may have moved less than its resolution.
+            const auto now = fs::file_time_type::clock::now();
+            fs::last_write_time(file, keptFirst ? now + std::chrono::minutes(1) : now - std::chrono::minutes(1));
+        };
+        if (keptFirst) {
+            keep();
+            write();
+        } else {
+            write();
+            keep();
+        }
+        const PropertyValue::Dictionary expected{{"delay", 2.5}, {"language", language}, {"tab", 1}};
+        PlistUserDefaults next(file, [this](const std::string& m) { reports.push_back(m); });
+        EXPECT_EQ(next.snapshot(), expected);
+        next.flush();
+        EXPECT_EQ(readSettings(file), expected);
+        EXPECT_TRUE(pendingSettingsFiles(file).empty());
+        const bool gaveWay = keptFirst && byAnEarlierVersion;
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                      [](const std::string& r) {
+                          return r.find("are older than the last write of the settings, which changed \"language\"")
+                              != std::string::npos;
+                      }),
+            gaveWay ? 1 : 0);
     }
 }
 

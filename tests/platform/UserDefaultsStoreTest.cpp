@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BinaryPlistShape.h"
 #include "platform/MemoryUserDefaults.h"
+#include "platform/PendingSettings.h"
 #include "platform/PlistCodec.h"
 #include "platform/PlistUserDefaults.h"
 #include "platform/sim/VirtualRunLoop.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1083,3 +1085,120 @@ TEST(UserDefaultsObservation, ObserversHearEachChangeOfTheirKeyOnly)
 }
 
 } // namespace
+
+// What a run kept beside the file is read as strictly as the file: a value the program could not
+// use costs only itself, with a line, and leaves the stored value as it was; what stands under a
+// kept change's name and is no file is set aside with a line, and no write goes round again for
+// it; past the most one write takes in, the rest wait for the next writes, oldest first.
+TEST_F(UserDefaultsStore, AChangeKeptBesideTheFileIsReadAsStrictlyAsTheFile)
+{
+    namespace Keys = tovalin::SettingsKeys;
+    const std::string language(Keys::language.name);
+    const std::string onboarding(Keys::onboardingFinished.name);
+    const std::string delay(Keys::autoCollapseDelay.name);
+    const std::string tier(Keys::iconShelfTier.name);
+    const PropertyValue::Dictionary usersFile{
+        {language, "de"}, {onboarding, true}, {delay, 3.5}, {"org.other.program.setting", 7}};
+    // Kept after the file was written, as a run that quits while another holds the lock keeps them.
+    const auto keptAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::system_clock::now().time_since_epoch() + std::chrono::minutes(1));
+    const auto kept = [&](size_t n) {
+        char time[21];
+        std::snprintf(time, sizeof time, "%020lld", static_cast<long long>(keptAt.count() + n));
+        return fs::path(file.string() + ".pending-" + time + "-1");
+    };
+    const auto keptChange = [](PropertyValue::Dictionary values) {
+        return PropertyValue::Dictionary{{"values", std::move(values)}, {"removed", PropertyValue::Array{}}};
+    };
+    // A foreign key whose value the writer could never write back, in an XML file.
+    const auto heavyBesideValid = [&] {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>removed</key><array/>"
+                          "<key>values</key><dict><key>org.other.program.heavy</key><array>";
+        for (int i = 0; i < 70'000; ++i)
+            xml += "<true/>";
+        return xml + "</array><key>" + tier + "</key><string>b</string></dict></dict></plist>";
+    };
+    PropertyValue::Dictionary withTier = usersFile;
+    withTier.insert_or_assign(tier, "b");
+    struct Shape {
+        const char* name;
+        std::function<void()> make;
+        std::string line;
+        PropertyValue::Dictionary read;
+    };
+    const std::vector<Shape> shapes{
+        {"wrong kinds under the program's keys",
+            [&] {
+                write(kept(0),
+                    encodePlist(keptChange({{language, 5}, {onboarding, "yes"}, {delay, "fast"}, {tier, "b"}})));
+            },
+            "3 values left out", withTier},
+        {"a real that is no number",
+            [&] {
+                write(kept(0), encodePlist(keptChange({{delay, std::nan("")}, {tier, "b"}})));
+            },
+            "a real that is not a number", withTier},
+        {"a text holding U+0000",
+            [&] {
+                write(kept(0), withValuesOnlyOthersWrite(keptChange({{language, kStandsForNulText}, {tier, "b"}})));
+            },
+            "U+0000", withTier},
+        {"one heavy value beside a valid one", [&] { write(kept(0), heavyBesideValid()); },
+            "\"org.other.program.heavy\"", withTier},
+        {"a symbolic link",
+            [&] {
+                write(dir / "elsewhere", encodePlist(keptChange({{language, "ja"}})));
+                fs::create_symlink(dir / "elsewhere", kept(0));
+            },
+            "it is a symbolic link", usersFile},
+        {"a directory", [&] { fs::create_directory(kept(0)); }, "it is a directory", usersFile},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(kept(0).c_str(), 0600), 0); }, "it is a named pipe", usersFile},
+        {"10,000 kept files",
+            [&] {
+                for (size_t n = 0; n < 10'000; ++n)
+                    write(kept(n), encodePlist(keptChange({{"org.other.program.setting", static_cast<int64_t>(n)}})));
+            },
+            "10000 changes are kept beside", usersFile},
+    };
+    const PlistUserDefaults::Options strict{
+        .ownsKey = tovalin::isOwnSettingsKey, .takesValue = tovalin::takesOwnSettingsValue};
+    for (const auto& [name, make, line, read] : shapes) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write(file, encodePlist(usersFile));
+        make();
+        signalPendingSettings(file);
+        reports.clear();
+        const bool many = std::string_view(name).starts_with("10,000");
+        PropertyValue::Dictionary expected = read;
+        if (many)
+            expected.insert_or_assign("org.other.program.setting", int64_t{9'999});
+        {
+            auto defaults = open(nullptr, strict);
+            if (!many) {
+                EXPECT_EQ(defaults.snapshot(), expected);
+            }
+            g_writes = 0;
+            defaults.set("preferences_selected_tab", 2);
+            defaults.set("preferences_selected_tab", 3);
+            // Once more where a kept change was taken in, so the file no longer names it once it is gone.
+            if (!many) {
+                EXPECT_EQ(g_writes, read == withTier ? 3 : 2) << "each write went round once";
+            }
+            for (int more = 0; many && more < 12 && !pendingSettingsFiles(file).empty(); ++more)
+                defaults.flush();
+            expected.insert_or_assign("preferences_selected_tab", 3);
+            EXPECT_EQ(defaults.snapshot(), expected);
+        }
+        EXPECT_EQ(decodePlist(this->read(file)), expected);
+        EXPECT_TRUE(pendingSettingsFiles(file).empty());
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                      [&](const std::string& r) { return r.find(line) != std::string::npos; }),
+            1)
+            << allReports();
+        reports.clear();
+        auto again = open(nullptr, strict);
+        EXPECT_TRUE(reports.empty()) << allReports();
+    }
+}

@@ -14,6 +14,7 @@
 #include "model/StatusItemManager.h"
 #include "model/TextCase.h"
 #include "platform/PlistCodec.h"
+#include "program/OwnSettingsKeys.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/IconShelfSeam.h"
@@ -302,30 +303,6 @@ Finding bookkeepingBounded(SoakWorld& world)
     return std::nullopt;
 }
 
-bool holdsKind(const platform::PropertyValue& value, SettingsKeys::Kind kind)
-{
-    using Kind = SettingsKeys::Kind;
-    switch (kind) {
-    case Kind::boolean:
-        return value.is<bool>();
-    case Kind::integer:
-        return value.is<int64_t>();
-    case Kind::number:
-        return value.is<int64_t>() || value.is<double>();
-    case Kind::string:
-        return value.is<std::string>();
-    case Kind::stringList: {
-        const auto* list = value.getIf<platform::PropertyValue::Array>();
-        return list && std::all_of(list->begin(), list->end(), [](const auto& entry) {
-            return entry.template is<std::string>();
-        });
-    }
-    case Kind::dictionary:
-        return value.is<platform::PropertyValue::Dictionary>();
-    }
-    return false;
-}
-
 /// Every key in the store is one the program declares, holding the kind declared for it, and a
 /// stored position is one of the program's own items: an undeclared name (a typo, a key added
 /// beside the declarations) or another kind is written by no reader's rules.
@@ -338,7 +315,7 @@ Finding storedKeysDeclared(SoakWorld& world)
         const auto kind = SettingsKeys::declaredKind(key);
         if (!kind)
             return "the settings hold the undeclared key \"" + key + "\"";
-        if (!holdsKind(value, *kind))
+        if (!takesOwnSettingsValue(key, value))
             return "the settings hold a value of type " + std::string(platform::kindName(value)) + " under \"" + key
                 + "\"";
         const std::string_view name(key);
