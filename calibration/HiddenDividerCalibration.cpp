@@ -289,6 +289,20 @@ void HiddenDividerCalibration::scheduleVerify()
     checkAgain(generation, 0, kCheckDelay);
 }
 
+void HiddenDividerCalibration::readPlaceAfterDrop()
+{
+    const double length = m_host.dividerLength();
+    if (!m_dividerDistance || !m_host.isShelfExpanded() || !(length > Policy::shelfCheckMinimumLength))
+        return;
+    const auto reading = m_host.measureDivider(length);
+    if (!reading || !reading->usable)
+        return;
+    // The drop kept back no room for unplaced items: what the user moved is where it counts.
+    m_distanceGuessed = true;
+    m_guessShortening = 0;
+    settleGuessedDistance(*reading);
+}
+
 void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)
 {
     m_check.replace(m_env.mainQueue().asyncAfter(delay, [this, token = m_liveness.token(), generation, attempt] {

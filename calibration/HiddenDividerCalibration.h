@@ -56,6 +56,9 @@ public:
 
     /// After a shelf apply: checks the divider 0.35 s later.
     void scheduleVerify();
+    /// A ⌘-drag ended on the shelf: an item dropped beside or across the divider moved where it
+    /// belongs. That place is read as a guessed one is, and the bar laid out beside it at once.
+    void readPlaceAfterDrop();
     /// The front application changed: scheduled checks do nothing.
     void invalidate() { ++m_generation; }
     /// The bar laid out something other than the shelf: the next shelf expansion has its full

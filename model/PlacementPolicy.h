@@ -32,6 +32,11 @@ bool anchorsUsable(const PlacementAnchors& anchors, double expandedLength);
 /// The fold separator lengthened to hide items, right of the divider and left of the arrow: its
 /// right edge still bounds the pinned zone, the one zone a folded bar shows.
 bool pinnedZoneReadable(const PlacementAnchors& anchors, double expandedLength);
+/// The shelf's layout: the fold separator short and left of the arrow, the divider lengthened to
+/// push the hidden items off, its right edge at or left of the fold separator. Its right edge
+/// still bounds the folded zone, and what stands wholly left of it stands among the hidden items;
+/// the caller makes sure it stands on the bar, not ejected to its left end.
+bool shelfZonesReadable(const PlacementAnchors& anchors, double expandedLength);
 /// The zone of the extent's midpoint; absent with unusable anchors.
 std::optional<PlacementZone> zone(double minX, double maxX, const PlacementAnchors& anchors, double expandedLength);
 /// "always_visible" → alwaysVisible, "always_hidden" → alwaysHidden, anything else → folded.
@@ -92,6 +97,9 @@ bool ownerKeyMatches(std::string_view ownerKey, const OwnerKeys& app);
 /// The tier raw value of the zone holding the application's first candidate window; absent
 /// without usable anchors, without a candidate, or on the system side. Beside a lengthened fold
 /// separator only a window in the pinned zone has one: the folded bar tells nothing of the rest.
+/// Beside the shelf's long divider a window wholly right of it has the zone its midpoint tells and
+/// one wholly left of it is hidden; one over the divider (pushed off and stacked beside the menus
+/// it crosses) has none.
 std::optional<std::string> observedZone(std::string_view appName, std::string_view bundleID,
     const std::vector<ForeignMenuBarWindow>& windows, const std::optional<PlacementAnchors>& anchors,
     double expandedLength);

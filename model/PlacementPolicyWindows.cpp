@@ -14,6 +14,24 @@ bool isCandidate(const ForeignMenuBarWindow& window, std::string_view appName, s
         && PlacementPolicy::ownerMatches(window.ownerName, appName, bundleID);
 }
 
+/// Beside the shelf's long divider, which grows leftwards from its right edge over the room the
+/// hidden items would take.
+std::optional<PlacementZone> zoneBesideLongDivider(double minX, double maxX, const PlacementAnchors& a)
+{
+    // Frames come in whole or half points: an edge this close is the divider's.
+    constexpr double tolerance = 0.5;
+    if (maxX <= a.hiddenMinX + tolerance)
+        return PlacementZone::alwaysHidden;
+    if (minX < a.hiddenMaxX - tolerance)
+        return std::nullopt;
+    const double mid = (minX + maxX) * 0.5;
+    if (a.toggleMinX <= mid)
+        return PlacementZone::systemSide;
+    if (mid < a.normalMinX)
+        return PlacementZone::folded;
+    return PlacementZone::alwaysVisible;
+}
+
 } // namespace
 
 std::vector<ForeignMenuBarWindow> PlacementPolicy::windowsOnStatusItemScreen(
@@ -68,7 +86,8 @@ std::optional<std::string> PlacementPolicy::observedZone(std::string_view appNam
     if (!anchors)
         return std::nullopt;
     const bool whole = anchorsUsable(*anchors, expandedLength);
-    if (!whole && !pinnedZoneReadable(*anchors, expandedLength))
+    const bool shelf = !whole && shelfZonesReadable(*anchors, expandedLength);
+    if (!whole && !shelf && !pinnedZoneReadable(*anchors, expandedLength))
         return std::nullopt;
     // The first candidate in window-list order decides, even when later ones lie elsewhere.
     auto first = std::find_if(windows.begin(), windows.end(),
@@ -78,6 +97,8 @@ std::optional<std::string> PlacementPolicy::observedZone(std::string_view appNam
     std::optional<PlacementZone> found;
     if (whole) {
         found = zone(first->minX, first->maxX, *anchors, expandedLength);
+    } else if (shelf) {
+        found = zoneBesideLongDivider(first->minX, first->maxX, *anchors);
     } else if (const double mid = (first->minX + first->maxX) * 0.5;
                anchors->normalMaxX <= mid && mid < anchors->toggleMinX) {
         found = PlacementZone::alwaysVisible;

@@ -36,6 +36,13 @@ bool PlacementPolicy::pinnedZoneReadable(const PlacementAnchors& a, double expan
         && a.normalMaxX < a.toggleMinX;
 }
 
+bool PlacementPolicy::shelfZonesReadable(const PlacementAnchors& a, double expandedLength)
+{
+    const double widthLimit = restingWidthLimit(expandedLength);
+    return a.toggleMaxX != 0 && a.normalMaxX != 0 && a.hiddenMaxX != 0 && a.normalWidth <= widthLimit
+        && a.hiddenWidth > widthLimit && a.normalMaxX < a.toggleMaxX && a.hiddenMaxX <= a.normalMinX;
+}
+
 bool PlacementPolicy::anchorsUsable(const PlacementAnchors& a, double expandedLength)
 {
     if (a.toggleMaxX == 0 || a.normalMaxX == 0 || a.hiddenMaxX == 0)

@@ -86,9 +86,16 @@ void StatusItemManager::observeZonesIfReadable()
 std::optional<PlacementAnchors> StatusItemManager::readableAnchors() const
 {
     auto anchors = StatusBarSeam::shared().currentPlacementAnchors();
-    if (anchors
-        && (PlacementPolicy::anchorsUsable(*anchors, kExpandedLength)
-            || PlacementPolicy::pinnedZoneReadable(*anchors, kExpandedLength)))
+    if (!anchors)
+        return std::nullopt;
+    if (PlacementPolicy::anchorsUsable(*anchors, kExpandedLength)
+        || PlacementPolicy::pinnedZoneReadable(*anchors, kExpandedLength))
+        return anchors;
+    // A long divider ejected for its length stands at the bar's left end or off it, and what it
+    // should hide stands in view right of it: only one that begins right of that end tells.
+    const auto screen = menuBarScreenFrame();
+    if (screen && PlacementPolicy::shelfZonesReadable(*anchors, kExpandedLength)
+        && anchors->hiddenMinX > screen->minX() + 1)
         return anchors;
     return std::nullopt;
 }

@@ -82,6 +82,12 @@ void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
     // was judged by no longer holds, and judged by it the fold would read as pushed off.
     if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
         m_host.rebaselineCollapse();
+    if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded) {
+        // Where the item landed is read while it shows there: the divider fitted beside it next
+        // takes what now stands left of it off the bar, where its place can no longer be read.
+        m_host.observeZones();
+        m_host.refitShelfAfterDrop();
+    }
     // A pending shelf timer would fold the bar while the user checks where the item landed.
     if (m_host.presentationRequest().phase == PresentationRequest::Phase::shelf && m_host.autoCollapsePending()) {
         const double delay = Policy::shelfDelayAfterDrag(m_host.configuredAutoCollapseDelay());

@@ -40,6 +40,9 @@ public:
         virtual void forgetKnownGoodGap() = 0;
         /// Forgets the verification reference and lets the bar go quiet before it is judged again.
         virtual void rebaselineCollapse() = 0;
+        /// A ⌘-drag ended on the shelf: the item dropped beside or across the divider moved where
+        /// the divider belongs, and what now stands left of it must go off the bar.
+        virtual void refitShelfAfterDrop() = 0;
         /// An item was dragged across a separator.
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.

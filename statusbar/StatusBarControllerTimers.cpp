@@ -97,6 +97,7 @@ public:
         m_bar.calibration().clearCollapseReference();
         m_bar.calibration().scheduleCollapseRebaseline();
     }
+    void refitShelfAfterDrop() override { m_bar.calibration().shelfDivider().readPlaceAfterDrop(); }
 
     // --- Sampling ---------------------------------------------------------------------------
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }

@@ -6,6 +6,7 @@
 #include "model/ObservedZonesStore.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/ProgramLife.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/TemporaryFolder.h"
@@ -24,13 +25,25 @@ namespace {
 using platform::PropertyValue;
 using Tiers = std::map<MenuBarAccessTier, std::vector<std::string>>;
 
-/// One run of the program over the settings an earlier run left, launched at once.
+/// One run of the program over the settings an earlier run left, launched at once unless what
+/// watches it is to be in place first.
 struct LaunchedRun : testing::ProgramLife {
+    enum class Start { now, later };
+
     explicit LaunchedRun(const PropertyValue::Dictionary& settings, sim::Scenario scenario = sim::defaultScenario(),
-        std::filesystem::path keptPositions = {})
+        std::filesystem::path keptPositions = {}, Start start = Start::now)
         : ProgramLife(settings, std::move(scenario), std::move(keptPositions))
     {
-        launch();
+        if (start == Start::now)
+            launch();
+    }
+
+    /// "Show Folded in Menu Bar" in the arrow's menu, and the time the bar takes to lay it out.
+    void showFolded()
+    {
+        StatusBarController::shared().expandBar(false, true);
+        program.loop.advance(3);
+        program.desktop.settle();
     }
 
     bool folded()
@@ -39,10 +52,14 @@ struct LaunchedRun : testing::ProgramLife {
             == MenuBarPresentation::collapsed;
     }
 
-    /// Opens the shelf from the arrow and lists every tier but All.
+    /// Opens the shelf (from the arrow, where the notch makes the arrow open it) and lists every
+    /// tier but All.
     Tiers shelfTiers()
     {
-        EXPECT_TRUE(program.desktop.click("tovalin_toggle"));
+        if (program.desktop.screens().statusItemScreen()->auxiliaryTopLeftArea)
+            EXPECT_TRUE(program.desktop.click("tovalin_toggle"));
+        else
+            MenuBarAccessController::shared().show(std::nullopt);
         program.loop.advance(1);
         program.desktop.settle();
         auto& model = MenuBarAccessController::shared().model();
@@ -60,9 +77,9 @@ struct LaunchedRun : testing::ProgramLife {
 class ShelfAfterRestart : public ::testing::Test {
 protected:
     /// The first run: folds from a search, its tiers are read, and it quits.
-    PropertyValue::Dictionary firstRun()
+    PropertyValue::Dictionary firstRun(sim::Scenario scenario = sim::defaultScenario())
     {
-        LaunchedRun run({});
+        LaunchedRun run({}, std::move(scenario));
         EXPECT_TRUE(run.folded());
         before = run.shelfTiers();
         assignmentsBefore = StatusItemManager::shared().menuBarAssignments();
@@ -192,6 +209,136 @@ TEST_F(ShelfAfterRestart, AnItemCommandDraggedAcrossASeparatorMovesToItsNewTabAt
         EXPECT_TRUE(has(tiers, drag.to, drag.item)) << restarted.program.desktop.menuBarText();
         EXPECT_FALSE(has(tiers, drag.from, drag.item)) << restarted.program.desktop.menuBarText();
     }
+}
+
+namespace {
+
+bool lists(const Tiers& tiers, MenuBarAccessTier tier, const std::string& name)
+{
+    const auto& listed = tiers.at(tier);
+    return std::find(listed.begin(), listed.end(), name) != listed.end();
+}
+
+/// The first "Show Folded in Menu Bar" of a restart over `settings`, every layout judged from the
+/// launch on; then the tabs. `item` must be listed under `tier` alone.
+void expectRestartShowsNoHiddenItemAndListsUnder(const PropertyValue::Dictionary& settings, sim::Scenario scenario,
+    const std::filesystem::path& kept, const std::string& item, MenuBarAccessTier tier)
+{
+    SCOPED_TRACE("after a restart");
+    LaunchedRun restarted(settings, std::move(scenario), kept, LaunchedRun::Start::later);
+    auto& desktop = restarted.program.desktop;
+    testing::EveryLayoutJudge judge(desktop, testing::hiddenItemInViewBreach);
+    restarted.launch();
+    ASSERT_TRUE(restarted.folded());
+    // Read at the start: listed where it stands before the bar is ever opened.
+    const auto atStart = restarted.shelfTiers();
+    MenuBarAccessController::shared().close();
+    restarted.showFolded();
+    judge.judge();
+    EXPECT_EQ(judge.breaches(), "");
+    EXPECT_EQ(testing::shelfPromiseBreach(desktop, StatusBarController::shared(), false), "") << desktop.menuBarText();
+    StatusBarController::shared().collapseBar("test");
+    restarted.program.loop.advance(3);
+    const auto afterShowing = restarted.shelfTiers();
+    for (const auto* tiers : {&atStart, &afterShowing}) {
+        for (const auto other : {MenuBarAccessTier::pinned, MenuBarAccessTier::folded, MenuBarAccessTier::hidden})
+            EXPECT_EQ(lists(*tiers, other, item), other == tier)
+                << item << " under tab " << static_cast<int>(other) << (tiers == &atStart ? " at the start" : "");
+    }
+}
+
+} // namespace
+
+TEST_F(ShelfAfterRestart, ADropWhileTheFoldedItemsShowIsReadWhereItLandsAndNoHiddenItemStaysInView)
+{
+    using Tier = MenuBarAccessTier;
+    struct Drop {
+        const char* item;
+        const char* onto;
+        /// The item whose zone the drop changes: the one dragged, or one the divider passed.
+        const char* moved;
+        Tier from;
+        Tier to;
+        /// Files' menus reach past the notch, which otherwise covers the divider's middle.
+        bool longMenus = false;
+    };
+    // "Show Folded in Menu Bar" shows, right to left: arrow, Tunnel VPN, fold, CloudDrive,
+    // Clipboard, 18°, Music Mini, Password Vault, the long divider; Chat and the other hidden
+    // items stand off the bar left of it, where none can be picked up, so the divider itself is
+    // dragged past Chat, where the notch does not cover it (letting it go clicks it, which opens
+    // the bar whole). An item dragged onto another lands beside it, on the far side.
+    const std::vector<Drop> drops{
+        {"Music Mini", "tovalin_always_hidden_separator", "Music Mini", Tier::folded, Tier::hidden},
+        {"Weather", "tovalin_always_hidden_separator", "Weather", Tier::folded, Tier::hidden},
+        {"tovalin_always_hidden_separator", "Chat", "Chat", Tier::hidden, Tier::folded, true},
+        {"Music Mini", "Tunnel VPN", "Music Mini", Tier::folded, Tier::pinned},
+    };
+    const auto scenario = [](bool longMenus) {
+        auto s = sim::defaultScenario();
+        for (auto& app : s.apps) {
+            if (longMenus && app.bundleIdentifier == "com.example.files")
+                app.menusWidth = 880;
+        }
+        return s;
+    };
+    const std::map<bool, PropertyValue::Dictionary> firstRuns{{false, firstRun()}, {true, firstRun(scenario(true))}};
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(std::string(drop.item) + " onto " + drop.onto + (drop.longMenus ? " beside long menus" : ""));
+        const auto& settings = firstRuns.at(drop.longMenus);
+        testing::TemporaryFolder folder("shelf-drop");
+        const auto kept = folder.path() / "positions.plist";
+        PropertyValue::Dictionary after;
+        {
+            LaunchedRun run(settings, scenario(drop.longMenus), kept);
+            auto& desktop = run.program.desktop;
+            ASSERT_TRUE(lists(run.shelfTiers(), drop.from, drop.moved)) << desktop.menuBarText();
+            MenuBarAccessController::shared().close();
+            run.showFolded();
+            ASSERT_EQ(testing::shelfPromiseBreach(desktop, StatusBarController::shared(), false), "")
+                << desktop.menuBarText();
+            ASSERT_TRUE(desktop.commandDrag(drop.item, drop.onto));
+            // The item moves under the pointer while the user holds it; from the drop on, every
+            // layout keeps what stands left of the divider off the bar.
+            run.program.loop.advance(sim::defaultScenario().options.dragDuration);
+            ASSERT_EQ(desktop.input().pressedMouseButtons(), 0u);
+            testing::EveryLayoutJudge judge(desktop, testing::hiddenItemInViewBreach);
+            run.program.loop.advance(3);
+            desktop.settle();
+            judge.judge();
+            EXPECT_EQ(judge.breaches(), "");
+            if (StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+                == MenuBarPresentation::shelfExpanded) {
+                EXPECT_EQ(testing::shelfPromiseBreach(desktop, StatusBarController::shared(), false), "")
+                    << desktop.menuBarText();
+                EXPECT_EQ(run.program.log.count("menubar", "drag gaps settled presentation=shelfExpanded"), 1);
+            }
+            const std::string bar = desktop.menuBarText();
+            StatusBarController::shared().collapseBar("test");
+            run.program.loop.advance(3);
+            const auto tiers = run.shelfTiers();
+            EXPECT_TRUE(lists(tiers, drop.to, drop.moved)) << bar;
+            EXPECT_FALSE(lists(tiers, drop.from, drop.moved)) << bar;
+            MenuBarAccessController::shared().close();
+            after = run.settings();
+        }
+        expectRestartShowsNoHiddenItemAndListsUnder(after, scenario(drop.longMenus), kept, drop.moved, drop.to);
+    }
+}
+
+// Left to do: the folded bar keeps every item of the folded and hidden zones off it, stacked
+// beside the menus in no order, so nothing tells the program before the first opening that a
+// member's item now stands left of the divider; that opening shows it until its first check.
+TEST_F(ShelfAfterRestart, DISABLED_AnItemMovedFromTheFoldedToTheHiddenZoneWhileNotRunningIsReadBeforeTheBarShowsIt)
+{
+    const auto settings = firstRun();
+    ASSERT_TRUE(lists(before, MenuBarAccessTier::folded, "Music Mini"));
+    // Music Mini's kept position now lies between Chat's and Focus Timer's, left of the divider.
+    auto scenario = sim::defaultScenario();
+    for (auto& app : scenario.apps) {
+        if (app.bundleIdentifier == "com.example.musicmini")
+            app.items.at(0).position = 10.5;
+    }
+    expectRestartShowsNoHiddenItemAndListsUnder(settings, scenario, {}, "Music Mini", MenuBarAccessTier::hidden);
 }
 
 TEST_F(ShelfAfterRestart, UnreadableStoredZonesAreLoggedAndReadAgainOnTheNextOpenBar)

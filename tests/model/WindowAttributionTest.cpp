@@ -69,6 +69,45 @@ TEST(ObservedZone, FirstCandidateWindowInListOrderDecides)
     EXPECT_EQ(Policy::observedZone("Wide", "x.wide", {window("Wide", 700, 221)}, kAnchors, 16), std::nullopt);
 }
 
+TEST(ObservedZone, BesideTheShelfsLongDividerOnlyWindowsClearOfItTellTheirZone)
+{
+    // The shelf: arrow 1254–1278, fold separator 1200–1216, the divider 435–1046 reaching the
+    // menus; what stands left of it is pushed off, stacked at the menus' end at 435 or before.
+    constexpr PlacementAnchors shelf{1254, 1278, 1200, 1216, 16, 435, 1046, 611};
+    ASSERT_FALSE(Policy::anchorsUsable(shelf, 16));
+    ASSERT_TRUE(Policy::shelfZonesReadable(shelf, 16));
+    struct Case {
+        const char* what;
+        double minX;
+        std::optional<std::string> zone;
+    };
+    const Case cases[] = {
+        {"pinned", 1224, "always_visible"},
+        {"folded beside the divider", 1054, "hidden"},
+        {"folded beside the fold", 1166, "hidden"},
+        {"dropped left of the divider, in view", 405, "always_hidden"},
+        {"stacked at the divider's left end", 413, "always_hidden"},
+        {"over the divider's left end", 420, std::nullopt},
+        {"over the divider's right end", 1030, std::nullopt},
+        {"on the system side", 1286, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Policy::observedZone("Item", "x.item", {window("Item", c.minX)}, shelf, 16), c.zone) << c.what;
+
+    // Not the shelf's layout: the fold long too, the divider right of the fold, or short.
+    auto folded = shelf;
+    folded.normalWidth = 740;
+    folded.normalMinX = 476;
+    auto crossed = shelf;
+    crossed.hiddenMaxX = crossed.normalMinX + 4;
+    auto resting = shelf;
+    resting.hiddenWidth = 16;
+    resting.hiddenMinX = 1030;
+    for (const auto& anchors : {folded, crossed})
+        EXPECT_FALSE(Policy::shelfZonesReadable(anchors, 16));
+    EXPECT_FALSE(Policy::shelfZonesReadable(resting, 16)) << "short separators are read whole";
+}
+
 TEST(ObservedZone, ForeignItemInTargetZoneLooksAtEveryCandidate)
 {
     const std::vector<ForeignMenuBarWindow> windows = {window("Stats", 975), window("Stats", 930)};

@@ -80,15 +80,16 @@ TEST_F(MenuBarSampling, ACommandDragAcrossTheFoldSeparatorIsDetected)
     // The drop and settled lines, 0.8 s apart, and the pending shelf timer pushed back.
     EXPECT_EQ(countLines("drag gaps drop presentation=shelfExpanded pinned="), 1);
     EXPECT_EQ(countLines("drag gaps settled"), 0);
-    EXPECT_EQ(bar.zoneReadings, 0);
+    EXPECT_EQ(bar.zoneReadings, 1) << "on the shelf, where the item landed is read before the divider is fitted";
+    EXPECT_EQ(bar.shelfRefits, 1);
     EXPECT_EQ(bar.rearms, std::vector<double>{8.0});
     EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end delay=8.0"), 1);
     loop.advance(0.5);
     EXPECT_EQ(countLines("drag gaps settled presentation=shelfExpanded pinned="), 1);
-    EXPECT_EQ(bar.zoneReadings, 1) << "where the items stand now is read once the drag has settled";
+    EXPECT_EQ(bar.zoneReadings, 2) << "where the items stand now is read once the drag has settled";
 }
 
-TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesAFoldedBar)
+TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerRebaselinesAFoldedBarAndRefitsTheShelf)
 {
     struct Case {
         const char* name;
@@ -99,6 +100,8 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesA
         std::vector<double> rearms;
         int rebaselines = 0;
     };
+    // On the shelf the dropped item is read where it landed, then the divider is fitted beside it.
+    const auto onShelf = [](const auto& c) { return c.presentation == MenuBarPresentation::shelfExpanded ? 1 : 0; };
     const Case cases[] = {
         {"short delay raised to the floor", 3, MenuBarPresentation::shelfExpanded, false, true, {5.0}},
         {"configured delay", 8, MenuBarPresentation::shelfExpanded, false, true, {8.0}},
@@ -112,6 +115,8 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesA
         log.clear();
         bar.rearms.clear();
         bar.rebaselines = 0;
+        bar.shelfRefits = 0;
+        bar.zoneReadings = 0;
         bar.configuredDelay = c.configured;
         bar.presentation = c.presentation;
         bar.placement = c.placement;
@@ -122,6 +127,8 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerAndRebaselinesA
         sampler.tick();
         EXPECT_EQ(bar.rearms, c.rearms);
         EXPECT_EQ(bar.rebaselines, c.rebaselines);
+        EXPECT_EQ(bar.shelfRefits, onShelf(c));
+        EXPECT_EQ(bar.zoneReadings, onShelf(c));
         EXPECT_EQ(countLines("auto-collapse rearmed reason=drag-end"), c.rearms.empty() ? 0 : 1);
         EXPECT_EQ(countLines("drag gaps drop"), 1);
         loop.advance(0.8);

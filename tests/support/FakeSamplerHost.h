@@ -50,6 +50,7 @@ public:
     void noteMenuBarPresence(double) override { ++presenceNotes; }
     void forgetKnownGoodGap() override { ++forgotGaps; }
     void rebaselineCollapse() override { ++rebaselines; }
+    void refitShelfAfterDrop() override { ++shelfRefits; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
     void observeZones() override { ++zoneReadings; }
@@ -67,6 +68,7 @@ public:
     int presenceNotes = 0;
     int forgotGaps = 0;
     int rebaselines = 0;
+    int shelfRefits = 0;
     int crossings = 0;
     int gapChanges = 0;
     int zoneReadings = 0;
