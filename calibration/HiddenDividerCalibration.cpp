@@ -68,7 +68,7 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     m_baselineEdge = divider->maxX() + shift;
     m_baselineLeading = divider->minX() + shift;
     m_baselineToggle = arrow->minX();
-    m_distanceGuessed = false;
+    noteRead(*fold);
     const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
     if (stored) {
         takeDistance(*distance);
@@ -140,7 +140,7 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
         return false;
     // The items right of the divider stand where the shelf puts them: where it belongs is read, not
     // guessed, and so are the applications between it and the fold.
-    m_distanceGuessed = false;
+    noteRead(*fold);
     m_baselineEdge = *place;
     m_baselineLeading = *place - Policy::shelfHiddenFloorLength;
     m_baselineToggle = reading.toggleAnchor;
@@ -161,6 +161,12 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     }
     m_host.applyVisibility();
     return true;
+}
+
+void HiddenDividerCalibration::noteRead(const platform::Rect& fold)
+{
+    m_distanceGuessed = false;
+    m_readBeside = DividerNeighbourhood::read(m_env, m_host, fold);
 }
 
 void HiddenDividerCalibration::takeDistance(double distance)
@@ -189,7 +195,12 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     // or an application that quit or came back, since the distance was read moves it as much.
     // Worked out as the shelf is laid out from the folded bar, which is when it is used.
     const auto worked = m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
-    if (worked
+    // What the bar shows folded misses what it cannot place (an item no application owns, one
+    // never seen): a reading is the better word until something on the bar changes, which a fold,
+    // an opening or another application in front does not.
+    const bool readingHolds = worked && !m_distanceGuessed && m_readBeside
+        && *m_readBeside == DividerNeighbourhood::read(m_env, m_host, fold);
+    if (worked && !readingHolds
         && (!m_dividerDistance || std::abs(worked->distance - *m_dividerDistance) >= Policy::dividerDistanceStep)) {
         takeDistance(worked->distance);
         m_distanceGuessed = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calibration/DividerNeighbourhood.h"
 #include "calibration/FoldedZoneMembers.h"
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
@@ -24,7 +25,8 @@ class Environment;
 /// the items of the applications read between the separators; only which applications those are
 /// is kept across runs. A distance worked out is a guess: the first check of the shelf it lays out
 /// reads where the divider belongs beside the folded items, and confirms the guess or replaces it
-/// and lays the bar out once more. After every shelf apply a
+/// and lays the bar out once more. A distance read holds until something on the bar that could
+/// move it changes; only then is it worked out again. After every shelf apply a
 /// check reads the divider; a length that was ejected or made the front application's menus give
 /// way lowers a cap by bisection between the last accepted and the last rejected length, and an
 /// accepted length below a rejected one probes upward. Main thread; owned by the calibration it works for.
@@ -89,6 +91,8 @@ private:
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
     void takeDistance(double distance);
+    /// The distance is read beside the bar as it stands now.
+    void noteRead(const platform::Rect& fold);
     /// Reads which applications' items stand between the divider's arrow-facing edge and the fold
     /// placeholder or separator, whichever comes first.
     void readMembers(double dividerMaxX, const platform::Rect& fold);
@@ -109,6 +113,8 @@ private:
     std::optional<double> m_dividerDistance;
     /// The distance was worked out from the folded bar and no reading has confirmed it yet.
     bool m_distanceGuessed = false;
+    /// What on the bar could move the divider when the distance was last read.
+    std::optional<DividerNeighbourhood> m_readBeside;
     /// What the items the guess could not place take, with their spacing.
     double m_unplacedWidth = 0;
     double m_guessShortening = 0;
