@@ -1,7 +1,7 @@
 #pragma once
 
-#include "calibration/DividerNeighbourhood.h"
 #include "calibration/FoldedZoneMembers.h"
+#include "calibration/HiddenDividerState.h"
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
@@ -41,9 +41,12 @@ public:
     /// Takes the distance between the separators' right edges and the short divider's baseline
     /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
     bool captureDividerDistanceIfShort();
-    std::optional<double> dividerDistance() const { return m_dividerDistance; }
-    std::optional<double> cap() const { return m_cap; }
-    std::optional<double> accepted() const { return m_accepted; }
+    std::optional<double> dividerDistance() const
+    {
+        return m_distance ? std::optional(m_distance->points) : std::nullopt;
+    }
+    std::optional<double> cap() const { return m_search.cap ? std::optional(m_search.cap->length) : std::nullopt; }
+    std::optional<double> accepted() const { return m_search.accepted; }
 
     /// The divider's shelf length before the cap: fitted to where the front application's menus
     /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
@@ -90,9 +93,9 @@ private:
     std::optional<BesideFold> besideFold(const platform::Rect& fold) const;
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
-    void takeDistance(double distance);
-    /// The distance is read beside the bar as it stands now.
-    void noteRead(const platform::Rect& fold);
+    void takeDistance(DividerDistance distance);
+    /// The bar as it stands now, which a distance read now was read beside.
+    DividerDistance::Read readBeside(const platform::Rect& fold) const;
     /// Reads which applications' items stand between the divider's arrow-facing edge and the fold
     /// placeholder or separator, whichever comes first.
     void readMembers(double dividerMaxX, const platform::Rect& fold);
@@ -110,23 +113,10 @@ private:
     CalibrationHost& m_host;
     CollapseCalibration& m_calibration;
 
-    std::optional<double> m_dividerDistance;
-    /// The distance was worked out from the folded bar and no reading has confirmed it yet.
-    bool m_distanceGuessed = false;
-    /// What on the bar could move the divider when the distance was last read.
-    std::optional<DividerNeighbourhood> m_readBeside;
-    /// What the items the guess could not place take, with their spacing.
-    double m_unplacedWidth = 0;
-    double m_guessShortening = 0;
+    std::optional<DividerDistance> m_distance;
     FoldedZoneMembers m_members;
-    std::optional<double> m_baselineEdge;
-    std::optional<double> m_baselineLeading;
-    std::optional<double> m_baselineToggle;
-    std::optional<double> m_cap;
-    std::optional<double> m_accepted;
-    std::optional<double> m_ejected;
-    std::optional<double> m_capRoom;
-    int m_stepDowns = 0;
+    std::optional<DividerBaseline> m_baseline;
+    ShelfLengthSearch m_search;
     int m_generation = 0;
     int m_checksThisExpansion = 0;
     std::string m_loggedItemCap;
