@@ -65,21 +65,18 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
         shift = *toShelf;
         *distance -= shift;
     }
-    m_baselineEdge = divider->maxX() + shift;
-    m_baselineLeading = divider->minX() + shift;
-    m_baselineToggle = arrow->minX();
-    m_distanceGuessed = false;
-    const bool stored = !m_dividerDistance || std::abs(*distance - *m_dividerDistance) >= Policy::dividerDistanceStep;
-    if (stored) {
-        takeDistance(*distance);
-        readMembers(divider->maxX(), *fold);
-    }
+    m_baseline = DividerBaseline{divider->maxX() + shift, divider->minX() + shift, arrow->minX()};
+    auto read = readBeside(*fold);
+    const bool stored = !m_distance || std::abs(*distance - m_distance->points) >= Policy::dividerDistanceStep;
     if (!stored) {
+        m_distance->known = std::move(read);
         m_host.startupCollapseFramesReady();
         return false;
     }
+    takeDistance({*distance, std::move(read)});
+    readMembers(divider->maxX(), *fold);
     MenuBarLog::log("divider distance=" + LogNumber::whole(*distance) + " foldMax=" + LogNumber::whole(fold->maxX())
-        + " hiddenMax=" + LogNumber::whole(*m_baselineEdge));
+        + " hiddenMax=" + LogNumber::whole(m_baseline->edge));
     m_host.startupCollapseFramesReady();
     return true;
 }
@@ -129,7 +126,8 @@ void HiddenDividerCalibration::readMembers(double dividerMaxX, const platform::R
 bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement& reading)
 {
     const auto fold = m_host.foldSeparatorButtonRect();
-    if (!m_distanceGuessed || !m_dividerDistance || !fold)
+    const auto* guess = m_distance ? m_distance->guess() : nullptr;
+    if (!guess || !fold)
         return false;
     const auto beside = besideFold(*fold);
     const auto screen = m_host.arrowScreenFrame();
@@ -140,22 +138,22 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
         return false;
     // The items right of the divider stand where the shelf puts them: where it belongs is read, not
     // guessed, and so are the applications between it and the fold.
-    m_distanceGuessed = false;
-    m_baselineEdge = *place;
-    m_baselineLeading = *place - Policy::shelfHiddenFloorLength;
-    m_baselineToggle = reading.toggleAnchor;
+    const DividerDistance::Guessed guessedFor = *guess;
+    const double guessed = m_distance->points;
+    auto readNow = readBeside(*fold);
+    m_baseline = DividerBaseline{*place, *place - Policy::shelfHiddenFloorLength, reading.toggleAnchor};
     readMembers(*place, *fold);
-    const double guessed = *m_dividerDistance;
     const double read = fold->maxX() - *place;
     if (std::abs(read - guessed) < 1) {
+        m_distance->known = std::move(readNow);
         // The guess held: the items it could not place stand left of the divider, among the hidden
         // ones, and the room it kept for them beside the menus would show those.
-        if (m_guessShortening <= 0)
+        if (guessedFor.shortening <= 0)
             return false;
         MenuBarLog::log("divider distance=" + LogNumber::whole(read) + " confirmed on the shelf unplaced="
-            + LogNumber::whole(m_unplacedWidth) + " foldMax=" + LogNumber::whole(fold->maxX()));
+            + LogNumber::whole(guessedFor.unplacedWidth) + " foldMax=" + LogNumber::whole(fold->maxX()));
     } else {
-        takeDistance(read);
+        takeDistance({read, std::move(readNow)});
         MenuBarLog::log("divider distance=" + LogNumber::whole(read)
             + " read on the shelf was=" + LogNumber::whole(guessed) + " foldMax=" + LogNumber::whole(fold->maxX()));
     }
@@ -163,18 +161,19 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     return true;
 }
 
-void HiddenDividerCalibration::takeDistance(double distance)
+DividerDistance::Read HiddenDividerCalibration::readBeside(const platform::Rect& fold) const
 {
-    if (m_dividerDistance && (m_cap || m_accepted || m_ejected)) {
-        m_cap.reset();
-        m_capRoom.reset();
-        m_accepted.reset();
-        m_ejected.reset();
-        m_stepDowns = 0;
-        MenuBarLog::log("shelf cap cleared distance=" + LogNumber::whole(distance)
-            + " was=" + LogNumber::whole(*m_dividerDistance));
+    return {DividerNeighbourhood::read(m_env, m_host, fold)};
+}
+
+void HiddenDividerCalibration::takeDistance(DividerDistance distance)
+{
+    if (m_distance && (m_search.accepted || m_search.cap)) {
+        m_search = {};
+        MenuBarLog::log("shelf cap cleared distance=" + LogNumber::whole(distance.points)
+            + " was=" + LogNumber::whole(m_distance->points));
     }
-    m_dividerDistance = distance;
+    m_distance = std::move(distance);
 }
 
 void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
@@ -189,29 +188,33 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     // or an application that quit or came back, since the distance was read moves it as much.
     // Worked out as the shelf is laid out from the folded bar, which is when it is used.
     const auto worked = m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
-    if (worked
-        && (!m_dividerDistance || std::abs(worked->distance - *m_dividerDistance) >= Policy::dividerDistanceStep)) {
-        takeDistance(worked->distance);
-        m_distanceGuessed = true;
+    // What the bar shows folded misses what it cannot place (an item no application owns, one
+    // never seen): a reading is the better word until something on the bar changes, which a fold,
+    // an opening or another application in front does not.
+    const auto* read = m_distance ? m_distance->reading() : nullptr;
+    const bool readingHolds = worked && read && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
+    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0};
+    if (worked && !readingHolds
+        && (!m_distance || std::abs(worked->distance - m_distance->points) >= Policy::dividerDistanceStep)) {
+        takeDistance({worked->distance, guess});
         MenuBarLog::log("divider distance=" + LogNumber::whole(worked->distance) + " worked out foldMax="
             + LogNumber::whole(fold.maxX()) + " placeholder=" + LogNumber::whole(m_host.placeholderShelfLength())
             + " unplaced=" + LogNumber::whole(worked->unplacedWidth));
+    } else if (worked && m_distance && m_distance->guess()) {
+        m_distance->known = guess;
     }
-    if (worked && m_distanceGuessed) {
-        m_unplacedWidth = worked->unplacedWidth;
-        m_guessShortening = worked->shortening;
-    }
-    if (!m_dividerDistance)
+    if (!m_distance)
         return;
-    const double edge = fold.maxX() - *m_dividerDistance;
+    const double edge = fold.maxX() - m_distance->points;
     // A distance worked out while folded comes without a reading of the divider: it rests at its
     // floor length left of that edge.
-    if (!m_baselineEdge)
-        m_baselineLeading = edge - Policy::shelfHiddenFloorLength;
-    else if (m_baselineLeading)
-        *m_baselineLeading += edge - *m_baselineEdge;
-    m_baselineEdge = edge;
-    m_baselineToggle = arrow.minX();
+    if (!m_baseline) {
+        m_baseline = DividerBaseline{edge, edge - Policy::shelfHiddenFloorLength, arrow.minX()};
+        return;
+    }
+    m_baseline->leading += edge - m_baseline->edge;
+    m_baseline->edge = edge;
+    m_baseline->toggle = arrow.minX();
 }
 
 double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
@@ -220,7 +223,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
     // hidden items in view; where their end can be read, the divider reaches for it instead.
     // The divider's own edge stands in only where no baseline was read.
-    std::optional<double> edge = m_baselineEdge;
+    std::optional<double> edge = m_baseline ? std::optional(m_baseline->edge) : std::nullopt;
     if (!edge) {
         if (const auto divider = m_host.dividerButtonRect())
             edge = divider->maxX();
@@ -234,12 +237,12 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
     }
     if (!menusEnd)
         return Policy::shelfHiddenSeparatorLength(
-            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), m_dividerDistance,
+            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
             Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
-    if (m_distanceGuessed)
-        fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - m_guessShortening);
+    if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
+        fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
     const std::string line = fit.limitedByItemCap
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
@@ -254,22 +257,20 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
 
 double HiddenDividerCalibration::cappedLength(double planned) const
 {
-    if (!m_cap)
+    if (!m_search.cap)
         return planned;
-    return std::min(std::max(*m_cap, Policy::shelfHiddenFloorLength), planned);
+    return std::min(std::max(m_search.cap->length, Policy::shelfHiddenFloorLength), planned);
 }
 
 void HiddenDividerCalibration::clearCapIfRoomGrew(std::string_view frontmost)
 {
-    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_cap)
+    if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_search.cap)
         return;
     const double room = plannedLength(frontmost);
-    if (!Policy::shelfRoomGrew(m_cap, room, m_capRoom, Policy::shelfHiddenPrecision))
+    if (!Policy::shelfRoomGrew(m_search.cap->length, room, m_search.cap->room, Policy::shelfHiddenPrecision))
         return;
-    m_cap.reset();
-    m_capRoom.reset();
-    m_ejected.reset();
-    m_stepDowns = 0;
+    // The length accepted stays: it still bounds a search in this room.
+    m_search.cap.reset();
     MenuBarLog::log("shelf cap cleared room=" + LogNumber::whole(room));
 }
 
@@ -329,7 +330,7 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         else
             MenuBarLog::log("shelf verify unread length=" + LogNumber::whole(length) + detail);
     };
-    const auto reading = m_baselineEdge ? m_host.measureDivider(length) : std::nullopt;
+    const auto reading = m_baseline ? m_host.measureDivider(length) : std::nullopt;
     if (!reading || !reading->usable) {
         readAgainOrGiveUp("");
         return;
@@ -337,16 +338,16 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     if (settleGuessedDistance(*reading))
         return;
     Policy::SeparatorLayoutReading judged;
-    judged.baselineArrowFacingEdge = *m_baselineEdge;
+    judged.baselineArrowFacingEdge = m_baseline->edge;
     judged.probedArrowFacingEdge = reading->arrowFacingEdge;
     judged.windowWidth = reading->chosenWidth;
     judged.buttonWidth = reading->chosenWidth;
     judged.requestedLength = length;
     judged.pinTolerance = Policy::separatorPinTolerance;
-    judged.baselineLeadingEdge = m_baselineLeading;
+    judged.baselineLeadingEdge = m_baseline->leading;
     judged.probedLeadingEdge = reading->leadingEdge;
     judged.baselineLength = Policy::shelfHiddenFloorLength;
-    judged.baselineToggleAnchor = m_baselineToggle;
+    judged.baselineToggleAnchor = m_baseline->toggle;
     judged.probedToggleAnchor = reading->toggleAnchor;
     const auto verdict = Policy::classifySeparatorLayout(judged);
     const std::string verdictText(Policy::description(verdict));
@@ -366,10 +367,9 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         return;
     case Verdict::shifted:
         // The own items moved as a group: the baseline moves with them.
-        m_baselineEdge = reading->arrowFacingEdge;
-        m_baselineLeading = reading->leadingEdge;
-        m_baselineToggle = reading->toggleAnchor;
-        m_stepDowns = 0;
+        m_baseline = DividerBaseline{reading->arrowFacingEdge, reading->leadingEdge, reading->toggleAnchor};
+        if (m_search.cap && m_search.cap->rejected)
+            m_search.cap->rejected->stepDowns = 0;
         MenuBarLog::log(
             "shelf shifted length=" + LogNumber::whole(length) + " edge=" + LogNumber::whole(reading->arrowFacingEdge));
         return;
@@ -382,41 +382,41 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
 
 void HiddenDividerCalibration::accept(double length)
 {
-    m_accepted = length;
-    m_stepDowns = 0;
-    const auto probe = m_ejected ? Policy::nextShelfHiddenLength(
-                           length, *m_ejected, Policy::shelfHiddenFloorLength, Policy::shelfHiddenPrecision)
-                                 : std::nullopt;
+    m_search.accepted = length;
+    const auto rejected = m_search.cap ? m_search.cap->rejected : std::nullopt;
+    const auto probe = rejected ? Policy::nextShelfHiddenLength(
+                           length, rejected->length, Policy::shelfHiddenFloorLength, Policy::shelfHiddenPrecision)
+                                : std::nullopt;
     if (!probe) {
-        m_ejected.reset();
+        if (m_search.cap)
+            m_search.cap->rejected.reset();
         MenuBarLog::log("shelf held length=" + LogNumber::whole(length));
         return;
     }
-    m_cap = *probe;
-    m_capRoom = plannedLength(m_calibration.frontmostBundleID());
+    const double room = plannedLength(m_calibration.frontmostBundleID());
+    m_search.cap = ShelfLengthSearch::Cap{*probe, room, ShelfLengthSearch::Rejected{rejected->length, 0}};
     MenuBarLog::log("shelf held length=" + LogNumber::whole(length) + " probe=" + LogNumber::whole(*probe));
     m_host.applyVisibility();
 }
 
 void HiddenDividerCalibration::stepDown(double rejected)
 {
-    ++m_stepDowns;
-    m_ejected = rejected;
-    const auto step = Policy::stepDownShelfHidden(m_accepted, rejected, m_stepDowns);
+    const int stepDowns = m_search.stepDowns() + 1;
+    const auto step = Policy::stepDownShelfHidden(m_search.accepted, rejected, stepDowns);
     if (step.acceptedWasStale) {
         // Accepted for another application or an older room: no bound for this search.
-        MenuBarLog::log(
-            "shelf accepted stale length=" + LogNumber::whole(*m_accepted) + " rejected=" + LogNumber::whole(rejected));
-        m_accepted.reset();
+        MenuBarLog::log("shelf accepted stale length=" + LogNumber::whole(*m_search.accepted)
+            + " rejected=" + LogNumber::whole(rejected));
+        m_search.accepted.reset();
     }
-    m_cap = step.cap;
     if (step.next)
         MenuBarLog::log("shelf ejected length=" + LogNumber::whole(rejected)
             + " step-down next=" + LogNumber::whole(*step.next) + " accepted=" + LogNumber::whole(step.from));
     else
         MenuBarLog::log("shelf ejected length=" + LogNumber::whole(rejected)
             + " step-down accepted=" + LogNumber::whole(step.from));
-    m_capRoom = plannedLength(m_calibration.frontmostBundleID());
+    const double room = plannedLength(m_calibration.frontmostBundleID());
+    m_search.cap = ShelfLengthSearch::Cap{step.cap, room, ShelfLengthSearch::Rejected{rejected, stepDowns}};
     m_host.applyVisibility();
 }
 

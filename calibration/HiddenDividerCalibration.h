@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calibration/FoldedZoneMembers.h"
+#include "calibration/HiddenDividerState.h"
 #include "calibration/SeparatorMeasurement.h"
 #include "platform/Geometry.h"
 #include "platform/Liveness.h"
@@ -24,7 +25,8 @@ class Environment;
 /// the items of the applications read between the separators; only which applications those are
 /// is kept across runs. A distance worked out is a guess: the first check of the shelf it lays out
 /// reads where the divider belongs beside the folded items, and confirms the guess or replaces it
-/// and lays the bar out once more. After every shelf apply a
+/// and lays the bar out once more. A distance read holds until something on the bar that could
+/// move it changes; only then is it worked out again. After every shelf apply a
 /// check reads the divider; a length that was ejected or made the front application's menus give
 /// way lowers a cap by bisection between the last accepted and the last rejected length, and an
 /// accepted length below a rejected one probes upward. Main thread; owned by the calibration it works for.
@@ -39,9 +41,12 @@ public:
     /// Takes the distance between the separators' right edges and the short divider's baseline
     /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
     bool captureDividerDistanceIfShort();
-    std::optional<double> dividerDistance() const { return m_dividerDistance; }
-    std::optional<double> cap() const { return m_cap; }
-    std::optional<double> accepted() const { return m_accepted; }
+    std::optional<double> dividerDistance() const
+    {
+        return m_distance ? std::optional(m_distance->points) : std::nullopt;
+    }
+    std::optional<double> cap() const { return m_search.cap ? std::optional(m_search.cap->length) : std::nullopt; }
+    std::optional<double> accepted() const { return m_search.accepted; }
 
     /// The divider's shelf length before the cap: fitted to where the front application's menus
     /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
@@ -91,7 +96,9 @@ private:
     std::optional<BesideFold> besideFold(const platform::Rect& fold) const;
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
-    void takeDistance(double distance);
+    void takeDistance(DividerDistance distance);
+    /// The bar as it stands now, which a distance read now was read beside.
+    DividerDistance::Read readBeside(const platform::Rect& fold) const;
     /// Reads which applications' items stand between the divider's arrow-facing edge and the fold
     /// placeholder or separator, whichever comes first.
     void readMembers(double dividerMaxX, const platform::Rect& fold);
@@ -109,21 +116,10 @@ private:
     CalibrationHost& m_host;
     CollapseCalibration& m_calibration;
 
-    std::optional<double> m_dividerDistance;
-    /// The distance was worked out from the folded bar and no reading has confirmed it yet.
-    bool m_distanceGuessed = false;
-    /// What the items the guess could not place take, with their spacing.
-    double m_unplacedWidth = 0;
-    double m_guessShortening = 0;
+    std::optional<DividerDistance> m_distance;
     FoldedZoneMembers m_members;
-    std::optional<double> m_baselineEdge;
-    std::optional<double> m_baselineLeading;
-    std::optional<double> m_baselineToggle;
-    std::optional<double> m_cap;
-    std::optional<double> m_accepted;
-    std::optional<double> m_ejected;
-    std::optional<double> m_capRoom;
-    int m_stepDowns = 0;
+    std::optional<DividerBaseline> m_baseline;
+    ShelfLengthSearch m_search;
     int m_generation = 0;
     int m_checksThisExpansion = 0;
     std::string m_loggedItemCap;

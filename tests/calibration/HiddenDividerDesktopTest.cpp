@@ -764,3 +764,95 @@ TEST(ShelfBesideWhatTheGuessMisses, AConfirmedGuessGivesBackTheRoomItKeptForUnpl
     EXPECT_GT(judge.judged(), 0);
     EXPECT_EQ(judge.breaches(), "") << "the second opening is laid out from the confirmed distance";
 }
+
+namespace {
+
+/// The onboarded laptop with sync-agent's item, whose process has no bundle identifier, 60 pt wide
+/// among the folded ones (position 4.5, between CloudDrive and Clipboard): nothing the folded bar
+/// tells places it, so the distance worked out from it leaves the item out.
+sim::Scenario withAnOwnerlessFoldedItem()
+{
+    auto scenario = sim::defaultScenario();
+    for (auto& app : scenario.apps)
+        if (app.name == "sync-agent") {
+            app.items.at(0).width = 60;
+            app.items.at(0).position = 4.5;
+        }
+    return scenario;
+}
+
+/// A later start beside that item, folded and at rest; the shelf's layouts are judged from the
+/// start on: nothing left of the divider in view at any of them, and, once `judgeMenus` is set, the
+/// shelf's promise in full, menus whole included.
+class ShelfBesideAnOwnerlessItem : public ::testing::Test {
+protected:
+    ShelfBesideAnOwnerlessItem()
+        : run(firstRunSettings(withAnOwnerlessFoldedItem(), [](ProgramLife&) {}), withAnOwnerlessFoldedItem())
+    {
+        run.launch();
+        run.program.loop.advance(30);
+    }
+
+    /// "Show Folded in Menu Bar" with `front` in front, a rest on the shelf, and folded again.
+    void openAndFold(const char* front)
+    {
+        if (StatusBarControllerTestSeam(StatusBarController::shared()).frontmostBundleID() != front) {
+            ASSERT_TRUE(desktop.activate(front));
+            run.program.loop.advance(5);
+        }
+        StatusBarController::shared().expandBar(false, true);
+        run.program.loop.advance(5);
+        judge.judge();
+        StatusBarController::shared().collapseBar("explicit");
+        run.program.loop.advance(5);
+    }
+
+    int count(std::string_view fragment) const { return run.program.log.count("menubar", fragment); }
+
+    /// Nothing left of the divider in view; the shelf's whole promise once `judgeMenus` is set.
+    std::string breach(const sim::SimulatedDesktop& shown, StatusBarController& bar) const
+    {
+        if (judgeMenus && StatusBarControllerTestSeam(bar).currentPresentation() == MenuBarPresentation::shelfExpanded)
+            return shelfPromiseBreach(shown, bar, false);
+        return hiddenItemInViewBreach(shown, bar);
+    }
+
+    ProgramLife run;
+    sim::SimulatedDesktop& desktop = run.program.desktop;
+    bool judgeMenus = false;
+    EveryLayoutJudge judge{desktop, [this](const auto& shown, auto& bar) { return breach(shown, bar); }};
+};
+
+} // namespace
+
+// The first shelf reads the distance the guess missed; a change of front application moves nothing
+// on the bar, so that reading holds through every later opening: none guesses again, and none makes
+// the menus give way.
+TEST_F(ShelfBesideAnOwnerlessItem, AReadingHoldsThroughOpeningsWithTheFrontApplicationChanging)
+{
+    openAndFold("com.example.files");
+    judgeMenus = true;
+    for (const char* front : {"com.example.mail", "com.example.chat", "com.example.vault", "com.example.files"})
+        openAndFold(front);
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+    EXPECT_LE(count("read on the shelf"), 1);
+    EXPECT_EQ(count("worked out"), count("read on the shelf")) << "a guess only before the reading";
+}
+
+// A reading holds only while the bar does not change: the item growing while folded moves the
+// divider's place, so the next opening reads it again, and no layout shows a hidden item.
+TEST_F(ShelfBesideAnOwnerlessItem, AReadingGivesWayToAnItemThatChangedWidth)
+{
+    openAndFold("com.example.files");
+    openAndFold("com.example.mail");
+    const int readings = count("read on the shelf");
+    ASSERT_TRUE(desktop.resizeItem("sync-agent", 90));
+    run.program.loop.advance(5);
+    openAndFold("com.example.mail");
+    EXPECT_EQ(count("read on the shelf"), readings + 1);
+    EXPECT_EQ(judge.breaches(), "");
+    StatusBarController::shared().expandBar(false, true);
+    run.program.loop.advance(5);
+    EXPECT_EQ(shelfPromiseBreach(desktop, StatusBarController::shared(), false), "") << desktop.menuBarText();
+}
