@@ -293,14 +293,13 @@ void HiddenDividerCalibration::scheduleVerify()
 void HiddenDividerCalibration::readPlaceAfterDrop()
 {
     const double length = m_host.dividerLength();
-    if (!m_dividerDistance || !m_host.isShelfExpanded() || !(length > Policy::shelfCheckMinimumLength))
+    if (!m_distance || !m_host.isShelfExpanded() || !(length > Policy::shelfCheckMinimumLength))
         return;
     const auto reading = m_host.measureDivider(length);
     if (!reading || !reading->usable)
         return;
     // The drop kept back no room for unplaced items: what the user moved is where it counts.
-    m_distanceGuessed = true;
-    m_guessShortening = 0;
+    m_distance->known = DividerDistance::Guessed{};
     settleGuessedDistance(*reading);
 }
 
