@@ -13,6 +13,7 @@
 #include "platform/qt/MnemonicText.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/preferences/ItemRulesFixture.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -66,9 +67,10 @@ std::string s(const QString& text)
     return text.toStdString();
 }
 
+/// The table text with the name in its place, set apart in the isolates every name stands in.
 std::string replaced(std::string format, const std::string& name)
 {
-    return format.replace(format.find("%@"), 2, name);
+    return format.replace(format.find("%@"), 2, "\u2068" + name + "\u2069");
 }
 
 struct Hostile {
@@ -137,6 +139,7 @@ protected:
     {
         QWidget* frame = windows.frameOf(window);
         ASSERT_TRUE(frame);
+        EXPECT_EQ(testing::textFaults(*windows.contentOf(window)), std::vector<std::string>{}) << name.toStdString();
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
