@@ -192,8 +192,10 @@ TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
     view = notice();
     ASSERT_TRUE(view) << "the next notice";
     message = find<QLabel>(view,
-        QStringLiteral("The menu bar icon for “Menu Bar Weather, Calendar and World Clock Companion” may be in the "
-                       "hidden zone."));
+        QStringLiteral(
+            "The menu bar icon for “\u2068Menu Bar Weather, Calendar and World Clock Companion\u2069” may be "
+            "in the "
+            "hidden zone."));
     ASSERT_TRUE(message);
     EXPECT_GE(message->height(), message->heightForWidth(296)) << "the panel grows with its message";
     EXPECT_EQ(NewAppLaunchCenter::shared().panel()->frame().height(), message->height() + 60);

@@ -6,6 +6,7 @@
 #include "app/TextFormat.h"
 #include "guidance/NewAppLaunchCenter.h"
 #include "guidance/StatusToastPresenter.h"
+#include "platform/qt/QtTextMeasurer.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/Screenshot.h"
 #include "program/AppViews.h"

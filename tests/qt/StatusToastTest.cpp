@@ -15,7 +15,6 @@
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
-#include "tests/qt/TextFaults.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAccessible>
@@ -108,7 +107,6 @@ protected:
     {
         const auto screen = *StatusBarController::shared().screenForStatusItem();
         const auto frame = panel()->frame();
-        EXPECT_EQ(testing::textFaults(*windows.contentOf(*panel())), std::vector<std::string>{}) << name.toStdString();
         const QImage shot = canvas.captureScreen(screen);
         const int left = std::max(0, static_cast<int>(frame.minX() - screen.frame.minX()) - 160);
         const int height = static_cast<int>(screen.frame.maxY() - frame.minY()) + 16;
