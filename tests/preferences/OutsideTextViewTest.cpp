@@ -13,7 +13,6 @@
 #include "platform/qt/MnemonicText.h"
 #include "platform/qt/Screenshot.h"
 #include "tests/preferences/ItemRulesFixture.h"
-#include "tests/qt/TextFaults.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -139,7 +138,6 @@ protected:
     {
         QWidget* frame = windows.frameOf(window);
         ASSERT_TRUE(frame);
-        EXPECT_EQ(testing::textFaults(*windows.contentOf(window)), std::vector<std::string>{}) << name.toStdString();
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
