@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace tovalin {
 
@@ -129,7 +130,75 @@ void appendArgument(std::string& out, const Placeholder& placeholder, const Form
     }
 }
 
+// The isolates, in UTF-8.
+constexpr std::string_view kFirstStrongIsolate = "\u2068";
+constexpr std::string_view kPopDirectionalIsolate = "\u2069";
+
+/// The UTF-8 length of the bidirectional control or paragraph separator at the start of `text`,
+/// with its kind; 0 for anything else.
+enum class Control {
+    none,
+    isolateStart, // U+2066 LRI, U+2067 RLI, U+2068 FSI
+    isolateEnd, // U+2069 PDI
+    paragraphEnd, // LF, CR, U+001C…U+001E, U+0085, U+2029
+};
+
+std::pair<Control, size_t> controlAt(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) == '\n' || byte(0) == '\r' || (byte(0) >= 0x1c && byte(0) <= 0x1e))
+        return {Control::paragraphEnd, 1};
+    if (text.size() >= 2 && byte(0) == 0xc2 && byte(1) == 0x85)
+        return {Control::paragraphEnd, 2};
+    if (text.size() >= 3 && byte(0) == 0xe2) {
+        if (byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa8)
+            return {Control::isolateStart, 3};
+        if (byte(1) == 0x81 && byte(2) == 0xa9)
+            return {Control::isolateEnd, 3};
+        if (byte(1) == 0x80 && byte(2) == 0xa9)
+            return {Control::paragraphEnd, 3};
+    }
+    return {Control::none, 1};
+}
+
 } // namespace
+
+FormatArg FormatArg::isolated(std::string_view text)
+{
+    // Balanced inside, so the closing mark closes this isolate and nothing else: a stray closing
+    // mark is dropped, an isolate the text leaves open is closed. A paragraph break would end
+    // the isolate early and start a paragraph of the text's own direction: it reads as a space.
+    // Embeddings and overrides need nothing: the closing mark ends those opened inside.
+    std::string out(kFirstStrongIsolate);
+    out.reserve(text.size() + 2 * kFirstStrongIsolate.size());
+    int open = 0;
+    for (size_t i = 0; i < text.size();) {
+        const auto [control, length] = controlAt(text.substr(i));
+        switch (control) {
+        case Control::isolateStart:
+            ++open;
+            out.append(text.substr(i, length));
+            break;
+        case Control::isolateEnd:
+            if (open > 0) {
+                --open;
+                out.append(text.substr(i, length));
+            }
+            break;
+        case Control::paragraphEnd:
+            out.push_back(' ');
+            break;
+        case Control::none:
+            out.append(text.substr(i, length));
+            break;
+        }
+        i += length;
+    }
+    for (; open > 0; --open)
+        out.append(kPopDirectionalIsolate);
+    out.append(kPopDirectionalIsolate);
+    return FormatArg(out);
+}
 
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args)
 {

@@ -37,6 +37,11 @@ public:
     {
     }
 
+    /// A text from outside the table (an application's or an item's name, a bundle identifier):
+    /// printed in Unicode isolates, so that whatever script or direction controls it holds, it
+    /// keeps its own direction inside the sentence and leaves the sentence's order alone.
+    static FormatArg isolated(std::string_view text);
+
     using Value = std::variant<std::string, int64_t, double>;
     const Value& value() const { return m_value; }
 
@@ -53,6 +58,11 @@ private:
 /// in "%@" prints as a number, a text in a number slot prints as the text, a real in "%d" is
 /// truncated toward zero); any other "%" sequence, "%n" included, is copied as it stands and
 /// takes no argument. Numbers always use a point as decimal separator.
+///
+/// A text argument made with `FormatArg::isolated` is printed between FIRST STRONG ISOLATE and
+/// POP DIRECTIONAL ISOLATE (U+2068 … U+2069): a paragraph then takes its direction from the
+/// table text around it (the interface language's), not from a right-to-left name that opens
+/// the sentence; embeddings and overrides the name opens end at its close.
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args);
 
 /// The placeholders `formatText` fills, in order, each as written ("%@", "%d", "%lld", "%.1f").

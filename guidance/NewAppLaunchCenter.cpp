@@ -186,8 +186,8 @@ void NewAppLaunchCenter::present(const std::string& id)
     // Whatever the user does with the notice, it is not shown again.
     markSeen(id);
     const auto& strings = LocalizationManager::shared();
-    showPanel(formatText(strings.tr("new_app_maybe_hidden"), {name}), strings.tr("new_app_show_arrange"),
-        strings.tr("new_app_ignore"));
+    showPanel(formatText(strings.tr("new_app_maybe_hidden"), {FormatArg::isolated(name)}),
+        strings.tr("new_app_show_arrange"), strings.tr("new_app_ignore"));
 }
 
 void NewAppLaunchCenter::presentNext()

@@ -44,8 +44,9 @@ PlacementCoachContent PlacementCoachPolicy::content(
         return out;
 
     const auto keys = textKeys(session->kind);
-    const auto text
-        = [&](std::string_view key, bool named) { return named ? formatText(tr(key), {session->appName}) : tr(key); };
+    const auto text = [&](std::string_view key, bool named) {
+        return named ? formatText(tr(key), {FormatArg::isolated(session->appName)}) : tr(key);
+    };
     out.title = text(keys.title, keys.titleNamed);
     out.body = text(keys.body, keys.bodyNamed);
 

@@ -1,8 +1,8 @@
 #include "guidance/PlacementGuideController.h"
 
+#include "app/CountedText.h"
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
-#include "app/TextFormat.h"
 #include "app/ViewMakers.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseReason.h"
@@ -171,7 +171,7 @@ bool PlacementGuideController::confirmNamedAppOnly(
     MenuBarPlacementLedger::shared().confirm(id, *category);
     inventory.applyDragConfirmation({id}, *category);
     if (*category == ItemCategory::alwaysVisible && otherPinned >= 1)
-        inventory.showToast(formatText(LocalizationManager::shared().tr("placement_other_pinned_left"), {otherPinned}));
+        inventory.showToast(countedText(LocalizationManager::shared(), "placement_other_pinned_left", otherPinned));
     return true;
 }
 

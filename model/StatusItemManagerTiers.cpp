@@ -82,8 +82,8 @@ void StatusItemManager::applyCategoryChoice(const std::string& bundleID, ItemCat
     sortItems();
     savePersistedCategory(item->bundleId(), category);
     UsageBookkeepingSeam::shared().noteEngagement();
-    showToast(
-        formatText(LocalizationManager::shared().tr("toast_item_category_set"), {item->name(), shortTitle(category)}));
+    showToast(formatText(LocalizationManager::shared().tr("toast_item_category_set"),
+        {FormatArg::isolated(item->name()), shortTitle(category)}));
     postNotification(NotificationNames::itemCategoryDidChange);
 }
 

@@ -1,5 +1,6 @@
 #include "preferences/views/ItemRulesSettingsView.h"
 
+#include "app/CountedText.h"
 #include "app/Environment.h"
 #include "app/LocalizationManager.h"
 #include "app/NotificationNames.h"
@@ -252,7 +253,7 @@ void ItemRulesSettingsView::render()
     const auto& localization = LocalizationManager::shared();
     m_unplacedBanner->setVisible(Presentation::showsUnplacedPinnedBanner(m_env.system().osMajorVersion(), unplaced));
     PreferenceText::display(
-        *m_unplacedText, PreferenceText::fromUtf8(formatText(localization.tr("mas_unplaced_count"), {unplaced})));
+        *m_unplacedText, PreferenceText::fromUtf8(countedText(localization, "mas_unplaced_count", unplaced)));
     // A hidden banner's text is measured when render shows it; wrapped at no width, a long
     // text costs milliseconds.
     if (!m_unplacedBanner->isHidden())

@@ -1,5 +1,6 @@
 #include "app/LocalizationManager.h"
 #include "app/AppLanguage.h"
+#include "app/CountedText.h"
 #include "app/NotificationNames.h"
 #include "app/SettingsKeys.h"
 #include "tests/support/EnvironmentFixture.h"
@@ -28,6 +29,9 @@ StringTable smallTable()
         {"menu_quit", {{"en", "Quit Tovalin"}, {"de", "Tovalin beenden"}}},
         {"identifier_text", {{"en", "com.zellaklabs.tovalin and Tovalin Pro and Tovalin"}}},
         {"language_follow_system", {{"en", "Follow System"}, {"de", "System folgen"}}},
+        {"unplaced", {{"en", "%d pinned icons still need a ⌘-drag"}, {"de", "%d Symbole"}}},
+        {"unplaced_one", {{"en", "%d pinned icon still needs a ⌘-drag"}, {"de", "%d Symbol"}}},
+        {"others", {{"en", "%d other icons"}}},
     });
 }
 
@@ -68,6 +72,29 @@ TEST_F(Localization, LookupFallsBackToEnglishThenToTheKeyUnrewritten)
     EXPECT_EQ(manager.tr("no_english"), "no_english");
     EXPECT_EQ(manager.tr("Tovalin.missing"), "Tovalin.missing");
     EXPECT_EQ(manager.tr(""), "");
+}
+
+TEST_F(Localization, ACountOfOneReadsAsOneWhereTheTableHasTheSingular)
+{
+    auto& manager = install();
+    const struct {
+        AppLanguage language;
+        const char* key;
+        int64_t count;
+        const char* shown;
+    } cases[] = {
+        {AppLanguage::en, "unplaced", 1, "1 pinned icon still needs a ⌘-drag"},
+        {AppLanguage::en, "unplaced", 2, "2 pinned icons still need a ⌘-drag"},
+        {AppLanguage::en, "unplaced", 0, "0 pinned icons still need a ⌘-drag"},
+        {AppLanguage::de, "unplaced", 1, "1 Symbol"},
+        {AppLanguage::de, "unplaced", 3, "3 Symbole"},
+        // No singular in the table: the one form serves.
+        {AppLanguage::en, "others", 1, "1 other icons"},
+    };
+    for (const auto& c : cases) {
+        manager.setCurrentLanguage(c.language);
+        EXPECT_EQ(countedText(manager, c.key, c.count), c.shown) << c.key << " " << c.count;
+    }
 }
 
 TEST_F(Localization, EditionRewriteLeavesTheEditionNameAndLowerCaseAlone)

@@ -77,17 +77,18 @@ const std::vector<KeyGroup>& keyGroups()
         {"Placement guide, zone coaching and repair",
             {"guide_panel_title", "guide_collapse", "guide_expand", "guide_step_1", "guide_step_2",
                 "mas_visible_banner_title", "mas_visible_banner_body", "mas_visible_anchor_warning",
-                "mas_visible_reveal_action", "mas_unplaced_count", "mas_unplaced_action", "placement_out_of_slot",
-                "placement_fix_help", "placement_anchor_action", "placement_confirm", "placement_confirm_hint",
-                "placement_cancel", "placement_cancel_hint", "placement_other_pinned_left", "placement_detected",
-                "placement_sandbox_note", "placement_guide_visible_title", "placement_guide_visible_body",
-                "placement_guide_folded_title", "placement_guide_folded_body", "placement_guide_hidden_title",
-                "placement_guide_hidden_body", "placement_guide_anchor_title", "placement_guide_anchor_body",
-                "placement_guide_tour_title", "placement_guide_tour_body", "placement_relaunch_notice",
-                "placement_relaunch_action", "toast_visible_needs_slot", "anchor_misplaced", "anchor_repair_action",
-                "order_repair_action", "order_repair_done", "order_repair_busy", "order_repair_auto",
-                "order_repair_manual", "collapse_menus_made_room", "collapse_menus_made_room_all",
-                "collapse_folding_unavailable", "folding_ineffective_banner", "folding_ineffective_badge"}},
+                "mas_visible_reveal_action", "mas_unplaced_count", "mas_unplaced_count_one", "mas_unplaced_action",
+                "placement_out_of_slot", "placement_fix_help", "placement_anchor_action", "placement_confirm",
+                "placement_confirm_hint", "placement_cancel", "placement_cancel_hint", "placement_other_pinned_left",
+                "placement_other_pinned_left_one", "placement_detected", "placement_sandbox_note",
+                "placement_guide_visible_title", "placement_guide_visible_body", "placement_guide_folded_title",
+                "placement_guide_folded_body", "placement_guide_hidden_title", "placement_guide_hidden_body",
+                "placement_guide_anchor_title", "placement_guide_anchor_body", "placement_guide_tour_title",
+                "placement_guide_tour_body", "placement_relaunch_notice", "placement_relaunch_action",
+                "toast_visible_needs_slot", "anchor_misplaced", "anchor_repair_action", "order_repair_action",
+                "order_repair_done", "order_repair_busy", "order_repair_auto", "order_repair_manual",
+                "collapse_menus_made_room", "collapse_menus_made_room_all", "collapse_folding_unavailable",
+                "folding_ineffective_banner", "folding_ineffective_badge"}},
         {"First-launch coach",
             {"coach_step_1_title", "coach_step_1_body", "coach_step_2_title", "coach_step_2_body", "coach_step_3_title",
                 "coach_step_3_body", "coach_step_4_title", "coach_step_4_body", "coach_next", "coach_next_hint",
@@ -190,69 +191,45 @@ TEST_F(StringTableContents, GivenEnglishTextsAreVerbatim)
     }
 }
 
-// An application's name stands in curly quotes in every language, never in a language's own
-// marks. The tier toasts' English quotes stay as they are given.
-TEST_F(StringTableContents, AnApplicationsNameStandsInCurlyQuotesInEveryLanguage)
+// One sentence, one style: every translation quotes in its language's own marks, an application's
+// name as much as a tier or a button (English keeps the texts it is given).
+TEST_F(StringTableContents, EveryTranslationQuotesInItsLanguagesOwnMarksOnly)
 {
-    const struct {
-        std::string_view key;
-        bool givenEnglish;
-    } rows[] = {
-        {"new_app_maybe_hidden", false},
-        {"new_app_folded_notice", false},
-        {"discovery_banner_msg", false},
-        {"discovery_banner_msg_physical", false},
-        {"placement_guide_visible_title", false},
-        {"placement_guide_folded_title", false},
-        {"placement_guide_folded_body", false},
-        {"placement_guide_hidden_title", false},
-        {"placement_relaunch_notice", false},
-        {"toast_visible_needs_slot", false},
-        {"toast_item_category_set", true},
-        {"toast_item_pinned", true},
-        {"toast_item_unpinned", true},
+    struct Marks {
+        std::string_view open;
+        std::string_view close;
     };
-    for (const auto& row : rows) {
-        for (auto code : kCodes) {
-            if (row.givenEnglish && code == "en")
-                continue;
-            const auto text = table().find(row.key, code);
-            ASSERT_TRUE(text) << row.key << " in " << code;
-            // The name is the first placeholder.
-            const auto quoted = text->find("“%@”");
-            ASSERT_NE(quoted, std::string_view::npos) << row.key << " in " << code << ": " << *text;
-            EXPECT_EQ(text->find("%@"), quoted + std::string_view("“").size()) << row.key << " in " << code;
-            // Only the name: a tier named after it takes the language's own marks.
-            const auto name = text->substr(0, quoted + std::string_view("“%@”").size());
-            for (std::string_view mark : {"「%@」", "„%@“", "«\u00a0%@\u00a0»", "« %@ »"})
-                EXPECT_EQ(name.find(mark), std::string_view::npos) << row.key << " in " << code << ": " << *text;
-        }
-    }
-}
-
-// Besides an application's name, the project's own translations quote in their language's marks:
-// German „…“, French « … », Japanese and traditional Chinese 「…」.
-TEST_F(StringTableContents, OwnTranslationsQuoteInTheirLanguagesMarks)
-{
-    for (std::string_view code : {"de", "fr", "ja", "zh-Hant"}) {
+    const std::pair<std::string_view, Marks> languages[]
+        = {{"zh", {"“", "”"}}, {"zh-Hant", {"「", "」"}}, {"ja", {"「", "」"}}, {"ko", {"‘", "’"}}, {"de", {"„", "“"}},
+            {"fr", {"«\u00a0", "\u00a0»"}}, {"es", {"“", "”"}}, {"pt", {"“", "”"}}};
+    // The opening marks of every style. The fold divider 「｜」 is a symbol, and a lone « names
+    // the system's chevron: neither is a quotation.
+    const std::string_view openings[] = {"“", "„", "«\u00a0", "「", "‘"};
+    const std::string_view named[] = {"new_app_maybe_hidden", "new_app_folded_notice", "discovery_banner_msg",
+        "discovery_banner_msg_physical", "placement_guide_visible_title", "placement_guide_folded_title",
+        "placement_guide_folded_body", "placement_guide_hidden_title", "placement_relaunch_notice",
+        "toast_visible_needs_slot", "toast_item_category_set", "toast_item_pinned", "toast_item_unpinned"};
+    for (const auto& [code, marks] : languages) {
         for (const auto& row : table().rows()) {
-            const auto& key = row.key;
-            const auto text = table().find(key, code);
+            const auto text = table().find(row.key, code);
             if (!text)
                 continue;
-            // German closes with the mark English opens with: its own pairs go first.
             std::string rest(*text);
-            for (auto open = rest.find("„"); open != std::string::npos; open = rest.find("„")) {
-                const auto close = rest.find("“", open);
-                ASSERT_NE(close, std::string::npos) << key << " in " << code;
-                rest.erase(open, close + std::string_view("“").size() - open);
+            for (auto at = rest.find("「｜」"); at != std::string::npos; at = rest.find("「｜」"))
+                rest.erase(at, std::string_view("「｜」").size());
+            for (auto open = rest.find(marks.open); open != std::string::npos; open = rest.find(marks.open)) {
+                const auto close = rest.find(marks.close, open + marks.open.size());
+                ASSERT_NE(close, std::string::npos) << row.key << " in " << code << ": " << *text;
+                rest.erase(open, close + marks.close.size() - open);
             }
-            // Every pair of curly quotes left holds the name, the text's first placeholder.
-            const auto first = rest.find("%@");
-            for (auto open = rest.find("“"); open != std::string::npos; open = rest.find("“", open + 1)) {
-                EXPECT_EQ(rest.substr(open, std::string_view("“%@”").size()), "“%@”") << key << " in " << code;
-                EXPECT_EQ(open + std::string_view("“").size(), first) << key << " in " << code << ": " << *text;
-            }
+            for (const auto opening : openings)
+                EXPECT_EQ(rest.find(opening), std::string::npos) << row.key << " in " << code << ": " << *text;
+        }
+        const std::string name = std::string(marks.open) + "%@" + std::string(marks.close);
+        for (const auto key : named) {
+            const auto text = table().find(key, code);
+            ASSERT_TRUE(text) << key << " in " << code;
+            EXPECT_NE(text->find(name), std::string_view::npos) << key << " in " << code << ": " << *text;
         }
     }
 }

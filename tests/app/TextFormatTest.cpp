@@ -33,6 +33,36 @@ TEST(TextFormat, ArgumentsArePrintedNeverInterpreted)
     EXPECT_EQ(formatText("%@", {static_cast<const char*>(nullptr)}), "");
 }
 
+// A name from outside stands in isolates, so the sentence keeps its own direction whatever the
+// name's script; controls inside it cannot reach past it.
+TEST(TextFormat, AnIsolatedNameKeepsItsDirectionToItself)
+{
+    const std::string fsi = "\u2068";
+    const std::string pdi = "\u2069";
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"a right-to-left name", "تقويم هجري", "تقويم هجري"},
+        {"an override left open", "\u202EkcolC", "\u202EkcolC"},
+        {"balanced marks", "\u200F\u202EkcolC\u202C Desk", "\u200F\u202EkcolC\u202C Desk"},
+        {"an isolate of its own, closed", "a\u2067b\u2069c", "a\u2067b\u2069c"},
+        {"an isolate left open", "a\u2067bc", "a\u2067bc" + pdi},
+        {"a stray close", "\u2069\u2069name", "name"},
+        {"paragraph breaks", "a\nb\u2029c\rd", "a b c d"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            formatText("“%@” relaunched", {FormatArg::isolated(c.name)}), "“" + fsi + c.shown + pdi + "” relaunched")
+            << c.what;
+    }
+    // Only the isolated argument: the tier after it is the table's own.
+    EXPECT_EQ(formatText("Set '%@' to '%@'", {FormatArg::isolated("App"), "Pinned"}),
+        "Set '" + fsi + "App" + pdi + "' to 'Pinned'");
+}
+
 TEST(TextFormat, MismatchedArgumentsCannotCrashOrMisread)
 {
     struct Case {

@@ -64,7 +64,7 @@ protected:
     bool seen(std::string_view id) { return inventory().seenNoticeIDs().count(std::string(id)) > 0; }
     static std::string noticeFor(std::string_view name)
     {
-        return "The menu bar icon for “" + std::string(name) + "” may be in the hidden zone.";
+        return "The menu bar icon for “\u2068" + std::string(name) + "\u2069” may be in the hidden zone.";
     }
     /// Launches both menu-bar applications and waits for the first notice.
     void launchTwo()

@@ -132,9 +132,12 @@ TEST(PlacementCoachPolicy, TextsPerSessionKindAndWhichOnesCarryTheName)
         std::string title;
         std::string body;
     } cases[] = {
-        {Kind::app("always_visible"), "placement_guide_visible_title <Notes>", "placement_guide_visible_body <%@>"},
-        {Kind::app("always_hidden"), "placement_guide_hidden_title <Notes>", "placement_guide_hidden_body <%@>"},
-        {Kind::app("hidden"), "placement_guide_folded_title <Notes>", "placement_guide_folded_body <Notes>"},
+        {Kind::app("always_visible"), "placement_guide_visible_title <\u2068Notes\u2069>",
+            "placement_guide_visible_body <%@>"},
+        {Kind::app("always_hidden"), "placement_guide_hidden_title <\u2068Notes\u2069>",
+            "placement_guide_hidden_body <%@>"},
+        {Kind::app("hidden"), "placement_guide_folded_title <\u2068Notes\u2069>",
+            "placement_guide_folded_body <\u2068Notes\u2069>"},
         {Kind::anchor(), "placement_guide_anchor_title <%@>", "placement_guide_anchor_body <%@>"},
         {Kind::tour(), "placement_guide_tour_title <%@>", "placement_guide_tour_body <%@>"},
     };

@@ -15,11 +15,11 @@
 #include "platform/qt/Screenshot.h"
 #include "platform/qt/SegmentedControl.h"
 #include "tests/iconshelf/ShelfControllerFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/MenuPicture.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
+#include "tests/qt/TextFaults.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QAbstractButton>
@@ -172,7 +172,7 @@ protected:
     /// entries must show whole.
     void saveWithMenu(QMenu& menu, const QString& name, std::optional<QPoint> origin = std::nullopt)
     {
-        EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textFaults(view()), std::vector<std::string>{}) << name.toStdString();
         QWidget* frame = windows.frameOf(*shelf().panel());
         ASSERT_TRUE(frame);
         QString error;
@@ -185,7 +185,7 @@ protected:
     void save(const QString& name)
     {
         settle(0.1);
-        EXPECT_EQ(testing::cutOffTexts(view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textFaults(view()), std::vector<std::string>{}) << name.toStdString();
         // The segments are no QObject classes of their own: told apart by their C++ type.
         for (auto* button : view().findChildren<QAbstractButton*>()) {
             const auto* segment = dynamic_cast<qt::SegmentedControl::Segment*>(button);

@@ -61,7 +61,7 @@ TEST_F(InventoryTiers, NativeEngineStoresTheChoiceAtOnce)
     EXPECT_TRUE(stats->hasSavedTier());
     EXPECT_EQ(savedTier("com.example.Stats"), "always_hidden");
     EXPECT_EQ(savedTier("com.example.weather"), "always_hidden");
-    EXPECT_EQ(inventory().statusToast(), "Set 'Stats' to 'Hidden'");
+    EXPECT_EQ(inventory().statusToast(), "Set '\u2068Stats\u2069' to 'Hidden'");
     EXPECT_EQ(categoryPosts, 1);
     EXPECT_EQ(engagements(defaults), 1);
 
@@ -85,7 +85,7 @@ TEST_F(InventoryTiers, NativeEngineToastFollowsTheLanguageAndPinnedIsAllowed)
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::de);
     choose("com.example.Stats", ItemCategory::alwaysVisible);
     EXPECT_EQ(item("com.example.Stats")->category(), ItemCategory::alwaysVisible);
-    EXPECT_EQ(inventory().statusToast(), "“Stats” auf „Angepinnt“ gesetzt");
+    EXPECT_EQ(inventory().statusToast(), "„\u2068Stats\u2069“ auf „Angepinnt“ gesetzt");
 }
 
 TEST_F(InventoryTiers, FamilyOfThreeIsWrittenTogether)
@@ -94,7 +94,7 @@ TEST_F(InventoryTiers, FamilyOfThreeIsWrittenTogether)
     choose("com.zellaklabs.zq-glimwort", ItemCategory::alwaysHidden);
     for (auto id : {"com.zellaklabs.zq-glimwort", "com.zellaklabs.zq-glimwort-pro", "com.zellaklabs.zq-glimwort-swift"})
         EXPECT_EQ(savedTier(id), "always_hidden") << id;
-    EXPECT_EQ(inventory().statusToast(), "Set 'Glimwort' to 'Hidden'");
+    EXPECT_EQ(inventory().statusToast(), "Set '\u2068Glimwort\u2069' to 'Hidden'");
 }
 
 TEST_F(InventoryTiers, OtherRunningApplicationMovesIntoTheList)

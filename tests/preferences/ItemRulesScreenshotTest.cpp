@@ -8,10 +8,9 @@
 #include "preferences/views/ItemSearchField.h"
 #include "preferences/views/ZonesArrangementPage.h"
 #include "tests/preferences/ItemRulesFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
-#include "tests/qt/TextWidows.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -41,8 +40,7 @@ protected:
         EXPECT_EQ(root().size(),
             QSize(static_cast<int>(PreferencesWindow::contentSize.width),
                 static_cast<int>(PreferencesWindow::contentSize.height)));
-        EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{});
-        EXPECT_EQ(testing::textWidows(root()), std::vector<std::string>{});
+        EXPECT_EQ(testing::textFaults(root()), std::vector<std::string>{});
         // The filter's segments draw their titles themselves, shortened when squeezed.
         if (auto* filter = page().tierFilter()) {
             for (int i = 0; i < filter->count(); ++i)

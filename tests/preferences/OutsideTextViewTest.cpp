@@ -66,9 +66,10 @@ std::string s(const QString& text)
     return text.toStdString();
 }
 
+/// The table text with the name in its place, set apart in the isolates every name stands in.
 std::string replaced(std::string format, const std::string& name)
 {
-    return format.replace(format.find("%@"), 2, name);
+    return format.replace(format.find("%@"), 2, "\u2068" + name + "\u2069");
 }
 
 struct Hostile {

@@ -9,11 +9,10 @@
 #include "preferences/PreferencesWindow.h"
 #include "preferences/views/PreferenceTabBar.h"
 #include "tests/preferences/PreferencesFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/MenuPicture.h"
 #include "tests/qt/ScreenshotLanguages.h"
 #include "tests/qt/ShownLooks.h"
-#include "tests/qt/TextWidows.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -90,8 +89,7 @@ protected:
     /// menu's entries too) and no word or symbol alone on a last line.
     void save(const QString& name, QMenu* menu = nullptr, std::optional<QPoint> menuOrigin = std::nullopt)
     {
-        EXPECT_EQ(testing::cutOffTexts(root()), std::vector<std::string>{}) << name.toStdString();
-        EXPECT_EQ(testing::textWidows(root()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textFaults(root()), std::vector<std::string>{}) << name.toStdString();
         QWidget* frame = windows.frameOf(*window());
         ASSERT_TRUE(frame);
         const QString path = QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name;

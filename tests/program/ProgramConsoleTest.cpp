@@ -217,7 +217,7 @@ TEST_F(ProgramConsole, AFirstStartShowsTheCoachAndANewAppsNoticeWhichTheConsoleL
     program.send("launch com.example.pomodoro");
     program.send("wait 3.5");
     program.send("windows");
-    const std::string notice = "The menu bar icon for “Pomodoro” may be in the hidden zone.";
+    const std::string notice = "The menu bar icon for “\u2068Pomodoro\u2069” may be in the hidden zone.";
     // The listing names both panels; read until both lines arrived, whichever comes first.
     ASSERT_TRUE(program.readUntil([&] {
         return program.err.find(notice + " [Show all and arrange] [Ignore]") != std::string::npos

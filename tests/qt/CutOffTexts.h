@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/views/ElidedLabel.h"
+#include "app/views/PlainText.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QStyleOptionFrame>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +45,19 @@ inline bool labelTextCutOff(const QLabel& label)
     if (neededHeight - label.height() > label.fontMetrics().descent())
         return true;
     return !label.wordWrap() && label.sizeHint().width() > label.width();
+}
+
+/// A label of several lines whose text ends in "…" because it needs more lines than it has. Such
+/// a text is the program's own wording, which must fit; a name on one line may be shortened by
+/// design.
+inline bool paragraphShortened(const QLabel& label)
+{
+    const auto* elided = dynamic_cast<const ElidedLabel*>(&label);
+    if (!elided || elided->maxLines() < 2)
+        return false;
+    const int width = std::max(1, label.contentsRect().width() - 2 * label.margin() - label.indent());
+    return PlainText::elidedLines(label.text(), label.font(), width, elided->maxLines() + 1).size()
+        > elided->maxLines();
 }
 
 /// The field's placeholder, shown while it is empty, needs more room than the line the field
@@ -88,7 +105,8 @@ inline void collectCutMenuEntries(const QMenu& menu, std::vector<std::string>& c
 } // namespace detail
 
 /// The texts shown under `root` that a person would see cut off: a label or a button whose text
-/// needs more room than it was given, or one that reaches past an enclosing widget; an empty
+/// needs more room than it was given (a text of several lines shortened with "…" included), or one
+/// that reaches past an enclosing widget; an empty
 /// field's placeholder longer than its line; an entry of an open menu (a pop-up's or a context
 /// menu's) without room for its text. Empty when every text is whole. A button that draws its
 /// own text shorter (elided) is not seen here: its view tells what it shows.
@@ -98,7 +116,8 @@ inline std::vector<std::string> cutOffTexts(const QWidget& root)
     for (const auto* label : root.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&root) || label->text().isEmpty())
             continue;
-        if (detail::labelTextCutOff(*label) || !detail::insideItsParents(*label, root))
+        if (detail::labelTextCutOff(*label) || detail::paragraphShortened(*label)
+            || !detail::insideItsParents(*label, root))
             cut.push_back(label->text().toStdString());
     }
     for (const auto* button : root.findChildren<QAbstractButton*>()) {

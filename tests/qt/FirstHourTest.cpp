@@ -35,7 +35,7 @@ TEST_F(FirstHour, TheScriptTellsTheWholeStory)
     for (const char* beat : {"This arrow is Tovalin", "tovalin_separator[680 notch]", "pressed ⌥⇧⌘B",
              "tovalin_separator[16]", "\"Icon Shelf\" at", "[Search menu bar icons]",
              "[field Search menu bar icons: back] [Backup Backup] [Identify", "[menu: Backup", "Backup[22 off]",
-             "“Pomodoro” may be in the hidden zone. [Show all and arrange] [Ignore]",
+             "“\u2068Pomodoro\u2069” may be in the hidden zone. [Show all and arrange] [Ignore]",
              "Pinned zone is between | and the arrow", "[Cancel] [Done]", "\"Tovalin Pro · Preferences\"",
              "Tunnel VPN[22] Music Mini[22] tovalin_toggle[24]", "\"Tovalin Pro · 環境設定\"", "[アイコンシェルフ]"}) {
         const auto found = printed.find(beat, at);

@@ -12,11 +12,10 @@
 #include "platform/qt/WidgetView.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelAlignment.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
-#include "tests/qt/TextWidows.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -106,8 +105,7 @@ protected:
             if (button->isVisibleTo(card))
                 buttonsTop = std::min(buttonsTop, button->y());
         EXPECT_EQ(buttonsTop - textBottom - 1, 10) << "the gap between the texts and the buttons";
-        EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
-        EXPECT_EQ(testing::textWidows(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::textFaults(*view), std::vector<std::string>{});
     }
 
     /// The screen as a person sees it, saved as `shot`: none of the program's panels over another
@@ -125,9 +123,7 @@ protected:
         EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
         for (const auto& window : windows.windows()) {
             if (window->isPanel() && window->isVisible()) {
-                EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*window)), std::vector<std::string>{})
-                    << window->identifier();
-                EXPECT_EQ(testing::textWidows(*windows.contentOf(*window)), std::vector<std::string>{})
+                EXPECT_EQ(testing::textFaults(*windows.contentOf(*window)), std::vector<std::string>{})
                     << window->identifier();
             }
         }
@@ -167,6 +163,7 @@ protected:
     {
         QWidget* frame = windows.frameOf(panel);
         ASSERT_TRUE(frame);
+        EXPECT_EQ(testing::textFaults(*windows.contentOf(panel)), std::vector<std::string>{}) << name.toStdString();
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, QStringLiteral(TOVALIN_SCREENSHOT_DIR "/") + name, &error))
             << error.toStdString();
@@ -181,7 +178,8 @@ TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
     desktop.advance(3.1);
     auto* view = notice();
     ASSERT_TRUE(view);
-    auto* message = find<QLabel>(view, QStringLiteral("The menu bar icon for “Clipper” may be in the hidden zone."));
+    auto* message
+        = find<QLabel>(view, QStringLiteral("The menu bar icon for “\u2068Clipper\u2069” may be in the hidden zone."));
     ASSERT_TRUE(message);
     const int h = static_cast<int>(NewAppLaunchCenter::shared().notice().labelHeight);
     EXPECT_EQ(message->geometry(), QRect(12, 12, 296, h));
@@ -194,8 +192,10 @@ TEST_F(GuidancePanels, TheNoticeShowsItsMessageAndItsButtonsArrangeOrIgnore)
     view = notice();
     ASSERT_TRUE(view) << "the next notice";
     message = find<QLabel>(view,
-        QStringLiteral("The menu bar icon for “Menu Bar Weather, Calendar and World Clock Companion” may be in the "
-                       "hidden zone."));
+        QStringLiteral(
+            "The menu bar icon for “\u2068Menu Bar Weather, Calendar and World Clock Companion\u2069” may be "
+            "in the "
+            "hidden zone."));
     ASSERT_TRUE(message);
     EXPECT_GE(message->height(), message->heightForWidth(296)) << "the panel grows with its message";
     EXPECT_EQ(NewAppLaunchCenter::shared().panel()->frame().height(), message->height() + 60);
@@ -389,7 +389,7 @@ TEST_F(GuidancePanels, ScreenshotsOfTheCoachWithTheNativeEngineInEveryLanguage)
         ASSERT_TRUE(view);
         EXPECT_TRUE(find<QLabel>(view, QStringLiteral("1/1")));
         EXPECT_TRUE(findText<QLabel>(view, "direct_tiers_note"));
-        EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+        EXPECT_EQ(testing::textFaults(*view), std::vector<std::string>{});
         EXPECT_EQ(testing::panelClashes(windows, screen.visibleFrame), std::vector<std::string>{});
         save(*coach().panel(), QStringLiteral("first-launch-coach-native-%1.png").arg(suffix));
     }

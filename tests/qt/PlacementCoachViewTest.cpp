@@ -11,11 +11,10 @@
 #include "platform/sim/DesktopConsole.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelAlignment.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
-#include "tests/qt/TextWidows.h"
+#include "tests/qt/TextFaults.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <QHBoxLayout>
@@ -79,8 +78,7 @@ protected:
         ASSERT_TRUE(frame);
         QString error;
         ASSERT_TRUE(qt::Screenshot::savePng(*frame, shot(name), &error)) << error.toStdString();
-        EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{}) << name.toStdString();
-        EXPECT_EQ(testing::textWidows(*view()), std::vector<std::string>{}) << name.toStdString();
+        EXPECT_EQ(testing::textFaults(*view()), std::vector<std::string>{}) << name.toStdString();
         // Every wrapping line as tall as its text: no spare room opens between the card's lines.
         for (auto* line : view()->findChildren<QWidget*>()) {
             if (line->isVisibleTo(view()) && line->hasHeightForWidth()) {
@@ -98,7 +96,7 @@ TEST_F(PlacementCoach, CancelAndConfirmEndTheSessionFromTheirButtonsAndKeys)
     ASSERT_TRUE(view());
     EXPECT_GE(guide().coachSize().height, 196);
     EXPECT_LE(guide().coachSize().height, 320);
-    EXPECT_TRUE(find<QLabel>(QStringLiteral("Drag “App A” left of 「｜」")));
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("Drag “\u2068App A\u2069” left of 「｜」")));
     EXPECT_FALSE(button("order_repair_auto")) << "no order buttons in an app session";
 
     auto* cancel = button("placement_cancel");
@@ -292,8 +290,7 @@ TEST_P(CoachBesideNotice, TheNoticeStandsBelowTheCoachAndBothStayOnScreen)
         testing::panelClashes(windows, screen.visibleFrame, testing::drawnParts(windows)), std::vector<std::string>{});
     EXPECT_EQ(testing::misalignedPanels(windows, screen.visibleFrame), std::vector<std::string>{});
     for (const auto& panel : {guide().panel(), notices.panel()}) {
-        EXPECT_EQ(testing::cutOffTexts(*windows.contentOf(*panel)), std::vector<std::string>{});
-        EXPECT_EQ(testing::textWidows(*windows.contentOf(*panel)), std::vector<std::string>{});
+        EXPECT_EQ(testing::textFaults(*windows.contentOf(*panel)), std::vector<std::string>{});
     }
 }
 

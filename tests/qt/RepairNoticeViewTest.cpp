@@ -10,9 +10,9 @@
 #include "platform/qt/WidgetView.h"
 #include "program/AppViews.h"
 #include "tests/guidance/GuideFixture.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/PanelOverlaps.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -139,7 +139,7 @@ TEST_F(RepairNoticeViews, ScreenshotsOfEveryNoticeInEveryLanguage)
             EXPECT_TRUE(notice->rect().contains(button->geometry()));
             EXPECT_LE(label->geometry().bottom(), button->geometry().top()) << "the text stands above the button";
         }
-        EXPECT_EQ(testing::cutOffTexts(*notice), std::vector<std::string>{});
+        EXPECT_EQ(testing::textFaults(*notice), std::vector<std::string>{});
         const auto screen = *StatusBarController::shared().screenForStatusItem();
         const auto frame = notices().panel()->frame();
         EXPECT_EQ(screen.visibleFrame.intersection(frame), frame) << "on the screen, under the bar";

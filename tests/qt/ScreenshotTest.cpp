@@ -10,9 +10,9 @@
 #include "statusbar/StatusBarController.h"
 #include "tests/guidance/GuideFixture.h"
 #include "tests/qt/CutOffMenuEntries.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
 #include "tests/qt/ScreenshotLanguages.h"
+#include "tests/qt/TextFaults.h"
 #include "tests/support/FoldPromise.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -170,7 +170,7 @@ TEST_F(ScreenshotTest, UpdateWindowAtEveryStageInEveryLanguage)
             ASSERT_TRUE(view && frame);
             // Drawn first: the texts take their final places as the window is drawn.
             ASSERT_TRUE(qt::Screenshot::savePng(*frame, path(qUtf8Printable(name))));
-            EXPECT_EQ(testing::cutOffTexts(*view), std::vector<std::string>{});
+            EXPECT_EQ(testing::textFaults(*view), std::vector<std::string>{});
             // Busy without a value: a small spinner, not a bar across the window that reads as done.
             if (!driver.progress() && UpdateStagePolicy::showsProgress(driver.stage())) {
                 auto* busy = view->findChild<QWidget*>(QStringLiteral("BusyIndicator"));

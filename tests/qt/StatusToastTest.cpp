@@ -139,8 +139,8 @@ TEST_F(StatusToasts, UnderTheArrowTheToastStandsTwoAndAHalfSecondsThenFades)
         std::string text;
         double goneAfter;
     } cases[] = {
-        {false, ItemCategory::alwaysHidden, "Set 'App A' to 'Hidden'", 2.7},
-        {true, ItemCategory::hidden, "Set 'App A' to 'Folded'", 2.5},
+        {false, ItemCategory::alwaysHidden, "Set '\u2068App A\u2069' to 'Hidden'", 2.7},
+        {true, ItemCategory::hidden, "Set '\u2068App A\u2069' to 'Folded'", 2.5},
     };
     const auto keyBefore = windows.keyWindow();
     for (const auto& c : cases) {
@@ -179,10 +179,10 @@ TEST_F(StatusToasts, InTheKeyPreferencesWindowTheToastIsALineAtTheFootOfThePage)
     ASSERT_TRUE(driver.press("Hidden"));
     settle();
 
-    EXPECT_TRUE(lists(title, "Set 'App A' to 'Hidden'")) << ::testing::PrintToString(listed());
+    EXPECT_TRUE(lists(title, "Set '\u2068App A\u2069' to 'Hidden'")) << ::testing::PrintToString(listed());
     EXPECT_EQ(listed().size(), 1u) << "no panel besides the window: " << ::testing::PrintToString(listed());
     EXPECT_EQ(StatusToastPresenter::shared().toast()->place, Place::preferencesWindow);
-    EXPECT_EQ(accessibleText(line().message()), "Set 'App A' to 'Hidden'");
+    EXPECT_EQ(accessibleText(line().message()), "Set '\u2068App A\u2069' to 'Hidden'");
     EXPECT_TRUE(preferencesWindow()->isKeyWindow());
     auto& foot = line();
     preferencesView().layout()->activate();
@@ -190,17 +190,17 @@ TEST_F(StatusToasts, InTheKeyPreferencesWindowTheToastIsALineAtTheFootOfThePage)
     EXPECT_EQ(foot.geometry().bottom(), preferencesView().height() - 1) << "at the foot of the page";
 
     advance(2.49);
-    EXPECT_TRUE(lists(title, "Set 'App A' to 'Hidden'"));
+    EXPECT_TRUE(lists(title, "Set '\u2068App A\u2069' to 'Hidden'"));
     advance(0.21);
     EXPECT_FALSE(StatusToastPresenter::shared().toast().has_value());
     EXPECT_FALSE(foot.isVisibleTo(&preferencesView()));
-    EXPECT_FALSE(lists(title, "Set 'App A' to 'Hidden'"));
+    EXPECT_FALSE(lists(title, "Set '\u2068App A\u2069' to 'Hidden'"));
 
     // With the window gone the next toast shows under the arrow.
     preferencesWindow()->close();
     StatusItemManager::shared().setCategory(A, ItemCategory::hidden);
     settle();
-    EXPECT_TRUE(lists("panel", "Set 'App A' to 'Folded'")) << ::testing::PrintToString(listed());
+    EXPECT_TRUE(lists("panel", "Set '\u2068App A\u2069' to 'Folded'")) << ::testing::PrintToString(listed());
 }
 
 TEST_F(StatusToasts, ScreenshotsUnderTheArrowAndInThePreferencesWindowInEveryLanguage)

@@ -2,8 +2,8 @@
 #include "app/DirectAppUpdater.h"
 #include "app/LocalizationManager.h"
 #include "platform/qt/BusyIndicator.h"
-#include "tests/qt/CutOffTexts.h"
 #include "tests/qt/QtFixture.h"
+#include "tests/qt/TextFaults.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -166,7 +166,7 @@ TEST_F(UpdateWindowTest, EveryStageShowsEveryTextWholeInEveryLanguage)
             loop.runUntilIdle();
             ASSERT_TRUE(window() && window()->isVisible());
             view()->layout()->activate();
-            EXPECT_EQ(testing::cutOffTexts(*view()), std::vector<std::string>{});
+            EXPECT_EQ(testing::textFaults(*view()), std::vector<std::string>{});
             // A button squeezed below the width its title and padding ask for clips its title.
             for (auto* button : view()->findChildren<QPushButton*>()) {
                 if (!button->isVisibleTo(view()))
