@@ -53,6 +53,8 @@ public:
     void considerAfterCollapsedApply(std::string_view frontmost);
 
     bool probeInFlight() const { return m_probeInFlight; }
+    /// The running search read its baseline: what it sets now are its probes.
+    bool baselineRead() const { return m_probeInFlight && m_baselineEdge.has_value(); }
     bool gaveUp() const { return m_gaveUp; }
     bool owed() const { return m_owed; }
     int giveUps() const { return m_giveUps; }
