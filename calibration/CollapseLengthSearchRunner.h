@@ -53,8 +53,8 @@ public:
     void considerAfterCollapsedApply(std::string_view frontmost);
 
     bool probeInFlight() const { return m_probeInFlight; }
-    /// The running search read its baseline: what it sets now are its probes.
-    bool baselineRead() const { return m_probeInFlight && m_baselineEdge.has_value(); }
+    /// Raised by every start and every abort: tells one search from the next.
+    int generation() const { return m_generation; }
     bool gaveUp() const { return m_gaveUp; }
     bool owed() const { return m_owed; }
     int giveUps() const { return m_giveUps; }

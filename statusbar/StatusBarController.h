@@ -416,6 +416,7 @@ private:
     /// The running search began with a divider distance known: its divider keeps the hidden
     /// items off.
     bool m_hiddenHeldWhileMeasuring = false;
+    int m_measuringSearch = -1;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

@@ -272,7 +272,8 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     // Decided as the search begins: a distance known by then (read, or worked out from the folded
     // bar) keeps the hidden items off; without one (the first start) the baseline reads it with
     // both separators short, a moment after the bar showed everything anyway.
-    if (!m_calibration->cliffBaselineRead()) {
+    if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
+        m_measuringSearch = search;
         if (!shelf.dividerDistance())
             shelf.followFoldWhileMeasuring();
         m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value();
