@@ -96,7 +96,8 @@ public:
     // --- Apply, and what calibration writes back
     /// Makes the bar match its presentation now.
     virtual void applyVisibility() = 0;
-    /// Shows the fold separator blank at `length`: a trial length of the cliff search.
+    /// Shows the fold separator blank at `length`: a trial length of the cliff search. The divider
+    /// beside it keeps the hidden items off the bar meanwhile.
     virtual void showFoldSeparatorBlank(double length) = 0;
     virtual void collapseBar(std::string_view reason) = 0;
     /// Keeps the bar fully open because folding failed; may offer the order repair.

@@ -244,8 +244,17 @@ bool CalibrationMemory::pruneLengths(const CalibrationScreens& screens)
     if (screens.connected.empty())
         return false;
     m_lengths.prune(screens.connected);
-    if (m_cliffCache && m_cliffCache->screenKey != screens.configKey)
+    m_cliffTakenUpAgain = false;
+    if (m_cliffCache && m_cliffCache->screenKey != screens.configKey) {
+        m_otherArrangements[m_cliffCache->screenKey] = *m_cliffCache;
         m_cliffCache.reset();
+    }
+    if (const auto kept = m_otherArrangements.find(screens.configKey);
+        !m_cliffCache && kept != m_otherArrangements.end()) {
+        m_cliffCache = kept->second;
+        m_otherArrangements.erase(kept);
+        m_cliffTakenUpAgain = true;
+    }
     if (m_ejectionCliff && m_ejectionCliff->configKey != screens.configKey)
         m_ejectionCliff.reset();
     return true;

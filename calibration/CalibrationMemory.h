@@ -151,15 +151,22 @@ public:
         MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, std::string_view bundleID, std::string_view screen);
 
     // --- Screens --------------------------------------------------------------------------------
-    /// Keeps the lengths of connected screens only, and the cliff records only while they are this
-    /// configuration's. While no screen is connected (displays reconnecting) nothing is dropped:
+    /// Keeps the lengths of connected screens only. The cliff record in use is this configuration's:
+    /// one of another is set aside, and one found on this configuration earlier in the run is taken
+    /// up again. While no screen is connected (displays reconnecting) nothing is dropped or moved:
     /// false then, and the caller writes nothing.
     bool pruneLengths(const CalibrationScreens& screens);
+    /// Whether the last prune took up a cliff record set aside earlier in the run.
+    bool cliffTakenUpAgain() const { return m_cliffTakenUpAgain; }
     /// The fold tails and menu-limited keys of connected screens only; nothing while none is.
     void pruneFoldTailsAndMenuLimits(const std::set<std::string>& connected);
 
 private:
     std::optional<CliffRecord> m_cliffCache;
+    /// The cliffs of the other configurations measured or confirmed in this run, by configuration
+    /// key: a screen that leaves and comes back is not searched again.
+    std::map<std::string, CliffRecord> m_otherArrangements;
+    bool m_cliffTakenUpAgain = false;
     std::optional<EjectionCliff> m_ejectionCliff;
     MenuBarVisibilityPolicy::CollapseLengthCache m_lengths;
     std::set<std::string> m_menuLimitedKeys;

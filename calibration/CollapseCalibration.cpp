@@ -101,6 +101,13 @@ void CollapseCalibration::pruneCollapseLengthsToConnectedScreens()
     // With no screen connected (displays reconnecting) the memory is kept as it is, in memory
     // and in the settings: pruning against nothing would erase every remembered length.
     if (m_state.memory.pruneLengths(now)) {
+        if (const auto& record = m_state.memory.cliffCache(); record && m_state.memory.cliffTakenUpAgain()) {
+            // Measured on this arrangement before: laid out from it, with no search; the next
+            // launch on it starts from it too.
+            MenuBarLog::log("cliff taken up again length=" + LogNumber::whole(record->length)
+                + " screen=" + record->screenKey + " gap=" + LogNumber::whole(record->pinnedGap));
+            CalibrationMemoryStore::persistCliffCache(m_state.memory, m_env.defaults());
+        }
         CalibrationMemoryStore::persistPerAppLengths(m_state.memory, m_env.defaults());
         CalibrationMemoryStore::persistFoldTails(m_state.memory, m_env.defaults());
         m_state.memory.pruneFoldTailsAndMenuLimits(now.connected);

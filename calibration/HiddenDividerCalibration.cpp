@@ -176,18 +176,28 @@ void HiddenDividerCalibration::takeDistance(DividerDistance distance)
     m_distance = std::move(distance);
 }
 
-void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow)
+void HiddenDividerCalibration::followFoldWhileMeasuring()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    if (fold && arrow)
+        followFoldSeparator(*fold, *arrow, true);
+}
+
+void HiddenDividerCalibration::followFoldSeparator(
+    const platform::Rect& fold, const platform::Rect& arrow, bool measuring)
 {
     // The fold separator keeps its right edge while it folds and unfolds, and the shelf's divider
     // stands the divider distance left of it: an item right of the fold that changed width while
     // folded moved both, which a baseline read before would miss. A placeholder dragged between
     // the fold and the arrow takes another length on the shelf and moves the fold itself.
-    if (!(fold.width() > Policy::shortDividerWidthLimit) || m_host.placeholderStandsRightOfFold())
+    if ((!measuring && !(fold.width() > Policy::shortDividerWidthLimit)) || m_host.placeholderStandsRightOfFold())
         return;
     // The folded items stand off the bar, but their windows keep their widths: an item that grew,
     // or an application that quit or came back, since the distance was read moves it as much.
     // Worked out as the shelf is laid out from the folded bar, which is when it is used.
-    const auto worked = m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
+    const auto worked
+        = (measuring && !m_distance) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
     // never seen): a reading is the better word until something on the bar changes, which a fold,
     // an opening or another application in front does not.
@@ -217,7 +227,7 @@ void HiddenDividerCalibration::followFoldSeparator(const platform::Rect& fold, c
     m_baseline->toggle = arrow.minX();
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf)
 {
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
@@ -247,7 +257,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID)
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
         : std::string();
-    if (line != m_loggedItemCap) {
+    if (forShelf && line != m_loggedItemCap) {
         m_loggedItemCap = line;
         if (!line.empty())
             MenuBarLog::log(line);

@@ -41,6 +41,10 @@ public:
     /// Takes the distance between the separators' right edges and the short divider's baseline
     /// when both are short; true when the distance was stored anew (it moved by 8 pt or more).
     bool captureDividerDistanceIfShort();
+    /// While a search sets the fold separator's length: the shelf's baseline follows the fold
+    /// separator's right edge, and with no distance known it is worked out from the folded bar as
+    /// for the shelf, so the divider can keep the hidden items off meanwhile.
+    void followFoldWhileMeasuring();
     std::optional<double> dividerDistance() const
     {
         return m_distance ? std::optional(m_distance->points) : std::nullopt;
@@ -51,7 +55,8 @@ public:
     /// The divider's shelf length before the cap: fitted to where the front application's menus
     /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
     /// short), else from the application's collapsed fold length less the divider distance.
-    double plannedLength(std::string_view bundleID);
+    /// `forShelf` false: planned for another layout, which the shelf's log line does not concern.
+    double plannedLength(std::string_view bundleID, bool forShelf = true);
     /// `planned` limited by the cap, when one is set.
     double cappedLength(double planned) const;
 
@@ -76,7 +81,9 @@ public:
 private:
     /// While the fold separator is long: works the distance out from what the folded bar shows
     /// and moves the short baseline with the fold separator's right edge, or takes one there.
-    void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow);
+    /// `measuring`: a search holds the fold separator at any length, and the distance is worked
+    /// out when none is known (otherwise only for the shelf).
+    void followFoldSeparator(const platform::Rect& fold, const platform::Rect& arrow, bool measuring = false);
     /// The distance the shelf will show, worked out from the members' item widths, the bar's
     /// spacing and the fold placeholder's shelf length, with the room the items it could not
     /// place take; absent when the bar does not tell.

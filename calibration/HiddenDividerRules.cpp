@@ -77,6 +77,17 @@ double shelfHiddenSeparatorLength(
     return std::max(floorLength, room);
 }
 
+double dividerLengthBesideShortFold(
+    double shelfLength, double foldLength, double foldShelfLength, double placeholderBeyondShelf)
+{
+    const double length
+        = shelfLength - std::max(0.0, foldLength - foldShelfLength) - std::max(0.0, placeholderBeyondShelf);
+    // A length that is not a number would reach the bar as is; the floor leaves with the rest.
+    if (std::isnan(length))
+        return shelfHiddenFloorLength;
+    return std::max(shelfHiddenFloorLength, length);
+}
+
 double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt)
 {
     // An item shows once the room beside the menus reaches its width and spacing: a point short

@@ -89,6 +89,14 @@ struct ShelfDividerFit {
 /// That length, at most `itemCap` (a longer item is ejected) and at least the floor.
 ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength);
 
+/// While the fold separator stands short of the fold (a search measures it), the divider's length
+/// that keeps it where the shelf's divider of `shelfLength` reaches: shorter by what the fold
+/// separator takes beyond its shelf length `foldShelfLength`, and by what the fold placeholder
+/// between them takes beyond its own; never below the floor, where the divider leaves the bar
+/// with the items left of it.
+double dividerLengthBesideShortFold(
+    double shelfLength, double foldLength, double foldShelfLength, double placeholderBeyondShelf);
+
 /// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
 /// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly
 /// between them.

@@ -112,6 +112,13 @@ void FrontmostTracker::debounce(const std::string& front, const std::string& fro
     logChange(from, front, "debounce", m_host.collapseLength(front));
     m_collapseFrontmostID = front;
     m_host.invalidateLayoutChecks();
+    // The shelf's divider stands beside the previous application's menus: until the change
+    // settles it would show hidden items beside shorter ones, or cut longer ones.
+    m_shelfPlannedFor.reset();
+    if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded) {
+        m_host.replanShelfForFrontmost();
+        m_shelfPlannedFor = front;
+    }
     auto token = m_liveness.token();
     m_frontmostCommitWork.replace(
         m_env.mainQueue().asyncAfter(Policy::frontmostSettleDelay, [this, token, front, from] {
@@ -145,11 +152,12 @@ void FrontmostTracker::commit(const std::string& target, const std::string& from
     case Policy::FrontmostCommitAction::released:
     case Policy::FrontmostCommitAction::expanded:
         // Planned beside the previous application's menus, the divider would cut longer ones
-        // for as long as the shelf stays.
-        if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded)
+        // for as long as the shelf stays; planned at the change, it is watched beside these.
+        if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded && m_shelfPlannedFor != target)
             m_host.replanShelfForFrontmost();
         break;
     }
+    m_shelfPlannedFor.reset();
 }
 
 void FrontmostTracker::noteMenuBarMembershipChanged(std::optional<std::string_view> bundleID)

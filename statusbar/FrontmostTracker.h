@@ -49,8 +49,8 @@ public:
         virtual void applyFrontmostLength(std::string_view bundleID) = 0;
         /// Commit "hold": open a recovery session for `bundleID` and check the layout.
         virtual void holdFrontmostLength(std::string_view bundleID) = 0;
-        /// Commit on the expanded shelf: its divider was planned for the previous application's
-        /// menus; plan it and check it again for the new one's.
+        /// A change, and its commit, on the expanded shelf: its divider was planned for the
+        /// previous application's menus; plan it and check it again for the new one's.
         virtual void replanShelfForFrontmost() = 0;
 
         virtual bool nativeEngineAvailable() const = 0;
@@ -99,6 +99,8 @@ private:
     std::optional<std::string> m_collapseFrontmostID;
     platform::WorkSlot m_frontmostCommitWork;
     bool m_collapseVerifySkipped = false;
+    /// The shelf was planned at the change to this application, which the commit then leaves be.
+    std::optional<std::string> m_shelfPlannedFor;
     std::optional<double> m_menuBarMembershipChangedAt;
     platform::Liveness m_liveness;
 };

@@ -5,6 +5,7 @@
 #include "app/LogNumber.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/CollapseVerificationPolicy.h"
+#include "calibration/HiddenDividerRules.h"
 #include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/BarApplyPlan.h"
@@ -200,7 +201,7 @@ void StatusBarController::carryOutApply(
     keepOwnItemsVisible();
     // A running cliff probe owns the fold separator's length.
     const bool holdNormal = m_calibration->ownItemsShown(read.facts);
-    const auto divider = dividerLengths(read, plan);
+    const auto divider = dividerLengths(read, plan, holdNormal);
     setSeparators(plan.separators, divider.target, holdNormal);
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
@@ -216,6 +217,11 @@ void StatusBarController::carryOutApply(
         m_calibration->placeholderFittedByApply();
     m_foldPlaceholder->setCollapsedFit(fit);
     m_foldPlaceholder->apply(presentation);
+    // A search running (or begun by this apply) holds the fold separator short; a placeholder that
+    // changed its length moved the divider beside it, which keeps the hidden items off.
+    if (read.facts.collapsed && read.facts.calibratedSizing && m_calibration->cliffProbeInFlight())
+        setLengthIfMoved(
+            *m_alwaysHiddenSeparatorStatusItem, dividerLengthWhileMeasuring(m_separatorStatusItem->length()));
     if (!m_calibration->cliffProbeInFlight())
         scheduleFrameLog("apply");
     m_calibration->endApply(read.facts);
@@ -244,9 +250,12 @@ void StatusBarController::runHidingEngine(const BarApplyPlan& plan, std::functio
         completion(true);
 }
 
-StatusBarController::DividerLengths StatusBarController::dividerLengths(const ApplyRead& read, const BarApplyPlan& plan)
+StatusBarController::DividerLengths StatusBarController::dividerLengths(
+    const ApplyRead& read, const BarApplyPlan& plan, bool measuring)
 {
     const double planned = plan.separators.alwaysHiddenSeparatorLength;
+    if (measuring && read.facts.calibratedSizing)
+        return {planned, dividerLengthWhileMeasuring(m_separatorStatusItem->length())};
     if (!read.facts.shelf || !read.facts.calibratedSizing)
         return {planned, planned};
     // Calibration plans the shelf's divider beside the front application's menus. Asked here,
@@ -255,6 +264,53 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(const Ap
     auto& shelf = m_calibration->shelfDivider();
     const double beside = shelf.plannedLength(read.facts.frontmost);
     return {beside, shelf.cappedLength(beside)};
+}
+
+double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
+{
+    auto& shelf = m_calibration->shelfDivider();
+    // Decided as the search begins: a distance known by then (read, or worked out from the folded
+    // bar) keeps the hidden items off; without one (the first start) the baseline reads it with
+    // both separators short, a moment after the bar showed everything anyway.
+    if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
+        m_measuringSearch = search;
+        if (!shelf.dividerDistance())
+            shelf.followFoldWhileMeasuring();
+        m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value();
+    }
+    if (!m_hiddenHeldWhileMeasuring)
+        return expandedSeparatorLength;
+    shelf.followFoldWhileMeasuring();
+    // The divider is laid out on the arrow's screen only once the fold separator is there.
+    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
+    const auto screen = screenForStatusItem();
+    if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
+        return expandedSeparatorLength;
+    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
+    // Folded, the placeholder between the separators may keep more room than on the shelf.
+    double placeholderBeyondShelf = 0;
+    const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
+    if (placeholder && placeholder->isVisible() && !m_foldPlaceholder->storedRightOfFold())
+        placeholderBeyondShelf = placeholder->length()
+            - FoldPlaceholderPolicy::length(MenuBarPresentation::shelfExpanded, m_foldPlaceholder->collapsedLength(),
+                m_foldPlaceholder->placedBesideFold());
+    return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
+        shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf);
+}
+
+void StatusBarController::setFoldLengthWhileMeasuring(double length)
+{
+    if (!m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem)
+        return;
+    auto& fold = *m_separatorStatusItem;
+    auto& divider = *m_alwaysHiddenSeparatorStatusItem;
+    showSeparatorButton(fold.button(), "");
+    const double dividerLength = dividerLengthWhileMeasuring(length);
+    // Both in one step, as when folding: the bar never lays out the one beside the other's old length.
+    m_env.animation().runAnimationGroup(0, false, [&] {
+        setLengthIfMoved(divider, dividerLength);
+        fold.setLength(length);
+    });
 }
 
 void StatusBarController::setSeparators(const MenuBarVisibilityPlan& plan, double dividerLength, bool holdNormal)

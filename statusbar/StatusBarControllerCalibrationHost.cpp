@@ -198,14 +198,7 @@ public:
     void releaseFoldForAppMenus() override { m_bar.releaseFoldForAppMenus(); }
     std::optional<bool> readOwnItemOrder() const override { return m_bar.readAlwaysVisibleAnchor(); }
     void applyVisibility() override { m_bar.applyVisibilityNow(); }
-    void showFoldSeparatorBlank(double length) override
-    {
-        auto& fold = m_bar.m_separatorStatusItem;
-        if (!fold)
-            return;
-        m_bar.showSeparatorButton(fold->button(), "");
-        fold->setLength(length);
-    }
+    void showFoldSeparatorBlank(double length) override { m_bar.setFoldLengthWhileMeasuring(length); }
     void collapseBar(std::string_view reason) override { m_bar.collapseBar(reason); }
     void stayExpandedBecauseFoldingFailed(std::string_view reason, bool offerAutomaticRepair) override
     {

@@ -196,8 +196,15 @@ TEST(CalibrationMemoryPrune, DropsDisconnectedScreensButNothingWhileNoScreenIsCo
     EXPECT_EQ(memory.lengths().perApp, (Cache::LengthMap{{app(kLaptop, "a"), 800}}));
     EXPECT_EQ(memory.lengths().knownGoodMinByScreen, (Cache::LengthMap{{kLaptop, 800}}));
     EXPECT_FALSE(memory.cliffCache()) << "the two-screen record is not this configuration's";
+    EXPECT_FALSE(memory.cliffTakenUpAgain());
     EXPECT_EQ(memory.menuLimitedKeys(), std::set<std::string>{app(kLaptop, "m")});
     EXPECT_EQ(memory.foldTails(), (std::map<std::string, CalibrationMemory::FoldTail>{{app(kLaptop, "r"), {}}}));
+
+    // The other screen comes back: what was measured on the two is theirs again.
+    const CalibrationScreens both{kLaptop + "|" + kOther, kLaptop, {kLaptop, kOther}, 1728};
+    EXPECT_TRUE(memory.pruneLengths(both));
+    EXPECT_EQ(memory.cliffCache(), before.cliffCache());
+    EXPECT_TRUE(memory.cliffTakenUpAgain());
 }
 
 TEST_F(CalibrationMemoryStoreTest, TheFoldedApplicationsReadBackFromEitherFormAndWhatCannotBeReadIsLoggedAndLeftOut)

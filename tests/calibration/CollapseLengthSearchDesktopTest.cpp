@@ -243,9 +243,10 @@ TEST_F(CliffSearchOnTheDesktop, ABaselineInTheArrowsHostIsReadElevenTimesThenGiv
 TEST_F(CliffSearchOnTheDesktop, ThreeGiveUpsStopTheSearchUntilACampaignRetriesIt)
 {
     start();
-    // Right after the baseline the fold separator's frames stop following its length, so no
-    // probe can be read while nothing above 32 pt is known.
-    loop.advance(0.21);
+    // From the baseline on the fold separator's frames stop following its length, so no probe
+    // can be read while nothing above 32 pt is known. (The divider the search lengthens once the
+    // distance is read lays the bar out at the baseline's moment, with the first probe in it.)
+    loop.advance(0.19);
     desktop.options().staleWindowItems.insert("tovalin_separator");
     desktop.options().staleButtonItems.insert("tovalin_separator");
     loop.advance(3);
@@ -422,7 +423,7 @@ class ActivationQueuedBehindAProbe : public CliffSearchOnTheDesktop,
 TEST_P(ActivationQueuedBehindAProbe, IsTakenUpWhenTheBarOpensAndTheNextFoldIsCheckedForIt)
 {
     start();
-    loop.advance(0.21);
+    loop.advance(0.19);
     ASSERT_TRUE(bar->calibration().cliffProbeInFlight());
     ASSERT_TRUE(desktop.activate("com.example.mail"));
     loop.runUntilIdle();

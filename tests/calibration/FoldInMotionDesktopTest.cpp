@@ -1,0 +1,159 @@
+// The bar in motion on the simulated desktop: a screen joins or leaves the folded laptop, the front
+// application's menus grow or shrink under the fold, another application comes to the front while
+// the shelf is held. Every layout the bar commits is judged, the ones a measurement lays out
+// included: no item left of the always-hidden divider is in view, and an arrangement measured
+// before is laid out from what was measured.
+
+#include "platform/sim/SimulatedDesktop.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/DesktopScenarios.h"
+#include "tests/support/FoldPromise.h"
+#include "tests/support/ProgramLife.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace tovalin;
+using namespace tovalin::testing;
+
+namespace {
+
+/// What changes, one after another, each followed by time to settle.
+enum class Change {
+    screenJoins,
+    screenLeaves,
+    /// The joined screen moves to the laptop's left.
+    screenMoves,
+    menusTo600,
+    menusTo900,
+    /// Back to where the front application's menus ended at launch.
+    menusShrink,
+    /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
+    /// whose menus are shorter, comes to the front.
+    frontChangesUnderHeldShelf,
+};
+
+struct Motion {
+    const char* name;
+    std::vector<Change> changes;
+    /// Searches the changes may start; each new arrangement and each growth of the menus may
+    /// need one, an arrangement measured before none.
+    int searchesAtMost;
+};
+
+void PrintTo(const Motion& motion, std::ostream* out)
+{
+    *out << motion.name;
+}
+
+/// The laptop's front application, and where its menus end at launch.
+constexpr const char* kFiles = "com.example.files";
+constexpr double kFilesMenusEnd = 383;
+constexpr const char* kLaptopAlone = "screen=1512x982@0,0\n";
+
+class FoldInMotion : public ::testing::TestWithParam<Motion> {
+protected:
+    static const platform::PropertyValue::Dictionary& measuredLaptop()
+    {
+        // The first run measures the laptop alone and folds; every row starts later from that.
+        static const auto settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+        return settings;
+    }
+
+    void happen(Change change)
+    {
+        auto& desktop = run.program.desktop;
+        const auto laptop = sim::defaultScenario().screens.front();
+        auto external = external2560RightOf(laptop);
+        switch (change) {
+        case Change::screenJoins:
+            desktop.setScreens({laptop, external});
+            break;
+        case Change::screenLeaves:
+            desktop.setScreens({laptop});
+            break;
+        case Change::screenMoves:
+            external.frame
+                = platform::Rect(-external.frame.width(), 0, external.frame.width(), external.frame.height());
+            desktop.setScreens({laptop, external});
+            break;
+        case Change::menusTo600:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
+            break;
+        case Change::menusTo900:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 900));
+            break;
+        case Change::menusShrink:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
+            break;
+        case Change::frontChangesUnderHeldShelf: {
+            auto& bar = StatusBarController::shared();
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            run.program.loop.advance(5);
+            const auto screen = desktop.screens().statusItemScreen();
+            ASSERT_TRUE(screen);
+            desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
+            bar.expandBar(false, true);
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.activate(kFiles));
+            run.program.loop.advance(3);
+            desktop.movePointer(platform::Point(500, 500));
+            bar.collapseBar("explicit");
+            break;
+        }
+        }
+        run.program.loop.advance(10);
+    }
+
+    /// The search lines of this run, one a line.
+    std::string searches() const
+    {
+        std::string out;
+        for (const auto& line : run.program.log.lines("menubar"))
+            if (line.find("search begin") != std::string::npos)
+                out += line.substr(line.find("screen=")) + "\n";
+        return out;
+    }
+
+    ProgramLife run{measuredLaptop()};
+};
+
+} // namespace
+
+TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
+{
+    const auto& motion = GetParam();
+    EveryLayoutJudge judge(run.program.desktop, hiddenItemInViewBreach);
+    run.launch();
+    run.program.loop.advance(10);
+    ASSERT_EQ(searches(), "") << "the later start folds from what the first run measured";
+    for (const auto change : motion.changes) {
+        happen(change);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+    const auto searched = searches();
+    EXPECT_LE(run.program.log.count("menubar", "search begin"), motion.searchesAtMost) << searched;
+    // Menus that grew may be measured anew; the laptop alone, measured at the first run, is not.
+    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(),
+        [](Change change) { return change == Change::menusTo600 || change == Change::menusTo900; });
+    if (!menusChange) {
+        EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
+    ::testing::Values(Motion{"ScreenJoins", {Change::screenJoins}, 1},
+        Motion{"ScreenJoinsLeavesJoinsAgain", {Change::screenJoins, Change::screenLeaves, Change::screenJoins}, 1},
+        Motion{"ScreenJoinsThenMoves", {Change::screenJoins, Change::screenMoves}, 2},
+        Motion{"MenusGrowTo600", {Change::menusTo600}, 1},
+        Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
+        Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
+        Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
+        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0}),
+    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
