@@ -205,6 +205,7 @@ void SoakWorld::restart(sim::Scenario scenario)
 
 void SoakWorld::start()
 {
+    programRunning = true;
     delegate->applicationDidFinishLaunching();
     wait(4);
 }
@@ -212,6 +213,7 @@ void SoakWorld::start()
 void SoakWorld::terminate()
 {
     desktop.menuTracker().close();
+    programRunning = false;
     delegate->applicationWillTerminate();
     loop.runUntilIdle();
     defaults.flush();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ public:
     /// program reads where every item stands.
     bool zonesReadSinceRest = false;
     bool wasOpenWhole = false;
+    /// Applications whose items have all been in view at every step since the last reading began.
+    std::set<std::string> inViewSinceReading;
+    /// From the program's start to its quit: what the bar shows meanwhile is the program's.
+    bool programRunning = false;
     /// Lets `seconds` of virtual time pass, showing the layout that results.
     void wait(double seconds);
 
