@@ -126,8 +126,9 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 // bar open whole; in 201066 and 201083 a visitor just launched was seen in a 0.2 s rest after the
 // bar opened whole; in 201802 a ⌘-drag left a 0.3 s rest on the open bar; in 201908 a ⌘-drag to
 // the pinned zone ended in a 1.3 s rest, before its drop had settled. In 111119 a ⌘-drag of 微信,
-// behind the notch, did nothing, yet counted as a reading of a bar where Pinned Visitor, dragged
-// among the hidden items while the folded ones were shown, had come into view; in 113716 and
+// behind the notch, did nothing, yet counted as a reading of a bar where Pinned Visitor, dropped
+// among the hidden items on the bar open whole beside Chat's long menus, which pushed it off
+// unread, had come into view once Screen Recorder came to the front; in 113716 and
 // 115213 the bar opened whole beside long menus that pushed an item off (the formatting-name
 // application, Hung Helper), and a short-menus application came to the front before the rest:
 // the item came into view after the program read the bar.
