@@ -234,8 +234,10 @@ void StatusBarController::handleScreenParametersChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
     m_calibration->screensChanged();
+    // The apply asks for the allow-list afresh; released first, the bar would show every item
+    // until the new one is in force.
     if (nativeEngineAvailable())
-        NativeVisibilityEngine::shared().expand();
+        NativeVisibilityEngine::shared().renewOnNextCollapse();
     scheduleApply();
     FirstLaunchCoachSeam::shared().relayout();
     PlacementGuideSeam::shared().reposition();
@@ -248,7 +250,7 @@ void StatusBarController::handleWakeOrSpaceChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
     if (nativeEngineAvailable())
-        NativeVisibilityEngine::shared().expand();
+        NativeVisibilityEngine::shared().renewOnNextCollapse();
     scheduleApply();
     m_calibration->scheduleOrderRepairCheck();
 }

@@ -14,10 +14,11 @@ using tovalin::soak::runSoak;
 using tovalin::soak::SoakOptions;
 
 /// Fixed seeds whose bar, judged at every layout, shows an item left of the always-hidden divider
-/// in view while not open whole: each runs with the menu-bar framework, and the bar shows every
-/// item for a moment a few seconds after an application launches or quits, the Space changes or
-/// the machine wakes, with no allow-list in force and none awaited. Judged at rest only until that
-/// is mended, when this list empties.
+/// in view while not open whole. Each runs with the menu-bar framework until its activations fail;
+/// the separators take over, and the first fold search after that probes with the divider beside
+/// the fold, every hidden item in view (in 1030, 2262, 4182, 4198, 7267 and 50162 the shelf is
+/// held instead, its divider short of the menus on a wide display). Judged at rest only until the
+/// bar keeps the hidden items off while it measures and while the shelf is held.
 const std::set<uint64_t> kJudgedAtRestOnly = {3, 7, 14, 16, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182,
     4189, 4198, 5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674, 200625, 201066,
     201083, 201802, 201908, 113716, 115213};
