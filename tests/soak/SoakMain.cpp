@@ -60,6 +60,9 @@ int main(int argc, char** argv)
         } else if (value && arg == "--screens-and-menus" && onOrOff(value)) {
             options.screenAndMenuChanges = *onOrOff(value);
             ++i;
+        } else if (value && arg == "--onboarded" && onOrOff(value)) {
+            options.laterStartOnboarded = *onOrOff(value);
+            ++i;
         } else if (value && arg == "--every-moment" && onOrOff(value)) {
             options.everyMoment = *onOrOff(value);
             ++i;
@@ -86,7 +89,8 @@ int main(int argc, char** argv)
         } else {
             std::cerr
                 << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]"
-                   " [--classic] [--two-zone on|off] [--screens-and-menus on|off] [--every-moment on|off]\n";
+                   " [--classic] [--two-zone on|off] [--screens-and-menus on|off] [--onboarded on|off]"
+                   " [--every-moment on|off]\n";
             return 2;
         }
     }

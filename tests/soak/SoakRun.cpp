@@ -123,7 +123,8 @@ SoakResult runSoak(const SoakOptions& options)
     const bool firstStart = random() % 3 == 0;
     const testing::TemporaryFolder folder("tovalin-soak");
     const bool extended = !options.classicWorld;
-    SoakWorld world(soakScenario(firstStart, framework, extended && options.twoZoneApplications),
+    SoakWorld world(soakScenario(firstStart, framework, extended && options.twoZoneApplications,
+                        extended && options.laterStartOnboarded),
         folder.path() / "com.zellaklabs.tovalin.plist",
         extended ? folder.path() / "kept-item-positions.plist" : std::filesystem::path());
     world.log.copyTo(options.log);

@@ -14,6 +14,8 @@ inline constexpr bool kTwoZoneApplicationsJoin = true;
 /// Whether displays joining, leaving and moving, and the front application's menus growing or
 /// shrinking while folded, join the soak's world unless a run says otherwise.
 inline constexpr bool kScreenAndMenuChangesJoin = true;
+/// Whether a later start finds the first-launch coach done unless a run says otherwise.
+inline constexpr bool kLaterStartOnboarded = true;
 /// Whether every layout of the bar is judged unless a run says otherwise.
 inline constexpr bool kEveryMomentJudged = true;
 
@@ -30,6 +32,9 @@ struct SoakOptions {
     /// Outside the classic world: displays join, leave and move (the bar staying on its display or
     /// going to another), and the front application's menus grow or shrink while folded.
     bool screenAndMenuChanges = kScreenAndMenuChangesJoin;
+    /// Outside the classic world: a later start finds the first-launch coach done, so the bar
+    /// folds, measures and searches from the start. Otherwise it keeps nothing from before.
+    bool laterStartOnboarded = kLaterStartOnboarded;
     /// Every layout the bar commits, through every step and rest, is judged: no item left of the
     /// always-hidden divider in view unless the bar is open whole (the first start's first fold
     /// aside, where everything was in view a moment before). It watches and changes nothing, so a

@@ -93,17 +93,20 @@ INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
         5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
 
 /// A seed of the world with restarts, and whether it was found with applications with items in
-/// two zones and with displays and menus changing, so each seed keeps the world it was found in.
+/// two zones, with displays and menus changing and with a later start onboarded, so each seed
+/// keeps the world it was found in.
 struct RestartSeed {
     uint64_t seed;
     bool twoZoneApplications;
     bool screenAndMenuChanges = false;
+    bool laterStartOnboarded = false;
 };
 
 void PrintTo(const RestartSeed& seed, std::ostream* out)
 {
     *out << "seed " << seed.seed << (seed.twoZoneApplications ? " with" : " without") << " two-zone applications"
-         << (seed.screenAndMenuChanges ? ", displays and menus changing" : "");
+         << (seed.screenAndMenuChanges ? ", displays and menus changing" : "")
+         << (seed.laterStartOnboarded ? ", onboarded at a later start" : "");
 }
 
 class SoakDayWithRestarts : public ::testing::TestWithParam<RestartSeed> { };
@@ -114,6 +117,7 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
     options.seed = GetParam().seed;
     options.twoZoneApplications = GetParam().twoZoneApplications;
     options.screenAndMenuChanges = GetParam().screenAndMenuChanges;
+    options.laterStartOnboarded = GetParam().laterStartOnboarded;
     options.everyMoment = !kJudgedAtRestOnly.contains(options.seed);
     expectADayHolds(options);
 }

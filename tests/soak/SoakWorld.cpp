@@ -1,5 +1,6 @@
 #include "tests/soak/SoakWorld.h"
 
+#include "app/SettingsKeys.h"
 #include "program/Composition.h"
 
 #include <tuple>
@@ -24,6 +25,18 @@ sim::AppSetup accessoryApp(std::string bundleID, std::string name, double width,
     item.menu = {"Open", "Quit"};
     app.items = {item};
     return app;
+}
+
+/// What an earlier run left on the laptop: the coach done and the laptop's own bar measured
+/// beside Files' menus (the length and gap its search settles on), so a start lays the fold out
+/// from them and only a new arrangement of displays is searched.
+void onboardAndMeasureTheLaptop(sim::Scenario& scenario)
+{
+    auto& stored = scenario.ownDefaults;
+    stored[std::string(SettingsKeys::onboardingFinished.name)] = platform::PropertyValue(true);
+    stored[std::string(SettingsKeys::cliffScreen.name)] = platform::PropertyValue(std::string("1512x982@0,0"));
+    stored[std::string(SettingsKeys::cliffLength.name)] = platform::PropertyValue(718.0);
+    stored[std::string(SettingsKeys::cliffGap.name)] = platform::PropertyValue(38.0);
 }
 
 } // namespace
@@ -89,11 +102,13 @@ const std::vector<sim::AppSetup>& visitingApplications()
     return visitors;
 }
 
-sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications)
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications, bool onboardedLaterStart)
 {
     auto scenario = sim::defaultScenario();
     if (firstStart)
         scenario.ownDefaults.clear();
+    else if (onboardedLaterStart)
+        onboardAndMeasureTheLaptop(scenario);
     scenario.menuBarFramework.present = menuBarFramework;
     // Mail's menus reach far right, as with a document open, so switching between it and the
     // short-menu applications moves where the menus end.
