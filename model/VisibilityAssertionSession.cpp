@@ -147,9 +147,10 @@ void VisibilityAssertionSession::fail(const RequestPtr& request)
     m_current.reset();
     RequestPtr held = std::exchange(m_heldActive, nullptr);
     auto waiters = detach(request);
-    retire(held);
+    // Reported before the held assertion ends, so the engine's fallback hides the items first.
     if (m_onFailure)
         m_onFailure();
+    retire(held);
     callAll(waiters, false);
 }
 

@@ -223,8 +223,10 @@ void StatusBarController::subscribe()
         [this, token](const platform::Notification&) {
             // The inventory's lists depend on the engine whether or not the bar is still here.
             StatusItemManager::shared().scanRunningApplications();
+            // At once: the engine gave up and released its allow-list, and until the separators
+            // are laid out the bar would show every item.
             if (token.alive())
-                scheduleApply();
+                applyVisibilityNow();
         }));
     m_cancellables.push_back(center.addObserver(std::string(NotificationNames::appLanguageDidChange),
         hop([](StatusBarController& bar) { bar.updateLanguageStrings(); })));

@@ -28,15 +28,16 @@ sim::AppSetup accessoryApp(std::string bundleID, std::string name, double width,
 }
 
 /// What an earlier run left on the laptop: the coach done and the laptop's own bar measured
-/// beside Files' menus (the length and gap its search settles on), so a start lays the fold out
-/// from them and only a new arrangement of displays is searched.
-void onboardAndMeasureTheLaptop(sim::Scenario& scenario)
+/// beside Files' menus (the length and gap its search settles on, the gap wider by the second
+/// items of two-zone applications), so a start lays the fold out from them and only a new
+/// arrangement of displays is searched.
+void onboardAndMeasureTheLaptop(sim::Scenario& scenario, bool twoZoneApplications)
 {
     auto& stored = scenario.ownDefaults;
     stored[std::string(SettingsKeys::onboardingFinished.name)] = platform::PropertyValue(true);
     stored[std::string(SettingsKeys::cliffScreen.name)] = platform::PropertyValue(std::string("1512x982@0,0"));
     stored[std::string(SettingsKeys::cliffLength.name)] = platform::PropertyValue(718.0);
-    stored[std::string(SettingsKeys::cliffGap.name)] = platform::PropertyValue(38.0);
+    stored[std::string(SettingsKeys::cliffGap.name)] = platform::PropertyValue(twoZoneApplications ? 68.0 : 38.0);
 }
 
 } // namespace
@@ -108,7 +109,7 @@ sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneA
     if (firstStart)
         scenario.ownDefaults.clear();
     else if (onboardedLaterStart)
-        onboardAndMeasureTheLaptop(scenario);
+        onboardAndMeasureTheLaptop(scenario, twoZoneApplications);
     scenario.menuBarFramework.present = menuBarFramework;
     // Mail's menus reach far right, as with a document open, so switching between it and the
     // short-menu applications moves where the menus end.

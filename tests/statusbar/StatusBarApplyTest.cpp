@@ -1,6 +1,7 @@
 #include "app/SettingsKeys.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseReason.h"
+#include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
@@ -190,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(Changes, AllowListThroughAChange,
                 d.launch("com.example.B");
             }}),
     [](const ::testing::TestParamInfo<ChangeUnderTheAllowList>& info) { return info.param.name; });
+
+// A failed activation ends the allow-list in force too; the separators take over in the same
+// turn, so no layout shows the bar with nothing hiding its items.
+TEST_F(StatusBarApply, WhenTheFrameworkFailsTheSeparatorsTakeOverBeforeTheBarIsLaidOut)
+{
+    auto& bar = startRightOfOthers(27, true);
+    show(bar, MenuBarPresentation::collapsed);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.statusBar().allowListFilter());
+    int layoutsHidingNothing = 0;
+    const auto subscription = desktop.statusBar().layoutCommitted.connect([&] {
+        if (!desktop.statusBar().allowListFilter()
+            && !StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible())
+            ++layoutsHidingNothing;
+    });
+    desktop.menuBarFramework().setDefaultActivation({.outcome = sim::ActivationScript::Outcome::failure});
+    desktop.quit("com.example.B");
+    loop.advance(5);
+    ASSERT_FALSE(NativeVisibilityEngine::shared().isAvailable());
+    EXPECT_EQ(layoutsHidingNothing, 0) << desktop.menuBarText();
+}
 
 TEST_F(StatusBarApply, TheLaunchLineIsWrittenOnce)
 {
