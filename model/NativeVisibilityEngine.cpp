@@ -79,6 +79,20 @@ void NativeVisibilityEngine::expand()
     ensureSession().expand();
 }
 
+void NativeVisibilityEngine::renewOnNextCollapse()
+{
+    auto& mainQueue = m_env.mainQueue();
+    if (!mainQueue.isMainThread()) {
+        std::weak_ptr<NativeVisibilityEngine> weak = weak_from_this();
+        mainQueue.async([weak] {
+            if (auto self = weak.lock())
+                self->renewOnNextCollapse();
+        });
+        return;
+    }
+    ensureSession().renewOnNextCollapse();
+}
+
 VisibilityAssertionSession& NativeVisibilityEngine::ensureSession()
 {
     if (!m_session) {

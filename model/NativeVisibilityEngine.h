@@ -37,6 +37,9 @@ public:
     void collapse(std::vector<std::string> allowedBundleIds, std::function<void(bool)> completion = {});
     /// Releases every assertion so all items show again. Any thread.
     void expand();
+    /// The next collapse asks the system afresh, even for the same allow-list, while the one in
+    /// force stays until the new one is active. Any thread.
+    void renewOnNextCollapse();
 
     /// The session, once made (tests look at its state).
     const VisibilityAssertionSession* session() const { return m_session.get(); }

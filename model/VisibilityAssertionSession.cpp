@@ -37,7 +37,8 @@ void VisibilityAssertionSession::collapse(const std::vector<std::string>& allowe
 {
     auto key = requestKey(allowedBundleIDs);
 
-    if (m_current && m_current->ids == key) {
+    // An activation still pending is as fresh as a renewal would be.
+    if (m_current && m_current->ids == key && !(m_renewDue && m_current->ready)) {
         if (m_current->ready) {
             if (done)
                 done(true);
@@ -47,6 +48,7 @@ void VisibilityAssertionSession::collapse(const std::vector<std::string>& allowe
         return;
     }
 
+    m_renewDue = false;
     ++m_generation;
     auto request = std::make_shared<Request>();
     request->generation = m_generation;
@@ -145,9 +147,10 @@ void VisibilityAssertionSession::fail(const RequestPtr& request)
     m_current.reset();
     RequestPtr held = std::exchange(m_heldActive, nullptr);
     auto waiters = detach(request);
-    retire(held);
+    // Reported before the held assertion ends, so the engine's fallback hides the items first.
     if (m_onFailure)
         m_onFailure();
+    retire(held);
     callAll(waiters, false);
 }
 
@@ -174,6 +177,7 @@ void VisibilityAssertionSession::expand()
 {
     RequestPtr current = std::exchange(m_current, nullptr);
     RequestPtr held = std::exchange(m_heldActive, nullptr);
+    m_renewDue = false;
     ++m_generation;
     std::vector<Completion> waiters;
     if (current)

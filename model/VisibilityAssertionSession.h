@@ -27,6 +27,9 @@ public:
 
     void collapse(const std::vector<std::string>& allowedBundleIDs, Completion done = {});
     void expand();
+    /// The next collapse makes a fresh assertion even for the allow-list in force, which stays in
+    /// force until the fresh one is active: the bar never shows everything in between.
+    void renewOnNextCollapse() { m_renewDue = true; }
 
     uint64_t generation() const { return m_generation; }
     /// The wanted allow-list, if any, and whether its assertion is active.
@@ -65,6 +68,7 @@ private:
     uint64_t m_generation = 0;
     RequestPtr m_current;
     RequestPtr m_heldActive;
+    bool m_renewDue = false;
 };
 
 } // namespace tovalin

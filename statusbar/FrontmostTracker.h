@@ -54,7 +54,7 @@ public:
         virtual void replanShelfForFrontmost() = 0;
 
         virtual bool nativeEngineAvailable() const = 0;
-        /// Shows every item and re-applies soon, so the allow-list covers the new applications.
+        /// Re-applies soon, so the allow-list covers the new applications.
         virtual void refreshNativeAllowList() = 0;
         /// Drops the collapse budget of a (lower-cased) bundle on every screen.
         virtual void forgetCollapseBudget(std::string_view lowercasedBundleID) = 0;

@@ -223,8 +223,10 @@ void StatusBarController::subscribe()
         [this, token](const platform::Notification&) {
             // The inventory's lists depend on the engine whether or not the bar is still here.
             StatusItemManager::shared().scanRunningApplications();
+            // At once: the engine gave up and released its allow-list, and until the separators
+            // are laid out the bar would show every item.
             if (token.alive())
-                scheduleApply();
+                applyVisibilityNow();
         }));
     m_cancellables.push_back(center.addObserver(std::string(NotificationNames::appLanguageDidChange),
         hop([](StatusBarController& bar) { bar.updateLanguageStrings(); })));
@@ -234,8 +236,10 @@ void StatusBarController::handleScreenParametersChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
     m_calibration->screensChanged();
+    // The apply asks for the allow-list afresh; released first, the bar would show every item
+    // until the new one is in force.
     if (nativeEngineAvailable())
-        NativeVisibilityEngine::shared().expand();
+        NativeVisibilityEngine::shared().renewOnNextCollapse();
     scheduleApply();
     FirstLaunchCoachSeam::shared().relayout();
     PlacementGuideSeam::shared().reposition();
@@ -248,7 +252,7 @@ void StatusBarController::handleWakeOrSpaceChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
     if (nativeEngineAvailable())
-        NativeVisibilityEngine::shared().expand();
+        NativeVisibilityEngine::shared().renewOnNextCollapse();
     scheduleApply();
     m_calibration->scheduleOrderRepairCheck();
 }

@@ -85,7 +85,9 @@ public:
     bool nativeEngineAvailable() const override { return m_bar.nativeEngineAvailable(); }
     void refreshNativeAllowList() override
     {
-        NativeVisibilityEngine::shared().expand();
+        // The old allow-list stays in force until the rebuilt one is: released first, the bar
+        // would show every item in between.
+        NativeVisibilityEngine::shared().renewOnNextCollapse();
         m_bar.scheduleApply();
     }
     void forgetCollapseBudget(std::string_view lowercasedBundleID) override

@@ -114,6 +114,27 @@ TEST_F(Session, OldAssertionStaysInForceUntilTheNewOneIsActive)
     EXPECT_EQ(answers, (std::vector<std::string>{"new:true"}));
 }
 
+TEST_F(Session, ARenewalAsksAfreshForTheSameListWhileTheOldOneStaysInForce)
+{
+    session->collapse({"a"});
+    finish(0, true);
+    session->renewOnNextCollapse();
+    session->collapse({"a"}, record("renewed"));
+    ASSERT_EQ(world.made.size(), 2u);
+    EXPECT_EQ(world.made[0]->invalidations, 0) << "held while the fresh one activates";
+    finish(1, true);
+    EXPECT_GT(world.made[0]->invalidations, 0);
+    EXPECT_EQ(answers, (std::vector<std::string>{"renewed:true"}));
+    session->collapse({"a"}, record("again"));
+    EXPECT_EQ(world.made.size(), 2u) << "one renewal per request";
+
+    // An activation still pending is not restarted.
+    session->collapse({"b"});
+    session->renewOnNextCollapse();
+    session->collapse({"b"});
+    EXPECT_EQ(world.made.size(), 3u);
+}
+
 TEST_F(Session, FailureOfTheNewAssertionEndsTheHeldOneAndReportsOnce)
 {
     session->collapse({"a"});

@@ -378,15 +378,27 @@ void noteZonesSeenWhole(SoakWorld& world, std::optional<double> restSeconds, boo
 {
     const bool openWhole = StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
         == MenuBarPresentation::deepExpanded;
-    world.zonesReadSinceRest = world.zonesReadSinceRest || dragged || (openWhole && !world.wasOpenWhole);
+    const bool readingBegins = dragged || (openWhole && !world.wasOpenWhole);
+    world.zonesReadSinceRest = world.zonesReadSinceRest || readingBegins;
     world.wasOpenWhole = openWhole;
     const auto onBar = appsByZone(world);
     // Zones read over own items out of order mean nothing, and an application seen in one zone
     // and since moved to another may have moved where the program could not see it.
     if (!onBar) {
         world.zonesSeenWhole.clear();
+        world.inViewSinceReading.clear();
         return;
     }
+    // The program reads what is in view when it reads: an item that comes into view only later
+    // (the front application's menus got shorter, a display joined) was not read.
+    std::set<std::string> inView;
+    for (const auto& [bundle, app] : onBar->apps)
+        if (app.allInView)
+            inView.insert(bundle);
+    if (readingBegins && !restSeconds)
+        world.inViewSinceReading = std::move(inView);
+    else
+        std::erase_if(world.inViewSinceReading, [&](const auto& bundle) { return !inView.contains(bundle); });
     std::erase_if(world.zonesSeenWhole, [&](const auto& seen) {
         const auto app = onBar->apps.find(seen.first);
         return app != onBar->apps.end() && app->second.zones != std::set<std::string>{seen.second};
@@ -403,7 +415,8 @@ void noteZonesSeenWhole(SoakWorld& world, std::optional<double> restSeconds, boo
     if (!read || !openWhole || NativeVisibilityEngine::shared().isAvailable() || !onBar->separatorsInView)
         return;
     for (const auto& [bundle, app] : onBar->apps) {
-        if (app.zones.size() == 1 && app.allInView && !app.zones.begin()->empty())
+        if (app.zones.size() == 1 && app.allInView && !app.zones.begin()->empty()
+            && world.inViewSinceReading.contains(bundle))
             world.zonesSeenWhole[bundle] = *app.zones.begin();
     }
 }

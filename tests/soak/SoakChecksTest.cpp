@@ -4,11 +4,13 @@
 #include "tests/soak/SoakChecks.h"
 #include "guidance/FirstLaunchCoach.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/soak/SoakEveryMoment.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,46 @@ TEST(SoakChecksAtRest, ABarHeldStillShorterThanTheProgramReadsItIsNotNotedAsRead
     world.terminate();
 }
 
+TEST(SoakChecksAtRest, AnItemThatComesIntoViewOnlyAfterTheBarWasReadIsNotNotedAsRead)
+{
+    tovalin::testing::TemporaryFolder folder("soak-checks");
+    SoakWorld world(soakScenario(false, false), folder.path() / "com.zellaklabs.tovalin.plist");
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    // Open whole beside Mail's long menus, which push the leftmost items off; the program reads
+    // what is in view then.
+    ASSERT_TRUE(world.desktop.activate("com.example.mail"));
+    world.wait(5);
+    StatusBarController::shared().expandBar(true, true);
+    noteZonesSeenWhole(world, std::nullopt, false);
+    world.wait(0.5);
+    noteZonesSeenWhole(world, 0.5, false);
+    std::vector<std::string> offBesideMail;
+    for (const auto& item : world.desktop.statusBar().orderedItems())
+        if (!item->owner().ownProcess && !item->owner().bundleLower.empty()
+            && item->placement() == sim::ItemPlacement::pushedOff)
+            offBesideMail.push_back(item->owner().bundleLower);
+    ASSERT_FALSE(offBesideMail.empty()) << world.desktop.menuBarText();
+
+    // Files' short menus bring them into view, unread; the rest that follows outlasts the reading
+    // of the bar that opened.
+    ASSERT_TRUE(world.desktop.activate("com.example.files"));
+    noteZonesSeenWhole(world, std::nullopt, false);
+    world.wait(5);
+    noteZonesSeenWhole(world, 5.0, false);
+    std::vector<std::string> cameIntoView;
+    for (const auto& item : world.desktop.statusBar().orderedItems())
+        if (std::find(offBesideMail.begin(), offBesideMail.end(), item->owner().bundleLower) != offBesideMail.end()
+            && item->placement() == sim::ItemPlacement::shown)
+            cameIntoView.push_back(item->owner().bundleLower);
+    ASSERT_FALSE(cameIntoView.empty()) << world.desktop.menuBarText();
+    for (const auto& bundle : cameIntoView)
+        EXPECT_FALSE(world.zonesSeenWhole.contains(bundle)) << bundle;
+    EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
+    world.terminate();
+}
+
 TEST(SoakWorldBeyondClassic, TwoZoneApplicationsStraddleASeparatorAndVisitorsComeAndGoWithRestarts)
 {
     tovalin::testing::TemporaryFolder folder("soak-world");
@@ -130,6 +172,37 @@ TEST(SoakWorldBeyondClassic, TwoZoneApplicationsStraddleASeparatorAndVisitorsCom
     EXPECT_EQ(at("Visitor"), npos) << world.desktop.menuBarText();
     EXPECT_EQ(checkAtRest(world, 0, 60).value_or(""), "");
     world.terminate();
+}
+
+TEST(SoakEveryMoment, AHiddenItemInViewIsToldOnceButNotInTheFirstFoldOfAFirstStartOrAtQuit)
+{
+    tovalin::testing::TemporaryFolder folder("soak-every-moment");
+    SoakWorld world(soakScenario(true, false), folder.path() / "com.zellaklabs.tovalin.plist");
+    EveryMomentCheck check(world, true);
+    // Everything is in view while the coach shows, and the first fold measures where it goes.
+    world.start();
+    FirstLaunchCoach::shared().finishAndCollapse();
+    world.wait(60);
+    auto& bar = StatusBarController::shared();
+    ASSERT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::collapsed)
+        << world.desktop.menuBarText();
+    EXPECT_EQ(check.takeFinding().value_or(""), "");
+
+    // Both separators short while folded: the hidden items stand in view for a moment.
+    StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(16);
+    StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->setLength(16);
+    world.wait(5);
+    const auto finding = check.takeFinding().value_or("");
+    EXPECT_NE(finding.find("Chat is in view left of the divider; "), std::string::npos) << finding;
+    EXPECT_NE(finding.find("tovalin_always_hidden_separator[16"), std::string::npos) << finding;
+    EXPECT_EQ(check.takeFinding().value_or(""), "") << "told once";
+
+    // Quitting shows every item, as it should.
+    EveryMomentCheck atQuit(world, false);
+    world.terminate();
+    world.desktop.statusBar().removeItemsOf(world.env->workspace().currentApplication().processIdentifier);
+    world.desktop.settle();
+    EXPECT_EQ(atQuit.takeFinding().value_or(""), "");
 }
 
 } // namespace

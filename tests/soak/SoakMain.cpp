@@ -1,7 +1,7 @@
 // Runs the soak for as long as asked, or replays a seed step by step:
 //
 //   tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]
-//                [--classic] [--two-zone on|off]
+//                [--classic] [--two-zone on|off] [--screens-and-menus on|off] [--every-moment on|off]
 //
 // --seed N       the first seed (1); --seeds N runs N seeds from there (1)
 // --days D       virtual days per seed (7)
@@ -13,6 +13,10 @@
 //                going between runs, none with items in two zones
 // --two-zone X   whether Weather and Clipboard show a second item in another zone (outside the
 //                classic world; the default is kTwoZoneApplicationsJoin)
+// --screens-and-menus X  whether displays join, leave and move and the front menus grow or shrink
+//                while folded (outside the classic world; the default is kScreenAndMenuChangesJoin)
+// --every-moment X  whether every layout of the bar is judged, not only the bar at rest (the
+//                default is kEveryMomentJudged); the world is the same either way
 // Exits 1 when a seed fails, after printing its report.
 
 #include "tests/soak/SoakRun.h"
@@ -21,7 +25,21 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+
+namespace {
+
+std::optional<bool> onOrOff(const char* value)
+{
+    if (std::strcmp(value, "on") == 0)
+        return true;
+    if (std::strcmp(value, "off") == 0)
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,8 +54,17 @@ int main(int argc, char** argv)
             options.printSteps = true;
         } else if (arg == "--classic") {
             options.classicWorld = true;
-        } else if (value && arg == "--two-zone" && (std::strcmp(value, "on") == 0 || std::strcmp(value, "off") == 0)) {
-            options.twoZoneApplications = std::strcmp(value, "on") == 0;
+        } else if (value && arg == "--two-zone" && onOrOff(value)) {
+            options.twoZoneApplications = *onOrOff(value);
+            ++i;
+        } else if (value && arg == "--screens-and-menus" && onOrOff(value)) {
+            options.screenAndMenuChanges = *onOrOff(value);
+            ++i;
+        } else if (value && arg == "--onboarded" && onOrOff(value)) {
+            options.laterStartOnboarded = *onOrOff(value);
+            ++i;
+        } else if (value && arg == "--every-moment" && onOrOff(value)) {
+            options.everyMoment = *onOrOff(value);
             ++i;
         } else if (value && arg == "--seed") {
             options.seed = std::strtoull(value, nullptr, 10);
@@ -62,7 +89,8 @@ int main(int argc, char** argv)
         } else {
             std::cerr
                 << "usage: tovalin_soak [--seed N] [--seeds N] [--days D] [--steps N] [--print-steps] [--log FILE]"
-                   " [--classic] [--two-zone on|off]\n";
+                   " [--classic] [--two-zone on|off] [--screens-and-menus on|off] [--onboarded on|off]"
+                   " [--every-moment on|off]\n";
             return 2;
         }
     }

@@ -3,6 +3,7 @@
 #include "calibration/CollapseCalibration.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/soak/SoakChecks.h"
+#include "tests/soak/SoakEveryMoment.h"
 #include "tests/soak/SoakSteps.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -122,7 +123,8 @@ SoakResult runSoak(const SoakOptions& options)
     const bool firstStart = random() % 3 == 0;
     const testing::TemporaryFolder folder("tovalin-soak");
     const bool extended = !options.classicWorld;
-    SoakWorld world(soakScenario(firstStart, framework, extended && options.twoZoneApplications),
+    SoakWorld world(soakScenario(firstStart, framework, extended && options.twoZoneApplications,
+                        extended && options.laterStartOnboarded),
         folder.path() / "com.zellaklabs.tovalin.plist",
         extended ? folder.path() / "kept-item-positions.plist" : std::filesystem::path());
     world.log.copyTo(options.log);
@@ -149,13 +151,19 @@ SoakResult runSoak(const SoakOptions& options)
     const std::string start = std::string(firstStart ? "first start" : "later start")
         + (framework ? " with the menu-bar framework" : " with separators");
     result.start = start;
+    std::optional<EveryMomentCheck> everyMoment;
+    if (options.everyMoment)
+        everyMoment.emplace(world, firstStart);
+    const auto movingBar = [&]() -> Finding { return everyMoment ? everyMoment->takeFinding() : std::nullopt; };
     take(0, start);
     world.start();
     const double begin = world.loop.uptime();
-    if (auto finding = checkNothingHung(world))
+    if (auto finding = movingBar())
         fail(0, start, *finding);
+    else if (auto hung = checkNothingHung(world))
+        fail(0, start, *hung);
 
-    const auto& steps = soakSteps(extended);
+    const auto& steps = soakSteps(extended, extended && options.screenAndMenuChanges);
     std::vector<int> weights;
     for (const auto& step : steps)
         weights.push_back(step.weight);
@@ -180,16 +188,24 @@ SoakResult runSoak(const SoakOptions& options)
             take(n, *text);
             world.loop.runUntilIdle();
             world.desktop.settle();
+            if (auto finding = movingBar()) {
+                fail(n, *text, *finding);
+                break;
+            }
             if (auto finding = checkNothingHung(world)) {
                 fail(n, *text, *finding);
                 break;
             }
-            noteZonesSeenWhole(world, std::nullopt, text->rfind("command-drag ", 0) == 0);
+            noteZonesSeenWhole(world, std::nullopt, text->starts_with("command-drag ") && !text->ends_with(kNotSeen));
             if (rest || text->rfind("rest ", 0) == 0) {
                 const double busy = std::min(pause, kRestMayStillBeBusy);
                 world.wait(busy);
                 const uint64_t linesBefore = world.log.count();
                 world.wait(pause - busy);
+                if (auto finding = movingBar()) {
+                    fail(n, *text, *finding);
+                    break;
+                }
                 if (auto finding = checkNothingHung(world)) {
                     fail(n, *text, *finding);
                     break;
@@ -199,6 +215,8 @@ SoakResult runSoak(const SoakOptions& options)
                 if (pause >= kRestBeforeChecks && !world.desktop.openForeignMenu()) {
                     if (!letSearchFinish(world))
                         fail(n, *text, "a fold search still probes " + seconds(kLongestSearch) + " after the rest");
+                    else if (auto moving = movingBar())
+                        fail(n, *text, *moving);
                     else if (auto finding = checkAtRest(world, world.log.count() - linesBefore, pause))
                         fail(n, *text, *finding);
                 }

@@ -11,6 +11,13 @@ namespace tovalin::soak {
 /// Whether the applications with items in two zones join the soak's world unless a run says
 /// otherwise.
 inline constexpr bool kTwoZoneApplicationsJoin = true;
+/// Whether displays joining, leaving and moving, and the front application's menus growing or
+/// shrinking while folded, join the soak's world unless a run says otherwise.
+inline constexpr bool kScreenAndMenuChangesJoin = true;
+/// Whether a later start finds the first-launch coach done unless a run says otherwise.
+inline constexpr bool kLaterStartOnboarded = true;
+/// Whether every layout of the bar is judged unless a run says otherwise.
+inline constexpr bool kEveryMomentJudged = true;
 
 /// One soak run. The seed alone decides everything else (the machine, whether the program starts
 /// for the first time, every step), so a seed replays exactly.
@@ -22,6 +29,17 @@ struct SoakOptions {
     bool classicWorld = false;
     /// Outside the classic world: Weather and Clipboard each show a second item in another zone.
     bool twoZoneApplications = kTwoZoneApplicationsJoin;
+    /// Outside the classic world: displays join, leave and move (the bar staying on its display or
+    /// going to another), and the front application's menus grow or shrink while folded.
+    bool screenAndMenuChanges = kScreenAndMenuChangesJoin;
+    /// Outside the classic world: a later start finds the first-launch coach done, so the bar
+    /// folds, measures and searches from the start. Otherwise it keeps nothing from before.
+    bool laterStartOnboarded = kLaterStartOnboarded;
+    /// Every layout the bar commits, through every step and rest, is judged: no item left of the
+    /// always-hidden divider in view unless the bar is open whole (the first start's first fold
+    /// aside, where everything was in view a moment before). It watches and changes nothing, so a
+    /// seed's world is the same either way.
+    bool everyMoment = kEveryMomentJudged;
     /// Virtual time to run, after the start-up.
     double virtualSeconds = 24 * 3600;
     /// Stops after this many steps (replaying up to a failure).

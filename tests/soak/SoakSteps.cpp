@@ -8,9 +8,13 @@
 #include "iconshelf/MenuBarAccessController.h"
 #include "model/ItemCategory.h"
 #include "model/StatusItemManager.h"
+#include "platform/sim/ScreenArrangement.h"
+#include "statusbar/StatusBarController.h"
+#include "tests/support/StatusBarControllerTestSeam.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tovalin::soak {
 
@@ -102,6 +106,72 @@ std::optional<std::string> arrangeScreens(SoakWorld& world, Random& random)
     return "screens: " + what;
 }
 
+/// A display joins, leaves or moves, as a laptop is docked, undocked or its displays rearranged;
+/// the menu bar with the arrow stays on its display where that one stays, or goes to another.
+std::optional<std::string> changeScreens(SoakWorld& world, Random& random)
+{
+    static const std::vector<std::pair<double, double>> sizes = {{2560, 1440}, {1920, 1080}, {3008, 1692}, {1512, 982}};
+    static const std::vector<std::pair<sim::ScreenSide, const char*>> sides = {{sim::ScreenSide::right, "right"},
+        {sim::ScreenSide::left, "left"}, {sim::ScreenSide::above, "above"}, {sim::ScreenSide::below, "below"}};
+    auto screens = world.desktop.scenario().screens;
+    const int count = static_cast<int>(screens.size());
+    int barScreen = world.desktop.scenario().options.statusItemScreen;
+    if (barScreen < 0 || barScreen >= count)
+        barScreen = 0;
+    const auto index = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
+    int nextBarScreen = barScreen;
+    std::string what;
+    const double roll = std::uniform_real_distribution<double>(0, 1)(random);
+    if (count == 1 || (count < 3 && roll < 0.4)) {
+        const auto& [width, height] = pick(random, sizes);
+        const auto& [side, sideName] = pick(random, sides);
+        screens = sim::ScreenArrangement::added(std::move(screens), width, height, side);
+        what = std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height)) + " joins "
+            + sideName;
+        if (chance(random, 0.3))
+            nextBarScreen = count;
+    } else if (roll < 0.7) {
+        const int gone = index(count);
+        screens = sim::ScreenArrangement::removed(std::move(screens), static_cast<size_t>(gone));
+        what = "screen " + std::to_string(gone) + " leaves";
+        // The system takes the bar to the primary display when its own goes.
+        nextBarScreen = gone == barScreen ? 0 : barScreen - (gone < barScreen ? 1 : 0);
+    } else {
+        const int moving = index(count);
+        const auto& [side, sideName] = pick(random, sides);
+        screens = sim::ScreenArrangement::moved(std::move(screens), static_cast<size_t>(moving), side);
+        what = "screen " + std::to_string(moving) + " moves " + sideName;
+        if (chance(random, 0.3))
+            nextBarScreen = index(count);
+    }
+    world.desktop.setScreens(std::move(screens));
+    if (nextBarScreen != world.desktop.scenario().options.statusItemScreen)
+        world.desktop.setMenuBarScreen(nextBarScreen);
+    return "screens: " + what
+        + (nextBarScreen == barScreen ? ", the bar stays"
+                                      : ", the bar goes to screen " + std::to_string(nextBarScreen));
+}
+
+/// The front application's menus grow or shrink while the bar is folded, as when a document
+/// opens or closes.
+std::optional<std::string> changeFrontMenus(SoakWorld& world, Random& random)
+{
+    const auto bundle = world.desktop.workspace().menuBarOwnerBundle();
+    const auto screen = world.desktop.screens().statusItemScreen();
+    if (StatusBarControllerTestSeam(StatusBarController::shared()).currentPresentation()
+            != MenuBarPresentation::collapsed
+        || !bundle || bundle->empty() || !screen)
+        return std::nullopt;
+    const double width = screen->frame.width();
+    const double now = world.desktop.statusBar().shownMenusRight() - screen->frame.minX();
+    const bool grow = now < 200 || chance(random, 0.5);
+    const double next = grow
+        ? std::uniform_real_distribution<double>(now + 40, std::max(now + 40, width * 0.75))(random)
+        : std::uniform_real_distribution<double>(120, now - 40)(random);
+    world.desktop.setMenusWidth(*bundle, std::round(next));
+    return "menus of " + *bundle + (grow ? " grow to " : " shrink to ") + std::to_string(static_cast<int>(next));
+}
+
 std::vector<SoakStep> makeSteps()
 {
     std::vector<SoakStep> steps;
@@ -127,7 +197,8 @@ std::vector<SoakStep> makeSteps()
                          // A menu that opens is closed again by the user a moment later.
                          w.desktop.scriptMenu(sim::MenuScript{0.5, std::nullopt});
                          const bool clicked = right ? w.desktop.rightClick(item) : w.desktop.click(item);
-                         return std::string(right ? "right-click " : "click ") + item + (clicked ? "" : " (not seen)");
+                         return std::string(right ? "right-click " : "click ") + item
+                             + (clicked ? std::string() : kNotSeen);
                      }});
     steps.push_back({"click other item", 3, [](SoakWorld& w, Random& r) -> std::optional<std::string> {
                          const auto names = barItems(w, false);
@@ -155,8 +226,9 @@ std::vector<SoakStep> makeSteps()
                              return std::nullopt;
                          const auto& item = pick(r, names);
                          const auto& target = pick(r, targets);
-                         w.desktop.commandDrag(item, target);
-                         return "command-drag " + item + " onto " + target;
+                         // An item out of view (behind the notch, pushed off) cannot be grabbed.
+                         const bool dragged = w.desktop.commandDrag(item, target);
+                         return "command-drag " + item + " onto " + target + (dragged ? std::string() : kNotSeen);
                      }});
     steps.push_back({"screens", 2, arrangeScreens});
     steps.push_back({"sleep and wake", 1, [](SoakWorld& w, Random& r) -> std::optional<std::string> {
@@ -332,15 +404,23 @@ SoakStep restartStep()
 
 } // namespace
 
-const std::vector<SoakStep>& soakSteps(bool restarts)
+const std::vector<SoakStep>& soakSteps(bool restarts, bool screenAndMenuChanges)
 {
-    static const std::vector<SoakStep> steps = makeSteps();
-    static const std::vector<SoakStep> withRestarts = [] {
+    // New kinds go last, each set of them behind its own switch, so a seed keeps the world it was
+    // found in.
+    static const auto make = [](bool withRestarts, bool withScreenAndMenuChanges) {
         auto all = makeSteps();
-        all.push_back(restartStep());
+        if (withRestarts)
+            all.push_back(restartStep());
+        if (withScreenAndMenuChanges) {
+            all.push_back({"screen change", 2, changeScreens});
+            all.push_back({"front menus change", 2, changeFrontMenus});
+        }
         return all;
-    }();
-    return restarts ? withRestarts : steps;
+    };
+    static const std::array<std::vector<SoakStep>, 4> sets
+        = {make(false, false), make(true, false), make(false, true), make(true, true)};
+    return sets[(restarts ? 1 : 0) + (screenAndMenuChanges ? 2 : 0)];
 }
 
 double restSeconds(Random& random)

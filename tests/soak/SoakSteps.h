@@ -20,9 +20,14 @@ struct SoakStep {
     std::function<std::optional<std::string>(SoakWorld&, Random&)> act;
 };
 
+/// Ends the text of a step whose item was not on the bar to take: nothing was done.
+inline constexpr const char* kNotSeen = " (not seen)";
+
 /// Every kind of step the soak draws from; with `restarts`, also restarting the machine, with
-/// the visiting applications coming and going meanwhile.
-const std::vector<SoakStep>& soakSteps(bool restarts = false);
+/// the visiting applications coming and going meanwhile; with `screenAndMenuChanges`, also
+/// displays joining, leaving and moving, and the front application's menus growing or shrinking
+/// while folded.
+const std::vector<SoakStep>& soakSteps(bool restarts = false, bool screenAndMenuChanges = false);
 
 /// A pause between steps: mostly short, now and then long enough for every timer to run out.
 double restSeconds(Random& random);

@@ -6,10 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using tovalin::soak::runSoak;
 using tovalin::soak::SoakOptions;
+
+/// Fixed seeds whose bar, judged at every layout, shows an item left of the always-hidden divider
+/// in view while not open whole. Each runs with the menu-bar framework until its activations fail;
+/// the separators take over, and the first fold search after that probes with the divider beside
+/// the fold, every hidden item in view (in 1030, 2262, 4182, 4198, 7267 and 50162 the shelf is
+/// held instead, its divider short of the menus on a wide display). Judged at rest only until the
+/// bar keeps the hidden items off while it measures and while the shelf is held.
+const std::set<uint64_t> kJudgedAtRestOnly = {3, 7, 14, 16, 328, 1017, 1030, 1113, 2076, 2124, 2262, 3130, 3176, 4182,
+    4189, 4198, 5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674, 200625, 201066,
+    201083, 201802, 201908, 113716, 115213};
 
 /// A day of `options`: every check holds over more than a hundred steps.
 void expectADayHolds(const SoakOptions& options)
@@ -27,6 +39,7 @@ TEST_P(SoakDay, EveryCheckHoldsAndATerminateShowsEveryItem)
     options.seed = GetParam();
     // These seeds name what they found in the world they were found in.
     options.classicWorld = true;
+    options.everyMoment = !kJudgedAtRestOnly.contains(options.seed);
     expectADayHolds(options);
 }
 
@@ -80,15 +93,20 @@ INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDay,
         5138, 7267, 7569, 7917, 9179, 30437, 43342, 49413, 49887, 50162, 51124, 60831, 82674));
 
 /// A seed of the world with restarts, and whether it was found with applications with items in
-/// two zones, so each seed keeps the world it was found in.
+/// two zones, with displays and menus changing and with a later start onboarded, so each seed
+/// keeps the world it was found in.
 struct RestartSeed {
     uint64_t seed;
     bool twoZoneApplications;
+    bool screenAndMenuChanges = false;
+    bool laterStartOnboarded = false;
 };
 
 void PrintTo(const RestartSeed& seed, std::ostream* out)
 {
-    *out << "seed " << seed.seed << (seed.twoZoneApplications ? " with" : " without") << " two-zone applications";
+    *out << "seed " << seed.seed << (seed.twoZoneApplications ? " with" : " without") << " two-zone applications"
+         << (seed.screenAndMenuChanges ? ", displays and menus changing" : "")
+         << (seed.laterStartOnboarded ? ", onboarded at a later start" : "");
 }
 
 class SoakDayWithRestarts : public ::testing::TestWithParam<RestartSeed> { };
@@ -98,6 +116,9 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
     SoakOptions options;
     options.seed = GetParam().seed;
     options.twoZoneApplications = GetParam().twoZoneApplications;
+    options.screenAndMenuChanges = GetParam().screenAndMenuChanges;
+    options.laterStartOnboarded = GetParam().laterStartOnboarded;
+    options.everyMoment = !kJudgedAtRestOnly.contains(options.seed);
     expectADayHolds(options);
 }
 
@@ -109,10 +130,17 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 // showed against the shelf: in 200625 a ⌘-drag into the folded zone ended in a 0.2 s rest on the
 // bar open whole; in 201066 and 201083 a visitor just launched was seen in a 0.2 s rest after the
 // bar opened whole; in 201802 a ⌘-drag left a 0.3 s rest on the open bar; in 201908 a ⌘-drag to
-// the pinned zone ended in a 1.3 s rest, before its drop had settled.
+// the pinned zone ended in a 1.3 s rest, before its drop had settled. In 111119 a ⌘-drag of 微信,
+// behind the notch, did nothing, yet counted as a reading of a bar where Pinned Visitor, dropped
+// among the hidden items on the bar open whole beside Chat's long menus, which pushed it off
+// unread, had come into view once Screen Recorder came to the front; in 113716 and
+// 115213 the bar opened whole beside long menus that pushed an item off (the formatting-name
+// application, Hung Helper), and a short-menus application came to the front before the rest:
+// the item came into view after the program read the bar.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts,
     ::testing::Values(RestartSeed{100007, false}, RestartSeed{100014, false}, RestartSeed{100044, false},
         RestartSeed{100053, false}, RestartSeed{100054, false}, RestartSeed{200625, true}, RestartSeed{201066, true},
-        RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}));
+        RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}, RestartSeed{111119, true},
+        RestartSeed{113716, true}, RestartSeed{115213, true}));
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/soak/SoakWorld.h"
 
+#include "app/SettingsKeys.h"
 #include "program/Composition.h"
 
 #include <tuple>
@@ -24,6 +25,19 @@ sim::AppSetup accessoryApp(std::string bundleID, std::string name, double width,
     item.menu = {"Open", "Quit"};
     app.items = {item};
     return app;
+}
+
+/// What an earlier run left on the laptop: the coach done and the laptop's own bar measured
+/// beside Files' menus (the length and gap its search settles on, the gap wider by the second
+/// items of two-zone applications), so a start lays the fold out from them and only a new
+/// arrangement of displays is searched.
+void onboardAndMeasureTheLaptop(sim::Scenario& scenario, bool twoZoneApplications)
+{
+    auto& stored = scenario.ownDefaults;
+    stored[std::string(SettingsKeys::onboardingFinished.name)] = platform::PropertyValue(true);
+    stored[std::string(SettingsKeys::cliffScreen.name)] = platform::PropertyValue(std::string("1512x982@0,0"));
+    stored[std::string(SettingsKeys::cliffLength.name)] = platform::PropertyValue(718.0);
+    stored[std::string(SettingsKeys::cliffGap.name)] = platform::PropertyValue(twoZoneApplications ? 68.0 : 38.0);
 }
 
 } // namespace
@@ -89,11 +103,13 @@ const std::vector<sim::AppSetup>& visitingApplications()
     return visitors;
 }
 
-sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications)
+sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications, bool onboardedLaterStart)
 {
     auto scenario = sim::defaultScenario();
     if (firstStart)
         scenario.ownDefaults.clear();
+    else if (onboardedLaterStart)
+        onboardAndMeasureTheLaptop(scenario, twoZoneApplications);
     scenario.menuBarFramework.present = menuBarFramework;
     // Mail's menus reach far right, as with a document open, so switching between it and the
     // short-menu applications moves where the menus end.
@@ -205,6 +221,7 @@ void SoakWorld::restart(sim::Scenario scenario)
 
 void SoakWorld::start()
 {
+    programRunning = true;
     delegate->applicationDidFinishLaunching();
     wait(4);
 }
@@ -212,6 +229,7 @@ void SoakWorld::start()
 void SoakWorld::terminate()
 {
     desktop.menuTracker().close();
+    programRunning = false;
     delegate->applicationWillTerminate();
     loop.runUntilIdle();
     defaults.flush();

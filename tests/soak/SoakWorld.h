@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,15 @@ private:
     std::ostream* m_copy = nullptr;
 };
 
-/// The desktop the soak runs on: the default notched laptop, where the program is already
-/// onboarded or starts for the first time, plus applications a long week meets: ones with
-/// hostile names and identifiers, a hung one, and ones installed but not running. With
-/// `twoZoneApplications`, Weather and Clipboard each show a second item in another zone.
-sim::Scenario soakScenario(bool firstStart, bool menuBarFramework, bool twoZoneApplications = false);
+/// The desktop the soak runs on: the default notched laptop, where the program starts for the
+/// first time or later, plus applications a long week meets: ones with hostile names and
+/// identifiers, a hung one, and ones installed but not running. With `twoZoneApplications`,
+/// Weather and Clipboard each show a second item in another zone. With `onboardedLaterStart`, a
+/// later start finds the first-launch coach done, as on a machine the user has set up; without
+/// it a later start keeps nothing from before, and the coach's four steps, begun again at every
+/// refused fold, are seldom all taken with separators, so the bar seldom folds.
+sim::Scenario soakScenario(
+    bool firstStart, bool menuBarFramework, bool twoZoneApplications = false, bool onboardedLaterStart = false);
 
 /// Applications that come and go between runs: each restart installs and starts each of them,
 /// or leaves it out, by chance. Their items stand in the pinned, folded and hidden zones.
@@ -81,6 +86,10 @@ public:
     /// program reads where every item stands.
     bool zonesReadSinceRest = false;
     bool wasOpenWhole = false;
+    /// Applications whose items have all been in view at every step since the last reading began.
+    std::set<std::string> inViewSinceReading;
+    /// From the program's start to its quit: what the bar shows meanwhile is the program's.
+    bool programRunning = false;
     /// Lets `seconds` of virtual time pass, showing the layout that results.
     void wait(double seconds);
 

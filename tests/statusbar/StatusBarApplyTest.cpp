@@ -1,6 +1,7 @@
 #include "app/SettingsKeys.h"
 #include "calibration/CalibrationMemoryStore.h"
 #include "calibration/CollapseReason.h"
+#include "model/NativeVisibilityEngine.h"
 #include "model/StatusItemManager.h"
 #include "statusbar/FoldPlaceholderController.h"
 #include "statusbar/MenuBarVisibilityPlan.h"
@@ -138,6 +139,78 @@ TEST_F(StatusBarApply, TheNativeEngineHidesTheSeparatorsAndAllowsTheTier)
     show(bar, MenuBarPresentation::deepExpanded);
     loop.advance(1);
     EXPECT_EQ(ownBar().find("A[22 hidden]"), std::string::npos);
+}
+
+struct ChangeUnderTheAllowList {
+    const char* name;
+    std::function<void(sim::SimulatedDesktop&)> change;
+};
+
+void PrintTo(const ChangeUnderTheAllowList& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AllowListThroughAChange : public StatusBarApply,
+                                public ::testing::WithParamInterface<ChangeUnderTheAllowList> { };
+
+// Each of these asks for the allow-list again. Released before the new one is asked for, the bar
+// would show every folded and hidden item until the next apply's assertion is active.
+TEST_P(AllowListThroughAChange, KeepsAnAllowListInForceAtEveryLayout)
+{
+    auto& bar = startRightOfOthers(27, true);
+    show(bar, MenuBarPresentation::collapsed);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.statusBar().allowListFilter());
+    int layoutsWithoutOne = 0;
+    const auto subscription = desktop.statusBar().layoutCommitted.connect([&] {
+        if (!desktop.statusBar().allowListFilter())
+            ++layoutsWithoutOne;
+    });
+    GetParam().change(desktop);
+    loop.advance(5);
+    EXPECT_EQ(layoutsWithoutOne, 0) << desktop.menuBarText();
+    EXPECT_EQ(StatusBarControllerTestSeam(bar).currentPresentation(), MenuBarPresentation::collapsed);
+    EXPECT_NE(ownBar().find("A[22 hidden]"), std::string::npos) << ownBar();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AllowListThroughAChange,
+    ::testing::Values(ChangeUnderTheAllowList{"Wake", [](sim::SimulatedDesktop& d) { d.wake(); }},
+        ChangeUnderTheAllowList{"SpaceSwitch", [](sim::SimulatedDesktop& d) { d.switchSpace(); }},
+        ChangeUnderTheAllowList{"ScreenJoins",
+            [](sim::SimulatedDesktop& d) {
+                sim::ScreenSetup wide;
+                wide.frame = platform::Rect(1512, 0, 2560, 1440);
+                d.setScreens({sim::ScreenSetup{}, wide});
+            }},
+        ChangeUnderTheAllowList{"ApplicationQuits", [](sim::SimulatedDesktop& d) { d.quit("com.example.B"); }},
+        ChangeUnderTheAllowList{"ApplicationLaunches",
+            [](sim::SimulatedDesktop& d) {
+                d.quit("com.example.B");
+                d.advance(2);
+                d.launch("com.example.B");
+            }}),
+    [](const ::testing::TestParamInfo<ChangeUnderTheAllowList>& info) { return info.param.name; });
+
+// A failed activation ends the allow-list in force too; the separators take over in the same
+// turn, so no layout shows the bar with nothing hiding its items.
+TEST_F(StatusBarApply, WhenTheFrameworkFailsTheSeparatorsTakeOverBeforeTheBarIsLaidOut)
+{
+    auto& bar = startRightOfOthers(27, true);
+    show(bar, MenuBarPresentation::collapsed);
+    loop.advance(1);
+    ASSERT_TRUE(desktop.statusBar().allowListFilter());
+    int layoutsHidingNothing = 0;
+    const auto subscription = desktop.statusBar().layoutCommitted.connect([&] {
+        if (!desktop.statusBar().allowListFilter()
+            && !StatusBarControllerTestSeam(bar).separatorStatusItem()->isVisible())
+            ++layoutsHidingNothing;
+    });
+    desktop.menuBarFramework().setDefaultActivation({.outcome = sim::ActivationScript::Outcome::failure});
+    desktop.quit("com.example.B");
+    loop.advance(5);
+    ASSERT_FALSE(NativeVisibilityEngine::shared().isAvailable());
+    EXPECT_EQ(layoutsHidingNothing, 0) << desktop.menuBarText();
 }
 
 TEST_F(StatusBarApply, TheLaunchLineIsWrittenOnce)

@@ -154,7 +154,9 @@ public:
     /// Judges the layout shown now.
     void judge()
     {
-        if (!Environment::current().has<StatusBarController>())
+        // The bar may change while no program runs (between a quit and the next start).
+        const auto* env = Environment::currentOrNull();
+        if (!env || !env->has<StatusBarController>())
             return;
         ++m_judged;
         if (const auto found = m_breach(m_desktop, StatusBarController::shared()); !found.empty())
