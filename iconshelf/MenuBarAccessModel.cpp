@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace tovalin {
 
@@ -80,10 +81,11 @@ void MenuBarAccessModel::refresh(bool retainMissing, bool diagnostics, Completio
 
     auto& workspace = m_env.workspace();
     const int ownPid = workspace.currentApplication().processIdentifier;
-    std::vector<platform::RunningApplication> apps;
-    for (auto& app : workspace.runningApplications())
-        if (app.processIdentifier != ownPid && !app.isTerminated)
-            apps.push_back(std::move(app));
+    // Filtered in place: copied into a growing list, thousands of records would move many times over.
+    auto apps = workspace.runningApplications();
+    std::erase_if(apps, [ownPid](const platform::RunningApplication& app) {
+        return app.processIdentifier == ownPid || app.isTerminated;
+    });
 
     // The worker merges with the list shown now: the list changes only where the generation does,
     // so a merge that lands for this generation lands on this list. The collation is the

@@ -22,7 +22,22 @@ ElidedLabel::ElidedLabel(int maxLines, QWidget* parent)
 
 QStringList ElidedLabel::linesFor(int width) const
 {
-    return PlainText::elidedLines(text(), font(), std::max(1, width), m_maxLines);
+    // The few widths of one layout pass; more would only keep what no pass asks again.
+    constexpr size_t kWidthsKept = 4;
+    width = std::max(1, width);
+    if (text() != m_brokenText || font() != m_brokenFont) {
+        m_brokenText = text();
+        m_brokenFont = font();
+        m_brokenLines.clear();
+    }
+    const auto kept = std::find_if(
+        m_brokenLines.begin(), m_brokenLines.end(), [width](const auto& broken) { return broken.first == width; });
+    if (kept != m_brokenLines.end())
+        return kept->second;
+    if (m_brokenLines.size() == kWidthsKept)
+        m_brokenLines.erase(m_brokenLines.begin());
+    m_brokenLines.emplace_back(width, PlainText::elidedLines(text(), font(), width, m_maxLines));
+    return m_brokenLines.back().second;
 }
 
 QStringList ElidedLabel::shownLines() const

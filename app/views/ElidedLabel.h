@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace tovalin {
 
@@ -29,6 +33,12 @@ private:
     void limitHeight();
 
     int m_maxLines;
+    /// The lines last broken per width, for the text and font they were broken for: a layout
+    /// asks a label's height for the same few widths many times over, and each asking lays out
+    /// the text again.
+    mutable QString m_brokenText;
+    mutable QFont m_brokenFont;
+    mutable std::vector<std::pair<int, QStringList>> m_brokenLines;
 };
 
 } // namespace tovalin

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace tovalin::sim {
 
@@ -120,8 +121,12 @@ void DesktopConsole::showBar()
 
 void DesktopConsole::showBarIfChanged()
 {
-    if (m_desktop.menuBarText() != m_lastBar)
-        showBar();
+    // Written once: with thousands of items the bar's text costs milliseconds.
+    std::string bar = m_desktop.menuBarText();
+    if (bar == m_lastBar)
+        return;
+    m_lastBar = std::move(bar);
+    say(m_lastBar);
 }
 
 std::vector<std::string> DesktopConsole::words(std::string_view line)

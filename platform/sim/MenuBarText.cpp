@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 
 namespace tovalin::sim {
 
@@ -9,11 +10,11 @@ namespace {
 
 std::string number(double value)
 {
-    std::ostringstream out;
+    // The bar is written out after every console line: whole widths, the common case, skip the stream.
     if (std::floor(value) == value)
-        out << static_cast<long long>(value);
-    else
-        out << value;
+        return std::to_string(static_cast<long long>(value));
+    std::ostringstream out;
+    out << value;
     return out.str();
 }
 

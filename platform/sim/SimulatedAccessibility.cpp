@@ -392,12 +392,10 @@ std::optional<Rect> SimulatedAccessibility::menuFrame(const SimulatedStatusItem&
 std::vector<AXElement> SimulatedAccessibility::listedItems(int pid)
 {
     std::vector<AXElement> out;
-    auto items = m_desktop.statusBar().orderedItems();
+    auto items = m_desktop.statusBar().orderedItemsOf(pid);
     // The bar orders right to left; Accessibility lists left to right.
     std::reverse(items.begin(), items.end());
     for (const auto& item : items) {
-        if (item->owner().processIdentifier != pid)
-            continue;
         const ItemSetup* setup = setupOf(*item);
         if (setup && !setup->accessibility.exposed)
             continue;

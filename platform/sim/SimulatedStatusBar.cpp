@@ -224,7 +224,10 @@ void SimulatedStatusBar::autosaveNameChanged(SimulatedStatusItem& item)
     setNeedsLayout();
 }
 
-std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedItems() const
+namespace {
+
+/// Sorts into bar order, right to left; a stable sort, so a subset keeps the order it has among all.
+void sortInBarOrder(std::vector<std::shared_ptr<SimulatedStatusItem>>& items)
 {
     const auto barOrder = [](const auto& a, const auto& b) {
         if (a->owner().systemSide != b->owner().systemSide)
@@ -235,10 +238,27 @@ std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedIte
             return a->position() < b->position();
         return a->creationSequence() < b->creationSequence();
     };
-    auto ordered = m_items;
     // Every layout pass asks; the items are mostly in order already.
-    if (!std::is_sorted(ordered.begin(), ordered.end(), barOrder))
-        std::stable_sort(ordered.begin(), ordered.end(), barOrder);
+    if (!std::is_sorted(items.begin(), items.end(), barOrder))
+        std::stable_sort(items.begin(), items.end(), barOrder);
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedItems() const
+{
+    auto ordered = m_items;
+    sortInBarOrder(ordered);
+    return ordered;
+}
+
+std::vector<std::shared_ptr<SimulatedStatusItem>> SimulatedStatusBar::orderedItemsOf(int pid) const
+{
+    std::vector<std::shared_ptr<SimulatedStatusItem>> ordered;
+    for (const auto& item : m_items)
+        if (item->owner().processIdentifier == pid)
+            ordered.push_back(item);
+    sortInBarOrder(ordered);
     return ordered;
 }
 

@@ -80,6 +80,9 @@ public:
 
     /// Every item in bar order, right to left, hidden ones included.
     std::vector<std::shared_ptr<SimulatedStatusItem>> orderedItems() const;
+    /// The items of the process `pid` in bar order: as orderedItems() less the others, with only
+    /// that process's items sorted (a scan asks once per application).
+    std::vector<std::shared_ptr<SimulatedStatusItem>> orderedItemsOf(int pid) const;
     /// By autosave name, else by label or window owner name (case-insensitive); the first in bar
     /// order wins.
     std::shared_ptr<SimulatedStatusItem> find(std::string_view name) const;
