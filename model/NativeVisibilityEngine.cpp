@@ -67,30 +67,26 @@ void NativeVisibilityEngine::collapse(std::vector<std::string> allowedBundleIds,
 
 void NativeVisibilityEngine::expand()
 {
-    auto& mainQueue = m_env.mainQueue();
-    if (!mainQueue.isMainThread()) {
-        std::weak_ptr<NativeVisibilityEngine> weak = weak_from_this();
-        mainQueue.async([weak] {
-            if (auto self = weak.lock())
-                self->expand();
-        });
-        return;
-    }
-    ensureSession().expand();
+    onMainThread(&VisibilityAssertionSession::expand);
 }
 
 void NativeVisibilityEngine::renewOnNextCollapse()
 {
+    onMainThread(&VisibilityAssertionSession::renewOnNextCollapse);
+}
+
+void NativeVisibilityEngine::onMainThread(void (VisibilityAssertionSession::*step)())
+{
     auto& mainQueue = m_env.mainQueue();
     if (!mainQueue.isMainThread()) {
         std::weak_ptr<NativeVisibilityEngine> weak = weak_from_this();
-        mainQueue.async([weak] {
+        mainQueue.async([weak, step] {
             if (auto self = weak.lock())
-                self->renewOnNextCollapse();
+                self->onMainThread(step);
         });
         return;
     }
-    ensureSession().renewOnNextCollapse();
+    (ensureSession().*step)();
 }
 
 VisibilityAssertionSession& NativeVisibilityEngine::ensureSession()

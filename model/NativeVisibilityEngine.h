@@ -46,6 +46,9 @@ public:
 
 private:
     VisibilityAssertionSession& ensureSession();
+    /// Runs `step` of the session on the main thread: at once there, else posted to it (and
+    /// dropped once the engine is gone).
+    void onMainThread(void (VisibilityAssertionSession::*step)());
     void reportFailure();
 
     Environment& m_env;
