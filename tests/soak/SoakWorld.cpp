@@ -1,5 +1,7 @@
 #include "tests/soak/SoakWorld.h"
 
+#include "calibration/FoldedZoneMembers.h"
+
 #include "app/SettingsKeys.h"
 #include "program/Composition.h"
 
@@ -38,6 +40,11 @@ void onboardAndMeasureTheLaptop(sim::Scenario& scenario, bool twoZoneApplication
     stored[std::string(SettingsKeys::cliffScreen.name)] = platform::PropertyValue(std::string("1512x982@0,0"));
     stored[std::string(SettingsKeys::cliffLength.name)] = platform::PropertyValue(718.0);
     stored[std::string(SettingsKeys::cliffGap.name)] = platform::PropertyValue(twoZoneApplications ? 68.0 : 38.0);
+    // The applications that first run read between the separators, as it keeps them.
+    stored[std::string(SettingsKeys::dividerDistance.name)]
+        = platform::PropertyValue(platform::PropertyValue::Dictionary{{std::string(FoldedZoneMembers::membersField),
+            platform::PropertyValue::stringArray({"com.example.clipboard", "com.example.clouddrive",
+                "com.example.musicmini", "com.example.vault", "com.example.weather"})}});
 }
 
 } // namespace
