@@ -6,6 +6,7 @@
 #include "calibration/CollapseLengthSearchRunner.h"
 #include "calibration/CollapseRecoveryPolicy.h"
 #include "calibration/CollapseRecoverySession.h"
+#include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/FrontMenusEnd.h"
 #include "calibration/HiddenDividerCalibration.h"
 #include "calibration/NativeArrowCheck.h"
@@ -261,7 +262,7 @@ public:
     /// The front application changed: checks scheduled for the old one do nothing.
     void invalidateLayoutChecks();
     /// Verifies the collapsed layout 0.4 s from now (a new chain; older ones do nothing).
-    void scheduleCollapsedCliffVerify();
+    void scheduleCollapsedCliffVerify(double delay = MenuBarVisibilityPolicy::collapseVerifyDelay);
     /// Called on the sampling tick while folded: when a neighbour changed width (the clock's
     /// text, a pinned item) the fold moved without an apply, so it is judged again where it
     /// now stands. `foldFrame` is the fold separator's frame as the tick read it to find the bar
@@ -384,7 +385,10 @@ private:
     void scheduleNativeToggleVisibilityCheck();
 
     // The verification chain and its steps.
-    void queueCollapseVerify(int generation, int attempt);
+    void queueCollapseVerify(int generation, int attempt, double delay = MenuBarVisibilityPolicy::collapseVerifyDelay);
+    /// Menus that grew into the fold give way to it until it is fitted again: the watch, which
+    /// saw the layout settled, has it judged at once rather than after an apply's delay.
+    void verifyMovedLayout(const MenusEnd& menus);
     /// One verification run: reads the fold separator, judges whether the reading can be judged,
     /// puts the placeholder where the layout can be, judges the layout and takes the steps its
     /// verdict calls for.

@@ -190,7 +190,7 @@ CollapseCalibration::FrontMenusLook CollapseCalibration::watchFrontMenus()
         return FrontMenusLook::unchanged;
     startOverForMovedMenus(menus);
     if (m_host.isCollapsed()) {
-        scheduleCollapsedCliffVerify();
+        verifyMovedLayout(menus.end);
     } else {
         // Planned beside the old end, the shelf's divider would cut longer menus, or leave hidden
         // items in view beside shorter ones, for as long as the shelf stays: the apply plans it

@@ -33,13 +33,18 @@ constexpr int kPlaceholderReseatsPerItem = 2;
 
 } // namespace
 
-void CollapseCalibration::scheduleCollapsedCliffVerify()
+void CollapseCalibration::scheduleCollapsedCliffVerify(double delay)
 {
     if (!SystemVersionGates::hasBoundedStatusRegion(m_env.system().osMajorVersion()) || !m_host.isCollapsed())
         return;
     resumeFoldedWatch();
     armFrontMenusWatch();
-    queueCollapseVerify(++m_state.collapseVerifyGeneration, 0);
+    queueCollapseVerify(++m_state.collapseVerifyGeneration, 0, delay);
+}
+
+void CollapseCalibration::verifyMovedLayout(const MenusEnd& menus)
+{
+    scheduleCollapsedCliffVerify(menusGaveWayToFoldItems(menus) ? 0.0 : Policy::collapseVerifyDelay);
 }
 
 void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>& foldFrame)
@@ -61,7 +66,12 @@ void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>&
     if (!moved)
         return;
     MenuBarLog::log("collapse layout moved edge=" + LogNumber::whole(edge) + " frontmost=" + frontmostBundleID());
-    scheduleCollapsedCliffVerify();
+    // The fold moves its own edge when the menus give way to it: they are read now, not at the
+    // watch's next turn.
+    const auto menus = readFrontMenusAgain();
+    if (menus.movedFrom)
+        startOverForMovedMenus(menus);
+    verifyMovedLayout(menus.end);
 }
 
 void CollapseCalibration::resumeFoldedWatch()
@@ -70,9 +80,9 @@ void CollapseCalibration::resumeFoldedWatch()
     m_foldedRightEdge.reset();
 }
 
-void CollapseCalibration::queueCollapseVerify(int generation, int attempt)
+void CollapseCalibration::queueCollapseVerify(int generation, int attempt, double delay)
 {
-    m_env.mainQueue().asyncAfter(Policy::collapseVerifyDelay, [this, token = m_liveness.token(), generation, attempt] {
+    m_env.mainQueue().asyncAfter(delay, [this, token = m_liveness.token(), generation, attempt] {
         if (token.alive())
             verifyCollapseLayout(generation, attempt);
     });
