@@ -5,7 +5,6 @@
 // before is laid out from what was measured.
 
 #include "platform/sim/SimulatedDesktop.h"
-#include "statusbar/MenuBarSamplingPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
 #include "tests/support/FoldPromise.h"
@@ -109,43 +108,6 @@ protected:
         run.program.loop.advance(10);
     }
 
-    /// Times the front application's menus gave way to the bar outside a search, as layouts
-    /// commit: the longest such stretch, in seconds of virtual time.
-    class GiveWayWatch {
-    public:
-        explicit GiveWayWatch(ProgramLife& run)
-            : m_run(run)
-            , m_subscription(run.program.desktop.statusBar().layoutCommitted.connect([this] { seen(); }))
-        {
-        }
-
-        double longest()
-        {
-            seen();
-            return m_longest;
-        }
-
-    private:
-        void seen()
-        {
-            const double now = m_run.program.loop.uptime();
-            // A search finds how long the fold may be by trying lengths the menus give way to.
-            const bool gaveWay = m_run.program.desktop.statusBar().menusGaveWayTo().has_value()
-                && !StatusBarController::shared().calibration().cliffProbeInFlight();
-            if (m_since)
-                m_longest = std::max(m_longest, now - *m_since);
-            if (!gaveWay)
-                m_since.reset();
-            else if (!m_since)
-                m_since = now;
-        }
-
-        ProgramLife& m_run;
-        std::optional<double> m_since;
-        double m_longest = 0;
-        platform::Subscription m_subscription;
-    };
-
     /// The search lines of this run, one a line.
     std::string searches() const
     {
@@ -165,7 +127,7 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
 {
     const auto& motion = GetParam();
     EveryLayoutJudge judge(run.program.desktop, hiddenItemInViewBreach);
-    GiveWayWatch giveWay(run);
+    GiveWayWatch giveWay(run.program.desktop, run.program.loop);
     run.launch();
     run.program.loop.advance(10);
     ASSERT_EQ(searches(), "") << "the later start folds from what the first run measured";
@@ -178,7 +140,7 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     EXPECT_EQ(judge.breaches(), "");
     // Menus that grow under the fold give way to it until the program's next look at the bar sees
     // them; from that look on, the fold is fitted to them.
-    EXPECT_LE(giveWay.longest(), MenuBarVisibilityPolicy::menuBarSampleInterval);
+    EXPECT_FALSE(giveWay.gaveWayTooLong()) << giveWay.longest() << " s from " << giveWay.longestBegan() << " s";
     const auto searched = searches();
     EXPECT_LE(run.program.log.count("menubar", "search begin"), motion.searchesAtMost) << searched;
     // Menus that grew may be measured anew; the laptop alone, measured at the first run, is not.

@@ -10,6 +10,7 @@ EveryMomentCheck::EveryMomentCheck(SoakWorld& world, bool firstStart)
     , m_firstFoldPending(firstStart)
     , m_judge(world.desktop,
           [this](const sim::SimulatedDesktop& desktop, StatusBarController& bar) { return judge(desktop, bar); })
+    , m_giveWay(world.desktop, world.loop)
 {
 }
 
@@ -50,7 +51,21 @@ std::string EveryMomentCheck::judge(const sim::SimulatedDesktop& desktop, Status
 
 Finding EveryMomentCheck::takeFinding()
 {
-    if (!m_found || m_reported)
+    if (m_reported)
+        return std::nullopt;
+    if (!m_found && m_world.programRunning) {
+        if (m_giveWay.gaveWayTooLong()) {
+            m_reported = true;
+            std::ostringstream s;
+            s << std::fixed << std::setprecision(2) << "at " << m_giveWay.longestBegan()
+              << " s, the front application's menus gave way to the bar outside a search for " << m_giveWay.longest()
+              << " s";
+            return s.str();
+        }
+    }
+    if (!m_world.programRunning)
+        m_giveWay.reset();
+    if (!m_found)
         return std::nullopt;
     m_reported = true;
     std::string line = m_judge.breaches();

@@ -7,9 +7,10 @@
 namespace tovalin::soak {
 
 /// Judges every layout the bar commits while the program runs, through every step and rest: no
-/// item left of the always-hidden divider in view unless the bar is open whole. On a first start
-/// not before its first fold has ended, as everything was in view a moment before. Keeps the
-/// first layout that broke it.
+/// item left of the always-hidden divider in view unless the bar is open whole (on a first start
+/// not before its first fold has ended, as everything was in view a moment before), and the front
+/// application's menus give way outside a search no longer than until the program's next look.
+/// Keeps the first layout that broke it.
 class EveryMomentCheck {
 public:
     EveryMomentCheck(SoakWorld& world, bool firstStart);
@@ -28,6 +29,7 @@ private:
     bool m_reported = false;
     double m_foundAt = 0;
     testing::EveryLayoutJudge m_judge;
+    testing::GiveWayWatch m_giveWay;
 };
 
 } // namespace tovalin::soak

@@ -6,6 +6,8 @@
 #include "model/NativeVisibilityEngine.h"
 #include "model/VisibilityAssertionSession.h"
 #include "platform/sim/SimulatedDesktop.h"
+#include "platform/sim/VirtualRunLoop.h"
+#include "statusbar/MenuBarSamplingPolicy.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -172,6 +174,64 @@ private:
     Breach m_breach;
     std::string m_breaches;
     int m_judged = 0;
+    platform::Subscription m_subscription;
+};
+
+/// How long the front application's menus gave way to the bar outside a search, as layouts
+/// commit. Menus that grow under the fold give way to it until the program's next look at the bar
+/// (one sample) sees them; a search finds how long the fold may be by trying lengths the menus give
+/// way to.
+class GiveWayWatch {
+public:
+    /// The longest stretch the program may leave menus given way: until its next look.
+    static constexpr double kReactionTime = MenuBarVisibilityPolicy::menuBarSampleInterval;
+
+    GiveWayWatch(sim::SimulatedDesktop& desktop, const sim::VirtualRunLoop& loop)
+        : m_desktop(desktop)
+        , m_loop(loop)
+        , m_subscription(desktop.statusBar().layoutCommitted.connect([this] { seen(); }))
+    {
+    }
+
+    /// The longest stretch so far, in seconds of virtual time, the one going on now included.
+    double longest()
+    {
+        seen();
+        return m_longest;
+    }
+
+    /// Whether the menus gave way longer than the program's reaction (virtual time adds up the
+    /// samples' intervals, so one sample may come out a hair over).
+    bool gaveWayTooLong() { return longest() > kReactionTime + 1e-6; }
+
+    /// When the longest stretch began.
+    double longestBegan() const { return m_longestBegan; }
+
+    /// Stops counting (the program quit) until the next layout it commits.
+    void reset() { m_since.reset(); }
+
+private:
+    void seen()
+    {
+        const double now = m_loop.uptime();
+        if (m_since && now - *m_since > m_longest) {
+            m_longest = now - *m_since;
+            m_longestBegan = *m_since;
+        }
+        const auto* env = Environment::currentOrNull();
+        const bool gaveWay = env && env->has<StatusBarController>() && m_desktop.statusBar().menusGaveWayTo()
+            && !StatusBarController::shared().calibration().cliffProbeInFlight();
+        if (!gaveWay)
+            m_since.reset();
+        else if (!m_since)
+            m_since = now;
+    }
+
+    const sim::SimulatedDesktop& m_desktop;
+    const sim::VirtualRunLoop& m_loop;
+    std::optional<double> m_since;
+    double m_longest = 0;
+    double m_longestBegan = 0;
     platform::Subscription m_subscription;
 };
 
