@@ -48,6 +48,10 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     const auto arrow = m_host.arrowButtonRect();
     if (!fold || !divider || !arrow)
         return false;
+    // An arrow dragged left of the fold is put back where it belongs, and the own items with it:
+    // what stands beside it now is no baseline for the divider's checks once it is back.
+    if (arrow->minX() < fold->maxX())
+        return false;
     auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
     if (!distance) {

@@ -34,6 +34,10 @@ enum class Change {
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
+    /// Opened whole by the hot key, the arrow is ⌘-dragged among the hidden items and a click on
+    /// the always-hidden divider asks for the folded items; a screen joining and leaving then
+    /// puts the own items back in order while the folded items are shown.
+    arrowDraggedAmongHiddenThenShelf,
 };
 
 struct Motion {
@@ -104,6 +108,16 @@ protected:
             bar.collapseBar("explicit");
             break;
         }
+        case Change::arrowDraggedAmongHiddenThenShelf:
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "Backup")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.click("tovalin_always_hidden_separator")) << desktop.menuBarText();
+            run.program.loop.advance(60);
+            happen(Change::screenJoins);
+            happen(Change::screenLeaves);
+            break;
         }
         run.program.loop.advance(10);
     }
@@ -155,5 +169,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
-        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0}),
+        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
