@@ -48,6 +48,9 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     const auto arrow = m_host.arrowButtonRect();
     if (!fold || !divider || !arrow)
         return false;
+    const auto* guess = m_distance ? m_distance->guess() : nullptr;
+    if (guess && guess->edgeBeforeLayout && std::abs(divider->maxX() - *guess->edgeBeforeLayout) < 1)
+        return false;
     auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
     if (!distance) {
@@ -203,7 +206,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     // an opening or another application in front does not.
     const auto* read = m_distance ? m_distance->reading() : nullptr;
     const bool readingHolds = worked && read && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
-    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0};
+    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0, {}};
     if (worked && !readingHolds
         && (!m_distance || std::abs(worked->distance - m_distance->points) >= Policy::dividerDistanceStep)) {
         takeDistance({worked->distance, guess});
@@ -311,6 +314,40 @@ void HiddenDividerCalibration::readPlaceAfterDrop()
     // The drop kept back no room for unplaced items: what the user moved is where it counts.
     m_distance->known = DividerDistance::Guessed{};
     settleGuessedDistance(*reading);
+}
+
+void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto divider = m_host.dividerButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    if (!m_distance || !m_baseline || !m_host.isShelfExpanded() || !fold || !divider || !arrow)
+        return;
+    // The windows between the divider and the arrow, where the bar laid them out before.
+    std::vector<std::pair<double, double>> spans{{fold->minX(), fold->maxX()}};
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        if (window.minX() >= divider->minX() && window.maxX() <= arrow->maxX())
+            spans.emplace_back(window.minX(), window.maxX());
+    const auto spacing = Policy::spacingBetween(spans);
+    if (!spacing)
+        return;
+    const double edge = Policy::packedEdgeLeftOf(divider->maxX(), arrow->minX(), spans, *spacing);
+    const double moved = edge - m_baseline->edge;
+    if (!(moved >= 1))
+        return;
+    // Where the items right of it will stand is a guess until the bar has laid them out and the
+    // check reads it.
+    const double distance = Policy::packedEdgeLeftOf(fold->maxX(), arrow->minX(), spans, *spacing) - edge;
+    const DividerDistance::Guessed guessed{.edgeBeforeLayout = divider->maxX()};
+    if (std::abs(distance - m_distance->points) >= Policy::dividerDistanceStep)
+        takeDistance({distance, guessed});
+    else
+        m_distance->known = guessed;
+    m_baseline->edge = edge;
+    m_baseline->leading += moved;
+    MenuBarLog::log("divider edge=" + LogNumber::whole(edge) + " moved=" + LogNumber::whole(moved)
+        + " beside a gap distance=" + LogNumber::whole(distance));
+    m_host.applyVisibility();
 }
 
 void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)
