@@ -321,7 +321,9 @@ void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
     const auto fold = m_host.foldSeparatorButtonRect();
     const auto divider = m_host.dividerButtonRect();
     const auto arrow = m_host.arrowButtonRect();
-    if (!m_distance || !m_baseline || !m_host.isShelfExpanded() || !fold || !divider || !arrow)
+    // A search holds the divider beside the fold separator as the shelf would.
+    const bool held = m_host.isShelfExpanded() || (m_host.isCollapsed() && m_calibration.cliffProbeInFlight());
+    if (!m_distance || !m_baseline || !held || !fold || !divider || !arrow)
         return;
     // The windows between the divider and the arrow, where the bar laid them out before.
     std::vector<std::pair<double, double>> spans{{fold->minX(), fold->maxX()}};
@@ -331,21 +333,21 @@ void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
     const auto spacing = Policy::spacingBetween(spans);
     if (!spacing)
         return;
-    const double edge = Policy::packedEdgeLeftOf(divider->maxX(), arrow->minX(), spans, *spacing);
-    const double moved = edge - m_baseline->edge;
+    const double moved = Policy::packedEdgeLeftOf(divider->maxX(), arrow->minX(), spans, *spacing) - divider->maxX();
     if (!(moved >= 1))
         return;
     // Where the items right of it will stand is a guess until the bar has laid them out and the
-    // check reads it.
-    const double distance = Policy::packedEdgeLeftOf(fold->maxX(), arrow->minX(), spans, *spacing) - edge;
+    // check reads it. The gap closes beside the fold separator as well when it stood right of it.
+    const double foldMoved = Policy::packedEdgeLeftOf(fold->maxX(), arrow->minX(), spans, *spacing) - fold->maxX();
+    const double distance = m_distance->points + foldMoved - moved;
     const DividerDistance::Guessed guessed{.edgeBeforeLayout = divider->maxX()};
     if (std::abs(distance - m_distance->points) >= Policy::dividerDistanceStep)
         takeDistance({distance, guessed});
     else
         m_distance->known = guessed;
-    m_baseline->edge = edge;
+    m_baseline->edge += moved;
     m_baseline->leading += moved;
-    MenuBarLog::log("divider edge=" + LogNumber::whole(edge) + " moved=" + LogNumber::whole(moved)
+    MenuBarLog::log("divider edge=" + LogNumber::whole(m_baseline->edge) + " moved=" + LogNumber::whole(moved)
         + " beside a gap distance=" + LogNumber::whole(distance));
     m_host.applyVisibility();
 }

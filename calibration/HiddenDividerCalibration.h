@@ -69,7 +69,8 @@ public:
     /// A ⌘-drag ended on the shelf: an item dropped beside or across the divider moved where it
     /// belongs. That place is read as a guessed one is, and the bar laid out beside it at once.
     void readPlaceAfterDrop();
-    /// An application quit or launched while the shelf shows: the gap a quit left right of the
+    /// An application quit or launched while the shelf shows, or a search holds the divider as the
+    /// shelf would: the gap a quit left right of the
     /// divider closes in the bar's next layout and moves the divider right beside the menus, where
     /// the items left of it would show. Its place is worked out from the windows right of it now,
     /// a guess the next check reads, and the bar laid out at once, in that same layout.

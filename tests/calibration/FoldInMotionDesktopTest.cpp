@@ -43,6 +43,8 @@ enum class Change {
     /// The same with Mail in front, its menus reaching to 930, which leave the divider as short as
     /// the fold separator: the frames of the layout before the quit read as both short.
     foldedItemQuitsUnderHeldShelfBesideLongMenus,
+    /// A screen joins, and while the search it begins holds the divider, Clipboard quits.
+    foldedItemQuitsWhileMeasuring,
 };
 
 struct Motion {
@@ -106,6 +108,12 @@ protected:
             break;
         case Change::pinnedItemQuitsUnderHeldShelf:
             holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.tunnelvpn")); });
+            break;
+        case Change::foldedItemQuitsWhileMeasuring:
+            desktop.setScreens({laptop, external});
+            run.program.loop.advance(0.3);
+            ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
+            ASSERT_TRUE(desktop.quit("com.example.clipboard"));
             break;
         case Change::foldedItemQuitsUnderHeldShelfBesideLongMenus:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
@@ -185,5 +193,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
         Motion{
-            "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0}),
+            "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
+        Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
