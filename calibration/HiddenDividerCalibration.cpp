@@ -48,8 +48,7 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     const auto arrow = m_host.arrowButtonRect();
     if (!fold || !divider || !arrow)
         return false;
-    const auto* guess = m_distance ? m_distance->guess() : nullptr;
-    if (guess && guess->edgeBeforeLayout && std::abs(divider->maxX() - *guess->edgeBeforeLayout) < 1)
+    if (laidOutBeforeGap(*divider))
         return false;
     auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
@@ -164,6 +163,12 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     return true;
 }
 
+bool HiddenDividerCalibration::laidOutBeforeGap(const platform::Rect& divider) const
+{
+    const auto* guess = m_distance ? m_distance->guess() : nullptr;
+    return guess && guess->edgeBeforeLayout && std::abs(divider.maxX() - *guess->edgeBeforeLayout) < 1;
+}
+
 DividerDistance::Read HiddenDividerCalibration::readBeside(const platform::Rect& fold) const
 {
     return {DividerNeighbourhood::read(m_env, m_host, fold)};
@@ -216,7 +221,9 @@ void HiddenDividerCalibration::followFoldSeparator(
     } else if (worked && m_distance && m_distance->guess()) {
         m_distance->known = guess;
     }
-    if (!m_distance)
+    // Until the bar closes a gap, the fold separator's frame is the one from before it.
+    const auto divider = m_host.dividerButtonRect();
+    if (!m_distance || (m_baseline && divider && laidOutBeforeGap(*divider)))
         return;
     const double edge = fold.maxX() - m_distance->points;
     // A distance worked out while folded comes without a reading of the divider: it rests at its

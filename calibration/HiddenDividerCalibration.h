@@ -110,6 +110,9 @@ private:
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
     void takeDistance(DividerDistance distance);
+    /// True while the divider stands where it stood before a gap worked out beside it closes: the
+    /// frames are the layout's before, and tell nothing of the distance.
+    bool laidOutBeforeGap(const platform::Rect& divider) const;
     /// The bar as it stands now, which a distance read now was read beside.
     DividerDistance::Read readBeside(const platform::Rect& fold) const;
     /// Reads which applications' items stand between the divider's arrow-facing edge and the fold

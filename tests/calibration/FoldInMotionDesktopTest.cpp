@@ -43,8 +43,10 @@ enum class Change {
     /// The same with Mail in front, its menus reaching to 930, which leave the divider as short as
     /// the fold separator: the frames of the layout before the quit read as both short.
     foldedItemQuitsUnderHeldShelfBesideLongMenus,
-    /// A screen joins, and while the search it begins holds the divider, Clipboard quits.
+    /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
+    /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
+    pinnedItemQuitsWhileMeasuring,
 };
 
 struct Motion {
@@ -110,10 +112,12 @@ protected:
             holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.tunnelvpn")); });
             break;
         case Change::foldedItemQuitsWhileMeasuring:
+        case Change::pinnedItemQuitsWhileMeasuring:
             desktop.setScreens({laptop, external});
             run.program.loop.advance(0.3);
             ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
-            ASSERT_TRUE(desktop.quit("com.example.clipboard"));
+            ASSERT_TRUE(desktop.quit(
+                change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
             break;
         case Change::foldedItemQuitsUnderHeldShelfBesideLongMenus:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
@@ -194,5 +198,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
         Motion{
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
-        Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1}),
+        Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
+        Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
