@@ -49,8 +49,9 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     if (!fold || !divider || !arrow)
         return false;
     // An arrow dragged left of the fold is put back where it belongs, and the own items with it:
-    // what stands beside it now is no baseline for the divider's checks once it is back.
-    if (arrow->minX() < fold->maxX())
+    // what stands beside it now is no baseline for the divider's checks once it is back. Frames
+    // from before a quit's gap closes tell a distance the bar no longer has.
+    if (arrow->minX() < fold->maxX() || laidOutBeforeGap(*divider))
         return false;
     auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
@@ -165,6 +166,12 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     return true;
 }
 
+bool HiddenDividerCalibration::laidOutBeforeGap(const platform::Rect& divider) const
+{
+    const auto* guess = m_distance ? m_distance->guess() : nullptr;
+    return guess && guess->edgeBeforeLayout && std::abs(divider.maxX() - *guess->edgeBeforeLayout) < 1;
+}
+
 DividerDistance::Read HiddenDividerCalibration::readBeside(const platform::Rect& fold) const
 {
     return {DividerNeighbourhood::read(m_env, m_host, fold)};
@@ -207,7 +214,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     // an opening or another application in front does not.
     const auto* read = m_distance ? m_distance->reading() : nullptr;
     const bool readingHolds = worked && read && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
-    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0};
+    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0, {}};
     if (worked && !readingHolds
         && (!m_distance || std::abs(worked->distance - m_distance->points) >= Policy::dividerDistanceStep)) {
         takeDistance({worked->distance, guess});
@@ -217,7 +224,9 @@ void HiddenDividerCalibration::followFoldSeparator(
     } else if (worked && m_distance && m_distance->guess()) {
         m_distance->known = guess;
     }
-    if (!m_distance)
+    // Until the bar closes a gap, the fold separator's frame is the one from before it.
+    const auto divider = m_host.dividerButtonRect();
+    if (!m_distance || (m_baseline && divider && laidOutBeforeGap(*divider)))
         return;
     const double edge = fold.maxX() - m_distance->points;
     // A distance worked out while folded comes without a reading of the divider: it rests at its
@@ -315,6 +324,42 @@ void HiddenDividerCalibration::readPlaceAfterDrop()
     // The drop kept back no room for unplaced items: what the user moved is where it counts.
     m_distance->known = DividerDistance::Guessed{};
     settleGuessedDistance(*reading);
+}
+
+void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto divider = m_host.dividerButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    // A search holds the divider beside the fold separator as the shelf would.
+    const bool held = m_host.isShelfExpanded() || (m_host.isCollapsed() && m_calibration.cliffProbeInFlight());
+    if (!m_distance || !m_baseline || !held || !fold || !divider || !arrow)
+        return;
+    // The windows between the divider and the arrow, where the bar laid them out before.
+    std::vector<std::pair<double, double>> spans{{fold->minX(), fold->maxX()}};
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        if (window.minX() >= divider->minX() && window.maxX() <= arrow->maxX())
+            spans.emplace_back(window.minX(), window.maxX());
+    const auto spacing = Policy::spacingBetween(spans);
+    if (!spacing)
+        return;
+    const double moved = Policy::packedEdgeLeftOf(divider->maxX(), arrow->minX(), spans, *spacing) - divider->maxX();
+    if (!(moved >= 1))
+        return;
+    // Where the items right of it will stand is a guess until the bar has laid them out and the
+    // check reads it. The gap closes beside the fold separator as well when it stood right of it.
+    const double foldMoved = Policy::packedEdgeLeftOf(fold->maxX(), arrow->minX(), spans, *spacing) - fold->maxX();
+    const double distance = m_distance->points + foldMoved - moved;
+    const DividerDistance::Guessed guessed{.edgeBeforeLayout = divider->maxX()};
+    if (std::abs(distance - m_distance->points) >= Policy::dividerDistanceStep)
+        takeDistance({distance, guessed});
+    else
+        m_distance->known = guessed;
+    m_baseline->edge += moved;
+    m_baseline->leading += moved;
+    MenuBarLog::log("divider edge=" + LogNumber::whole(m_baseline->edge) + " moved=" + LogNumber::whole(moved)
+        + " beside a gap distance=" + LogNumber::whole(distance));
+    m_host.applyVisibility();
 }
 
 void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)

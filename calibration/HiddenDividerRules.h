@@ -3,6 +3,7 @@
 #include "calibration/CollapseLengthChoicePolicy.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -53,6 +54,19 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
 /// stand beside it.
 std::optional<double> dividerPlaceOnShelf(
     double dividerMinX, double dividerEdge, double barMinX, const std::vector<double>& rightMinXs, double spacing);
+
+/// The bar's spacing between items: the smallest gap between neighbours of `windowSpans` (left
+/// and right edges of windows in view in one row), which a gap an application left does not
+/// change while two items still stand side by side; absent with fewer than two.
+std::optional<double> spacingBetween(std::vector<std::pair<double, double>> windowSpans);
+
+/// Where an item's right edge `edge` comes to stand once the bar packs what stands between it and
+/// the arrow's left edge `arrowMinX` again: `windowSpans` are the left and right edges of the
+/// windows in view (frames of the layout before, what has left the bar since already gone), those
+/// between the two each taking its width and the bar's `spacing`. An application that quit leaves
+/// a gap the bar closes, moving the item right.
+double packedEdgeLeftOf(
+    double edge, double arrowMinX, const std::vector<std::pair<double, double>>& windowSpans, double spacing);
 
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(

@@ -150,6 +150,7 @@ void StatusBarController::noteFrontmostApplication()
 void StatusBarController::noteMenuBarMembershipChanged(std::optional<std::string> bundleID)
 {
     m_frontmostTracker->noteMenuBarMembershipChanged(bundleID);
+    m_calibration->shelfDivider().followNeighboursAfterMembershipChange();
 }
 
 void StatusBarController::startMenuBarSampling()

@@ -1,8 +1,8 @@
 // The bar in motion on the simulated desktop: a screen joins or leaves the folded laptop, the front
 // application's menus grow or shrink under the fold, another application comes to the front while
-// the shelf is held. Every layout the bar commits is judged, the ones a measurement lays out
-// included: no item left of the always-hidden divider is in view, and an arrangement measured
-// before is laid out from what was measured.
+// the shelf is held, or one quits under it. Every layout the bar commits is judged, the ones a
+// measurement lays out included: no item left of the always-hidden divider is in view, and an
+// arrangement measured before is laid out from what was measured.
 
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,18 @@ enum class Change {
     /// the always-hidden divider asks for the folded items; a screen joining and leaving then
     /// puts the own items back in order while the folded items are shown.
     arrowDraggedAmongHiddenThenShelf,
+    /// "Show Folded in Menu Bar" held in the bar, then an application quits whose item stands
+    /// right of the divider there: among the folded items (Clipboard) or the pinned ones (Tunnel
+    /// VPN). The gap it leaves closes and moves the divider right, beside the menus.
+    foldedItemQuitsUnderHeldShelf,
+    pinnedItemQuitsUnderHeldShelf,
+    /// The same with Mail in front, its menus reaching to 930, which leave the divider as short as
+    /// the fold separator: the frames of the layout before the quit read as both short.
+    foldedItemQuitsUnderHeldShelfBesideLongMenus,
+    /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
+    /// Tunnel VPN.
+    foldedItemQuitsWhileMeasuring,
+    pinnedItemQuitsWhileMeasuring,
 };
 
 struct Motion {
@@ -93,21 +106,27 @@ protected:
         case Change::menusShrink:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
             break;
-        case Change::frontChangesUnderHeldShelf: {
-            auto& bar = StatusBarController::shared();
-            ASSERT_TRUE(desktop.activate("com.example.mail"));
-            run.program.loop.advance(5);
-            const auto screen = desktop.screens().statusItemScreen();
-            ASSERT_TRUE(screen);
-            desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
-            bar.expandBar(false, true);
-            run.program.loop.advance(3);
-            ASSERT_TRUE(desktop.activate(kFiles));
-            run.program.loop.advance(3);
-            desktop.movePointer(platform::Point(500, 500));
-            bar.collapseBar("explicit");
+        case Change::frontChangesUnderHeldShelf:
+            holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
             break;
-        }
+        case Change::foldedItemQuitsUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
+            break;
+        case Change::pinnedItemQuitsUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.tunnelvpn")); });
+            break;
+        case Change::foldedItemQuitsWhileMeasuring:
+        case Change::pinnedItemQuitsWhileMeasuring:
+            desktop.setScreens({laptop, external});
+            run.program.loop.advance(0.3);
+            ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
+            ASSERT_TRUE(desktop.quit(
+                change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
+            break;
+        case Change::foldedItemQuitsUnderHeldShelfBesideLongMenus:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
+            holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
+            break;
         case Change::arrowDraggedAmongHiddenThenShelf:
             ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
             run.program.loop.advance(3);
@@ -120,6 +139,25 @@ protected:
             break;
         }
         run.program.loop.advance(10);
+    }
+
+    /// `front` in front, the shelf held open with the pointer resting in the bar while `change`
+    /// happens, then folded again.
+    void holdShelf(const char* front, const std::function<void()>& change)
+    {
+        auto& desktop = run.program.desktop;
+        auto& bar = StatusBarController::shared();
+        ASSERT_TRUE(desktop.activate(front));
+        run.program.loop.advance(5);
+        const auto screen = desktop.screens().statusItemScreen();
+        ASSERT_TRUE(screen);
+        desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
+        bar.expandBar(false, true);
+        run.program.loop.advance(3);
+        change();
+        run.program.loop.advance(3);
+        desktop.movePointer(platform::Point(500, 500));
+        bar.collapseBar("explicit");
     }
 
     /// The search lines of this run, one a line.
@@ -170,5 +208,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
-        Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1}),
+        Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
+        Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
+        Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
+        Motion{
+            "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
+        Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
+        Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
