@@ -31,6 +31,10 @@ enum class Change {
     menusTo900,
     /// Back to where the front application's menus ended at launch.
     menusShrink,
+    /// To the system menu's end alone, shorter than the fold separator can reach.
+    menusShrinkTo40,
+    /// An application whose menus end as close to the screen's left edge comes to the front.
+    shortMenusToFront,
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
@@ -88,6 +92,12 @@ protected:
             break;
         case Change::menusShrink:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
+            break;
+        case Change::menusShrinkTo40:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 40));
+            break;
+        case Change::shortMenusToFront:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
             break;
         case Change::frontChangesUnderHeldShelf: {
             auto& bar = StatusBarController::shared();
@@ -155,5 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
-        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0}),
+        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
+        Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
