@@ -112,6 +112,18 @@ double dividerLengthBesideShortFold(
     return std::max(shelfHiddenFloorLength, length);
 }
 
+double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap)
+{
+    const double pastScreen = dividerMaxX - screenMinX + foldedDividerOverreach;
+    if (std::isnan(pastScreen) || std::isnan(itemCap))
+        return shelfHiddenFloorLength;
+    if (pastScreen <= itemCap)
+        return std::max(shelfHiddenFloorLength, pastScreen);
+    // Long but short of the screen's end, the divider would make the menus give way were it the
+    // first to cross them: it stops beside them instead.
+    return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).length;
+}
+
 double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt)
 {
     // An item shows once the room beside the menus reaches its width and spacing: a point short

@@ -111,6 +111,17 @@ ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight,
 double dividerLengthBesideShortFold(
     double shelfLength, double foldLength, double foldShelfLength, double placeholderBeyondShelf);
 
+/// How far past the screen's left end a folded divider reaches, for what its arrow-facing edge was
+/// worked out to stand too far left of where the bar lays it out, points.
+inline constexpr double foldedDividerOverreach = 16;
+
+/// Folded, the divider's length from its arrow-facing edge `dividerMaxX` to `foldedDividerOverreach`
+/// past the screen's left end `screenMinX`: crossing the menus there, whatever their length, it
+/// leaves no room for them to give way, so it leaves the bar with every item left of it. Where the
+/// per-item cap `itemCap` stops it short of that, it reaches for the menus' end `menusRight` as the
+/// shelf's divider does.
+double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
+
 /// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
 /// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly
 /// between them.

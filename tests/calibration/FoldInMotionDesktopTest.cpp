@@ -32,6 +32,10 @@ enum class Change {
     menusTo900,
     /// Back to where the front application's menus ended at launch.
     menusShrink,
+    /// To the system menu's end alone, shorter than the fold separator can reach.
+    menusShrinkTo40,
+    /// An application whose menus end as close to the screen's left edge comes to the front.
+    shortMenusToFront,
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
@@ -105,6 +109,12 @@ protected:
             break;
         case Change::menusShrink:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
+            break;
+        case Change::menusShrinkTo40:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 40));
+            break;
+        case Change::shortMenusToFront:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
             break;
         case Change::frontChangesUnderHeldShelf:
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
@@ -214,5 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
-        Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1}),
+        Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
+        Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
+        Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
