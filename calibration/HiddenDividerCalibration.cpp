@@ -195,9 +195,11 @@ void HiddenDividerCalibration::followFoldSeparator(
         return;
     // The folded items stand off the bar, but their windows keep their widths: an item that grew,
     // or an application that quit or came back, since the distance was read moves it as much.
-    // Worked out as the shelf is laid out from the folded bar, which is when it is used.
-    const auto worked
-        = (measuring && !m_distance) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
+    // Worked out as the shelf is laid out from the folded bar, which is when it is used, and while
+    // measuring unless a reading holds: a guess from before an application quit or came back
+    // would leave the divider an item short.
+    const bool guessed = !m_distance || m_distance->guess();
+    const auto worked = (measuring && guessed) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
     // never seen): a reading is the better word until something on the bar changes, which a fold,
     // an opening or another application in front does not.
