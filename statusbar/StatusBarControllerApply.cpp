@@ -280,12 +280,18 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     }
     if (!m_hiddenHeldWhileMeasuring)
         return expandedSeparatorLength;
+    return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
+}
+
+std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLength)
+{
+    auto& shelf = m_calibration->shelfDivider();
     shelf.followFoldWhileMeasuring();
     // The divider is laid out on the arrow's screen only once the fold separator is there.
     const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
     if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
-        return expandedSeparatorLength;
+        return std::nullopt;
     const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
     // Folded, the placeholder between the separators may keep more room than on the shelf.
     double placeholderBeyondShelf = 0;
@@ -296,6 +302,30 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
                 m_foldPlaceholder->placedBesideFold());
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
         shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf);
+}
+
+void StatusBarController::holdHiddenItemsBesideFrontMenus()
+{
+    // Under the allow-list the system hides them wherever the menus end; a search sets the divider
+    // beside each length it tries.
+    const auto sizing
+        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
+    if (!m_alwaysHiddenSeparatorStatusItem || !m_separatorStatusItem
+        || sizing != MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion
+        || currentPresentation() != MenuBarPresentation::collapsed || m_calibration->cliffProbeInFlight())
+        return;
+    // As when a search begins: a distance not known yet is worked out from the folded bar, and
+    // without one the divider's place beside the fold is unknown.
+    auto& shelf = m_calibration->shelfDivider();
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        return;
+    // The fold keeps the length it had beside the previous menus until the change settles, and
+    // shorter menus leave room beside it: the divider reaches the new menus' end meanwhile. While
+    // an item right of it crosses longer menus first, its length moves nothing on the bar.
+    if (const auto length = dividerLengthBesideFold(m_separatorStatusItem->length()))
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, *length);
 }
 
 void StatusBarController::setFoldLengthWhileMeasuring(double length)

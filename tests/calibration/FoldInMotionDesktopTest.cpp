@@ -34,6 +34,9 @@ enum class Change {
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
+    /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
+    /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
+    shorterMenusComeToFront,
 };
 
 struct Motion {
@@ -89,6 +92,9 @@ protected:
         case Change::menusShrink:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
             break;
+        case Change::shorterMenusComeToFront:
+            ASSERT_TRUE(desktop.activate("com.example.vault"));
+            break;
         case Change::frontChangesUnderHeldShelf: {
             auto& bar = StatusBarController::shared();
             ASSERT_TRUE(desktop.activate("com.example.mail"));
@@ -139,9 +145,12 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     EXPECT_EQ(judge.breaches(), "");
     const auto searched = searches();
     EXPECT_LE(run.program.log.count("menubar", "search begin"), motion.searchesAtMost) << searched;
-    // Menus that grew may be measured anew; the laptop alone, measured at the first run, is not.
-    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(),
-        [](Change change) { return change == Change::menusTo600 || change == Change::menusTo900; });
+    // Menus that grew, or another application's, may be measured anew; the laptop alone, measured
+    // at the first run, is not.
+    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
+        return change == Change::menusTo600 || change == Change::menusTo900
+            || change == Change::shorterMenusComeToFront;
+    });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
     }
@@ -155,5 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
-        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0}),
+        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
