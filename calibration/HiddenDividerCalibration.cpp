@@ -229,7 +229,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     m_baseline->toggle = arrow.minX();
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf)
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf, double edgeShift)
 {
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
@@ -248,11 +248,13 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
     if (!menusEnd)
-        return Policy::shelfHiddenSeparatorLength(
-            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
-            Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+        return std::max(Policy::shelfHiddenFloorLength,
+            Policy::shelfHiddenSeparatorLength(
+                m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
+                Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
+                - edgeShift);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
-    auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
     const std::string line = fit.limitedByItemCap

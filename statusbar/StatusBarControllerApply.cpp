@@ -292,7 +292,6 @@ std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLe
     const auto screen = screenForStatusItem();
     if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
         return std::nullopt;
-    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
     // Folded, the placeholder between the separators may keep more room than on the shelf.
     double placeholderBeyondShelf = 0;
     const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
@@ -300,6 +299,10 @@ std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLe
         placeholderBeyondShelf = placeholder->length()
             - FoldPlaceholderPolicy::length(MenuBarPresentation::shelfExpanded, m_foldPlaceholder->collapsedLength(),
                 m_foldPlaceholder->placedBesideFold());
+    // Beside a fold near the per-item cap the shelf's divider would need more than the cap to reach
+    // short menus; standing further left here, it needs that much less, within the cap.
+    const double shift = std::max(0.0, foldLength - expandedSeparatorLength) + std::max(0.0, placeholderBeyondShelf);
+    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false, shift) + shift);
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
         shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf);
 }
