@@ -206,9 +206,14 @@ void HiddenDividerCalibration::followFoldSeparator(
         return;
     // The folded items stand off the bar, but their windows keep their widths: an item that grew,
     // or an application that quit or came back, since the distance was read moves it as much.
-    // Worked out as the shelf is laid out from the folded bar, which is when it is used.
-    const auto worked
-        = (measuring && !m_distance) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
+    // Worked out as the shelf is laid out from the folded bar, which is when it is used, and while
+    // measuring unless a reading holds: a guess from before an application quit or came back
+    // would leave the divider an item short.
+    // Until the bar closes a gap, the fold separator's frame is the one from before it.
+    const auto divider = m_host.dividerButtonRect();
+    const bool gapOpen = divider && laidOutBeforeGap(*divider);
+    const bool guessed = !m_distance || (m_distance->guess() && !gapOpen);
+    const auto worked = (measuring && guessed) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
     // never seen): a reading is the better word until something on the bar changes, which a fold,
     // an opening or another application in front does not.
@@ -224,9 +229,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     } else if (worked && m_distance && m_distance->guess()) {
         m_distance->known = guess;
     }
-    // Until the bar closes a gap, the fold separator's frame is the one from before it.
-    const auto divider = m_host.dividerButtonRect();
-    if (!m_distance || (m_baseline && divider && laidOutBeforeGap(*divider)))
+    if (!m_distance || (m_baseline && gapOpen))
         return;
     const double edge = fold.maxX() - m_distance->points;
     // A distance worked out while folded comes without a reading of the divider: it rests at its
@@ -240,7 +243,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     m_baseline->toggle = arrow.minX();
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf)
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf, double edgeShift)
 {
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
@@ -259,11 +262,13 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
     if (!menusEnd)
-        return Policy::shelfHiddenSeparatorLength(
-            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
-            Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
+        return std::max(Policy::shelfHiddenFloorLength,
+            Policy::shelfHiddenSeparatorLength(
+                m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
+                Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
+                - edgeShift);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
-    auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
     const std::string line = fit.limitedByItemCap

@@ -56,7 +56,9 @@ public:
     /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
     /// short), else from the application's collapsed fold length less the divider distance.
     /// `forShelf` false: planned for another layout, which the shelf's log line does not concern.
-    double plannedLength(std::string_view bundleID, bool forShelf = true);
+    /// `edgeShift`: how much further left than on the shelf the divider stands there (beside a
+    /// longer fold separator); the per-item cap bounds the length it needs where it stands.
+    double plannedLength(std::string_view bundleID, bool forShelf = true, double edgeShift = 0);
     /// `planned` limited by the cap, when one is set.
     double cappedLength(double planned) const;
 

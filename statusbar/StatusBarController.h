@@ -276,6 +276,13 @@ private:
     /// keeps the hidden items off the bar beside it, as the shelf would (its resting length while
     /// no divider distance is known, which the search's baseline then reads).
     double dividerLengthWhileMeasuring(double foldLength);
+    /// The divider's length that keeps the hidden items off beside the front application's menus
+    /// next to a fold separator of `foldLength`, as the shelf would; absent while the fold
+    /// separator is not laid out on the arrow's screen.
+    std::optional<double> dividerLengthBesideFold(double foldLength);
+    /// Folded, the front application changed: until its change settles, the divider keeps the
+    /// hidden items off beside its menus, wherever they end.
+    void holdHiddenItemsBesideFrontMenus();
     /// Folded at `foldLength` on the calibrated sizing: the divider's length that takes the hidden
     /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
     /// while no divider distance is known.

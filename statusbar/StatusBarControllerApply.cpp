@@ -296,15 +296,25 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     }
     if (!m_hiddenHeldWhileMeasuring)
         return expandedSeparatorLength;
+    return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
+}
+
+std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLength)
+{
+    auto& shelf = m_calibration->shelfDivider();
     shelf.followFoldWhileMeasuring();
     // The divider is laid out on the arrow's screen only once the fold separator is there.
     const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
     if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
-        return expandedSeparatorLength;
-    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
+        return std::nullopt;
+    // Beside a fold near the per-item cap the shelf's divider would need more than the cap to reach
+    // short menus; standing further left here, it needs that much less, within the cap.
+    const double beyondShelf = placeholderBeyondShelf();
+    const double shift = std::max(0.0, foldLength - expandedSeparatorLength) + std::max(0.0, beyondShelf);
+    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false, shift) + shift);
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
-        shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf());
+        shelfLength, foldLength, expandedSeparatorLength, beyondShelf);
 }
 
 double StatusBarController::placeholderBeyondShelf() const
@@ -341,6 +351,30 @@ double StatusBarController::dividerLengthWhileFolded(double foldLength, const st
         - std::max(0.0, placeholderBeyondShelf());
     return MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screen->frame.minX(), menus.x,
         MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width()));
+}
+
+void StatusBarController::holdHiddenItemsBesideFrontMenus()
+{
+    // Under the allow-list the system hides them wherever the menus end; a search sets the divider
+    // beside each length it tries.
+    const auto sizing
+        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
+    if (!m_alwaysHiddenSeparatorStatusItem || !m_separatorStatusItem
+        || sizing != MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion
+        || currentPresentation() != MenuBarPresentation::collapsed || m_calibration->cliffProbeInFlight())
+        return;
+    // As when a search begins: a distance not known yet is worked out from the folded bar, and
+    // without one the divider's place beside the fold is unknown.
+    auto& shelf = m_calibration->shelfDivider();
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        return;
+    // The fold keeps the length it had beside the previous menus until the change settles, and
+    // shorter menus leave room beside it: the divider reaches the new menus' end meanwhile. While
+    // an item right of it crosses longer menus first, its length moves nothing on the bar.
+    if (const auto length = dividerLengthBesideFold(m_separatorStatusItem->length()))
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, *length);
 }
 
 void StatusBarController::setFoldLengthWhileMeasuring(double length)

@@ -55,6 +55,9 @@ enum class Change {
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
     pinnedItemQuitsWhileMeasuring,
+    /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
+    /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
+    shorterMenusComeToFront,
 };
 
 struct Motion {
@@ -115,6 +118,9 @@ protected:
             break;
         case Change::shortMenusToFront:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
+        case Change::shorterMenusComeToFront:
+            ASSERT_TRUE(desktop.activate("com.example.vault"));
             break;
         case Change::frontChangesUnderHeldShelf:
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
@@ -201,9 +207,12 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     EXPECT_EQ(judge.breaches(), "");
     const auto searched = searches();
     EXPECT_LE(run.program.log.count("menubar", "search begin"), motion.searchesAtMost) << searched;
-    // Menus that grew may be measured anew; the laptop alone, measured at the first run, is not.
-    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(),
-        [](Change change) { return change == Change::menusTo600 || change == Change::menusTo900; });
+    // Menus that grew, or another application's, may be measured anew; the laptop alone, measured
+    // at the first run, is not.
+    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
+        return change == Change::menusTo600 || change == Change::menusTo900
+            || change == Change::shorterMenusComeToFront;
+    });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
     }
@@ -227,5 +236,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
-        Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1}),
+        Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
+        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
