@@ -276,6 +276,22 @@ private:
     /// keeps the hidden items off the bar beside it, as the shelf would (its resting length while
     /// no divider distance is known, which the search's baseline then reads).
     double dividerLengthWhileMeasuring(double foldLength);
+    /// The divider's length that keeps the hidden items off beside the front application's menus
+    /// next to a fold separator of `foldLength`, as the shelf would; absent while the fold
+    /// separator is not laid out on the arrow's screen.
+    std::optional<double> dividerLengthBesideFold(double foldLength);
+    /// Folded, the front application changed: until its change settles, the divider keeps the
+    /// hidden items off beside its menus, wherever they end.
+    void holdHiddenItemsBesideFrontMenus();
+    /// Folded at `foldLength` on the calibrated sizing: the divider's length that takes the hidden
+    /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
+    /// while no divider distance is known.
+    double dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead);
+    /// What the fold placeholder takes beyond its shelf length, standing between the separators.
+    double placeholderBeyondShelf() const;
+    /// Folded on the calibrated sizing: the divider takes its length beside the placeholder as it
+    /// stands now (while a search measures, as the search has it).
+    void keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead);
     /// Sets the fold separator to a search's `length` with the divider beside it, in one layout.
     void setFoldLengthWhileMeasuring(double length);
     /// Sets both separators' looks and lengths; a fold separator held by a cliff probe keeps both.
