@@ -103,6 +103,9 @@ public:
     /// Logs how the end was found whenever that or the end changes; the reading is the last one
     /// (`lastMenusRoom`) until the next.
     MenusEnd frontMenusEnd();
+    /// Folded: the front application's menus, read now, stand over the fold's items (they gave
+    /// way to it).
+    bool frontMenusGiveWayToFold();
     /// What a look at the front application's menus found.
     enum class FrontMenusLook {
         /// Nothing was done: their end stayed, or the look waits for a search, a drag or a change

@@ -236,6 +236,11 @@ std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
     return left;
 }
 
+bool CollapseCalibration::frontMenusGiveWayToFold()
+{
+    return m_host.isCollapsed() && menusGaveWayToFoldItems(frontMenusEnd());
+}
+
 bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 {
     if (!menus.read())

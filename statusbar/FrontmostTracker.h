@@ -40,6 +40,9 @@ public:
         /// Folded, the front application changed: its menus may end short of the room the fold
         /// was laid out for; the divider keeps the hidden items off beside them until the commit.
         virtual void holdHiddenItemsBesideFrontMenus() = 0;
+        /// Folded: the front application's menus, read now, give way to the fold laid out for the
+        /// previous application's.
+        virtual bool frontMenusGiveWayToFold() = 0;
         /// Makes every scheduled layout check a no-op (bumps their generations).
         virtual void invalidateLayoutChecks() = 0;
         virtual void scheduleCollapsedCliffVerify() = 0;

@@ -63,6 +63,11 @@ public:
     }
     std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
     void holdHiddenItemsBesideFrontMenus() override { m_bar.holdHiddenItemsBesideFrontMenus(); }
+    bool frontMenusGiveWayToFold() override
+    {
+        // Under the allow-list the folded items are hidden wherever the menus end.
+        return !m_bar.nativeEngineAvailable() && m_bar.calibration().frontMenusGiveWayToFold();
+    }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
     void collapseForFrontmost() override

@@ -24,6 +24,7 @@ public:
     }
     void readFrontMenusEnd() override { }
     void holdHiddenItemsBesideFrontMenus() override { ++heldHidden; }
+    bool frontMenusGiveWayToFold() override { return menusGiveWay; }
     double foldSeparatorLength() const override { return fold; }
     std::optional<std::string> menusReleaseBundle() const override { return released; }
     void invalidateLayoutChecks() override { ++invalidations; }
@@ -49,6 +50,7 @@ public:
     std::optional<std::string> released;
     int invalidations = 0;
     int heldHidden = 0;
+    bool menusGiveWay = false;
     int verifies = 0;
     std::vector<std::string> commits;
     bool native = false;
@@ -118,6 +120,21 @@ TEST_F(FrontmostTracking, OnlyTheLastOfABurstOfActivationsIsCommittedAfterOneSec
     EXPECT_EQ(frontmostLines().back(),
         "tovalin frontmost change from=com.example.mail to=com.example.files action=hold length=200");
     EXPECT_EQ(tracker.collapseFrontmostID(), kFiles);
+}
+
+TEST_F(FrontmostTracking, LongerMenusThatGiveWayToTheFoldAreCommittedAtOnce)
+{
+    activate(kNotes);
+    loop.advance(1);
+    bar.commits.clear();
+    bar.lengths[kMail] = 150;
+    bar.menusGiveWay = true;
+    activate(kMail);
+    EXPECT_EQ(bar.commits, std::vector<std::string>{"apply com.example.mail 150"}) << "not a second later";
+    EXPECT_EQ(bar.heldHidden, 1) << "only the first change waited";
+    loop.advance(2);
+    EXPECT_EQ(bar.commits.size(), 1u) << "the pending commit went with it";
+    EXPECT_EQ(tracker.collapseFrontmostID(), kMail);
 }
 
 TEST_F(FrontmostTracking, TheCommitReReadsTheFrontApplicationAndDropsAStaleTarget)
