@@ -550,16 +550,21 @@ TEST_P(LongerMenusThanTheFoldWasLearntBeside, AreNotCutFromTheFirstApplyOn)
         switchTo("com.example.files");
         ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
         // The system lays the bar out for Mail's menus with the fold Files had before the program
-        // hears of the change; its first apply follows once the change settles.
+        // hears of the change; they give way to it, so the change is committed at once.
         ASSERT_TRUE(desktop.activate("com.example.mail"));
     }
     loop.advance(0.5);
+    if (GetParam() == BackInFront::switchedToWhileFolded) {
+        EXPECT_EQ(lines("to=com.example.mail action=apply"), 1) << barText();
+    }
     log.clear();
     EveryLayoutJudge judge(desktop);
     if (GetParam() == BackInFront::foldedFromTheOpenBar)
         bar->collapseBar("explicit");
     loop.advance(15);
-    EXPECT_GT(judge.judged(), 0);
+    if (GetParam() == BackInFront::foldedFromTheOpenBar) {
+        EXPECT_GT(judge.judged(), 0);
+    }
     EXPECT_EQ(judge.breaches(), "") << barText();
     EXPECT_EQ(lines("collapse menus gave way"), 0) << barText();
     EXPECT_EQ(foldPromiseBreach(desktop, *bar), "") << barText();
