@@ -273,9 +273,11 @@ private:
     };
     DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan, bool measuring);
     /// While a cliff search holds the fold separator short of the fold: the divider's length that
-    /// keeps the hidden items off the bar beside it, as the shelf would (its resting length while
-    /// no divider distance is known, which the search's baseline then reads).
+    /// keeps the hidden items off the bar beside it, as the shelf would (while nothing tells where
+    /// it stands, the longest length an item keeps its place at; the search's baseline reads it).
     double dividerLengthWhileMeasuring(double foldLength);
+    /// The longest length an own item keeps its place at on the arrow's screen.
+    double longestItemLengthOnArrowScreen() const;
     /// Sets the fold separator to a search's `length` with the divider beside it, in one layout.
     void setFoldLengthWhileMeasuring(double length);
     /// Sets both separators' looks and lengths; a fold separator held by a cliff probe keeps both.
@@ -413,10 +415,6 @@ private:
     std::unique_ptr<CollapseCalibration> m_calibration;
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
-    /// The running search began with a divider distance known: its divider keeps the hidden
-    /// items off.
-    bool m_hiddenHeldWhileMeasuring = false;
-    int m_measuringSearch = -1;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

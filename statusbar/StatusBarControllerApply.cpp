@@ -15,6 +15,7 @@
 #include "statusbar/OwnItemAnchorPolicy.h"
 #include "statusbar/PresentationPolicy.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -269,23 +270,18 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
 double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
 {
     auto& shelf = m_calibration->shelfDivider();
-    // Decided as the search begins: a distance known by then (read, or worked out from the folded
-    // bar) keeps the hidden items off; without one (the first start) the baseline reads it with
-    // both separators short, a moment after the bar showed everything anyway.
-    if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
-        m_measuringSearch = search;
-        if (!shelf.dividerDistance())
-            shelf.followFoldWhileMeasuring();
-        m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value();
-    }
-    if (!m_hiddenHeldWhileMeasuring)
-        return expandedSeparatorLength;
+    // The divider keeps the hidden items off beside the distance known, read or worked out from
+    // the folded bar (where nothing tells which items are folded, as if none were: it errs on the
+    // side that hides); the search's baseline reads where the divider stands beside it.
     shelf.followFoldWhileMeasuring();
-    // The divider is laid out on the arrow's screen only once the fold separator is there.
+    // The divider is laid out on the arrow's screen only once the fold separator is there; until
+    // then nothing tells where it will stand, and it waits at the longest length an item keeps
+    // its place at, which keeps off what stands left of it as far as a length can.
     const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
-    if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
-        return expandedSeparatorLength;
+    if (!shelf.dividerDistance() || !fold || !screen || fold->minX() < screen->frame.minX()
+        || fold->maxX() > screen->frame.maxX())
+        return longestItemLengthOnArrowScreen();
     const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
     // Folded, the placeholder between the separators may keep more room than on the shelf.
     double placeholderBeyondShelf = 0;
@@ -296,6 +292,20 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
                 m_foldPlaceholder->placedBesideFold());
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
         shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf);
+}
+
+double StatusBarController::longestItemLengthOnArrowScreen() const
+{
+    // Without the arrow's screen, the narrowest: no screen ejects the divider for its length.
+    double width = 0;
+    if (const auto screen = screenForStatusItem())
+        width = screen->frame.width();
+    else
+        for (const auto& screen : m_env.screens().screens())
+            width = width > 0 ? std::min(width, screen.frame.width()) : screen.frame.width();
+    if (!(width > 0))
+        return expandedSeparatorLength;
+    return std::max(expandedSeparatorLength, MenuBarVisibilityPolicy::collapseSearchUpperBound(width));
 }
 
 void StatusBarController::setFoldLengthWhileMeasuring(double length)

@@ -4,6 +4,7 @@
 // included: no item left of the always-hidden divider is in view, and an arrangement measured
 // before is laid out from what was measured.
 
+#include "app/SettingsKeys.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
@@ -34,6 +35,8 @@ enum class Change {
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
+    /// "Show Folded in Menu Bar", and the bar folds again 3 s later.
+    shelfOpens,
 };
 
 struct Motion {
@@ -42,6 +45,9 @@ struct Motion {
     /// Searches the changes may start; each new arrangement and each growth of the menus may
     /// need one, an arrangement measured before none.
     int searchesAtMost;
+    /// The later start finds which applications stand between the separators, as the first run
+    /// read them; without them it knows no divider distance until it reads one.
+    bool foldedApplicationsKept = true;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -60,6 +66,14 @@ protected:
     {
         // The first run measures the laptop alone and folds; every row starts later from that.
         static const auto settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+        return settings;
+    }
+
+    static platform::PropertyValue::Dictionary laterStartSettings(const Motion& motion)
+    {
+        auto settings = measuredLaptop();
+        if (!motion.foldedApplicationsKept)
+            settings.erase(std::string(SettingsKeys::dividerDistance.name));
         return settings;
     }
 
@@ -104,6 +118,15 @@ protected:
             bar.collapseBar("explicit");
             break;
         }
+        case Change::shelfOpens: {
+            auto& bar = StatusBarController::shared();
+            bar.expandBar(false, true);
+            run.program.loop.advance(3);
+            // At rest the shelf keeps the hidden items off with the menus whole.
+            EXPECT_EQ(shelfPromiseBreach(desktop, bar, false), "");
+            bar.collapseBar("explicit");
+            break;
+        }
         }
         run.program.loop.advance(10);
     }
@@ -118,7 +141,7 @@ protected:
         return out;
     }
 
-    ProgramLife run{measuredLaptop()};
+    ProgramLife run{laterStartSettings(GetParam())};
 };
 
 } // namespace
@@ -155,5 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
-        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0}),
+        Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
+        Motion{"ShelfOpensWithNoFoldedApplicationsKept", {Change::shelfOpens}, 0, false}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
