@@ -142,6 +142,7 @@ public:
 
     // --- The cliff search -----------------------------------------------------------------------
     bool cliffProbeInFlight() const { return m_cliffSearch.probeInFlight(); }
+    int cliffSearchGeneration() const { return m_cliffSearch.generation(); }
     bool cliffSearchGaveUp() const { return m_cliffSearch.gaveUp(); }
     void abortCliffSearch() { m_cliffSearch.abort(); }
     /// Why calibration must wait now: "placement", "command", "drag", or absent.

@@ -53,6 +53,8 @@ public:
     void considerAfterCollapsedApply(std::string_view frontmost);
 
     bool probeInFlight() const { return m_probeInFlight; }
+    /// Raised by every start and every abort: tells one search from the next.
+    int generation() const { return m_generation; }
     bool gaveUp() const { return m_gaveUp; }
     bool owed() const { return m_owed; }
     int giveUps() const { return m_giveUps; }

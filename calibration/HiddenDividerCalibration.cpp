@@ -48,6 +48,11 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     const auto arrow = m_host.arrowButtonRect();
     if (!fold || !divider || !arrow)
         return false;
+    // An arrow dragged left of the fold is put back where it belongs, and the own items with it:
+    // what stands beside it now is no baseline for the divider's checks once it is back. Frames
+    // from before a quit's gap closes tell a distance the bar no longer has.
+    if (arrow->minX() < fold->maxX() || laidOutBeforeGap(*divider))
+        return false;
     auto distance = Policy::shortDividerDistance(
         fold->maxX(), divider->maxX(), fold->width(), divider->width(), Policy::shortDividerWidthLimit);
     if (!distance) {
@@ -187,8 +192,17 @@ void HiddenDividerCalibration::readGuessedPlaceWhileMeasuring()
     followFoldWhileMeasuring();
     if (!m_distance || !m_distance->guess())
         return;
+    // Until the bar closes a gap a quit left, the divider stands where it stood before it.
+    if (const auto divider = m_host.dividerButtonRect(); !divider || laidOutBeforeGap(*divider))
+        return;
     if (const auto reading = m_host.measureDivider(length); reading && reading->usable)
         settleGuessedDistance(*reading, false);
+}
+
+bool HiddenDividerCalibration::laidOutBeforeGap(const platform::Rect& divider) const
+{
+    const auto* guess = m_distance ? m_distance->guess() : nullptr;
+    return guess && guess->edgeBeforeLayout && std::abs(divider.maxX() - *guess->edgeBeforeLayout) < 1;
 }
 
 DividerDistance::Read HiddenDividerCalibration::readBeside(const platform::Rect& fold) const
@@ -225,8 +239,14 @@ void HiddenDividerCalibration::followFoldSeparator(
         return;
     // The folded items stand off the bar, but their windows keep their widths: an item that grew,
     // or an application that quit or came back, since the distance was read moves it as much.
-    // Worked out as the shelf is laid out from the folded bar, which is when it is used.
-    const auto worked = (measuring && !m_distance) || m_host.isShelfExpanded()
+    // Worked out as the shelf is laid out from the folded bar, which is when it is used, and while
+    // measuring unless a reading holds: a guess from before an application quit or came back
+    // would leave the divider an item short.
+    // Until the bar closes a gap, the fold separator's frame is the one from before it.
+    const auto divider = m_host.dividerButtonRect();
+    const bool gapOpen = divider && laidOutBeforeGap(*divider);
+    const bool guessed = !m_distance || (m_distance->guess() && !gapOpen);
+    const auto worked = (measuring && guessed) || m_host.isShelfExpanded()
         ? distanceWhileFolded(fold, measuring && !m_distance)
         : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
@@ -234,7 +254,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     // an opening or another application in front does not.
     const auto* read = m_distance ? m_distance->reading() : nullptr;
     const bool readingHolds = worked && read && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
-    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0};
+    const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0, {}};
     if (worked && !readingHolds
         && (!m_distance || std::abs(worked->distance - m_distance->points) >= Policy::dividerDistanceStep)) {
         takeDistance({worked->distance, guess});
@@ -244,7 +264,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     } else if (worked && m_distance && m_distance->guess()) {
         m_distance->known = guess;
     }
-    if (!m_distance)
+    if (!m_distance || (m_baseline && gapOpen))
         return;
     const double edge = fold.maxX() - m_distance->points;
     // A distance worked out while folded comes without a reading of the divider: it rests at its
@@ -258,7 +278,7 @@ void HiddenDividerCalibration::followFoldSeparator(
     m_baseline->toggle = arrow.minX();
 }
 
-double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf)
+double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool forShelf, double edgeShift)
 {
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
@@ -283,10 +303,12 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
     if (!menusEnd)
-        return Policy::shelfHiddenSeparatorLength(
-            m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
-            Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength);
-    auto fit = Policy::shelfDividerLengthToMenus(*edge, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+        return std::max(Policy::shelfHiddenFloorLength,
+            Policy::shelfHiddenSeparatorLength(
+                m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
+                Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
+                - edgeShift);
+    auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
     const std::string line = fit.limitedByItemCap
@@ -347,6 +369,42 @@ void HiddenDividerCalibration::readPlaceAfterDrop()
     // The drop kept back no room for unplaced items: what the user moved is where it counts.
     m_distance->known = DividerDistance::Guessed{};
     settleGuessedDistance(*reading);
+}
+
+void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto divider = m_host.dividerButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    // A search holds the divider beside the fold separator as the shelf would.
+    const bool held = m_host.isShelfExpanded() || (m_host.isCollapsed() && m_calibration.cliffProbeInFlight());
+    if (!m_distance || !m_baseline || !held || !fold || !divider || !arrow)
+        return;
+    // The windows between the divider and the arrow, where the bar laid them out before.
+    std::vector<std::pair<double, double>> spans{{fold->minX(), fold->maxX()}};
+    for (const auto& window : m_host.windowsBesideFoldSeparator())
+        if (window.minX() >= divider->minX() && window.maxX() <= arrow->maxX())
+            spans.emplace_back(window.minX(), window.maxX());
+    const auto spacing = Policy::spacingBetween(spans);
+    if (!spacing)
+        return;
+    const double moved = Policy::packedEdgeLeftOf(divider->maxX(), arrow->minX(), spans, *spacing) - divider->maxX();
+    if (!(moved >= 1))
+        return;
+    // Where the items right of it will stand is a guess until the bar has laid them out and the
+    // check reads it. The gap closes beside the fold separator as well when it stood right of it.
+    const double foldMoved = Policy::packedEdgeLeftOf(fold->maxX(), arrow->minX(), spans, *spacing) - fold->maxX();
+    const double distance = m_distance->points + foldMoved - moved;
+    const DividerDistance::Guessed guessed{.edgeBeforeLayout = divider->maxX()};
+    if (std::abs(distance - m_distance->points) >= Policy::dividerDistanceStep)
+        takeDistance({distance, guessed});
+    else
+        m_distance->known = guessed;
+    m_baseline->edge += moved;
+    m_baseline->leading += moved;
+    MenuBarLog::log("divider edge=" + LogNumber::whole(m_baseline->edge) + " moved=" + LogNumber::whole(moved)
+        + " beside a gap distance=" + LogNumber::whole(distance));
+    m_host.applyVisibility();
 }
 
 void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)

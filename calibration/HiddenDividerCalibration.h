@@ -63,7 +63,9 @@ public:
     /// end when Accessibility reads it (at most the per-item cap, logged when that stops it
     /// short), else from the application's collapsed fold length less the divider distance.
     /// `forShelf` false: planned for another layout, which the shelf's log line does not concern.
-    double plannedLength(std::string_view bundleID, bool forShelf = true);
+    /// `edgeShift`: how much further left than on the shelf the divider stands there (beside a
+    /// longer fold separator); the per-item cap bounds the length it needs where it stands.
+    double plannedLength(std::string_view bundleID, bool forShelf = true, double edgeShift = 0);
     /// `planned` limited by the cap, when one is set.
     double cappedLength(double planned) const;
 
@@ -76,6 +78,12 @@ public:
     /// A ⌘-drag ended on the shelf: an item dropped beside or across the divider moved where it
     /// belongs. That place is read as a guessed one is, and the bar laid out beside it at once.
     void readPlaceAfterDrop();
+    /// An application quit or launched while the shelf shows, or a search holds the divider as the
+    /// shelf would: the gap a quit left right of the
+    /// divider closes in the bar's next layout and moves the divider right beside the menus, where
+    /// the items left of it would show. Its place is worked out from the windows right of it now,
+    /// a guess the next check reads, and the bar laid out at once, in that same layout.
+    void followNeighboursAfterMembershipChange();
     /// The front application changed: scheduled checks do nothing.
     void invalidate() { ++m_generation; }
     /// The bar laid out something other than the shelf: the next shelf expansion has its full
@@ -114,6 +122,9 @@ private:
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.
     void takeDistance(DividerDistance distance);
+    /// True while the divider stands where it stood before a gap worked out beside it closes: the
+    /// frames are the layout's before, and tell nothing of the distance.
+    bool laidOutBeforeGap(const platform::Rect& divider) const;
     /// The bar as it stands now, which a distance read now was read beside.
     DividerDistance::Read readBeside(const platform::Rect& fold) const;
     /// Reads which applications' items stand between the divider's arrow-facing edge and the fold

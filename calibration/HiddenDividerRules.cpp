@@ -41,6 +41,30 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
     return spacing;
 }
 
+std::optional<double> spacingBetween(std::vector<std::pair<double, double>> windowSpans)
+{
+    std::sort(windowSpans.begin(), windowSpans.end());
+    std::optional<double> spacing;
+    for (size_t i = 1; i < windowSpans.size(); ++i) {
+        const double gap = windowSpans[i].first - windowSpans[i - 1].second;
+        if (gap >= 0 && (!spacing || gap < *spacing))
+            spacing = gap;
+    }
+    return spacing;
+}
+
+double packedEdgeLeftOf(
+    double edge, double arrowMinX, const std::vector<std::pair<double, double>>& windowSpans, double spacing)
+{
+    // Frames come in whole or half points.
+    constexpr double tolerance = 1;
+    double packed = arrowMinX - spacing;
+    for (const auto& [minX, maxX] : windowSpans)
+        if (minX >= edge - tolerance && maxX <= arrowMinX + tolerance)
+            packed -= maxX - minX + spacing;
+    return packed;
+}
+
 std::optional<double> dividerPlaceOnShelf(
     double dividerMinX, double dividerEdge, double barMinX, const std::vector<double>& rightMinXs, double spacing)
 {
@@ -86,6 +110,18 @@ double dividerLengthBesideShortFold(
     if (std::isnan(length))
         return shelfHiddenFloorLength;
     return std::max(shelfHiddenFloorLength, length);
+}
+
+double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap)
+{
+    const double pastScreen = dividerMaxX - screenMinX + foldedDividerOverreach;
+    if (std::isnan(pastScreen) || std::isnan(itemCap))
+        return shelfHiddenFloorLength;
+    if (pastScreen <= itemCap)
+        return std::max(shelfHiddenFloorLength, pastScreen);
+    // Long but short of the screen's end, the divider would make the menus give way were it the
+    // first to cross them: it stops beside them instead.
+    return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).length;
 }
 
 double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt)

@@ -3,6 +3,7 @@
 #include "calibration/CollapseLengthChoicePolicy.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tovalin::MenuBarVisibilityPolicy {
@@ -54,6 +55,19 @@ std::optional<double> spacingRightOf(double foldMaxX, const std::vector<double>&
 std::optional<double> dividerPlaceOnShelf(
     double dividerMinX, double dividerEdge, double barMinX, const std::vector<double>& rightMinXs, double spacing);
 
+/// The bar's spacing between items: the smallest gap between neighbours of `windowSpans` (left
+/// and right edges of windows in view in one row), which a gap an application left does not
+/// change while two items still stand side by side; absent with fewer than two.
+std::optional<double> spacingBetween(std::vector<std::pair<double, double>> windowSpans);
+
+/// Where an item's right edge `edge` comes to stand once the bar packs what stands between it and
+/// the arrow's left edge `arrowMinX` again: `windowSpans` are the left and right edges of the
+/// windows in view (frames of the layout before, what has left the bar since already gone), those
+/// between the two each taking its width and the bar's `spacing`. An application that quit leaves
+/// a gap the bar closes, moving the item right.
+double packedEdgeLeftOf(
+    double edge, double arrowMinX, const std::vector<std::pair<double, double>>& windowSpans, double spacing);
+
 /// With a positive distance: max(floor, cliffLimit − distance − margin); otherwise the floor.
 double shelfHiddenSeparatorLength(
     double cliffLimit, std::optional<double> dividerDistance, double safetyMargin, double floorLength);
@@ -96,6 +110,17 @@ ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight,
 /// with the items left of it.
 double dividerLengthBesideShortFold(
     double shelfLength, double foldLength, double foldShelfLength, double placeholderBeyondShelf);
+
+/// How far past the screen's left end a folded divider reaches, for what its arrow-facing edge was
+/// worked out to stand too far left of where the bar lays it out, points.
+inline constexpr double foldedDividerOverreach = 16;
+
+/// Folded, the divider's length from its arrow-facing edge `dividerMaxX` to `foldedDividerOverreach`
+/// past the screen's left end `screenMinX`: crossing the menus there, whatever their length, it
+/// leaves no room for them to give way, so it leaves the bar with every item left of it. Where the
+/// per-item cap `itemCap` stops it short of that, it reaches for the menus' end `menusRight` as the
+/// shelf's divider does.
+double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
 
 /// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
 /// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly

@@ -21,6 +21,9 @@ struct DividerDistance {
         double unplacedWidth = 0;
         /// How much shorter than its fit to the menus the divider is made for them.
         double shortening = 0;
+        /// Worked out beside a gap the bar has yet to close: the divider's right edge in the
+        /// layout before, whose frames tell nothing of the distance until the divider has moved.
+        std::optional<double> edgeBeforeLayout;
     };
 
     double points = 0;

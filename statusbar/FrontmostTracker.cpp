@@ -115,6 +115,10 @@ void FrontmostTracker::debounce(const std::string& front, const std::string& fro
     // The shelf's divider stands beside the previous application's menus: until the change
     // settles it would show hidden items beside shorter ones, or cut longer ones.
     m_shelfPlannedFor.reset();
+    // The same holds folded: the fold's length reached the previous application's menus, and
+    // shorter ones would show the hidden items beside it for the whole second.
+    if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
+        m_host.holdHiddenItemsBesideFrontMenus();
     if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded) {
         m_host.replanShelfForFrontmost();
         m_shelfPlannedFor = front;

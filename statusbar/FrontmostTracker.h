@@ -37,6 +37,9 @@ public:
         virtual double foldSeparatorLength() const = 0;
         /// The application whose menus the last collapse gave room to.
         virtual std::optional<std::string> menusReleaseBundle() const = 0;
+        /// Folded, the front application changed: its menus may end short of the room the fold
+        /// was laid out for; the divider keeps the hidden items off beside them until the commit.
+        virtual void holdHiddenItemsBesideFrontMenus() = 0;
         /// Makes every scheduled layout check a no-op (bumps their generations).
         virtual void invalidateLayoutChecks() = 0;
         virtual void scheduleCollapsedCliffVerify() = 0;

@@ -275,9 +275,26 @@ private:
     /// While a cliff search holds the fold separator short of the fold: the divider's length that
     /// keeps the hidden items off the bar beside it, as the shelf would (while nothing tells where
     /// it stands, the longest length an item keeps its place at; the search's baseline reads it).
+    /// The first search of a first start, with nothing measured yet, keeps its resting length.
     double dividerLengthWhileMeasuring(double foldLength);
     /// The longest length an own item keeps its place at on the arrow's screen.
     double longestItemLengthOnArrowScreen() const;
+    /// The divider's length that keeps the hidden items off beside the front application's menus
+    /// next to a fold separator of `foldLength`, as the shelf would; absent while the fold
+    /// separator is not laid out on the arrow's screen.
+    std::optional<double> dividerLengthBesideFold(double foldLength);
+    /// Folded, the front application changed: until its change settles, the divider keeps the
+    /// hidden items off beside its menus, wherever they end.
+    void holdHiddenItemsBesideFrontMenus();
+    /// Folded at `foldLength` on the calibrated sizing: the divider's length that takes the hidden
+    /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
+    /// while no divider distance is known.
+    double dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead);
+    /// What the fold placeholder takes beyond its shelf length, standing between the separators.
+    double placeholderBeyondShelf() const;
+    /// Folded on the calibrated sizing: the divider takes its length beside the placeholder as it
+    /// stands now (while a search measures, as the search has it).
+    void keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead);
     /// Sets the fold separator to a search's `length` with the divider beside it, in one layout.
     void setFoldLengthWhileMeasuring(double length);
     /// Sets both separators' looks and lengths; a fold separator held by a cliff probe keeps both.
@@ -415,6 +432,10 @@ private:
     std::unique_ptr<CollapseCalibration> m_calibration;
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
+    /// The running search keeps the hidden items off: it began with a divider distance known or
+    /// with something measured before.
+    bool m_hiddenHeldWhileMeasuring = false;
+    int m_measuringSearch = -1;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

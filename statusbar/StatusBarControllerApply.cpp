@@ -138,6 +138,21 @@ void StatusBarController::refitFoldPlaceholder()
     m_foldPlaceholder->setCollapsedFit(
         placeholderFit(presentation, sizing, m_separatorStatusItem->length(), std::nullopt));
     m_foldPlaceholder->apply(presentation);
+    keepFoldedDividerBesidePlaceholder(std::nullopt);
+}
+
+void StatusBarController::keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead)
+{
+    // The placeholder stands between the separators: a length it took moved the folded divider.
+    if (!m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem
+        || currentPresentation() != MenuBarPresentation::collapsed
+        || MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion())
+            != PublicCollapseSizing::statusRegion)
+        return;
+    const double foldLength = m_separatorStatusItem->length();
+    setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem,
+        m_calibration->cliffProbeInFlight() ? dividerLengthWhileMeasuring(foldLength)
+                                            : dividerLengthWhileFolded(foldLength, menusRead));
 }
 
 /// What an apply read: the bar's part, which its plan is judged from, and calibration's facts and
@@ -220,9 +235,8 @@ void StatusBarController::carryOutApply(
     m_foldPlaceholder->apply(presentation);
     // A search running (or begun by this apply) holds the fold separator short; a placeholder that
     // changed its length moved the divider beside it, which keeps the hidden items off.
-    if (read.facts.collapsed && read.facts.calibratedSizing && m_calibration->cliffProbeInFlight())
-        setLengthIfMoved(
-            *m_alwaysHiddenSeparatorStatusItem, dividerLengthWhileMeasuring(m_separatorStatusItem->length()));
+    if (read.facts.collapsed && read.facts.calibratedSizing)
+        keepFoldedDividerBesidePlaceholder(read.calibration.menus);
     if (!m_calibration->cliffProbeInFlight())
         scheduleFrameLog("apply");
     m_calibration->endApply(read.facts);
@@ -257,6 +271,8 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     const double planned = plan.separators.alwaysHiddenSeparatorLength;
     if (measuring && read.facts.calibratedSizing)
         return {planned, dividerLengthWhileMeasuring(m_separatorStatusItem->length())};
+    if (read.facts.collapsed && read.facts.calibratedSizing)
+        return {planned, dividerLengthWhileFolded(plan.separators.normalSeparatorLength, read.calibration.menus)};
     if (!read.facts.shelf || !read.facts.calibratedSizing)
         return {planned, planned};
     // Calibration plans the shelf's divider beside the front application's menus. Asked here,
@@ -270,28 +286,106 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
 double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
 {
     auto& shelf = m_calibration->shelfDivider();
-    // The divider keeps the hidden items off beside the distance known, read or worked out from
-    // the folded bar (where nothing tells which items are folded, as if none were: it errs on the
-    // side that hides); the search's baseline reads where the divider stands beside it.
+    // Decided as the search begins: with nothing measured yet (a first start, a moment after the
+    // bar showed everything under the coach) the baseline reads the distance with both separators
+    // short. Any later search keeps the hidden items off beside the distance known, read or worked
+    // out from the folded bar (where nothing tells which items are folded, as if none were: it errs
+    // on the side that hides); its baseline reads where the divider stands beside it.
+    if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
+        m_measuringSearch = search;
+        if (!shelf.dividerDistance())
+            shelf.followFoldWhileMeasuring();
+        m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value() || m_calibration->hasCliffRecord();
+    }
+    if (!m_hiddenHeldWhileMeasuring)
+        return expandedSeparatorLength;
+    // While nothing tells where the divider stands, it waits at the longest length an item keeps
+    // its place at, which keeps off what stands left of it as far as a length can. Until the fold
+    // separator stands on the arrow's screen it rests: a long divider laid out where nothing was
+    // measured could make the menus give way.
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        return longestItemLengthOnArrowScreen();
+    return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
+}
+
+std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLength)
+{
+    auto& shelf = m_calibration->shelfDivider();
     shelf.followFoldWhileMeasuring();
-    // The divider is laid out on the arrow's screen only once the fold separator is there; until
-    // then nothing tells where it will stand, and it waits at the longest length an item keeps
-    // its place at, which keeps off what stands left of it as far as a length can.
+    // The divider is laid out on the arrow's screen only once the fold separator is there.
     const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
-    if (!shelf.dividerDistance() || !fold || !screen || fold->minX() < screen->frame.minX()
-        || fold->maxX() > screen->frame.maxX())
-        return longestItemLengthOnArrowScreen();
-    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false));
-    // Folded, the placeholder between the separators may keep more room than on the shelf.
-    double placeholderBeyondShelf = 0;
-    const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
-    if (placeholder && placeholder->isVisible() && !m_foldPlaceholder->storedRightOfFold())
-        placeholderBeyondShelf = placeholder->length()
-            - FoldPlaceholderPolicy::length(MenuBarPresentation::shelfExpanded, m_foldPlaceholder->collapsedLength(),
-                m_foldPlaceholder->placedBesideFold());
+    if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
+        return std::nullopt;
+    // Beside a fold near the per-item cap the shelf's divider would need more than the cap to reach
+    // short menus; standing further left here, it needs that much less, within the cap.
+    const double beyondShelf = placeholderBeyondShelf();
+    const double shift = std::max(0.0, foldLength - expandedSeparatorLength) + std::max(0.0, beyondShelf);
+    const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false, shift) + shift);
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
-        shelfLength, foldLength, expandedSeparatorLength, placeholderBeyondShelf);
+        shelfLength, foldLength, expandedSeparatorLength, beyondShelf);
+}
+
+double StatusBarController::placeholderBeyondShelf() const
+{
+    // Folded, the placeholder between the separators may keep more room than on the shelf.
+    const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
+    if (!placeholder || !placeholder->isVisible() || m_foldPlaceholder->storedRightOfFold())
+        return 0;
+    return placeholder->length()
+        - FoldPlaceholderPolicy::length(MenuBarPresentation::shelfExpanded, m_foldPlaceholder->collapsedLength(),
+            m_foldPlaceholder->placedBesideFold());
+}
+
+double StatusBarController::dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead)
+{
+    // Beside menus shorter than the fold can reach (its length is capped per item), the divider
+    // takes the rest, so the hidden items are off whatever menus come to the front. Its folded
+    // place comes from the divider distance, worked out from the folded bar while none is known
+    // (a guess the shelf's first check confirms or replaces); without one it rests.
+    // Where the menus' end cannot be read, the short divider's place is what tells it.
+    const auto menus = menusRead ? *menusRead : m_calibration->frontMenusEnd();
+    if (!menus.read())
+        return expandedSeparatorLength;
+    auto& shelf = m_calibration->shelfDivider();
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    const auto distance = shelf.dividerDistance();
+    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
+    const auto screen = screenForStatusItem();
+    if (!distance || !fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
+        return expandedSeparatorLength;
+    // The fold separator keeps its right edge as it grows; so does the placeholder beside it.
+    const double dividerMaxX = fold->maxX() - *distance - std::max(0.0, foldLength - expandedSeparatorLength)
+        - std::max(0.0, placeholderBeyondShelf());
+    return MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screen->frame.minX(), menus.x,
+        MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width()));
+}
+
+void StatusBarController::holdHiddenItemsBesideFrontMenus()
+{
+    // Under the allow-list the system hides them wherever the menus end; a search sets the divider
+    // beside each length it tries.
+    const auto sizing
+        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
+    if (!m_alwaysHiddenSeparatorStatusItem || !m_separatorStatusItem
+        || sizing != MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion
+        || currentPresentation() != MenuBarPresentation::collapsed || m_calibration->cliffProbeInFlight())
+        return;
+    // As when a search begins: a distance not known yet is worked out from the folded bar, and
+    // without one the divider's place beside the fold is unknown.
+    auto& shelf = m_calibration->shelfDivider();
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        return;
+    // The fold keeps the length it had beside the previous menus until the change settles, and
+    // shorter menus leave room beside it: the divider reaches the new menus' end meanwhile. While
+    // an item right of it crosses longer menus first, its length moves nothing on the bar.
+    if (const auto length = dividerLengthBesideFold(m_separatorStatusItem->length()))
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, *length);
 }
 
 double StatusBarController::longestItemLengthOnArrowScreen() const

@@ -174,7 +174,9 @@ public:
         const auto shown = shownRectOf(placeholder.item().get(), onScreenWindows());
         const double roomEdge = FoldPlaceholderPolicy::roomEdge(
             foldLeadingEdge, shown ? std::optional<double>(shown->maxX()) : std::nullopt);
-        return placeholder.noteUnderfold(roomEdge, menusRight, screenWidth, m_bar.currentPresentation());
+        const bool stored = placeholder.noteUnderfold(roomEdge, menusRight, screenWidth, m_bar.currentPresentation());
+        m_bar.keepFoldedDividerBesidePlaceholder(std::nullopt);
+        return stored;
     }
     bool placeholderStandsRightOfFold() const override { return m_bar.m_foldPlaceholder->storedRightOfFold(); }
     bool placeholderStandsApartFromFold() const override

@@ -68,8 +68,10 @@ void StatusBarController::logOwnItemFrames(std::string_view reason)
     const auto hiddenRect
         = m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
     const bool blocked = rearrangeDragActive() || m_calibration->cliffProbeInFlight();
-    if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked))
+    if (m_foldPlaceholder->check(placeholderRect, foldRect, hiddenRect, presentation, blocked)) {
         m_foldPlaceholder->apply(presentation);
+        keepFoldedDividerBesidePlaceholder(std::nullopt);
+    }
 }
 
 bool StatusBarController::separatorFramesSettled() const

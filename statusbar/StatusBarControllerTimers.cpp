@@ -62,6 +62,7 @@ public:
         return m_bar.m_separatorStatusItem ? m_bar.m_separatorStatusItem->length() : 0;
     }
     std::optional<std::string> menusReleaseBundle() const override { return m_bar.m_menusReleaseBundle; }
+    void holdHiddenItemsBesideFrontMenus() override { m_bar.holdHiddenItemsBesideFrontMenus(); }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
     void collapseForFrontmost() override
@@ -150,6 +151,7 @@ void StatusBarController::noteFrontmostApplication()
 void StatusBarController::noteMenuBarMembershipChanged(std::optional<std::string> bundleID)
 {
     m_frontmostTracker->noteMenuBarMembershipChanged(bundleID);
+    m_calibration->shelfDivider().followNeighboursAfterMembershipChange();
 }
 
 void StatusBarController::startMenuBarSampling()

@@ -69,8 +69,9 @@ TEST_F(CollapseVerificationOnTheDesktop, AGoodCollapseIsVerifiedOnceAndRecordedA
     collapseByHand();
     EXPECT_EQ(lines("collapse verify length="), 1) << barText();
     EXPECT_EQ(lines("verdict=laidOut frontmost=com.example.files edge="), 1);
-    // The divider, short and pushed off with the folded items, as the shelf divider reports it.
-    EXPECT_EQ(lines("phase=observing hiddenSignals screenNil=false occlusion=0 buttonW=16 length=16 stale=false"), 1)
+    // The divider, reaching past the screen's left end and pushed off with the folded items, as
+    // the shelf divider reports it.
+    EXPECT_EQ(lines("phase=observing hiddenSignals screenNil=false occlusion=0 buttonW=271 length=271 stale=false"), 1)
         << barText();
     EXPECT_EQ(lines("collapse hold length="), 1);
     EXPECT_EQ(lines("shortRef=true"), 1) << "judged against the reference the collapse took";

@@ -1,8 +1,8 @@
 // The bar in motion on the simulated desktop: a screen joins or leaves the folded laptop, the front
 // application's menus grow or shrink under the fold, another application comes to the front while
-// the shelf is held. Every layout the bar commits is judged, the ones a measurement lays out
-// included: no item left of the always-hidden divider is in view, and an arrangement measured
-// before is laid out from what was measured.
+// the shelf is held, or one quits under it. Every layout the bar commits is judged, the ones a
+// measurement lays out included: no item left of the always-hidden divider is in view, and an
+// arrangement measured before is laid out from what was measured.
 
 #include "app/SettingsKeys.h"
 #include "platform/sim/SimulatedDesktop.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,11 +33,34 @@ enum class Change {
     menusTo900,
     /// Back to where the front application's menus ended at launch.
     menusShrink,
+    /// To the system menu's end alone, shorter than the fold separator can reach.
+    menusShrinkTo40,
+    /// An application whose menus end as close to the screen's left edge comes to the front.
+    shortMenusToFront,
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
     /// "Show Folded in Menu Bar", and the bar folds again 3 s later.
     shelfOpens,
+    /// Opened whole by the hot key, the arrow is ⌘-dragged among the hidden items and a click on
+    /// the always-hidden divider asks for the folded items; a screen joining and leaving then
+    /// puts the own items back in order while the folded items are shown.
+    arrowDraggedAmongHiddenThenShelf,
+    /// "Show Folded in Menu Bar" held in the bar, then an application quits whose item stands
+    /// right of the divider there: among the folded items (Clipboard) or the pinned ones (Tunnel
+    /// VPN). The gap it leaves closes and moves the divider right, beside the menus.
+    foldedItemQuitsUnderHeldShelf,
+    pinnedItemQuitsUnderHeldShelf,
+    /// The same with Mail in front, its menus reaching to 930, which leave the divider as short as
+    /// the fold separator: the frames of the layout before the quit read as both short.
+    foldedItemQuitsUnderHeldShelfBesideLongMenus,
+    /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
+    /// Tunnel VPN.
+    foldedItemQuitsWhileMeasuring,
+    pinnedItemQuitsWhileMeasuring,
+    /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
+    /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
+    shorterMenusComeToFront,
 };
 
 struct Motion {
@@ -103,21 +127,46 @@ protected:
         case Change::menusShrink:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, kFilesMenusEnd));
             break;
-        case Change::frontChangesUnderHeldShelf: {
-            auto& bar = StatusBarController::shared();
-            ASSERT_TRUE(desktop.activate("com.example.mail"));
-            run.program.loop.advance(5);
-            const auto screen = desktop.screens().statusItemScreen();
-            ASSERT_TRUE(screen);
-            desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
-            bar.expandBar(false, true);
-            run.program.loop.advance(3);
-            ASSERT_TRUE(desktop.activate(kFiles));
-            run.program.loop.advance(3);
-            desktop.movePointer(platform::Point(500, 500));
-            bar.collapseBar("explicit");
+        case Change::menusShrinkTo40:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 40));
             break;
-        }
+        case Change::shortMenusToFront:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
+        case Change::shorterMenusComeToFront:
+            ASSERT_TRUE(desktop.activate("com.example.vault"));
+            break;
+        case Change::frontChangesUnderHeldShelf:
+            holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
+            break;
+        case Change::foldedItemQuitsUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
+            break;
+        case Change::pinnedItemQuitsUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.tunnelvpn")); });
+            break;
+        case Change::foldedItemQuitsWhileMeasuring:
+        case Change::pinnedItemQuitsWhileMeasuring:
+            desktop.setScreens({laptop, external});
+            run.program.loop.advance(0.3);
+            ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
+            ASSERT_TRUE(desktop.quit(
+                change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
+            break;
+        case Change::foldedItemQuitsUnderHeldShelfBesideLongMenus:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
+            holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
+            break;
+        case Change::arrowDraggedAmongHiddenThenShelf:
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_toggle", "Backup")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.click("tovalin_always_hidden_separator")) << desktop.menuBarText();
+            run.program.loop.advance(60);
+            happen(Change::screenJoins);
+            happen(Change::screenLeaves);
+            break;
         case Change::shelfOpens: {
             auto& bar = StatusBarController::shared();
             bar.expandBar(false, true);
@@ -129,6 +178,25 @@ protected:
         }
         }
         run.program.loop.advance(10);
+    }
+
+    /// `front` in front, the shelf held open with the pointer resting in the bar while `change`
+    /// happens, then folded again.
+    void holdShelf(const char* front, const std::function<void()>& change)
+    {
+        auto& desktop = run.program.desktop;
+        auto& bar = StatusBarController::shared();
+        ASSERT_TRUE(desktop.activate(front));
+        run.program.loop.advance(5);
+        const auto screen = desktop.screens().statusItemScreen();
+        ASSERT_TRUE(screen);
+        desktop.movePointer(platform::Point(screen->frame.midX(), screen->frame.maxY() - 5));
+        bar.expandBar(false, true);
+        run.program.loop.advance(3);
+        change();
+        run.program.loop.advance(3);
+        desktop.movePointer(platform::Point(500, 500));
+        bar.collapseBar("explicit");
     }
 
     /// The search lines of this run, one a line.
@@ -162,9 +230,12 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     EXPECT_EQ(judge.breaches(), "");
     const auto searched = searches();
     EXPECT_LE(run.program.log.count("menubar", "search begin"), motion.searchesAtMost) << searched;
-    // Menus that grew may be measured anew; the laptop alone, measured at the first run, is not.
-    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(),
-        [](Change change) { return change == Change::menusTo600 || change == Change::menusTo900; });
+    // Menus that grew, or another application's, may be measured anew; the laptop alone, measured
+    // at the first run, is not.
+    const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
+        return change == Change::menusTo600 || change == Change::menusTo900
+            || change == Change::shorterMenusComeToFront;
+    });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
     }
@@ -180,5 +251,16 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
         Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
-        Motion{"ShelfOpensWithNoFoldedApplicationsKept", {Change::shelfOpens}, 0, false}),
+        Motion{"ShelfOpensWithNoFoldedApplicationsKept", {Change::shelfOpens}, 0, false},
+        Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
+        Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
+        Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
+        Motion{
+            "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
+        Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
+        Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
+        Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
+        Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
+        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });

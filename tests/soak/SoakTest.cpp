@@ -136,11 +136,13 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 // unread, had come into view once Screen Recorder came to the front; in 113716 and
 // 115213 the bar opened whole beside long menus that pushed an item off (the formatting-name
 // application, Hung Helper), and a short-menus application came to the front before the rest:
-// the item came into view after the program read the bar.
+// the item came into view after the program read the bar. In 500267, folded beside a fold near
+// the per-item cap, 微信 with its short menus came to the front: for the second before the change
+// settled, the hidden items came into view beside the fold's old length.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts,
     ::testing::Values(RestartSeed{100007, false}, RestartSeed{100014, false}, RestartSeed{100044, false},
         RestartSeed{100053, false}, RestartSeed{100054, false}, RestartSeed{200625, true}, RestartSeed{201066, true},
         RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}, RestartSeed{111119, true},
-        RestartSeed{113716, true}, RestartSeed{115213, true}));
+        RestartSeed{113716, true}, RestartSeed{115213, true}, RestartSeed{500267, true, true, true}));
 
 } // namespace

@@ -23,6 +23,7 @@ public:
         return it != lengths.end() ? it->second : 200;
     }
     void readFrontMenusEnd() override { }
+    void holdHiddenItemsBesideFrontMenus() override { ++heldHidden; }
     double foldSeparatorLength() const override { return fold; }
     std::optional<std::string> menusReleaseBundle() const override { return released; }
     void invalidateLayoutChecks() override { ++invalidations; }
@@ -47,6 +48,7 @@ public:
     double fold = 200;
     std::optional<std::string> released;
     int invalidations = 0;
+    int heldHidden = 0;
     int verifies = 0;
     std::vector<std::string> commits;
     bool native = false;
@@ -108,6 +110,7 @@ TEST_F(FrontmostTracking, OnlyTheLastOfABurstOfActivationsIsCommittedAfterOneSec
             "tovalin frontmost change from=com.example.mail to=com.example.files action=debounce length=200",
         }));
     EXPECT_EQ(bar.invalidations, 3);
+    EXPECT_EQ(bar.heldHidden, 3) << "folded, every change keeps the hidden items off until it settles";
     loop.advance(0.9);
     EXPECT_TRUE(bar.commits.empty());
     loop.advance(0.1);
@@ -156,6 +159,7 @@ TEST_F(FrontmostTracking, IgnoredActivationsLeaveTheTrackedApplicationAndOweALay
     EXPECT_EQ(bar.verifies, 1);
     EXPECT_FALSE(tracker.collapseVerifySkipped());
     EXPECT_TRUE(bar.commits.empty());
+    EXPECT_EQ(bar.heldHidden, 0) << "the menus did not change";
 }
 
 TEST_F(FrontmostTracking, ActivationsDuringAProbeAreOnlyQueued)

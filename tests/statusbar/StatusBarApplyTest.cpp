@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, SeparatorLengths,
     ::testing::Values(LengthCase{26, MenuBarPresentation::collapsed, 3024, 3024},
         LengthCase{26, MenuBarPresentation::shelfExpanded, 16, 3024},
         LengthCase{26, MenuBarPresentation::deepExpanded, 16, 16},
-        LengthCase{27, MenuBarPresentation::collapsed, 718, 16},
+        // Folded beside short menus, the divider reaches past the screen's left end.
+        LengthCase{27, MenuBarPresentation::collapsed, 718, 352},
         LengthCase{27, MenuBarPresentation::shelfExpanded, 16, -1},
         LengthCase{27, MenuBarPresentation::deepExpanded, 16, 16}),
     [](const ::testing::TestParamInfo<LengthCase>& info) {
