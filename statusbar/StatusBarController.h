@@ -432,10 +432,12 @@ private:
     std::unique_ptr<CollapseCalibration> m_calibration;
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
-    /// The running search keeps the hidden items off: it began with a divider distance known or
-    /// with something measured before.
+    /// The running search keeps the hidden items off: it is not this run's first fold, or it began
+    /// with a divider distance known or with something measured before.
     bool m_hiddenHeldWhileMeasuring = false;
     int m_measuringSearch = -1;
+    /// This run's first fold, by a search or by the menu-bar framework, is yet to come.
+    bool m_firstFoldPending = true;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

@@ -213,6 +213,10 @@ void StatusBarController::carryOutApply(
 {
     const auto presentation = read.bar.presentation;
     const bool frontmostChangeDue = m_presentation.laidOut(presentation);
+    // Folded by the menu-bar framework, this run's first fold has been seen.
+    if (presentation == MenuBarPresentation::collapsed
+        && plan.separators.engine == MenuBarHidingEngine::nativeAllowList)
+        m_firstFoldPending = false;
     runHidingEngine(plan, std::move(completion));
     keepOwnItemsVisible();
     // A running cliff probe owns the fold separator's length.
@@ -286,16 +290,18 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
 double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
 {
     auto& shelf = m_calibration->shelfDivider();
-    // Decided as the search begins: with nothing measured yet (a first start, a moment after the
-    // bar showed everything under the coach) the baseline reads the distance with both separators
-    // short. Any later search keeps the hidden items off beside the distance known, read or worked
+    // Decided as the search begins: a first fold with nothing measured yet (a first start, a
+    // moment after the bar showed everything under the coach) reads the distance at its baseline
+    // with both separators short. Any later search keeps the hidden items off beside the distance known, read or worked
     // out from the folded bar (where nothing tells which items are folded, as if none were: it errs
     // on the side that hides); its baseline reads where the divider stands beside it.
     if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
         m_measuringSearch = search;
         if (!shelf.dividerDistance())
             shelf.followFoldWhileMeasuring();
-        m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value() || m_calibration->hasCliffRecord();
+        m_hiddenHeldWhileMeasuring
+            = shelf.dividerDistance().has_value() || m_calibration->hasCliffRecord() || !m_firstFoldPending;
+        m_firstFoldPending = false;
     }
     if (!m_hiddenHeldWhileMeasuring)
         return expandedSeparatorLength;
