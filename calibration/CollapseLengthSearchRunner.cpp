@@ -117,6 +117,7 @@ void CollapseLengthSearchRunner::readBaseline(int generation)
     m_baselineLeading = reading->leadingEdge;
     m_baselineToggle = reading->toggleAnchor;
     m_calibration.captureDividerDistanceIfShort();
+    m_calibration.shelfDivider().readGuessedPlaceWhileMeasuring();
     if (reading->toggleAnchor)
         m_pinnedGap = *reading->toggleAnchor - reading->arrowFacingEdge;
     m_unreadRetries = 0;

@@ -87,10 +87,12 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
 }
 
 std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibration::distanceWhileFolded(
-    const platform::Rect& fold) const
+    const platform::Rect& fold, bool leastWithoutMembers) const
 {
     const auto beside = besideFold(fold);
-    const auto widths = beside ? m_members.itemWidths(fold.maxX()) : std::nullopt;
+    auto widths = beside ? m_members.itemWidths(fold.maxX()) : std::nullopt;
+    if (beside && !widths && leastWithoutMembers)
+        widths.emplace();
     if (!widths)
         return std::nullopt;
     WorkedOutDistance worked;
@@ -128,7 +130,7 @@ void HiddenDividerCalibration::readMembers(double dividerMaxX, const platform::R
     m_members.read(dividerMaxX, rightEdge);
 }
 
-bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement& reading)
+bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement& reading, bool layOutAgain)
 {
     const auto fold = m_host.foldSeparatorButtonRect();
     const auto* guess = m_distance ? m_distance->guess() : nullptr;
@@ -141,14 +143,24 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
                                         : std::nullopt;
     if (!place)
         return false;
+    // Folded, the placeholder between the separators may keep more room than the shelf gives it:
+    // the place is taken to where the shelf's divider stands, as a short divider's reading is.
+    double shift = 0;
+    if (m_host.isCollapsed()) {
+        const auto toShelf = m_host.foldedDividerShiftToShelf();
+        if (!toShelf || *toShelf >= fold->maxX() - *place)
+            return false;
+        shift = *toShelf;
+    }
     // The items right of the divider stand where the shelf puts them: where it belongs is read, not
     // guessed, and so are the applications between it and the fold.
     const DividerDistance::Guessed guessedFor = *guess;
     const double guessed = m_distance->points;
     auto readNow = readBeside(*fold);
-    m_baseline = DividerBaseline{*place, *place - Policy::shelfHiddenFloorLength, reading.toggleAnchor};
+    const double shelfPlace = *place + shift;
+    m_baseline = DividerBaseline{shelfPlace, shelfPlace - Policy::shelfHiddenFloorLength, reading.toggleAnchor};
     readMembers(*place, *fold);
-    const double read = fold->maxX() - *place;
+    const double read = fold->maxX() - shelfPlace;
     if (std::abs(read - guessed) < 1) {
         m_distance->known = std::move(readNow);
         // The guess held: the items it could not place stand left of the divider, among the hidden
@@ -160,10 +172,31 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
     } else {
         takeDistance({read, std::move(readNow)});
         MenuBarLog::log("divider distance=" + LogNumber::whole(read)
-            + " read on the shelf was=" + LogNumber::whole(guessed) + " foldMax=" + LogNumber::whole(fold->maxX()));
+            + (m_host.isCollapsed() ? " read beside the fold" : " read on the shelf")
+            + " was=" + LogNumber::whole(guessed) + " foldMax=" + LogNumber::whole(fold->maxX()));
     }
-    m_host.applyVisibility();
+    if (layOutAgain)
+        m_host.applyVisibility();
     return true;
+}
+
+void HiddenDividerCalibration::readGuessedPlaceWhileMeasuring()
+{
+    // Held long while the fold separator stands short, the divider keeps the hidden items off; its
+    // arrow-facing edge tells where it belongs whatever its length. The next length the search
+    // sets lays it out beside what was read.
+    const double length = m_host.dividerLength();
+    if (!(length > Policy::shortDividerWidthLimit))
+        return;
+    // The fold separator may have been laid out only now: the distance is worked out first.
+    followFoldWhileMeasuring();
+    if (!m_distance || !m_distance->guess())
+        return;
+    // Until the bar closes a gap a quit left, the divider stands where it stood before it.
+    if (const auto divider = m_host.dividerButtonRect(); !divider || laidOutBeforeGap(*divider))
+        return;
+    if (const auto reading = m_host.measureDivider(length); reading && reading->usable)
+        settleGuessedDistance(*reading, false);
 }
 
 bool HiddenDividerCalibration::laidOutBeforeGap(const platform::Rect& divider) const
@@ -213,7 +246,9 @@ void HiddenDividerCalibration::followFoldSeparator(
     const auto divider = m_host.dividerButtonRect();
     const bool gapOpen = divider && laidOutBeforeGap(*divider);
     const bool guessed = !m_distance || (m_distance->guess() && !gapOpen);
-    const auto worked = (measuring && guessed) || m_host.isShelfExpanded() ? distanceWhileFolded(fold) : std::nullopt;
+    const auto worked = (measuring && guessed) || m_host.isShelfExpanded()
+        ? distanceWhileFolded(fold, measuring && !m_distance)
+        : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
     // never seen): a reading is the better word until something on the bar changes, which a fold,
     // an opening or another application in front does not.
@@ -248,6 +283,12 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
     // hidden items in view; where their end can be read, the divider reaches for it instead.
+    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
+    // With no distance read or worked out nothing tells where the divider stands: it waits at the
+    // longest length an item keeps its place at, which keeps off what stands left of it as far as
+    // a length can, until the shelf's check reads where it stands.
+    if (!m_distance)
+        return itemCap;
     // The divider's own edge stands in only where no baseline was read.
     std::optional<double> edge = m_baseline ? std::optional(m_baseline->edge) : std::nullopt;
     if (!edge) {
@@ -267,7 +308,6 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
                 m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
                 Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
                 - edgeShift);
-    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
@@ -393,6 +433,10 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         else
             MenuBarLog::log("shelf verify unread length=" + LogNumber::whole(length) + detail);
     };
+    // Held long with no distance known, the divider stands beside the folded items in view: the
+    // least distance the bar can have is the guess its place then confirms or replaces.
+    if (!m_distance)
+        followFoldWhileMeasuring();
     const auto reading = m_baseline ? m_host.measureDivider(length) : std::nullopt;
     if (!reading || !reading->usable) {
         readAgainOrGiveUp("");

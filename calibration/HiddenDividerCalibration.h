@@ -24,8 +24,10 @@ class Environment;
 /// whenever both separators are short, and worked out while the bar is folded from the widths of
 /// the items of the applications read between the separators; only which applications those are
 /// is kept across runs. A distance worked out is a guess: the first check of the shelf it lays out
-/// reads where the divider belongs beside the folded items, and confirms the guess or replaces it
-/// and lays the bar out once more. A distance read holds until something on the bar that could
+/// (or the baseline of a search that held the divider beside it) reads where the divider belongs
+/// beside the folded items, and confirms the guess or replaces it and lays the bar out once more.
+/// With no distance at all the shelf's divider waits at the longest length an item keeps its
+/// place at until its check reads where it stands. A distance read holds until something on the bar that could
 /// move it changes; only then is it worked out again. After every shelf apply a
 /// check reads the divider; a length that was ejected or made the front application's menus give
 /// way lowers a cap by bisection between the last accepted and the last rejected length, and an
@@ -43,8 +45,13 @@ public:
     bool captureDividerDistanceIfShort();
     /// While a search sets the fold separator's length: the shelf's baseline follows the fold
     /// separator's right edge, and with no distance known it is worked out from the folded bar as
-    /// for the shelf, so the divider can keep the hidden items off meanwhile.
+    /// for the shelf (with no members known, the least the bar can have), so the divider can keep
+    /// the hidden items off meanwhile.
     void followFoldWhileMeasuring();
+    /// As a search reads its baseline with the divider held long beside a guessed distance: reads
+    /// where the divider belongs beside what stands right of it, which confirms the guess or
+    /// replaces it.
+    void readGuessedPlaceWhileMeasuring();
     std::optional<double> dividerDistance() const
     {
         return m_distance ? std::optional(m_distance->points) : std::nullopt;
@@ -101,7 +108,10 @@ private:
         /// How much shorter the divider is made for the unplaced items.
         double shortening = 0;
     };
-    std::optional<WorkedOutDistance> distanceWhileFolded(const platform::Rect& fold) const;
+    /// `leastWithoutMembers`: with no members known, the least distance the bar can have (no
+    /// folded item), which errs on the side that hides.
+    std::optional<WorkedOutDistance> distanceWhileFolded(
+        const platform::Rect& fold, bool leastWithoutMembers = false) const;
     /// The left edges of the fold separator and of the windows in view in its row, and the bar's
     /// spacing, read right of it; absent when nothing stands right of the fold.
     struct BesideFold {
@@ -124,7 +134,8 @@ private:
     /// it on the shelf and takes that place as the baseline. True when the bar is laid out again:
     /// the place moved the distance, which is replaced, or confirmed it while the divider was
     /// shortened for items the guess could not place, which then stand among the hidden ones.
-    bool settleGuessedDistance(const SeparatorMeasurement& reading);
+    /// `layOutAgain` false: the caller sets the lengths next.
+    bool settleGuessedDistance(const SeparatorMeasurement& reading, bool layOutAgain = true);
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);

@@ -273,9 +273,12 @@ private:
     };
     DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan, bool measuring);
     /// While a cliff search holds the fold separator short of the fold: the divider's length that
-    /// keeps the hidden items off the bar beside it, as the shelf would (its resting length while
-    /// no divider distance is known, which the search's baseline then reads).
+    /// keeps the hidden items off the bar beside it, as the shelf would (while nothing tells where
+    /// it stands, the longest length an item keeps its place at; the search's baseline reads it).
+    /// The first search of a first start, with nothing measured yet, keeps its resting length.
     double dividerLengthWhileMeasuring(double foldLength);
+    /// The longest length an own item keeps its place at on the arrow's screen.
+    double longestItemLengthOnArrowScreen() const;
     /// The divider's length that keeps the hidden items off beside the front application's menus
     /// next to a fold separator of `foldLength`, as the shelf would; absent while the fold
     /// separator is not laid out on the arrow's screen.
@@ -429,10 +432,12 @@ private:
     std::unique_ptr<CollapseCalibration> m_calibration;
     std::shared_ptr<platform::Window> m_preferencesWindow;
     bool m_keepPreferencesVisible = false;
-    /// The running search began with a divider distance known: its divider keeps the hidden
-    /// items off.
+    /// The running search keeps the hidden items off: it is not this run's first fold, or it began
+    /// with a divider distance known or with something measured before.
     bool m_hiddenHeldWhileMeasuring = false;
     int m_measuringSearch = -1;
+    /// This run's first fold, by a search or by the menu-bar framework, is yet to come.
+    bool m_firstFoldPending = true;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

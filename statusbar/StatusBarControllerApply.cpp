@@ -15,6 +15,7 @@
 #include "statusbar/OwnItemAnchorPolicy.h"
 #include "statusbar/PresentationPolicy.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tovalin {
@@ -212,6 +213,10 @@ void StatusBarController::carryOutApply(
 {
     const auto presentation = read.bar.presentation;
     const bool frontmostChangeDue = m_presentation.laidOut(presentation);
+    // Folded by the menu-bar framework, this run's first fold has been seen.
+    if (presentation == MenuBarPresentation::collapsed
+        && plan.separators.engine == MenuBarHidingEngine::nativeAllowList)
+        m_firstFoldPending = false;
     runHidingEngine(plan, std::move(completion));
     keepOwnItemsVisible();
     // A running cliff probe owns the fold separator's length.
@@ -285,17 +290,29 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
 double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
 {
     auto& shelf = m_calibration->shelfDivider();
-    // Decided as the search begins: a distance known by then (read, or worked out from the folded
-    // bar) keeps the hidden items off; without one (the first start) the baseline reads it with
-    // both separators short, a moment after the bar showed everything anyway.
+    // Decided as the search begins: a first fold with nothing measured yet (a first start, a
+    // moment after the bar showed everything under the coach) reads the distance at its baseline
+    // with both separators short. Any later search keeps the hidden items off beside the distance known, read or worked
+    // out from the folded bar (where nothing tells which items are folded, as if none were: it errs
+    // on the side that hides); its baseline reads where the divider stands beside it.
     if (const int search = m_calibration->cliffSearchGeneration(); search != m_measuringSearch) {
         m_measuringSearch = search;
         if (!shelf.dividerDistance())
             shelf.followFoldWhileMeasuring();
-        m_hiddenHeldWhileMeasuring = shelf.dividerDistance().has_value();
+        m_hiddenHeldWhileMeasuring
+            = shelf.dividerDistance().has_value() || m_calibration->hasCliffRecord() || !m_firstFoldPending;
+        m_firstFoldPending = false;
     }
     if (!m_hiddenHeldWhileMeasuring)
         return expandedSeparatorLength;
+    // While nothing tells where the divider stands, it waits at the longest length an item keeps
+    // its place at, which keeps off what stands left of it as far as a length can. Until the fold
+    // separator stands on the arrow's screen it rests: a long divider laid out where nothing was
+    // measured could make the menus give way.
+    if (!shelf.dividerDistance())
+        shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        return longestItemLengthOnArrowScreen();
     return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
 }
 
@@ -375,6 +392,20 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
     // an item right of it crosses longer menus first, its length moves nothing on the bar.
     if (const auto length = dividerLengthBesideFold(m_separatorStatusItem->length()))
         setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, *length);
+}
+
+double StatusBarController::longestItemLengthOnArrowScreen() const
+{
+    // Without the arrow's screen, the narrowest: no screen ejects the divider for its length.
+    double width = 0;
+    if (const auto screen = screenForStatusItem())
+        width = screen->frame.width();
+    else
+        for (const auto& screen : m_env.screens().screens())
+            width = width > 0 ? std::min(width, screen.frame.width()) : screen.frame.width();
+    if (!(width > 0))
+        return expandedSeparatorLength;
+    return std::max(expandedSeparatorLength, MenuBarVisibilityPolicy::collapseSearchUpperBound(width));
 }
 
 void StatusBarController::setFoldLengthWhileMeasuring(double length)

@@ -4,6 +4,7 @@
 // measurement lays out included: no item left of the always-hidden divider is in view, and an
 // arrangement measured before is laid out from what was measured.
 
+#include "app/SettingsKeys.h"
 #include "platform/sim/SimulatedDesktop.h"
 #include "statusbar/StatusBarController.h"
 #include "tests/support/DesktopScenarios.h"
@@ -39,6 +40,8 @@ enum class Change {
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
+    /// "Show Folded in Menu Bar", and the bar folds again 3 s later.
+    shelfOpens,
     /// Opened whole by the hot key, the arrow is ⌘-dragged among the hidden items and a click on
     /// the always-hidden divider asks for the folded items; a screen joining and leaving then
     /// puts the own items back in order while the folded items are shown.
@@ -66,6 +69,9 @@ struct Motion {
     /// Searches the changes may start; each new arrangement and each growth of the menus may
     /// need one, an arrangement measured before none.
     int searchesAtMost;
+    /// The later start finds which applications stand between the separators, as the first run
+    /// read them; without them it knows no divider distance until it reads one.
+    bool foldedApplicationsKept = true;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -84,6 +90,14 @@ protected:
     {
         // The first run measures the laptop alone and folds; every row starts later from that.
         static const auto settings = firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+        return settings;
+    }
+
+    static platform::PropertyValue::Dictionary laterStartSettings(const Motion& motion)
+    {
+        auto settings = measuredLaptop();
+        if (!motion.foldedApplicationsKept)
+            settings.erase(std::string(SettingsKeys::dividerDistance.name));
         return settings;
     }
 
@@ -153,6 +167,15 @@ protected:
             happen(Change::screenJoins);
             happen(Change::screenLeaves);
             break;
+        case Change::shelfOpens: {
+            auto& bar = StatusBarController::shared();
+            bar.expandBar(false, true);
+            run.program.loop.advance(3);
+            // At rest the shelf keeps the hidden items off with the menus whole.
+            EXPECT_EQ(shelfPromiseBreach(desktop, bar, false), "");
+            bar.collapseBar("explicit");
+            break;
+        }
         }
         run.program.loop.advance(10);
     }
@@ -186,7 +209,7 @@ protected:
         return out;
     }
 
-    ProgramLife run{measuredLaptop()};
+    ProgramLife run{laterStartSettings(GetParam())};
 };
 
 } // namespace
@@ -231,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
+        Motion{"ShelfOpensWithNoFoldedApplicationsKept", {Change::shelfOpens}, 0, false},
         Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
         Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
