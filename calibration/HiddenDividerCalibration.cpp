@@ -283,12 +283,6 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
     // The collapsed fold length was measured against the menus without the placeholder that fills
     // the rest of the room, so a divider planned from it alone stops short of them and leaves
     // hidden items in view; where their end can be read, the divider reaches for it instead.
-    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
-    // With no distance read or worked out nothing tells where the divider stands: it waits at the
-    // longest length an item keeps its place at, which keeps off what stands left of it as far as
-    // a length can, until the shelf's check reads where it stands.
-    if (!m_distance)
-        return itemCap;
     // The divider's own edge stands in only where no baseline was read.
     std::optional<double> edge = m_baseline ? std::optional(m_baseline->edge) : std::nullopt;
     if (!edge) {
@@ -308,6 +302,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
                 m_calibration.collapseLength(bundleID, m_calibration.lastMenusRoom(bundleID)), dividerDistance(),
                 Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
                 - edgeShift);
+    const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
@@ -433,10 +428,6 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         else
             MenuBarLog::log("shelf verify unread length=" + LogNumber::whole(length) + detail);
     };
-    // Held long with no distance known, the divider stands beside the folded items in view: the
-    // least distance the bar can have is the guess its place then confirms or replaces.
-    if (!m_distance)
-        followFoldWhileMeasuring();
     const auto reading = m_baseline ? m_host.measureDivider(length) : std::nullopt;
     if (!reading || !reading->usable) {
         readAgainOrGiveUp("");

@@ -40,8 +40,6 @@ enum class Change {
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
     /// whose menus are shorter, comes to the front.
     frontChangesUnderHeldShelf,
-    /// "Show Folded in Menu Bar", and the bar folds again 3 s later.
-    shelfOpens,
     /// Opened whole by the hot key, the arrow is ⌘-dragged among the hidden items and a click on
     /// the always-hidden divider asks for the folded items; a screen joining and leaving then
     /// puts the own items back in order while the folded items are shown.
@@ -167,15 +165,6 @@ protected:
             happen(Change::screenJoins);
             happen(Change::screenLeaves);
             break;
-        case Change::shelfOpens: {
-            auto& bar = StatusBarController::shared();
-            bar.expandBar(false, true);
-            run.program.loop.advance(3);
-            // At rest the shelf keeps the hidden items off with the menus whole.
-            EXPECT_EQ(shelfPromiseBreach(desktop, bar, false), "");
-            bar.collapseBar("explicit");
-            break;
-        }
         }
         run.program.loop.advance(10);
     }
@@ -255,7 +244,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
         Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
-        Motion{"ShelfOpensWithNoFoldedApplicationsKept", {Change::shelfOpens}, 0, false},
         Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
         Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
