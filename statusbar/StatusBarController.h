@@ -292,6 +292,14 @@ private:
     double dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead);
     /// What the fold placeholder takes beyond its shelf length, standing between the separators.
     double placeholderBeyondShelf() const;
+    /// The fold separator's frame while it stands wholly on the arrow's `screen`: the divider is
+    /// laid out beside it only there.
+    std::optional<platform::Rect> foldSeparatorOnArrowScreen(const platform::Screen& screen) const;
+    /// How much further left than on the shelf the divider stands, folded beside a fold separator
+    /// of `foldLength`: the fold's and the placeholder's lengths beyond their shelf lengths.
+    double foldedShiftBeyondShelf(double foldLength) const;
+    /// Folded, with the separators hiding (the calibrated sizing, not the allow-list).
+    bool foldedWithSeparators() const;
     /// Folded on the calibrated sizing: the divider takes its length beside the placeholder as it
     /// stands now (while a search measures, as the search has it).
     void keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead);

@@ -144,10 +144,7 @@ void StatusBarController::refitFoldPlaceholder()
 void StatusBarController::keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead)
 {
     // The placeholder stands between the separators: a length it took moved the folded divider.
-    if (!m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem
-        || currentPresentation() != MenuBarPresentation::collapsed
-        || MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion())
-            != PublicCollapseSizing::statusRegion)
+    if (!foldedWithSeparators())
         return;
     const double foldLength = m_separatorStatusItem->length();
     setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem,
@@ -321,17 +318,38 @@ std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLe
     auto& shelf = m_calibration->shelfDivider();
     shelf.followFoldWhileMeasuring();
     // The divider is laid out on the arrow's screen only once the fold separator is there.
-    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
-    if (!fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
+    if (!screen || !foldSeparatorOnArrowScreen(*screen))
         return std::nullopt;
     // Beside a fold near the per-item cap the shelf's divider would need more than the cap to reach
     // short menus; standing further left here, it needs that much less, within the cap.
     const double beyondShelf = placeholderBeyondShelf();
-    const double shift = std::max(0.0, foldLength - expandedSeparatorLength) + std::max(0.0, beyondShelf);
+    const double shift = foldedShiftBeyondShelf(foldLength);
     const double shelfLength = shelf.cappedLength(shelf.plannedLength(frontmostBundleID(), false, shift) + shift);
     return MenuBarVisibilityPolicy::dividerLengthBesideShortFold(
         shelfLength, foldLength, expandedSeparatorLength, beyondShelf);
+}
+
+std::optional<platform::Rect> StatusBarController::foldSeparatorOnArrowScreen(const platform::Screen& screen) const
+{
+    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
+    if (!fold || fold->minX() < screen.frame.minX() || fold->maxX() > screen.frame.maxX())
+        return std::nullopt;
+    return fold;
+}
+
+double StatusBarController::foldedShiftBeyondShelf(double foldLength) const
+{
+    // The fold separator keeps its right edge as it grows; so does the placeholder beside it.
+    return std::max(0.0, foldLength - expandedSeparatorLength) + std::max(0.0, placeholderBeyondShelf());
+}
+
+bool StatusBarController::foldedWithSeparators() const
+{
+    return m_separatorStatusItem && m_alwaysHiddenSeparatorStatusItem
+        && currentPresentation() == MenuBarPresentation::collapsed
+        && MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion())
+        == PublicCollapseSizing::statusRegion;
 }
 
 double StatusBarController::placeholderBeyondShelf() const
@@ -359,13 +377,11 @@ double StatusBarController::dividerLengthWhileFolded(double foldLength, const st
     if (!shelf.dividerDistance())
         shelf.followFoldWhileMeasuring();
     const auto distance = shelf.dividerDistance();
-    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
     const auto screen = screenForStatusItem();
-    if (!distance || !fold || !screen || fold->minX() < screen->frame.minX() || fold->maxX() > screen->frame.maxX())
+    const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
+    if (!distance || !fold)
         return expandedSeparatorLength;
-    // The fold separator keeps its right edge as it grows; so does the placeholder beside it.
-    const double dividerMaxX = fold->maxX() - *distance - std::max(0.0, foldLength - expandedSeparatorLength)
-        - std::max(0.0, placeholderBeyondShelf());
+    const double dividerMaxX = fold->maxX() - *distance - foldedShiftBeyondShelf(foldLength);
     return MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screen->frame.minX(), menus.x,
         MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width()));
 }
@@ -374,11 +390,7 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
 {
     // Under the allow-list the system hides them wherever the menus end; a search sets the divider
     // beside each length it tries.
-    const auto sizing
-        = MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion());
-    if (!m_alwaysHiddenSeparatorStatusItem || !m_separatorStatusItem
-        || sizing != MenuBarVisibilityPolicy::PublicCollapseSizing::statusRegion
-        || currentPresentation() != MenuBarPresentation::collapsed || m_calibration->cliffProbeInFlight())
+    if (!foldedWithSeparators() || m_calibration->cliffProbeInFlight())
         return;
     // As when a search begins: a distance not known yet is worked out from the folded bar, and
     // without one the divider's place beside the fold is unknown.
