@@ -57,8 +57,11 @@ TEST(StandardStreamWriter, AReaderThatStopsReadingHoldsBackNoOneAndWhatWasDroppe
     size_t dropped = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         size_t count = 0;
-        if (std::sscanf(lines[i].c_str(), "Tovalin: %zu log lines dropped, as nobody read them", &count) == 1) {
-            EXPECT_EQ(lines[i], "Tovalin: " + std::to_string(count) + " log lines dropped, as nobody read them");
+        // One dropped line is told in the singular.
+        if (std::sscanf(lines[i].c_str(), "Tovalin: %zu log line", &count) == 1) {
+            EXPECT_EQ(lines[i],
+                "Tovalin: " + std::to_string(count) + (count == 1 ? " log line" : " log lines")
+                    + " dropped, as nobody read them");
             EXPECT_GT(count, 0u);
             dropped += count;
             continue;
