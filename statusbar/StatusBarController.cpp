@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "app/NotificationNames.h"
+#include "app/SettingsKeys.h"
 #include "calibration/CollapseCalibration.h"
 #include "calibration/OwnItemOrderPolicy.h"
 #include "model/NativeVisibilityEngine.h"
@@ -50,6 +51,7 @@ StatusBarController::StatusBarController(Environment& env)
           std::string(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
     , m_calibration(makeCalibration())
 {
+    m_firstFoldPending = !m_onboardingFinished.isFinished() || !m_env.defaults().has(SettingsKeys::cliffScreen.name);
     // The arrow starts the sampler as soon as it exists, so the helpers come first.
     createTimedHelpers();
     // The platform places an item by its stored position when it is created, so the positions

@@ -444,8 +444,10 @@ private:
     /// with a divider distance known or with something measured before.
     bool m_hiddenHeldWhileMeasuring = false;
     int m_measuringSearch = -1;
-    /// This run's first fold, by a search or by the menu-bar framework, is yet to come.
-    bool m_firstFoldPending = true;
+    /// This run's first fold, by a search or by the menu-bar framework, is yet to come, and nothing
+    /// was ever measured: a first start, where the bar showed everything under the coach a moment
+    /// before. A later start that measured once holds the hidden items off whatever it searches.
+    bool m_firstFoldPending = false;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

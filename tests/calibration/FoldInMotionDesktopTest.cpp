@@ -70,6 +70,9 @@ struct Motion {
     /// The later start finds which applications stand between the separators, as the first run
     /// read them; without them it knows no divider distance until it reads one.
     bool foldedApplicationsKept = true;
+    /// The later start finds the external screen already beside the laptop: an arrangement the
+    /// first run never measured, searched at launch.
+    bool screenJoinedBeforeLaunch = false;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -208,9 +211,13 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     const auto& motion = GetParam();
     EveryLayoutJudge judge(run.program.desktop, hiddenItemInViewBreach);
     GiveWayWatch giveWay(run.program.desktop, run.program.loop);
+    if (motion.screenJoinedBeforeLaunch)
+        happen(Change::screenJoins);
     run.launch();
     run.program.loop.advance(10);
-    ASSERT_EQ(searches(), "") << "the later start folds from what the first run measured";
+    if (!motion.screenJoinedBeforeLaunch) {
+        ASSERT_EQ(searches(), "") << "the later start folds from what the first run measured";
+    }
     for (const auto change : motion.changes) {
         happen(change);
         if (HasFatalFailure())
@@ -244,6 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
         Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
+        Motion{"LaterStartBesideAScreenNeverMeasured", {}, 1, true, true},
+        Motion{"LaterStartBesideAScreenNeverMeasuredWithNoFoldedApplicationsKept", {}, 1, false, true},
         Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
         Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
