@@ -401,9 +401,12 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
         return;
     // The fold keeps the length it had beside the previous menus until the change settles, and
     // shorter menus leave room beside it: the divider reaches the new menus' end meanwhile. While
-    // an item right of it crosses longer menus first, its length moves nothing on the bar.
-    if (const auto length = dividerLengthBesideFold(m_separatorStatusItem->length()))
-        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, *length);
+    // an item right of it crosses longer menus first, its length moves nothing on the bar. Beside
+    // menus that end near the screen's edge it keeps the folded length that reaches past it.
+    const double foldLength = m_separatorStatusItem->length();
+    if (const auto length = dividerLengthBesideFold(foldLength))
+        setLengthIfMoved(
+            *m_alwaysHiddenSeparatorStatusItem, std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
 }
 
 double StatusBarController::longestItemLengthOnArrowScreen() const
