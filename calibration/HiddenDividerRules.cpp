@@ -135,10 +135,11 @@ double guessedDividerShortening(double unplacedWidth, std::optional<double> narr
     return std::max(0.0, shortening);
 }
 
-ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength)
+ShelfDividerFit shelfDividerLengthToMenus(
+    double dividerMaxX, double menusRight, double itemCap, double floorLength, double margin)
 {
     ShelfDividerFit fit;
-    fit.room = dividerMaxX - menusRight - shelfDividerMenusMargin;
+    fit.room = dividerMaxX - menusRight - margin;
     if (std::isnan(fit.room) || std::isnan(itemCap)) {
         fit.length = floorLength;
         return fit;

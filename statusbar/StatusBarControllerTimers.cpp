@@ -106,6 +106,7 @@ public:
         m_bar.calibration().scheduleCollapseRebaseline();
     }
     void refitShelfAfterDrop() override { m_bar.calibration().shelfDivider().readPlaceAfterDrop(); }
+    void holdShelfWhileDragging() override { m_bar.calibration().shelfDivider().holdBesideMenusWhileDragging(); }
 
     // --- Sampling ---------------------------------------------------------------------------
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }
