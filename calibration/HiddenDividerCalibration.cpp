@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace tovalin {
 
@@ -306,9 +305,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
                 Policy::shelfHiddenSafetyMargin, Policy::shelfHiddenFloorLength)
                 - edgeShift);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
-    const bool dragHeld = forShelf && m_heldForDrag && m_host.isShelfExpanded() && m_distance && m_distance->reading();
-    auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength,
-        dragHeld ? Policy::shelfDividerMenusMarginWhileDragging : Policy::shelfDividerMenusMargin);
+    auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
     const std::string line = fit.limitedByItemCap
@@ -358,30 +355,17 @@ void HiddenDividerCalibration::scheduleVerify()
     checkAgain(generation, 0, kCheckDelay);
 }
 
-void HiddenDividerCalibration::holdBesideMenusWhileDragging()
-{
-    if (m_heldForDrag || !m_host.isShelfExpanded() || !m_distance || !m_distance->reading())
-        return;
-    m_heldForDrag = true;
-    MenuBarLog::log("shelf held beside menus while dragging");
-    m_host.applyVisibility();
-}
-
 void HiddenDividerCalibration::readPlaceAfterDrop()
 {
-    const bool heldForDrag = std::exchange(m_heldForDrag, false);
     const double length = m_host.dividerLength();
-    const auto reading = m_distance && m_host.isShelfExpanded() && length > Policy::shelfCheckMinimumLength
-        ? m_host.measureDivider(length)
-        : std::nullopt;
-    if (reading && reading->usable) {
-        // The drop kept back no room for unplaced items: what the user moved is where it counts.
-        m_distance->known = DividerDistance::Guessed{};
-        if (settleGuessedDistance(*reading))
-            return;
-    }
-    if (heldForDrag)
-        m_host.applyVisibility();
+    if (!m_distance || !m_host.isShelfExpanded() || !(length > Policy::shelfCheckMinimumLength))
+        return;
+    const auto reading = m_host.measureDivider(length);
+    if (!reading || !reading->usable)
+        return;
+    // The drop kept back no room for unplaced items: what the user moved is where it counts.
+    m_distance->known = DividerDistance::Guessed{};
+    settleGuessedDistance(*reading);
 }
 
 void HiddenDividerCalibration::followNeighboursAfterMembershipChange()

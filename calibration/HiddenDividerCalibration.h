@@ -78,10 +78,6 @@ public:
     /// A ⌘-drag ended on the shelf: an item dropped beside or across the divider moved where it
     /// belongs. That place is read as a guessed one is, and the bar laid out beside it at once.
     void readPlaceAfterDrop();
-    /// A ⌘-drag began on the shelf: until it ends, a divider whose place was read reaches as near
-    /// the menus as they let it, so that an item dropped among the hidden ones, moving it right,
-    /// takes no hidden item into view before its place is read again.
-    void holdBesideMenusWhileDragging();
     /// An application quit or launched while the shelf shows, or a search holds the divider as the
     /// shelf would: the gap a quit left right of the
     /// divider closes in the bar's next layout and moves the divider right beside the menus, where
@@ -92,11 +88,7 @@ public:
     void invalidate() { ++m_generation; }
     /// The bar laid out something other than the shelf: the next shelf expansion has its full
     /// number of checks again.
-    void noteLeftShelf()
-    {
-        m_checksThisExpansion = 0;
-        m_heldForDrag = false;
-    }
+    void noteLeftShelf() { m_checksThisExpansion = 0; }
 
     /// A log fragment describing the divider on screen ("hiddenSignals …").
     std::string signalText() const;
@@ -159,7 +151,6 @@ private:
     ShelfLengthSearch m_search;
     int m_generation = 0;
     int m_checksThisExpansion = 0;
-    bool m_heldForDrag = false;
     std::string m_loggedItemCap;
 
     platform::WorkSlot m_check;

@@ -135,11 +135,10 @@ double guessedDividerShortening(double unplacedWidth, std::optional<double> narr
     return std::max(0.0, shortening);
 }
 
-ShelfDividerFit shelfDividerLengthToMenus(
-    double dividerMaxX, double menusRight, double itemCap, double floorLength, double margin)
+ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength)
 {
     ShelfDividerFit fit;
-    fit.room = dividerMaxX - menusRight - margin;
+    fit.room = dividerMaxX - menusRight - shelfDividerMenusMargin;
     if (std::isnan(fit.room) || std::isnan(itemCap)) {
         fit.length = floorLength;
         return fit;

@@ -98,16 +98,10 @@ struct ShelfDividerFit {
     double room = 0;
 };
 
-/// Room left free between the menus' end and a read divider while an item right of it is
-/// ⌘-dragged on the shelf, points: dropped among the hidden items, the item moves the divider right
-/// by its width in the bar's next layout, before any check can follow it.
-inline constexpr double shelfDividerMenusMarginWhileDragging = guessedDividerMenusClearance;
-
 /// The divider grows leftwards from its arrow-facing edge `dividerMaxX`; every item left of it
-/// leaves the bar once its leading edge stands `margin` right of the menus' end.
+/// leaves the bar once its leading edge stands `shelfDividerMenusMargin` right of the menus' end.
 /// That length, at most `itemCap` (a longer item is ejected) and at least the floor.
-ShelfDividerFit shelfDividerLengthToMenus(
-    double dividerMaxX, double menusRight, double itemCap, double floorLength, double margin = shelfDividerMenusMargin);
+ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight, double itemCap, double floorLength);
 
 /// While the fold separator stands short of the fold (a search measures it), the divider's length
 /// that keeps it where the shelf's divider of `shelfLength` reaches: shorter by what the fold

@@ -67,11 +67,8 @@ void MenuBarSampler::noteMenuBarRearrangeDrag(double now)
 {
     if (leftButtonDown()) {
         // Sticky: the user may let go of the command key before the button while still dragging.
-        if (!m_rearrangeDragActive && Policy::isMenuBarRearrangeDrag(true, commandHeld())) {
+        if (!m_rearrangeDragActive && Policy::isMenuBarRearrangeDrag(true, commandHeld()))
             m_rearrangeDragActive = true;
-            if (m_host.currentPresentation() == MenuBarPresentation::shelfExpanded)
-                m_host.holdShelfWhileDragging();
-        }
         if (m_rearrangeDragActive)
             m_host.noteMenuBarPresence(now);
         return;

@@ -43,9 +43,6 @@ public:
         /// A ⌘-drag ended on the shelf: the item dropped beside or across the divider moved where
         /// the divider belongs, and what now stands left of it must go off the bar.
         virtual void refitShelfAfterDrop() = 0;
-        /// A ⌘-drag began on the shelf: an item right of the divider may be dropped among the
-        /// hidden ones, moving the divider right before the drop can be read.
-        virtual void holdShelfWhileDragging() = 0;
         /// An item was dragged across a separator.
         virtual void noteDividerCrossed() = 0;
         /// The zones changed: a newly launched application may have added an item.

@@ -106,7 +106,6 @@ public:
         m_bar.calibration().scheduleCollapseRebaseline();
     }
     void refitShelfAfterDrop() override { m_bar.calibration().shelfDivider().readPlaceAfterDrop(); }
-    void holdShelfWhileDragging() override { m_bar.calibration().shelfDivider().holdBesideMenusWhileDragging(); }
 
     // --- Sampling ---------------------------------------------------------------------------
     std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }

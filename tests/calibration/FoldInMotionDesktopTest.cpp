@@ -56,10 +56,6 @@ enum class Change {
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
     pinnedItemQuitsWhileMeasuring,
-    /// "Show Folded in Menu Bar" held in the bar, then Clipboard, a folded item, is ⌘-dragged onto
-    /// Backup, among the hidden items: its place empties and the divider moves right by its width
-    /// as the bar lays out the drag, before the drop.
-    foldedItemDraggedAmongHiddenUnderHeldShelf,
     /// The shelf opened and folded again, so that the divider's place is read, then Clipboard, a
     /// folded item, quits while folded: the distance read beside it no longer holds.
     foldedItemQuitsWhileFolded,
@@ -157,10 +153,6 @@ protected:
             ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
             ASSERT_TRUE(desktop.quit(
                 change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
-            break;
-        case Change::foldedItemDraggedAmongHiddenUnderHeldShelf:
-            holdShelf(
-                kFiles, [&] { ASSERT_TRUE(desktop.commandDrag("Clipboard", "Backup")) << desktop.menuBarText(); });
             break;
         case Change::foldedItemQuitsWhileFolded:
             holdShelf(kFiles, [] {});
@@ -267,7 +259,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
-        Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0},
         Motion{
             "FoldedItemQuitsWhileFoldedThenScreenJoins", {Change::foldedItemQuitsWhileFolded, Change::screenJoins}, 1},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},

@@ -100,8 +100,7 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerRebaselinesAFol
         std::vector<double> rearms;
         int rebaselines = 0;
     };
-    // On the shelf the divider is held beside the menus while the item is dragged, and the dropped
-    // item is read where it landed, then the divider is fitted beside it.
+    // On the shelf the dropped item is read where it landed, then the divider is fitted beside it.
     const auto onShelf = [](const auto& c) { return c.presentation == MenuBarPresentation::shelfExpanded ? 1 : 0; };
     const Case cases[] = {
         {"short delay raised to the floor", 3, MenuBarPresentation::shelfExpanded, false, true, {5.0}},
@@ -117,7 +116,6 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerRebaselinesAFol
         bar.rearms.clear();
         bar.rebaselines = 0;
         bar.shelfRefits = 0;
-        bar.dragHolds = 0;
         bar.zoneReadings = 0;
         bar.configuredDelay = c.configured;
         bar.presentation = c.presentation;
@@ -125,8 +123,6 @@ TEST_F(MenuBarSampling, TheEndOfADragRearmsOnlyAPendingShelfTimerRebaselinesAFol
         bar.pending = c.pending;
         press(platform::ModifierFlags::command);
         sampler.tick();
-        sampler.tick();
-        EXPECT_EQ(bar.dragHolds, onShelf(c)) << "the divider is held once as the drag begins, before any drop";
         release();
         sampler.tick();
         EXPECT_EQ(bar.rearms, c.rearms);

@@ -51,7 +51,6 @@ public:
     void forgetKnownGoodGap() override { ++forgotGaps; }
     void rebaselineCollapse() override { ++rebaselines; }
     void refitShelfAfterDrop() override { ++shelfRefits; }
-    void holdShelfWhileDragging() override { ++dragHolds; }
     void noteDividerCrossed() override { ++crossings; }
     void noteGapChange(double) override { ++gapChanges; }
     void observeZones() override { ++zoneReadings; }
@@ -69,7 +68,6 @@ public:
     int presenceNotes = 0;
     int forgotGaps = 0;
     int rebaselines = 0;
-    int dragHolds = 0;
     int shelfRefits = 0;
     int crossings = 0;
     int gapChanges = 0;
