@@ -245,15 +245,17 @@ void HiddenDividerCalibration::followFoldSeparator(
     // Until the bar closes a gap, the fold separator's frame is the one from before it.
     const auto divider = m_host.dividerButtonRect();
     const bool gapOpen = divider && laidOutBeforeGap(*divider);
-    const bool guessed = !m_distance || (m_distance->guess() && !gapOpen);
-    const auto worked = (measuring && guessed) || m_host.isShelfExpanded()
-        ? distanceWhileFolded(fold, measuring && !m_distance)
-        : std::nullopt;
     // What the bar shows folded misses what it cannot place (an item no application owns, one
     // never seen): a reading is the better word until something on the bar changes, which a fold,
-    // an opening or another application in front does not.
+    // an opening or another application in front does not. An item that went, came or changed
+    // width while folded, or another screen, leaves it a guess like any other.
     const auto* read = m_distance ? m_distance->reading() : nullptr;
-    const bool readingHolds = worked && read && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
+    const bool shelf = m_host.isShelfExpanded();
+    const bool readingHolds
+        = read && (measuring || shelf) && read->beside == DividerNeighbourhood::read(m_env, m_host, fold);
+    const bool guessed = !m_distance || (!gapOpen && (m_distance->guess() || (read && !readingHolds)));
+    const auto worked
+        = (measuring && guessed) || shelf ? distanceWhileFolded(fold, measuring && !m_distance) : std::nullopt;
     const DividerDistance::Guessed guess{worked ? worked->unplacedWidth : 0, worked ? worked->shortening : 0, {}};
     if (worked && !readingHolds
         && (!m_distance || std::abs(worked->distance - m_distance->points) >= Policy::dividerDistanceStep)) {

@@ -56,6 +56,9 @@ enum class Change {
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
     pinnedItemQuitsWhileMeasuring,
+    /// The shelf opened and folded again, so that the divider's place is read, then Clipboard, a
+    /// folded item, quits while folded: the distance read beside it no longer holds.
+    foldedItemQuitsWhileFolded,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -153,6 +156,11 @@ protected:
             ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
             ASSERT_TRUE(desktop.quit(
                 change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
+            break;
+        case Change::foldedItemQuitsWhileFolded:
+            holdShelf(kFiles, [] {});
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.quit("com.example.clipboard"));
             break;
         case Change::foldedItemQuitsUnderHeldShelfBesideLongMenus:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
@@ -260,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
+        Motion{
+            "FoldedItemQuitsWhileFoldedThenScreenJoins", {Change::foldedItemQuitsWhileFolded, Change::screenJoins}, 1},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
