@@ -238,6 +238,7 @@ void StatusBarController::handleScreenParametersChange()
 {
     m_calibration->allowAutomaticOrderRepairOffer();
     m_calibration->screensChanged();
+    holdHiddenItemsAcrossScreenChange();
     // The apply asks for the allow-list afresh; released first, the bar would show every item
     // until the new one is in force.
     if (nativeEngineAvailable())

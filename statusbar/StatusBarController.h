@@ -271,7 +271,7 @@ private:
         double planned = 0;
         double target = 0;
     };
-    DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan, bool measuring);
+    DividerLengths dividerLengths(const ApplyRead& read, const BarApplyPlan& plan, bool measuring, bool screensChanged);
     /// While a cliff search holds the fold separator short of the fold: the divider's length that
     /// keeps the hidden items off the bar beside it, as the shelf would (while nothing tells where
     /// it stands, the longest length an item keeps its place at; the search's baseline reads it).
@@ -286,6 +286,10 @@ private:
     /// Folded, the front application changed: until its change settles, the divider keeps the
     /// hidden items off beside its menus, wherever they end.
     void holdHiddenItemsBesideFrontMenus();
+    /// Folded or with the folded items shown, the screens changed: before the bar lays itself out
+    /// on them, the divider keeps the hidden items off where the fold separator will stand on the
+    /// arrow's screen.
+    void holdHiddenItemsAcrossScreenChange();
     /// Folded at `foldLength` on the calibrated sizing: the divider's length that takes the hidden
     /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
     /// while no divider distance is known.
@@ -293,13 +297,15 @@ private:
     /// What the fold placeholder takes beyond its shelf length, standing between the separators.
     double placeholderBeyondShelf() const;
     /// The fold separator's frame while it stands wholly on the arrow's `screen`: the divider is
-    /// laid out beside it only there.
+    /// laid out beside it only there. Across a screen change, until the bar lays it out, where it will stand.
     std::optional<platform::Rect> foldSeparatorOnArrowScreen(const platform::Screen& screen) const;
     /// How much further left than on the shelf the divider stands, folded beside a fold separator
     /// of `foldLength`: the fold's and the placeholder's lengths beyond their shelf lengths.
     double foldedShiftBeyondShelf(double foldLength) const;
     /// Folded, with the separators hiding (the calibrated sizing, not the allow-list).
     bool foldedWithSeparators() const;
+    /// `presentation` is shown, laid out by the separators' lengths (macOS 27 and later).
+    bool shownWithSeparators(MenuBarPresentation presentation) const;
     /// Folded on the calibrated sizing: the divider takes its length beside the placeholder as it
     /// stands now (while a search measures, as the search has it).
     void keepFoldedDividerBesidePlaceholder(const std::optional<FrontMenusEnd>& menusRead);
@@ -448,6 +454,12 @@ private:
     /// was ever measured: a first start, where the bar showed everything under the coach a moment
     /// before. A later start that measured once holds the hidden items off whatever it searches.
     bool m_firstFoldPending = false;
+    /// The arrow's screen the bar was last laid out on, and, after the screens changed until the
+    /// next apply, how far the fold separator's right edge stood from that screen's right end: the
+    /// bar keeps that inset on the arrow's new screen, a guess its first layout confirms. While it
+    /// is set, the arrow's screen is the one the bar goes to, not the one its window still shows.
+    std::optional<platform::Rect> m_arrowScreenLaidOut;
+    std::optional<double> m_foldInsetAcrossScreenChange;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

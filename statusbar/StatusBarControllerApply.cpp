@@ -210,6 +210,11 @@ void StatusBarController::carryOutApply(
 {
     const auto presentation = read.bar.presentation;
     const bool frontmostChangeDue = m_presentation.laidOut(presentation);
+    // From here on the fold's frames are read where the bar laid it out.
+    const bool screensChanged = m_foldInsetAcrossScreenChange.has_value();
+    m_foldInsetAcrossScreenChange.reset();
+    if (const auto screen = screenForStatusItem())
+        m_arrowScreenLaidOut = screen->frame;
     // Folded by the menu-bar framework, this run's first fold has been seen.
     if (presentation == MenuBarPresentation::collapsed
         && plan.separators.engine == MenuBarHidingEngine::nativeAllowList)
@@ -218,7 +223,7 @@ void StatusBarController::carryOutApply(
     keepOwnItemsVisible();
     // A running cliff probe owns the fold separator's length.
     const bool holdNormal = m_calibration->ownItemsShown(read.facts);
-    const auto divider = dividerLengths(read, plan, holdNormal);
+    const auto divider = dividerLengths(read, plan, holdNormal, screensChanged);
     setSeparators(plan.separators, divider.target, holdNormal);
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
@@ -267,7 +272,7 @@ void StatusBarController::runHidingEngine(const BarApplyPlan& plan, std::functio
 }
 
 StatusBarController::DividerLengths StatusBarController::dividerLengths(
-    const ApplyRead& read, const BarApplyPlan& plan, bool measuring)
+    const ApplyRead& read, const BarApplyPlan& plan, bool measuring, bool screensChanged)
 {
     const double planned = plan.separators.alwaysHiddenSeparatorLength;
     if (measuring && read.facts.calibratedSizing)
@@ -280,6 +285,9 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     // before the separators change their looks, which move nothing on the bar: asked after them,
     // its frames would cost the bar a layout of its own before the lengths.
     auto& shelf = m_calibration->shelfDivider();
+    // On other screens the divider's baseline goes where the fold separator went.
+    if (screensChanged)
+        shelf.followFoldWhileMeasuring();
     const double beside = shelf.plannedLength(read.facts.frontmost);
     return {beside, shelf.cappedLength(beside)};
 }
@@ -332,10 +340,25 @@ std::optional<double> StatusBarController::dividerLengthBesideFold(double foldLe
 
 std::optional<platform::Rect> StatusBarController::foldSeparatorOnArrowScreen(const platform::Screen& screen) const
 {
-    const auto fold = m_separatorStatusItem ? buttonScreenRect(*m_separatorStatusItem) : std::nullopt;
-    if (!fold || fold->minX() < screen.frame.minX() || fold->maxX() > screen.frame.maxX())
+    if (!m_separatorStatusItem)
         return std::nullopt;
-    return fold;
+    if (!m_foldInsetAcrossScreenChange) {
+        const auto fold = buttonScreenRect(*m_separatorStatusItem);
+        if (!fold || fold->minX() < screen.frame.minX() || fold->maxX() > screen.frame.maxX())
+            return std::nullopt;
+        return fold;
+    }
+    // The screens changed and the bar has yet to lay the fold out on the arrow's screen: the items
+    // right of it come along, so it will stand as far from the screen's right end as before.
+    // Longer than an item may be there, it is pushed off the bar and takes no room.
+    const double cap = MenuBarVisibilityPolicy::collapseSearchUpperBound(screen.frame.width());
+    const double length = m_separatorStatusItem->length() > cap ? 0 : m_separatorStatusItem->length();
+    const double maxX = screen.frame.maxX() - *m_foldInsetAcrossScreenChange;
+    if (maxX - length < screen.frame.minX())
+        return std::nullopt;
+    const auto* button = m_separatorStatusItem->button();
+    const double height = button ? button->screenRect().value_or(platform::Rect{}).height() : 0;
+    return platform::Rect(maxX - length, screen.frame.maxY() - height, length, height);
 }
 
 double StatusBarController::foldedShiftBeyondShelf(double foldLength) const
@@ -346,8 +369,12 @@ double StatusBarController::foldedShiftBeyondShelf(double foldLength) const
 
 bool StatusBarController::foldedWithSeparators() const
 {
-    return m_separatorStatusItem && m_alwaysHiddenSeparatorStatusItem
-        && currentPresentation() == MenuBarPresentation::collapsed
+    return shownWithSeparators(MenuBarPresentation::collapsed);
+}
+
+bool StatusBarController::shownWithSeparators(MenuBarPresentation presentation) const
+{
+    return m_separatorStatusItem && m_alwaysHiddenSeparatorStatusItem && currentPresentation() == presentation
         && MenuBarVisibilityPolicy::publicCollapseSizing(nativeEngineAvailable(), m_env.system().osMajorVersion())
         == PublicCollapseSizing::statusRegion;
 }
@@ -407,6 +434,34 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
     if (const auto length = dividerLengthBesideFold(foldLength))
         setLengthIfMoved(
             *m_alwaysHiddenSeparatorStatusItem, std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
+}
+
+void StatusBarController::holdHiddenItemsAcrossScreenChange()
+{
+    // Read from the layout on the screen the bar stood on before the change; a second notice of
+    // the same change finds the fold where it was, and keeps what the first read.
+    const auto* button = m_separatorStatusItem ? m_separatorStatusItem->button() : nullptr;
+    if (button && m_arrowScreenLaidOut && !m_foldInsetAcrossScreenChange) {
+        const platform::Rect screen = *m_arrowScreenLaidOut;
+        if (const auto fold = button->screenRect();
+            fold && fold->minX() >= screen.minX() && fold->maxX() <= screen.maxX())
+            m_foldInsetAcrossScreenChange = screen.maxX() - fold->maxX();
+    }
+    // The system lays the bar out on the new screens before the apply that follows: folded or with
+    // the folded items shown, the divider is set for them now.
+    const bool shelf = shownWithSeparators(MenuBarPresentation::shelfExpanded);
+    if (!(foldedWithSeparators() || shelf) || m_calibration->cliffProbeInFlight())
+        return;
+    const auto screen = screenForStatusItem();
+    const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
+    const double length
+        = dividerLengthWhileFolded(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
+    MenuBarLog::log("divider held across screens length=" + LogNumber::whole(length) + " foldInset="
+        + (m_foldInsetAcrossScreenChange ? LogNumber::whole(*m_foldInsetAcrossScreenChange) : std::string("unknown")));
+    // Resting, nothing told where it goes: the shelf keeps the length its checks gave it.
+    if (shelf && !(length > expandedSeparatorLength))
+        return;
+    setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, length);
 }
 
 double StatusBarController::longestItemLengthOnArrowScreen() const

@@ -38,8 +38,10 @@ public:
     std::optional<platform::Rect> arrowButtonRect() const override { return m_bar.arrowButtonScreenRect(); }
     std::optional<platform::Rect> arrowScreenFrame() const override
     {
-        // The window's screen, as the usual answer, is read without copying its description.
-        if (const auto* button = m_bar.statusButton(); button && button->window())
+        // The window's screen, as the usual answer, is read without copying its description; the
+        // screens changed and the bar not laid out on them yet, the screen it goes to.
+        if (const auto* button = m_bar.statusButton();
+            button && button->window() && !m_bar.m_foldInsetAcrossScreenChange)
             if (auto frame = button->window()->screenFrame())
                 return frame;
         if (auto screen = m_bar.screenForStatusItem())

@@ -86,6 +86,11 @@ void StatusBarController::clampOnScreen(platform::Window& window)
 
 std::optional<platform::Screen> StatusBarController::screenForStatusItem() const
 {
+    // The screens changed and the bar is yet to be laid out on them: it goes to the screen in use,
+    // whatever frame the arrow's window still has.
+    if (m_foldInsetAcrossScreenChange)
+        if (auto screen = m_env.screens().mainScreen())
+            return screen;
     const auto& screens = m_env.screens().screens();
     if (const auto* button = statusButton()) {
         if (const auto* window = button->window()) {

@@ -29,6 +29,10 @@ enum class Change {
     screenLeaves,
     /// The joined screen moves to the laptop's left.
     screenMoves,
+    /// Mail in front, folded: a screen joins and the bar goes there.
+    screenJoinsTakingTheBarBesideLongMenus,
+    /// Mail, its menus reaching to 930, in front and the shelf held: a screen joins and the bar goes there.
+    screenJoinsTakingTheBarUnderHeldShelf,
     menusTo600,
     menusTo900,
     /// Back to where the front application's menus ended at launch.
@@ -121,6 +125,19 @@ protected:
             external.frame
                 = platform::Rect(-external.frame.width(), 0, external.frame.width(), external.frame.height());
             desktop.setScreens({laptop, external});
+            break;
+        case Change::screenJoinsTakingTheBarBesideLongMenus:
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            run.program.loop.advance(5);
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            break;
+        case Change::screenJoinsTakingTheBarUnderHeldShelf:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
+            holdShelf("com.example.mail", [&] {
+                desktop.setScreens({laptop, external});
+                desktop.setMenuBarScreen(1);
+            });
             break;
         case Change::menusTo600:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
@@ -253,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
     ::testing::Values(Motion{"ScreenJoins", {Change::screenJoins}, 1},
         Motion{"ScreenJoinsLeavesJoinsAgain", {Change::screenJoins, Change::screenLeaves, Change::screenJoins}, 1},
         Motion{"ScreenJoinsThenMoves", {Change::screenJoins, Change::screenMoves}, 2},
+        Motion{"ScreenJoinsTakingTheBarBesideLongMenus", {Change::screenJoinsTakingTheBarBesideLongMenus}, 1},
+        Motion{"ScreenJoinsTakingTheBarUnderHeldShelf", {Change::screenJoinsTakingTheBarUnderHeldShelf}, 1},
         Motion{"MenusGrowTo600", {Change::menusTo600}, 1},
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
