@@ -272,6 +272,9 @@ public:
     /// folded; every fifth tick also carries the look at the front application's menus
     /// (`watchFrontMenus`), after which the frame is read again if the look moved anything.
     void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame);
+    /// The same look at the fold's edge, with no look at the menus. `told`: the system told that
+    /// the fold's window moved, and a neighbour, an apply or menus that gave way may have moved it.
+    void lookAtFoldedEdge(const std::optional<platform::Rect>& fold, bool told);
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
     void considerOrderRepair(bool automatic);
