@@ -99,7 +99,7 @@ void CollapseCalibration::queueCollapseVerify(int generation, int attempt, doubl
     });
 }
 
-bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, const std::string& front)
+bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, std::string& front)
 {
     if (const auto reason = calibrationBlockedReason()) {
         MenuBarLog::log("collapse verify deferred reason=" + *reason + " frontmost=" + front);
@@ -111,6 +111,13 @@ bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attem
     const bool ownsMenuBar = !owner || !owner->bundleIdentifier || owner->bundleIdentifier->empty()
         || TextCase::lowercased(*owner->bundleIdentifier) == TextCase::lowercased(front);
     const auto collapsedFor = m_host.collapseFrontmostID();
+    // A front application with no menus of its own (this program's window, a background one)
+    // leaves the bar the menus the fold was laid out for: a neighbour or those menus may still
+    // move the fold into them, and only a check finds it.
+    if (collapsedFor && !ownsMenuBar && owner->bundleIdentifier == *collapsedFor) {
+        front = *collapsedFor;
+        return false;
+    }
     if (collapsedFor && (*collapsedFor != front || !ownsMenuBar)) {
         m_host.noteCollapseVerifySkipped();
         MenuBarLog::log("collapse verify skipped frontmost=" + front + " collapsedFor=" + *collapsedFor

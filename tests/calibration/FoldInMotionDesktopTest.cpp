@@ -59,6 +59,9 @@ enum class Change {
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
+    /// This program's preferences come to the front, which leaves the bar Files' menus, and those
+    /// grow to 600 under the fold laid out for them.
+    menusTo600UnderOwnWindow,
     /// Mail in front under the shelf, its menus read there; Accessibility is then refused and the
     /// bar folds beside the menus it can no longer read.
     foldBesideMenusNoLongerRead,
@@ -161,6 +164,12 @@ protected:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
             break;
+        case Change::menusTo600UnderOwnWindow:
+            StatusBarController::shared().openPreferences();
+            run.program.loop.advance(3);
+            ASSERT_NE(desktop.workspace().frontmostBundleIdentifier(), std::optional<std::string>(kFiles));
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
+            break;
         case Change::foldBesideMenusNoLongerRead:
             holdShelf("com.example.mail", [&] { desktop.setAccessibilityTrusted(false); });
             break;
@@ -237,7 +246,7 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     // at the first run, is not.
     const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
         return change == Change::menusTo600 || change == Change::menusTo900 || change == Change::shorterMenusComeToFront
-            || change == Change::foldBesideMenusNoLongerRead;
+            || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead;
     });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
@@ -268,5 +277,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
+        Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
