@@ -400,8 +400,8 @@ private:
     /// verdict calls for.
     void verifyCollapseLayout(int generation, int attempt);
     /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
-    /// another front application; either logs its line. A front application with no menus of
-    /// its own leaves `front` the one whose menus the bar shows, when the fold was laid out for it.
+    /// another front application; either logs its line. This program in front, with no menus of
+    /// its own, leaves `front` the one whose menus the bar shows, when the fold was laid out for it.
     bool verifyRunIsDeferredOrSkipped(int generation, int attempt, std::string& front);
     /// One verification run's readings and verdict, handed between its steps.
     struct VerifyRun {

@@ -111,10 +111,11 @@ bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attem
     const bool ownsMenuBar = !owner || !owner->bundleIdentifier || owner->bundleIdentifier->empty()
         || TextCase::lowercased(*owner->bundleIdentifier) == TextCase::lowercased(front);
     const auto collapsedFor = m_host.collapseFrontmostID();
-    // A front application with no menus of its own (this program's window, a background one)
-    // leaves the bar the menus the fold was laid out for: a neighbour or those menus may still
-    // move the fold into them, and only a check finds it.
-    if (collapsedFor && !ownsMenuBar && owner->bundleIdentifier == *collapsedFor) {
+    // This program's window in front leaves the bar the menus the fold was laid out for: a
+    // neighbour or those menus may still move the fold into them, and only a check finds it.
+    const auto own = m_env.system().mainBundleIdentifier();
+    const bool ownWindowInFront = own && TextCase::lowercased(*own) == TextCase::lowercased(front);
+    if (collapsedFor && !ownsMenuBar && ownWindowInFront && owner->bundleIdentifier == *collapsedFor) {
         front = *collapsedFor;
         return false;
     }
