@@ -272,6 +272,9 @@ public:
     /// folded; every fifth tick also carries the look at the front application's menus
     /// (`watchFrontMenus`), after which the frame is read again if the look moved anything.
     void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame);
+    /// The same look at the fold's edge, with no look at the menus. `told`: the system told that
+    /// the fold's window moved, and a neighbour, an apply or menus that gave way may have moved it.
+    void lookAtFoldedEdge(const std::optional<platform::Rect>& fold, bool told);
     void scheduleOrderRepairCheck();
     /// Judges the own-item order and may start the automatic repair; the argument has no effect.
     void considerOrderRepair(bool automatic);
@@ -397,8 +400,9 @@ private:
     /// verdict calls for.
     void verifyCollapseLayout(int generation, int attempt);
     /// Whether the run waits for calibration to be unblocked (re-running) or was laid out for
-    /// another front application; either logs its line.
-    bool verifyRunIsDeferredOrSkipped(int generation, int attempt, const std::string& front);
+    /// another front application; either logs its line. This program in front, with no menus of
+    /// its own, leaves `front` the one whose menus the bar shows, when the fold was laid out for it.
+    bool verifyRunIsDeferredOrSkipped(int generation, int attempt, std::string& front);
     /// One verification run's readings and verdict, handed between its steps.
     struct VerifyRun {
         double length = 0;

@@ -50,6 +50,11 @@ void CollapseCalibration::verifyMovedLayout(const MenusEnd& menus)
 void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>& foldFrame)
 {
     const bool menusMoved = watchFrontMenusWhenDue();
+    lookAtFoldedEdge(menusMoved ? m_host.foldSeparatorButtonRect() : foldFrame, false);
+}
+
+void CollapseCalibration::lookAtFoldedEdge(const std::optional<platform::Rect>& fold, bool told)
+{
     // A search moves the fold itself, and checks called off (a change of front application
     // settling) are followed by their own apply or verification: the look waits for those.
     if (cliffProbeInFlight() || m_foldedWatchPaused) {
@@ -57,14 +62,20 @@ void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>&
         return;
     }
     // The fold grows leftwards from its right edge, so only a neighbour moves that edge.
-    const auto fold = menusMoved ? m_host.foldSeparatorButtonRect() : foldFrame;
     if (!fold)
         return;
     const double edge = fold->maxX();
     const bool moved = m_foldedRightEdge && std::abs(edge - *m_foldedRightEdge) > Policy::foldedLayoutMoveTolerance;
     m_foldedRightEdge = edge;
-    if (!moved)
+    if (!moved) {
+        // An apply's own layout is judged by its verification, 0.4 s on: unless the menus gave
+        // way to it, which the system's notice of the move tells now.
+        if (!told)
+            return;
+        if (const auto menus = frontMenusEnd(); menusGaveWayToFoldItems(menus))
+            verifyMovedLayout(menus);
         return;
+    }
     MenuBarLog::log("collapse layout moved edge=" + LogNumber::whole(edge) + " frontmost=" + frontmostBundleID());
     // The fold moves its own edge when the menus give way to it: they are read now, not at the
     // watch's next turn.
@@ -88,7 +99,7 @@ void CollapseCalibration::queueCollapseVerify(int generation, int attempt, doubl
     });
 }
 
-bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, const std::string& front)
+bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, std::string& front)
 {
     if (const auto reason = calibrationBlockedReason()) {
         MenuBarLog::log("collapse verify deferred reason=" + *reason + " frontmost=" + front);
@@ -100,6 +111,14 @@ bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attem
     const bool ownsMenuBar = !owner || !owner->bundleIdentifier || owner->bundleIdentifier->empty()
         || TextCase::lowercased(*owner->bundleIdentifier) == TextCase::lowercased(front);
     const auto collapsedFor = m_host.collapseFrontmostID();
+    // This program's window in front leaves the bar the menus the fold was laid out for: a
+    // neighbour or those menus may still move the fold into them, and only a check finds it.
+    const auto own = m_env.system().mainBundleIdentifier();
+    const bool ownWindowInFront = own && TextCase::lowercased(*own) == TextCase::lowercased(front);
+    if (collapsedFor && !ownsMenuBar && ownWindowInFront && owner->bundleIdentifier == *collapsedFor) {
+        front = *collapsedFor;
+        return false;
+    }
     if (collapsedFor && (*collapsedFor != front || !ownsMenuBar)) {
         m_host.noteCollapseVerifySkipped();
         MenuBarLog::log("collapse verify skipped frontmost=" + front + " collapsedFor=" + *collapsedFor

@@ -6,6 +6,8 @@
 #include "model/MenuBarGapPolicy.h"
 #include "model/WorkspaceActivityClock.h"
 #include "platform/Event.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StatusBarButton.h"
 #include "statusbar/AutoCollapsePolicy.h"
 #include "statusbar/MenuBarSamplingPolicy.h"
 
@@ -35,6 +37,30 @@ void MenuBarSampler::startMenuBarSampling()
                 tick();
         },
         platform::RunLoopModes::common));
+    // Menus that grow or a neighbour that widens move the folded fold between two ticks, and a
+    // tick can be up to a whole interval away: the menus would give way to it until then.
+    m_foldMoves = m_env.notifications().addObserver(
+        std::string(platform::kWindowDidMove), [this, token](const platform::Notification& moved) {
+            if (token.alive() && moved.object && moved.object == m_host.foldSeparatorWindow())
+                lookAtMovedFold();
+        });
+}
+
+void MenuBarSampler::lookAtMovedFold()
+{
+    // The window moves in the middle of the bar's layout: the look waits for the layout to end,
+    // and one look serves every move of it.
+    if (m_foldLookPending)
+        return;
+    m_foldLookPending = true;
+    m_env.mainQueue().async([this, token = m_liveness.token()] {
+        if (!token.alive())
+            return;
+        m_foldLookPending = false;
+        const auto reading = m_host.readPresentation();
+        if (reading.presentation == MenuBarPresentation::collapsed)
+            m_host.lookAtFoldedEdge(reading.foldFrame);
+    });
 }
 
 bool MenuBarSampler::isMouseInMenuBar(platform::Point point) const

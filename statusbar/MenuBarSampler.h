@@ -53,6 +53,11 @@ public:
         /// A tick while folded: the fold is judged again when its neighbours moved it. `foldFrame`
         /// is the fold separator's frame as the tick read it, nothing done to the bar since.
         virtual void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) = 0;
+        /// The fold separator's window moved while folded: its edge is looked at now, as a tick
+        /// would, with `foldFrame` read after the bar's layout ended.
+        virtual void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) = 0;
+        /// The fold separator's window, as the system names it in its notices; null without one.
+        virtual const void* foldSeparatorWindow() const = 0;
         /// A tick while the shelf is expanded: its divider is planned again when the front
         /// application's menus changed in place.
         virtual void watchShelfMenus() = 0;
@@ -62,7 +67,8 @@ public:
     MenuBarSampler(const MenuBarSampler&) = delete;
     MenuBarSampler& operator=(const MenuBarSampler&) = delete;
 
-    /// Starts the 0.2 s common-modes timer unless it runs already. It runs while the sampler lives.
+    /// Starts the 0.2 s common-modes timer unless it runs already, and follows the fold
+    /// separator's window moves between ticks. Both run while the sampler lives.
     void startMenuBarSampling();
     bool isSampling() const { return m_sampleTimer.item().valid() && !m_sampleTimer.item().isCancelled(); }
     /// Whether a point (global coordinates) is in the menu bar of its screen.
@@ -76,6 +82,7 @@ public:
 
 private:
     void noteMenuBarRearrangeDrag(double now);
+    void lookAtMovedFold();
     void noteMenuBarGaps(double now);
     void logDragEndGaps();
     void logDragGaps(std::string_view label) const;
@@ -87,6 +94,8 @@ private:
     Environment& m_env;
     Host& m_host;
     platform::WorkSlot m_sampleTimer;
+    platform::Subscription m_foldMoves;
+    bool m_foldLookPending = false;
     bool m_rearrangeDragActive = false;
     MenuBarGapTracker m_gapTracker;
     bool m_gapMouseWasDown = false;

@@ -121,6 +121,16 @@ public:
     {
         m_bar.calibration().watchFoldedLayout(foldFrame);
     }
+    void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) override
+    {
+        m_bar.calibration().lookAtFoldedEdge(foldFrame, true);
+    }
+    const void* foldSeparatorWindow() const override
+    {
+        const auto item = m_bar.m_separatorStatusItem;
+        const auto* button = item ? item->button() : nullptr;
+        return button ? button->window() : nullptr;
+    }
     void watchShelfMenus() override { m_bar.calibration().watchShelfMenus(); }
 
 private:

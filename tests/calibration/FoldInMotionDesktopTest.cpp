@@ -66,6 +66,12 @@ enum class Change {
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
+    /// This program's preferences come to the front, which leaves the bar Files' menus, and those
+    /// grow to 600 under the fold laid out for them.
+    menusTo600UnderOwnWindow,
+    /// Mail in front under the shelf, its menus read there; Accessibility is then refused and the
+    /// bar folds beside the menus it can no longer read.
+    foldBesideMenusNoLongerRead,
 };
 
 struct Motion {
@@ -80,6 +86,9 @@ struct Motion {
     /// The later start finds the external screen already beside the laptop: an arrangement the
     /// first run never measured, searched at launch.
     bool screenJoinedBeforeLaunch = false;
+    /// Seconds waited before the changes: the program looks at the bar five times a second, and
+    /// the changes come at another moment between two looks.
+    double pauseFirst = 0;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -183,6 +192,15 @@ protected:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
             break;
+        case Change::menusTo600UnderOwnWindow:
+            StatusBarController::shared().openPreferences();
+            run.program.loop.advance(3);
+            ASSERT_NE(desktop.workspace().frontmostBundleIdentifier(), std::optional<std::string>(kFiles));
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
+            break;
+        case Change::foldBesideMenusNoLongerRead:
+            holdShelf("com.example.mail", [&] { desktop.setAccessibilityTrusted(false); });
+            break;
         case Change::arrowDraggedAmongHiddenThenShelf:
             ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
             run.program.loop.advance(3);
@@ -243,6 +261,7 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     if (!motion.screenJoinedBeforeLaunch) {
         ASSERT_EQ(searches(), "") << "the later start folds from what the first run measured";
     }
+    run.program.loop.advance(motion.pauseFirst);
     for (const auto change : motion.changes) {
         happen(change);
         if (HasFatalFailure())
@@ -258,8 +277,8 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     // Menus that grew, or another application's, may be measured anew; the laptop alone, measured
     // at the first run, is not.
     const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
-        return change == Change::menusTo600 || change == Change::menusTo900
-            || change == Change::shorterMenusComeToFront;
+        return change == Change::menusTo600 || change == Change::menusTo900 || change == Change::shorterMenusComeToFront
+            || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead;
     });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
@@ -273,6 +292,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ScreenJoinsTakingTheBarBesideLongMenus", {Change::screenJoinsTakingTheBarBesideLongMenus}, 1},
         Motion{"ScreenJoinsTakingTheBarUnderHeldShelf", {Change::screenJoinsTakingTheBarUnderHeldShelf}, 1},
         Motion{"MenusGrowTo600", {Change::menusTo600}, 1},
+        Motion{"MenusGrowTo600AMomentLater", {Change::menusTo600}, 1, true, false, 0.05},
+        Motion{"MenusGrowTo600TwoMomentsLater", {Change::menusTo600}, 1, true, false, 0.1},
+        Motion{"MenusGrowTo600ThreeMomentsLater", {Change::menusTo600}, 1, true, false, 0.15},
         Motion{"MenusGrowTo600Then900", {Change::menusTo600, Change::menusTo900}, 2},
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
@@ -292,5 +314,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
-        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2}),
+        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
+        Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
+        Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });

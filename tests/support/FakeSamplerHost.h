@@ -55,6 +55,8 @@ public:
     void noteGapChange(double) override { ++gapChanges; }
     void observeZones() override { ++zoneReadings; }
     void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
+    void lookAtFoldedEdge(const std::optional<platform::Rect>&) override { }
+    const void* foldSeparatorWindow() const override { return nullptr; }
     void watchShelfMenus() override { ++shelfWatches; }
 
     std::shared_ptr<platform::StatusItem> toggle;
