@@ -219,6 +219,10 @@ void StatusBarController::carryOutApply(
     // A running cliff probe owns the fold separator's length.
     const bool holdNormal = m_calibration->ownItemsShown(read.facts);
     const auto divider = dividerLengths(read, plan, holdNormal);
+    // On the shelf the placeholder takes the room the divider cannot reach in the same layout as
+    // the divider's length: the bar never lays out the one without the other.
+    if (read.facts.shelf)
+        m_foldPlaceholder->apply(presentation);
     setSeparators(plan.separators, divider.target, holdNormal);
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
@@ -281,6 +285,7 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     // its frames would cost the bar a layout of its own before the lengths.
     auto& shelf = m_calibration->shelfDivider();
     const double beside = shelf.plannedLength(read.facts.frontmost);
+    m_foldPlaceholder->setShelfCarry(shelf.shelfRoomBeyondCap());
     return {beside, shelf.cappedLength(beside)};
 }
 
