@@ -38,9 +38,11 @@ public:
     virtual std::vector<platform::Rect> windowsBesideFoldSeparator() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
-    /// Read with both separators short while folded: how far right of where it stands now the
-    /// divider stands on the shelf, where the fold placeholder between the separators gives back
-    /// the room it keeps beside the menus (0 when it stands left of the divider). Absent when the
+    /// Read with both separators short while folded, or on the shelf: how far right of where it
+    /// stands now the divider stands on the shelf beside the folded items, where the fold
+    /// placeholder between the separators gives back the room it keeps beside the menus, or
+    /// carries for a divider the per-item cap stops short of them (0 when it stands left of the
+    /// divider). Absent when the
     /// divider is off the visible bar, where its place tells nothing, or when the placeholder
     /// stands between the fold and the arrow, where its shelf length moves the fold itself.
     virtual std::optional<double> foldedDividerShiftToShelf() const = 0;

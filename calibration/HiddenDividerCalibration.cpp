@@ -61,15 +61,16 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
     }
     // Folded, the placeholder between the separators keeps the room beside the menus, which the
     // shelf gives back: the reading is taken to the place the shelf's divider takes, so the first
-    // shelf is planned from it rather than from a divider that shows the hidden items.
-    double shift = 0;
+    // shelf is planned from it rather than from a divider that shows the hidden items. On the
+    // shelf, what the placeholder carries for a divider held short is taken off the same way.
+    double shift = shelfShift();
     if (m_host.isCollapsed()) {
         const auto toShelf = m_host.foldedDividerShiftToShelf();
         if (!toShelf || *toShelf >= *distance)
             return false;
         shift = *toShelf;
-        *distance -= shift;
     }
+    *distance -= shift;
     m_baseline = DividerBaseline{divider->maxX() + shift, divider->minX() + shift, arrow->minX()};
     auto read = readBeside(*fold);
     const bool stored = !m_distance || std::abs(*distance - m_distance->points) >= Policy::dividerDistanceStep;
@@ -145,7 +146,8 @@ bool HiddenDividerCalibration::settleGuessedDistance(const SeparatorMeasurement&
         return false;
     // Folded, the placeholder between the separators may keep more room than the shelf gives it:
     // the place is taken to where the shelf's divider stands, as a short divider's reading is.
-    double shift = 0;
+    // On the shelf, the placeholder may carry the room the divider cannot reach beside the menus.
+    double shift = shelfShift();
     if (m_host.isCollapsed()) {
         const auto toShelf = m_host.foldedDividerShiftToShelf();
         if (!toShelf || *toShelf >= fold->maxX() - *place)
@@ -289,7 +291,7 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
     std::optional<double> edge = m_baseline ? std::optional(m_baseline->edge) : std::nullopt;
     if (!edge) {
         if (const auto divider = m_host.dividerButtonRect())
-            edge = divider->maxX();
+            edge = divider->maxX() + shelfShift();
     }
     // Unread through Accessibility, their end is what the divider pushed off beside them told
     // while folded.
@@ -298,6 +300,8 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         const auto menus = m_calibration.frontMenusEnd();
         menusEnd = menus.read() ? std::optional(menus.x) : m_calibration.menusEndSeenWhileFolded(bundleID);
     }
+    if (forShelf)
+        m_shelfRoomBeyondCap = 0;
     if (!menusEnd)
         return std::max(Policy::shelfHiddenFloorLength,
             Policy::shelfHiddenSeparatorLength(
@@ -308,6 +312,19 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
     auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
+    if (forShelf && fit.limitedByItemCap) {
+        // The placeholder carries the rest beside the folded items where they stand now: beside a
+        // baseline from before the bar moved it would push the divider over the menus. Until a
+        // quit's gap closes, the frames are the layout's before and the baseline is ahead of them.
+        const auto divider = m_host.dividerButtonRect();
+        const bool gapOpen = divider && laidOutBeforeGap(*divider);
+        double from = *edge - edgeShift;
+        if (const auto fold = m_distance && !gapOpen ? m_host.foldSeparatorButtonRect() : std::nullopt)
+            from = std::min(from, fold->maxX() - m_distance->points);
+        const auto carried
+            = Policy::shelfDividerLengthToMenus(from, *menusEnd, itemCap, Policy::shelfHiddenFloorLength).beyondItemCap;
+        m_shelfRoomBeyondCap = std::clamp(carried, 0.0, std::max(0.0, itemCap - m_host.placeholderShelfLength()));
+    }
     const std::string line = fit.limitedByItemCap
         ? "shelf hidden short of menus room=" + LogNumber::whole(fit.room) + " itemCap=" + LogNumber::whole(itemCap)
             + " menusEnd=" + LogNumber::whole(*menusEnd) + " frontmost=" + std::string(bundleID)
@@ -437,14 +454,17 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     }
     if (settleGuessedDistance(*reading))
         return;
+    // The baseline is the divider's place beside the folded items; what the placeholder carries
+    // for it stands between them.
+    const double shift = shelfShift();
     Policy::SeparatorLayoutReading judged;
-    judged.baselineArrowFacingEdge = m_baseline->edge;
+    judged.baselineArrowFacingEdge = m_baseline->edge - shift;
     judged.probedArrowFacingEdge = reading->arrowFacingEdge;
     judged.windowWidth = reading->chosenWidth;
     judged.buttonWidth = reading->chosenWidth;
     judged.requestedLength = length;
     judged.pinTolerance = Policy::separatorPinTolerance;
-    judged.baselineLeadingEdge = m_baseline->leading;
+    judged.baselineLeadingEdge = m_baseline->leading - shift;
     judged.probedLeadingEdge = reading->leadingEdge;
     judged.baselineLength = Policy::shelfHiddenFloorLength;
     judged.baselineToggleAnchor = m_baseline->toggle;
@@ -467,7 +487,8 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         return;
     case Verdict::shifted:
         // The own items moved as a group: the baseline moves with them.
-        m_baseline = DividerBaseline{reading->arrowFacingEdge, reading->leadingEdge, reading->toggleAnchor};
+        m_baseline
+            = DividerBaseline{reading->arrowFacingEdge + shift, reading->leadingEdge + shift, reading->toggleAnchor};
         if (m_search.cap && m_search.cap->rejected)
             m_search.cap->rejected->stepDowns = 0;
         MenuBarLog::log(
@@ -518,6 +539,11 @@ void HiddenDividerCalibration::stepDown(double rejected)
     const double room = plannedLength(m_calibration.frontmostBundleID());
     m_search.cap = ShelfLengthSearch::Cap{step.cap, room, ShelfLengthSearch::Rejected{rejected, stepDowns}};
     m_host.applyVisibility();
+}
+
+double HiddenDividerCalibration::shelfShift() const
+{
+    return m_host.isShelfExpanded() ? m_host.foldedDividerShiftToShelf().value_or(0) : 0;
 }
 
 std::string HiddenDividerCalibration::signalText() const

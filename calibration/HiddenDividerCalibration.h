@@ -66,6 +66,11 @@ public:
     /// `edgeShift`: how much further left than on the shelf the divider stands there (beside a
     /// longer fold separator); the per-item cap bounds the length it needs where it stands.
     double plannedLength(std::string_view bundleID, bool forShelf = true, double edgeShift = 0);
+    /// What the last shelf plan could not reach for the per-item cap: the room beside the menus
+    /// the fold placeholder takes on the shelf (at most the cap less its own shelf length), so the
+    /// divider at the cap, standing that much further left, reaches them. 0 when the cap did not
+    /// stop it.
+    double shelfRoomBeyondCap() const { return m_shelfRoomBeyondCap; }
     /// `planned` limited by the cap, when one is set.
     double cappedLength(double planned) const;
 
@@ -136,6 +141,9 @@ private:
     /// shortened for items the guess could not place, which then stand among the hidden ones.
     /// `layOutAgain` false: the caller sets the lengths next.
     bool settleGuessedDistance(const SeparatorMeasurement& reading, bool layOutAgain = true);
+    /// On the shelf, how much further left than its place beside the folded items the divider
+    /// stands: the room the fold placeholder carries for it beyond the per-item cap. 0 elsewhere.
+    double shelfShift() const;
     void verify(int generation, int attempt);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);
@@ -152,6 +160,7 @@ private:
     int m_generation = 0;
     int m_checksThisExpansion = 0;
     std::string m_loggedItemCap;
+    double m_shelfRoomBeyondCap = 0;
 
     platform::WorkSlot m_check;
     platform::Liveness m_liveness;

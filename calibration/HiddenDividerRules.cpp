@@ -144,6 +144,7 @@ ShelfDividerFit shelfDividerLengthToMenus(double dividerMaxX, double menusRight,
         return fit;
     }
     fit.limitedByItemCap = fit.room > itemCap;
+    fit.beyondItemCap = fit.limitedByItemCap ? fit.room - itemCap : 0;
     fit.length = std::max(floorLength, std::min(fit.room, itemCap));
     return fit;
 }

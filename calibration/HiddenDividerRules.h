@@ -96,6 +96,8 @@ struct ShelfDividerFit {
     bool limitedByItemCap = false;
     /// The length that would reach the menus, before the cap and the floor.
     double room = 0;
+    /// How much of that room lies beyond the cap: what the divider cannot reach.
+    double beyondItemCap = 0;
 };
 
 /// The divider grows leftwards from its arrow-facing edge `dividerMaxX`; every item left of it

@@ -160,7 +160,10 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
     if (m_isSuppressed)
         return;
     const double collapsed = m_collapsedFit.value_or(collapsedLength());
-    const double length = FoldPlaceholderPolicy::length(presentation, collapsed, m_placedBesideFold);
+    const bool carries
+        = presentation == MenuBarPresentation::shelfExpanded && m_placedBesideFold == true && !storedRightOfFold();
+    const double length
+        = FoldPlaceholderPolicy::length(presentation, collapsed, m_placedBesideFold) + (carries ? m_shelfCarry : 0);
     const bool misplaced = presentation != MenuBarPresentation::collapsed && m_placedBesideFold == false;
     if (auto* button = m_item->button()) {
         const std::string title = misplaced ? std::string(kGrip) : std::string();

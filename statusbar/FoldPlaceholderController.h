@@ -6,6 +6,7 @@
 #include "statusbar/FoldPlaceholderPolicy.h"
 #include "statusbar/MenuBarPresentation.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ public:
     /// arrow's screen; while known it is the collapsed length, so each application gets the room
     /// its own menus leave. Absent (the menus' end cannot be read): the stored length serves.
     void setCollapsedFit(std::optional<double> length) { m_collapsedFit = length; }
+    /// On the shelf, placed beside the fold separator, the placeholder is longer by this much: the
+    /// room beside the menus the always-hidden divider cannot reach for the per-item cap.
+    void setShelfCarry(double length) { m_shelfCarry = std::max(0.0, length); }
     /// Reads the placement from the three buttons' screen rectangles; true when the known place
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
@@ -104,6 +108,7 @@ private:
     bool m_loggedKeys = false;
     int m_misplacedStreak = 0;
     std::optional<double> m_collapsedFit;
+    double m_shelfCarry = 0;
 };
 
 } // namespace tovalin

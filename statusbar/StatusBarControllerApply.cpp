@@ -224,6 +224,10 @@ void StatusBarController::carryOutApply(
     // A running cliff probe owns the fold separator's length.
     const bool holdNormal = m_calibration->ownItemsShown(read.facts);
     const auto divider = dividerLengths(read, plan, holdNormal, screensChanged);
+    // On the shelf the placeholder takes the room the divider cannot reach in the same layout as
+    // the divider's length: the bar never lays out the one without the other.
+    if (read.facts.shelf)
+        m_foldPlaceholder->apply(presentation);
     setSeparators(plan.separators, divider.target, holdNormal);
 
     m_alwaysVisibleAnchorReady.set(MenuBarVisibilityPolicy::resolvedAnchorReady(readAlwaysVisibleAnchor()));
@@ -289,6 +293,7 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     if (screensChanged)
         shelf.followFoldWhileMeasuring();
     const double beside = shelf.plannedLength(read.facts.frontmost);
+    m_foldPlaceholder->setShelfCarry(shelf.shelfRoomBeyondCap());
     return {beside, shelf.cappedLength(beside)};
 }
 

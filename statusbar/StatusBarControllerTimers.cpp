@@ -108,7 +108,19 @@ public:
     void refitShelfAfterDrop() override { m_bar.calibration().shelfDivider().readPlaceAfterDrop(); }
 
     // --- Sampling ---------------------------------------------------------------------------
-    std::optional<PlacementAnchors> currentPlacementAnchors() const override { return m_bar.currentPlacementAnchors(); }
+    std::optional<PlacementAnchors> currentPlacementAnchors() const override
+    {
+        // Open, the room the placeholder carries for the divider beside the menus is no item's:
+        // the gaps are read from where the divider stands beside the folded items, so a change
+        // of that room is not taken for an item that moved.
+        auto anchors = m_bar.currentPlacementAnchors();
+        const double carried = m_bar.m_presentation.request().expanded() ? m_bar.placeholderBeyondShelf() : 0;
+        if (anchors && carried > 0) {
+            anchors->hiddenMinX += carried;
+            anchors->hiddenMaxX += carried;
+        }
+        return anchors;
+    }
     bool autoCollapsePending() const override { return m_bar.m_autoCollapse->isPending(); }
     double configuredAutoCollapseDelay() const override { return m_bar.m_autoCollapse->configuredAutoCollapseDelay(); }
     void scheduleAutoCollapseTimer(double delay) override { m_bar.m_autoCollapse->scheduleAutoCollapseTimer(delay); }

@@ -63,6 +63,11 @@ enum class Change {
     /// The shelf opened and folded again, so that the divider's place is read, then Clipboard, a
     /// folded item, quits while folded: the distance read beside it no longer holds.
     foldedItemQuitsWhileFolded,
+    /// "Show Folded in Menu Bar" held in the bar beside menus ending near the screen's left edge
+    /// (微信 ▸40), further from the divider than the per-item cap lets it reach; or with Mail in
+    /// front, and then 微信 comes to the front under it.
+    shelfHeldBesideShortMenus,
+    shortMenusComeToFrontUnderHeldShelf,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -168,6 +173,12 @@ protected:
             break;
         case Change::frontChangesUnderHeldShelf:
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
+            break;
+        case Change::shelfHeldBesideShortMenus:
+            holdShelf("com.example.weixin", [] {});
+            break;
+        case Change::shortMenusComeToFrontUnderHeldShelf:
+            holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate("com.example.weixin")); });
             break;
         case Change::foldedItemQuitsUnderHeldShelf:
             holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
@@ -299,6 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600ThenShrink", {Change::menusTo600, Change::menusShrink}, 1},
         Motion{"ScreenJoinsThenMenusGrowTo600", {Change::screenJoins, Change::menusTo600}, 2},
         Motion{"FrontChangesUnderHeldShelf", {Change::frontChangesUnderHeldShelf}, 0},
+        Motion{"ShelfHeldBesideShortMenus", {Change::shelfHeldBesideShortMenus}, 0},
+        Motion{"ShortMenusComeToFrontUnderHeldShelf", {Change::shortMenusComeToFrontUnderHeldShelf}, 0},
         Motion{"ScreenJoinsWithNoFoldedApplicationsKept", {Change::screenJoins}, 1, false},
         Motion{"LaterStartBesideAScreenNeverMeasured", {}, 1, true, true},
         Motion{"LaterStartBesideAScreenNeverMeasuredWithNoFoldedApplicationsKept", {}, 1, false, true},

@@ -277,8 +277,10 @@ TEST_F(StatusBarApply, TheShelfReMeasureReAppliesWhenTheDividerWouldMove)
     loop.advance(1);
     // The divider lost its shelf length and the distance reads new: the look applies once more.
     StatusBarControllerTestSeam(bar).alwaysHiddenSeparatorStatusItem()->setLength(30);
-    // The placeholder between them widens, so the separators' distance reads new.
-    StatusBarControllerTestSeam(bar).foldPlaceholder().item()->setLength(40);
+    // The fold separator grows to the left, still short, so the separators' distance reads new.
+    // (A placeholder wider than its shelf length would not do: on the shelf that is room it
+    // carries beside the menus for the divider, no part of the distance.)
+    StatusBarControllerTestSeam(bar).separatorStatusItem()->setLength(36);
     StatusBarControllerTestSeam(bar).scheduleFrameLog("apply");
     log.clear();
     loop.advance(0.5);
