@@ -280,6 +280,8 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     // before the separators change their looks, which move nothing on the bar: asked after them,
     // its frames would cost the bar a layout of its own before the lengths.
     auto& shelf = m_calibration->shelfDivider();
+    if (!shelf.dividerDistance())
+        shelf.guessBeforeSeparatorsShow();
     const double beside = shelf.plannedLength(read.facts.frontmost);
     return {beside, shelf.cappedLength(beside)};
 }

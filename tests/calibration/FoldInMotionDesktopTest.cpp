@@ -59,6 +59,10 @@ enum class Change {
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
+    /// Under the menu-bar framework, "Show Folded in Menu Bar" asks for an allow-list that is
+    /// never answered or fails: the separators take over from the folded bar's allow-list.
+    shelfOpensAsTheFrameworkNeverAnswers,
+    shelfOpensAsTheFrameworkFails,
 };
 
 struct Motion {
@@ -70,6 +74,8 @@ struct Motion {
     /// The later start finds which applications stand between the separators, as the first run
     /// read them; without them it knows no divider distance until it reads one.
     bool foldedApplicationsKept = true;
+    /// The later start hides through the menu-bar framework's allow-lists.
+    bool menuBarFramework = false;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -165,6 +171,17 @@ protected:
             happen(Change::screenJoins);
             happen(Change::screenLeaves);
             break;
+        case Change::shelfOpensAsTheFrameworkNeverAnswers:
+        case Change::shelfOpensAsTheFrameworkFails:
+            desktop.menuBarFramework().setDefaultActivation(
+                {.outcome = change == Change::shelfOpensAsTheFrameworkFails ? sim::ActivationScript::Outcome::failure
+                                                                            : sim::ActivationScript::Outcome::never});
+            holdShelf(kFiles, [&] {
+                // Past the few seconds the program waits for an answer.
+                run.program.loop.advance(5);
+                EXPECT_EQ(shelfPromiseBreach(desktop, StatusBarController::shared(), false), "");
+            });
+            break;
         }
         run.program.loop.advance(10);
     }
@@ -198,7 +215,14 @@ protected:
         return out;
     }
 
-    ProgramLife run{laterStartSettings(GetParam())};
+    static sim::Scenario scenarioOf(const Motion& motion)
+    {
+        auto scenario = sim::defaultScenario();
+        scenario.menuBarFramework.present = motion.menuBarFramework;
+        return scenario;
+    }
+
+    ProgramLife run{laterStartSettings(GetParam()), scenarioOf(GetParam())};
 };
 
 } // namespace
@@ -206,7 +230,12 @@ protected:
 TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
 {
     const auto& motion = GetParam();
-    EveryLayoutJudge judge(run.program.desktop, hiddenItemInViewBreach);
+    // Until the menu-bar framework answers, the bar shows what it showed a moment before.
+    EveryLayoutJudge judge(run.program.desktop, [](const sim::SimulatedDesktop& desktop, StatusBarController& bar) {
+        return NativeVisibilityEngine::shared().isAvailable() && allowListAwaited()
+            ? std::string()
+            : hiddenItemInViewBreach(desktop, bar);
+    });
     GiveWayWatch giveWay(run.program.desktop, run.program.loop);
     run.launch();
     run.program.loop.advance(10);
@@ -254,5 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
-        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2}),
+        Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
+        Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, true},
+        Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, true}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
