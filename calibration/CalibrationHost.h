@@ -36,6 +36,8 @@ public:
     /// as its bounds give them (x as in global space); empty when the fold separator's window is
     /// not listed on screen.
     virtual std::vector<platform::Rect> windowsBesideFoldSeparator() const = 0;
+    /// The same in the arrow's row; empty when the arrow's window is not listed on screen.
+    virtual std::vector<platform::Rect> windowsBesideArrow() const = 0;
     /// Whether the presentation in force is the folded bar.
     virtual bool isCollapsed() const = 0;
     /// Read with both separators short while folded, or on the shelf: how far right of where it
@@ -47,7 +49,7 @@ public:
     /// stands between the fold and the arrow, where its shelf length moves the fold itself.
     virtual std::optional<double> foldedDividerShiftToShelf() const = 0;
     /// The fold placeholder's length on the shelf where it stands between the divider and the fold
-    /// separator; 0 where it takes no room there (hidden, absent or between the fold and the arrow).
+    /// separator; 0 where it takes no room there (suppressed, absent or between the fold and the arrow).
     virtual double placeholderShelfLength() const = 0;
     /// One reading of the fold separator for the length last set on it; absent when it has no
     /// button or window.

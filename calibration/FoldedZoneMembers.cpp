@@ -199,4 +199,46 @@ std::optional<double> FoldedZoneMembers::narrowestUncountedOff(double foldMaxX) 
     return narrowest;
 }
 
+FoldedZoneMembers::InView FoldedZoneMembers::inView(const std::map<std::string, std::string>& zonesSeen) const
+{
+    InView seen;
+    auto windows = itemWindows();
+    for (const auto& window : windows) {
+        if (!window.inView)
+            continue;
+        const std::pair span{window.minX, window.maxX};
+        const auto zone = zonesSeen.find(window.bundle);
+        if (m_members && m_members->contains(window.bundle))
+            seen.members.push_back(span);
+        else if (zone != zonesSeen.end() && zone->second == "hidden")
+            seen.seenBetween.push_back(span);
+        else if (zone != zonesSeen.end() && zone->second == "always_hidden")
+            seen.seenBeyond.push_back(span);
+    }
+    std::map<std::string, int> needed;
+    for (const auto& window : windows)
+        if (window.inView && m_members && m_members->contains(window.bundle)) {
+            const auto read = m_itemsBetween.find(window.bundle);
+            needed[window.bundle]
+                = std::min(needed[window.bundle] + 1, read == m_itemsBetween.end() ? 1 : read->second);
+        }
+    int remaining = 0;
+    for (const auto& [bundle, count] : needed)
+        remaining += count;
+    std::sort(windows.begin(), windows.end(), [](const ItemWindow& a, const ItemWindow& b) { return a.minX > b.minX; });
+    bool met = false;
+    for (const auto& window : windows) {
+        auto need = needed.find(window.bundle);
+        if (!window.inView || remaining == 0 || need == needed.end() || need->second == 0)
+            continue;
+        if (!met)
+            seen.membersMaxX = window.maxX;
+        met = true;
+        --need->second;
+        --remaining;
+        seen.membersMinX = window.minX;
+    }
+    return seen;
+}
+
 } // namespace tovalin

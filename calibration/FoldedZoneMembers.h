@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovalin {
@@ -62,6 +63,22 @@ public:
     /// The narrowest item window pushed off the bar that `itemWidths` does not count: one that may
     /// stand left of the divider on the shelf. Absent for none.
     std::optional<double> narrowestUncountedOff(double foldMaxX) const;
+
+    /// The spans (minX, maxX) of the other applications' item windows in view now: the members',
+    /// and those of applications last seen between the separators or beyond the divider
+    /// (`zonesSeen`, lower-cased identifiers), which stand left of the fold separator once it shows.
+    /// With members in view, the bar's order tells where the separators go: the members' items
+    /// stand together, the fold right of them; walking left from the rightmost, the last one the
+    /// members need (as many of each as it had items between the separators) ends them at
+    /// `membersMinX`, and what stands in view among them stands between the separators.
+    struct InView {
+        std::vector<std::pair<double, double>> members;
+        std::vector<std::pair<double, double>> seenBetween;
+        std::vector<std::pair<double, double>> seenBeyond;
+        double membersMinX = 0;
+        double membersMaxX = 0;
+    };
+    InView inView(const std::map<std::string, std::string>& zonesSeen) const;
 
 private:
     struct ItemWindow {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tovalin {
 
@@ -90,7 +91,12 @@ bool HiddenDividerCalibration::captureDividerDistanceIfShort()
 std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibration::distanceWhileFolded(
     const platform::Rect& fold, bool leastWithoutMembers) const
 {
-    const auto beside = besideFold(fold);
+    return distanceBeside(fold, besideFold(fold), leastWithoutMembers);
+}
+
+std::optional<HiddenDividerCalibration::WorkedOutDistance> HiddenDividerCalibration::distanceBeside(
+    const platform::Rect& fold, const std::optional<BesideFold>& beside, bool leastWithoutMembers) const
+{
     auto widths = beside ? m_members.itemWidths(fold.maxX()) : std::nullopt;
     if (beside && !widths && leastWithoutMembers)
         widths.emplace();
@@ -230,6 +236,59 @@ void HiddenDividerCalibration::followFoldWhileMeasuring()
         followFoldSeparator(*fold, *arrow, true);
 }
 
+void HiddenDividerCalibration::guessBeforeSeparatorsShow()
+{
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto arrow = m_host.arrowButtonRect();
+    const auto screen = m_host.arrowScreenFrame();
+    if (m_distance || (fold && fold->width() > 0) || !arrow || !screen || m_host.placeholderStandsRightOfFold())
+        return;
+    std::vector<std::pair<double, double>> spans{{arrow->minX(), arrow->maxX()}};
+    for (const auto& window : m_host.windowsBesideArrow())
+        if (window.width() > 0)
+            spans.emplace_back(window.minX(), window.maxX());
+    const auto spacing = Policy::spacingBetween(spans);
+    if (!spacing)
+        return;
+    // The fold separator takes its place left of what stands in view beside the arrow now but
+    // for what stands left of it: in view beside members (the bar open whole, or the allow-list
+    // showing the folded items), the bar's order tells, else the zones seen do.
+    const auto seen = m_members.inView(StatusItemManager::shared().observedZones());
+    const auto among = [](const std::vector<std::pair<double, double>>& list, const std::pair<double, double>& span) {
+        return std::find(list.begin(), list.end(), span) != list.end();
+    };
+    double foldMaxX = arrow->minX() - *spacing;
+    double between = 0;
+    for (const auto& span : spans) {
+        if (span.first < screen->minX() || span.second > arrow->minX() || among(seen.members, span))
+            continue;
+        const double room = span.second - span.first + *spacing;
+        const bool rightOfMembers = seen.members.empty()
+            ? !among(seen.seenBetween, span) && !among(seen.seenBeyond, span)
+            : span.first >= seen.membersMaxX;
+        const bool betweenMembers
+            = seen.members.empty() ? among(seen.seenBetween, span) : span.first >= seen.membersMinX && !rightOfMembers;
+        if (rightOfMembers)
+            foldMaxX -= room;
+        else if (betweenMembers)
+            between += room;
+    }
+    // The members' windows count wherever they stand now, as many of each as it had between the
+    // separators.
+    const BesideFold beside{{}, *spacing};
+    const platform::Rect everywhere(std::numeric_limits<double>::max() / 2, arrow->minY(), 0, arrow->height());
+    auto worked = distanceBeside(everywhere, beside, false);
+    if (!worked)
+        return;
+    worked->distance += between;
+    takeDistance({worked->distance, DividerDistance::Guessed{worked->unplacedWidth, worked->shortening, {}}});
+    const double edge = foldMaxX - worked->distance;
+    m_baseline = DividerBaseline{edge, edge - Policy::shelfHiddenFloorLength, arrow->minX()};
+    MenuBarLog::log("divider distance=" + LogNumber::whole(worked->distance)
+        + " worked out before the separators show foldMax=" + LogNumber::whole(foldMaxX) + " placeholder="
+        + LogNumber::whole(m_host.placeholderShelfLength()) + " unplaced=" + LogNumber::whole(worked->unplacedWidth));
+}
+
 void HiddenDividerCalibration::followFoldSeparator(
     const platform::Rect& fold, const platform::Rect& arrow, bool measuring)
 {
@@ -310,8 +369,11 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
                 - edgeShift);
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
+    // The shortening keeps a divider the unplaced items push left from crossing the menus; one the
+    // cap stops short of them stands that much further from them already.
     if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
-        fit.length = std::max(Policy::shelfHiddenFloorLength, fit.length - guess->shortening);
+        fit.length = std::max(Policy::shelfHiddenFloorLength,
+            fit.length - std::max(0.0, guess->shortening - std::max(0.0, fit.room - fit.length)));
     if (forShelf && fit.limitedByItemCap) {
         // The placeholder carries the rest beside the folded items where they stand now: beside a
         // baseline from before the bar moved it would push the divider over the menus. Until a
@@ -321,8 +383,11 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         double from = *edge - edgeShift;
         if (const auto fold = m_distance && !gapOpen ? m_host.foldSeparatorButtonRect() : std::nullopt)
             from = std::min(from, fold->maxX() - m_distance->points);
+        // A guess keeps its shortening here too, where the cap left the divider none to give.
+        const double shortening = m_distance && m_distance->guess() ? m_distance->guess()->shortening : 0.0;
         const auto carried
-            = Policy::shelfDividerLengthToMenus(from, *menusEnd, itemCap, Policy::shelfHiddenFloorLength).beyondItemCap;
+            = Policy::shelfDividerLengthToMenus(from, *menusEnd, itemCap, Policy::shelfHiddenFloorLength).beyondItemCap
+            - shortening;
         m_shelfRoomBeyondCap = std::clamp(carried, 0.0, std::max(0.0, itemCap - m_host.placeholderShelfLength()));
     }
     const std::string line = fit.limitedByItemCap

@@ -48,6 +48,14 @@ public:
     /// for the shelf (with no members known, the least the bar can have), so the divider can keep
     /// the hidden items off meanwhile.
     void followFoldWhileMeasuring();
+    /// As the shelf is laid out with the separators not laid out yet (they take over from the
+    /// menu-bar framework's allow-lists) and no distance known: the fold separator will stand
+    /// left of the windows in view beside the arrow but those the members' order in view or the
+    /// zones seen put left of it, and the distance is worked out beside that place from the
+    /// members' item windows, so the first layout keeps the hidden items off. A guess the shelf's
+    /// check confirms or replaces; with no members known nothing tells, and the divider rests as
+    /// before.
+    void guessBeforeSeparatorsShow();
     /// As a search reads its baseline with the divider held long beside a guessed distance: reads
     /// where the divider belongs beside what stands right of it, which confirms the guess or
     /// replaces it.
@@ -123,6 +131,9 @@ private:
         std::vector<double> minXs;
         double spacing = 0;
     };
+    /// The same beside what stands right of the fold, read or foreseen.
+    std::optional<WorkedOutDistance> distanceBeside(
+        const platform::Rect& fold, const std::optional<BesideFold>& beside, bool leastWithoutMembers) const;
     std::optional<BesideFold> besideFold(const platform::Rect& fold) const;
     /// Takes a distance moved by `dividerDistanceStep` or more. The cap, and the lengths accepted
     /// and rejected, were found beside the distance it replaces: they go with it.

@@ -292,6 +292,8 @@ StatusBarController::DividerLengths StatusBarController::dividerLengths(
     // On other screens the divider's baseline goes where the fold separator went.
     if (screensChanged)
         shelf.followFoldWhileMeasuring();
+    if (!shelf.dividerDistance())
+        shelf.guessBeforeSeparatorsShow();
     const double beside = shelf.plannedLength(read.facts.frontmost);
     m_foldPlaceholder->setShelfCarry(shelf.shelfRoomBeyondCap());
     return {beside, shelf.cappedLength(beside)};

@@ -64,26 +64,14 @@ public:
     }
     std::vector<platform::Rect> windowsBesideFoldSeparator() const override
     {
-        std::vector<platform::Rect> rects;
         const auto* fold = m_bar.m_separatorStatusItem.get();
         const auto* button = fold ? fold->button() : nullptr;
-        const auto* window = button ? button->window() : nullptr;
-        const auto windows = window ? m_bar.m_env.windowList().copyWindowInfo(
-                                 platform::WindowListOptions::onScreenOnly, platform::kNullWindowID)
-                                    : std::nullopt;
-        if (!windows)
-            return rects;
-        const auto own = std::find_if(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
-            return w.windowNumber == window->windowNumber() && w.isOnScreen && w.bounds;
-        });
-        if (own == windows->end())
-            return rects;
-        for (const auto& w : *windows) {
-            if (&w != &*own && w.isOnScreen && w.bounds && std::abs(w.bounds->minY() - own->bounds->minY()) < 1
-                && std::abs(w.bounds->height() - own->bounds->height()) < 1)
-                rects.push_back(*w.bounds);
-        }
-        return rects;
+        return windowsInRowOf(button ? button->window() : nullptr);
+    }
+    std::vector<platform::Rect> windowsBesideArrow() const override
+    {
+        const auto* button = m_bar.statusButton();
+        return windowsInRowOf(button ? button->window() : nullptr);
     }
     bool isCollapsed() const override { return m_bar.currentPresentation() == MenuBarPresentation::collapsed; }
     std::optional<double> foldedDividerShiftToShelf() const override
@@ -105,7 +93,8 @@ public:
     {
         const auto& placeholder = *m_bar.m_foldPlaceholder;
         const auto item = placeholder.item();
-        if (!item || !item->isVisible() || placeholder.storedRightOfFold())
+        // Asked as an apply shows the own items, before the placeholder follows them.
+        if (!item || placeholder.isSuppressed() || placeholder.storedRightOfFold())
             return 0;
         return shelfLengthOf(placeholder);
     }
@@ -281,6 +270,26 @@ private:
     std::optional<platform::Rect> rectOf(const platform::StatusItem* item) const
     {
         return item ? m_bar.buttonScreenRect(*item) : std::nullopt;
+    }
+
+    /// The other windows the window list shows on screen in `window`'s row of the bar.
+    std::vector<platform::Rect> windowsInRowOf(const platform::StatusBarWindow* window) const
+    {
+        std::vector<platform::Rect> rects;
+        const auto windows = window ? onScreenWindows() : std::nullopt;
+        if (!windows)
+            return rects;
+        const auto own = std::find_if(windows->begin(), windows->end(), [&](const platform::WindowInfo& w) {
+            return w.windowNumber == window->windowNumber() && w.isOnScreen && w.bounds;
+        });
+        if (own == windows->end())
+            return rects;
+        for (const auto& w : *windows) {
+            if (&w != &*own && w.isOnScreen && w.bounds && std::abs(w.bounds->minY() - own->bounds->minY()) < 1
+                && std::abs(w.bounds->height() - own->bounds->height()) < 1)
+                rects.push_back(*w.bounds);
+        }
+        return rects;
     }
 
     std::optional<std::vector<platform::WindowInfo>> onScreenWindows() const

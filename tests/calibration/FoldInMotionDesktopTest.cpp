@@ -77,6 +77,10 @@ enum class Change {
     /// Mail in front under the shelf, its menus read there; Accessibility is then refused and the
     /// bar folds beside the menus it can no longer read.
     foldBesideMenusNoLongerRead,
+    /// Under the menu-bar framework, "Show Folded in Menu Bar" asks for an allow-list that is
+    /// never answered or fails: the separators take over from the folded bar's allow-list.
+    shelfOpensAsTheFrameworkNeverAnswers,
+    shelfOpensAsTheFrameworkFails,
 };
 
 struct Motion {
@@ -94,6 +98,8 @@ struct Motion {
     /// Seconds waited before the changes: the program looks at the bar five times a second, and
     /// the changes come at another moment between two looks.
     double pauseFirst = 0;
+    /// The later start hides through the menu-bar framework's allow-lists.
+    bool menuBarFramework = false;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -222,6 +228,17 @@ protected:
             happen(Change::screenJoins);
             happen(Change::screenLeaves);
             break;
+        case Change::shelfOpensAsTheFrameworkNeverAnswers:
+        case Change::shelfOpensAsTheFrameworkFails:
+            desktop.menuBarFramework().setDefaultActivation(
+                {.outcome = change == Change::shelfOpensAsTheFrameworkFails ? sim::ActivationScript::Outcome::failure
+                                                                            : sim::ActivationScript::Outcome::never});
+            holdShelf(kFiles, [&] {
+                // Past the few seconds the program waits for an answer.
+                run.program.loop.advance(5);
+                EXPECT_EQ(shelfPromiseBreach(desktop, StatusBarController::shared(), false), "");
+            });
+            break;
         }
         run.program.loop.advance(10);
     }
@@ -255,7 +272,14 @@ protected:
         return out;
     }
 
-    ProgramLife run{laterStartSettings(GetParam())};
+    static sim::Scenario scenarioOf(const Motion& motion)
+    {
+        auto scenario = sim::defaultScenario();
+        scenario.menuBarFramework.present = motion.menuBarFramework;
+        return scenario;
+    }
+
+    ProgramLife run{laterStartSettings(GetParam()), scenarioOf(GetParam())};
 };
 
 } // namespace
@@ -263,7 +287,12 @@ protected:
 TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
 {
     const auto& motion = GetParam();
-    EveryLayoutJudge judge(run.program.desktop, hiddenItemInViewBreach);
+    // Until the menu-bar framework answers, the bar shows what it showed a moment before.
+    EveryLayoutJudge judge(run.program.desktop, [](const sim::SimulatedDesktop& desktop, StatusBarController& bar) {
+        return NativeVisibilityEngine::shared().isAvailable() && allowListAwaited()
+            ? std::string()
+            : hiddenItemInViewBreach(desktop, bar);
+    });
     GiveWayWatch giveWay(run.program.desktop, run.program.loop);
     if (motion.screenJoinedBeforeLaunch)
         happen(Change::screenJoins);
@@ -329,5 +358,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
-        Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1}),
+        Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
+        Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
+            0, true},
+        Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
