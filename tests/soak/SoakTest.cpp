@@ -138,15 +138,15 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 // application, Hung Helper), and a short-menus application came to the front before the rest:
 // the item came into view after the program read the bar. In 500267, folded beside a fold near
 // the per-item cap, 微信 with its short menus came to the front: for the second before the change
-// settled, the hidden items came into view beside the fold's old length. In 510625 the divider
-// reached past the screen's edge beside a fold at its full length when 微信 came to the front: the
-// length that reaches the new menus' end, worked out from a distance that left an item out, was
-// shorter, and Chat came into view for that second.
+// settled, the hidden items came into view beside the fold's old length. In 510922 the clock
+// widened under the fold and Password Vault came to the front in the same instant: the divider's
+// length beside the new menus, worked out beside the fold's old length, came out shorter than the
+// folded length it had, and the hidden items came into view for the second the change settles.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts,
     ::testing::Values(RestartSeed{100007, false}, RestartSeed{100014, false}, RestartSeed{100044, false},
         RestartSeed{100053, false}, RestartSeed{100054, false}, RestartSeed{200625, true}, RestartSeed{201066, true},
         RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}, RestartSeed{111119, true},
         RestartSeed{113716, true}, RestartSeed{115213, true}, RestartSeed{500267, true, true, true},
-        RestartSeed{510625, true, true, true}));
+        RestartSeed{510922, true, true, true}));
 
 } // namespace
