@@ -517,6 +517,7 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         readAgainOrGiveUp("");
         return;
     }
+    forgetReadingBesideOtherNeighbours();
     if (settleGuessedDistance(*reading))
         return;
     // The baseline is the divider's place beside the folded items; what the placeholder carries
@@ -564,6 +565,17 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
         accept(length);
         return;
     }
+}
+
+void HiddenDividerCalibration::forgetReadingBesideOtherNeighbours()
+{
+    // An application that came or went beside the fold since the reading moved the divider by its
+    // item: judged against the old place, the move reads as the menus giving way or an ejection,
+    // and each step down would bring more hidden items into view. Its place is read again instead.
+    const auto* read = m_distance ? m_distance->reading() : nullptr;
+    const auto fold = read ? m_host.foldSeparatorButtonRect() : std::nullopt;
+    if (fold && read->beside != DividerNeighbourhood::read(m_env, m_host, *fold))
+        m_distance->known = DividerDistance::Guessed{};
 }
 
 void HiddenDividerCalibration::accept(double length)

@@ -152,6 +152,9 @@ private:
     /// shortened for items the guess could not place, which then stand among the hidden ones.
     /// `layOutAgain` false: the caller sets the lengths next.
     bool settleGuessedDistance(const SeparatorMeasurement& reading, bool layOutAgain = true);
+    /// A distance read beside what no longer stands beside the fold becomes a guess, which the
+    /// shelf's check reads again.
+    void forgetReadingBesideOtherNeighbours();
     /// On the shelf, how much further left than its place beside the folded items the divider
     /// stands: the room the fold placeholder carries for it beyond the per-item cap. 0 elsewhere.
     double shelfShift() const;

@@ -56,6 +56,9 @@ enum class Change {
     /// The same with Mail in front, its menus reaching to 930, which leave the divider as short as
     /// the fold separator: the frames of the layout before the quit read as both short.
     foldedItemQuitsUnderHeldShelfBesideLongMenus,
+    /// Clipboard, a folded item, quits while folded and comes back while "Show Folded in Menu Bar"
+    /// is held: its item pushes the divider left of the place read there.
+    foldedItemReturnsUnderHeldShelf,
     /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
@@ -209,6 +212,11 @@ protected:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.quit("com.example.clipboard")); });
             break;
+        case Change::foldedItemReturnsUnderHeldShelf:
+            ASSERT_TRUE(desktop.quit("com.example.clipboard"));
+            run.program.loop.advance(10);
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.launch("com.example.clipboard")); });
+            break;
         case Change::menusTo600UnderOwnWindow:
             StatusBarController::shared().openPreferences();
             run.program.loop.advance(3);
@@ -349,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
         Motion{
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
+        Motion{"FoldedItemReturnsUnderHeldShelf", {Change::foldedItemReturnsUnderHeldShelf}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
         Motion{
