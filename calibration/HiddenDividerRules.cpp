@@ -124,6 +124,14 @@ double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRi
     return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).length;
 }
 
+double foldedDividerRoomBeyondCap(double dividerMaxX, double screenMinX, double menusRight, double itemCap)
+{
+    const double pastScreen = dividerMaxX - screenMinX + foldedDividerOverreach;
+    if (std::isnan(pastScreen) || std::isnan(itemCap) || pastScreen <= itemCap)
+        return 0;
+    return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).beyondItemCap;
+}
+
 double guessedDividerShortening(double unplacedWidth, std::optional<double> narrowestLeftOfIt)
 {
     // An item shows once the room beside the menus reaches its width and spacing: a point short

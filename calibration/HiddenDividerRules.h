@@ -124,6 +124,10 @@ inline constexpr double foldedDividerOverreach = 16;
 /// shelf's divider does.
 double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
 
+/// Of the room `foldedDividerLength` reaches for, what lies beyond the per-item cap: the room
+/// beside the menus the divider cannot reach. 0 where it reaches past the screen's left end.
+double foldedDividerRoomBeyondCap(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
+
 /// The midpoint between the accepted length (at least the floor) and the ejected one, rounded
 /// down; absent when the two are `precision` or less apart or the midpoint does not lie strictly
 /// between them.

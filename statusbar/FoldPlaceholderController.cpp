@@ -186,6 +186,23 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
     }
 }
 
+double FoldPlaceholderController::takeRoomBeyondDivider(MenuBarPresentation presentation, double room, double longest)
+{
+    const bool collapsed = presentation == MenuBarPresentation::collapsed;
+    if (!m_item || m_isSuppressed || m_placedBesideFold != true || storedRightOfFold()
+        || !(collapsed || presentation == MenuBarPresentation::shelfExpanded))
+        return 0;
+    const double taken = std::min(room, longest - m_item->length());
+    if (!(taken > 0))
+        return 0;
+    if (collapsed)
+        m_collapsedFit = m_collapsedFit.value_or(collapsedLength()) + taken;
+    else
+        m_shelfCarry += taken;
+    apply(presentation);
+    return taken;
+}
+
 bool FoldPlaceholderController::check(std::optional<platform::Rect> placeholderRect,
     std::optional<platform::Rect> foldRect, std::optional<platform::Rect> hiddenRect, MenuBarPresentation presentation,
     bool blocked)

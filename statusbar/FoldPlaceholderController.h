@@ -47,6 +47,11 @@ public:
     /// On the shelf, placed beside the fold separator, the placeholder is longer by this much: the
     /// room beside the menus the always-hidden divider cannot reach for the per-item cap.
     void setShelfCarry(double length) { m_shelfCarry = std::max(0.0, length); }
+    /// Before the bar lays itself out on new screens, collapsed or on the shelf: placed beside the
+    /// fold separator, the placeholder takes up to `room` more, no longer than `longest` (an item
+    /// longer is ejected), for the room beside the menus the always-hidden divider cannot reach.
+    /// A guess the next fit or shelf plan replaces. Returns how much longer it got.
+    double takeRoomBeyondDivider(MenuBarPresentation presentation, double room, double longest);
     /// Reads the placement from the three buttons' screen rectangles; true when the known place
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,

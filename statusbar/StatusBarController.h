@@ -294,6 +294,18 @@ private:
     /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
     /// while no divider distance is known.
     double dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead);
+    /// Where the folded divider stands and what it reaches for: its arrow-facing edge, the arrow
+    /// screen's left end, the menus' end there and the per-item cap.
+    struct FoldedDividerPlace {
+        double dividerMaxX = 0;
+        double screenMinX = 0;
+        double menusRight = 0;
+        double itemCap = 0;
+    };
+    /// Absent while the menus' end, the divider distance or the fold separator's place on the
+    /// arrow's screen is unknown.
+    std::optional<FoldedDividerPlace> foldedDividerPlace(
+        double foldLength, const std::optional<FrontMenusEnd>& menusRead);
     /// What the fold placeholder takes beyond its shelf length, standing between the separators.
     double placeholderBeyondShelf() const;
     /// The fold separator's frame while it stands wholly on the arrow's `screen`: the divider is

@@ -397,16 +397,15 @@ double StatusBarController::placeholderBeyondShelf() const
             m_foldPlaceholder->placedBesideFold());
 }
 
-double StatusBarController::dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead)
+std::optional<StatusBarController::FoldedDividerPlace> StatusBarController::foldedDividerPlace(
+    double foldLength, const std::optional<FrontMenusEnd>& menusRead)
 {
-    // Beside menus shorter than the fold can reach (its length is capped per item), the divider
-    // takes the rest, so the hidden items are off whatever menus come to the front. Its folded
-    // place comes from the divider distance, worked out from the folded bar while none is known
-    // (a guess the shelf's first check confirms or replaces); without one it rests.
-    // Where the menus' end cannot be read, the short divider's place is what tells it.
+    // Its folded place comes from the divider distance, worked out from the folded bar while none
+    // is known (a guess the shelf's first check confirms or replaces). Where the menus' end cannot
+    // be read, the short divider's place is what tells it.
     const auto menus = menusRead ? *menusRead : m_calibration->frontMenusEnd();
     if (!menus.read())
-        return expandedSeparatorLength;
+        return std::nullopt;
     auto& shelf = m_calibration->shelfDivider();
     if (!shelf.dividerDistance())
         shelf.followFoldWhileMeasuring();
@@ -414,10 +413,20 @@ double StatusBarController::dividerLengthWhileFolded(double foldLength, const st
     const auto screen = screenForStatusItem();
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
     if (!distance || !fold)
-        return expandedSeparatorLength;
-    const double dividerMaxX = fold->maxX() - *distance - foldedShiftBeyondShelf(foldLength);
-    return MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screen->frame.minX(), menus.x,
-        MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width()));
+        return std::nullopt;
+    return FoldedDividerPlace{fold->maxX() - *distance - foldedShiftBeyondShelf(foldLength), screen->frame.minX(),
+        menus.x, MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())};
+}
+
+double StatusBarController::dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead)
+{
+    // Beside menus shorter than the fold can reach (its length is capped per item), the divider
+    // takes the rest, so the hidden items are off whatever menus come to the front. Without a
+    // place it rests.
+    const auto place = foldedDividerPlace(foldLength, menusRead);
+    return place ? MenuBarVisibilityPolicy::foldedDividerLength(
+               place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap)
+                 : expandedSeparatorLength;
 }
 
 void StatusBarController::holdHiddenItemsBesideFrontMenus()
@@ -461,14 +470,28 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
         return;
     const auto screen = screenForStatusItem();
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
-    const double length
-        = dividerLengthWhileFolded(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
-    MenuBarLog::log("divider held across screens length=" + LogNumber::whole(length) + " foldInset="
-        + (m_foldInsetAcrossScreenChange ? LogNumber::whole(*m_foldInsetAcrossScreenChange) : std::string("unknown")));
-    // Resting, nothing told where it goes: the shelf keeps the length its checks gave it.
-    if (shelf && !(length > expandedSeparatorLength))
-        return;
-    setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, length);
+    auto place = foldedDividerPlace(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
+    // A wider screen may leave more room beside the menus than the per-item cap lets the divider
+    // reach: the placeholder between the separators takes the rest, as on the shelf, and the
+    // divider stands that much further left. A guess the next fit or shelf plan replaces.
+    m_env.animation().runAnimationGroup(0, false, [&] {
+        if (place)
+            place->dividerMaxX -= m_foldPlaceholder->takeRoomBeyondDivider(
+                shelf ? MenuBarPresentation::shelfExpanded : MenuBarPresentation::collapsed,
+                MenuBarVisibilityPolicy::foldedDividerRoomBeyondCap(
+                    place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap),
+                longestItemLengthOnArrowScreen());
+        const double length = place ? MenuBarVisibilityPolicy::foldedDividerLength(
+                                  place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap)
+                                    : expandedSeparatorLength;
+        MenuBarLog::log("divider held across screens length=" + LogNumber::whole(length) + " foldInset="
+            + (m_foldInsetAcrossScreenChange ? LogNumber::whole(*m_foldInsetAcrossScreenChange)
+                                             : std::string("unknown")));
+        // Resting, nothing told where it goes: the shelf keeps the length its checks gave it.
+        if (shelf && !(length > expandedSeparatorLength))
+            return;
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, length);
+    });
 }
 
 double StatusBarController::longestItemLengthOnArrowScreen() const

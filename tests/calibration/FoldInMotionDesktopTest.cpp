@@ -33,6 +33,12 @@ enum class Change {
     screenJoinsTakingTheBarBesideLongMenus,
     /// Mail, its menus reaching to 930, in front and the shelf held: a screen joins and the bar goes there.
     screenJoinsTakingTheBarUnderHeldShelf,
+    /// 微信, whose menus end near the screen's left edge, in front, folded: a 3008 × 1692 display
+    /// joins above and the bar goes there; or Files in front with the shelf held, and the 2560
+    /// joins and takes the bar. Wider than the laptop, it leaves more room beside the menus than
+    /// the per-item cap lets the divider reach.
+    screenJoinsTakingTheBarBesideShortMenus,
+    screenJoinsTakingTheBarUnderHeldShelfBesideFiles,
     menusTo600,
     menusTo900,
     /// Back to where the front application's menus ended at launch.
@@ -158,6 +164,21 @@ protected:
         case Change::screenJoinsTakingTheBarUnderHeldShelf:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 930));
             holdShelf("com.example.mail", [&] {
+                desktop.setScreens({laptop, external});
+                desktop.setMenuBarScreen(1);
+            });
+            break;
+        case Change::screenJoinsTakingTheBarBesideShortMenus: {
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            run.program.loop.advance(5);
+            auto above = external;
+            above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
+            desktop.setScreens({laptop, above});
+            desktop.setMenuBarScreen(1);
+            break;
+        }
+        case Change::screenJoinsTakingTheBarUnderHeldShelfBesideFiles:
+            holdShelf(kFiles, [&] {
                 desktop.setScreens({laptop, external});
                 desktop.setMenuBarScreen(1);
             });
@@ -339,6 +360,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ScreenJoinsThenMoves", {Change::screenJoins, Change::screenMoves}, 2},
         Motion{"ScreenJoinsTakingTheBarBesideLongMenus", {Change::screenJoinsTakingTheBarBesideLongMenus}, 1},
         Motion{"ScreenJoinsTakingTheBarUnderHeldShelf", {Change::screenJoinsTakingTheBarUnderHeldShelf}, 1},
+        Motion{"ScreenJoinsTakingTheBarBesideShortMenus", {Change::screenJoinsTakingTheBarBesideShortMenus}, 1},
+        Motion{"ScreenJoinsTakingTheBarUnderHeldShelfBesideFiles",
+            {Change::screenJoinsTakingTheBarUnderHeldShelfBesideFiles}, 1},
         Motion{"MenusGrowTo600", {Change::menusTo600}, 1},
         Motion{"MenusGrowTo600AMomentLater", {Change::menusTo600}, 1, true, false, 0.05},
         Motion{"MenusGrowTo600TwoMomentsLater", {Change::menusTo600}, 1, true, false, 0.1},

@@ -161,17 +161,23 @@ TEST(ShelfDividerRules, AFoldedDividerReachesPastTheScreenEdgeOrElseStopsBesideT
     struct Row {
         const char* name;
         double dividerMaxX, screenMinX, menusRight, itemCap, expected;
+        /// What the cap leaves beside the menus, for the placeholder to take.
+        double beyondCap;
     };
     for (const auto& row : std::vector<Row>{
-             {"past the laptop's left end, beside any menus", 246, 0, 40, 724, 262},
-             {"past the left end of a screen right of another", 1512 + 300, 1512, 1512 + 40, 1248, 316},
-             {"the cap stops it short: beside the menus instead", 900, 0, 40, 724, 724},
-             {"the cap stops it short and the menus reach it: resting", 900, 0, 880, 724, 16},
-             {"the cap stops it short of menus it almost reaches", 900, 0, 600, 724, 248},
-             {"its edge at the screen's end", 0, 0, 40, 724, 16},
-             {"an edge that is not a number", nan, 0, 40, 724, 16},
+             {"past the laptop's left end, beside any menus", 246, 0, 40, 724, 262, 0},
+             {"past the left end of a screen right of another", 1512 + 300, 1512, 1512 + 40, 1248, 316, 0},
+             {"the cap stops it short: beside the menus instead", 900, 0, 40, 724, 724, 84},
+             {"on a wide screen the cap leaves it far short of the menus", 2700, 0, 40, 1472, 1472, 1136},
+             {"the cap stops it short and the menus reach it: resting", 900, 0, 880, 724, 16, 0},
+             {"the cap stops it short of menus it almost reaches", 900, 0, 600, 724, 248, 0},
+             {"its edge at the screen's end", 0, 0, 40, 724, 16, 0},
+             {"an edge that is not a number", nan, 0, 40, 724, 16, 0},
          }) {
         EXPECT_EQ(foldedDividerLength(row.dividerMaxX, row.screenMinX, row.menusRight, row.itemCap), row.expected)
+            << row.name;
+        EXPECT_EQ(
+            foldedDividerRoomBeyondCap(row.dividerMaxX, row.screenMinX, row.menusRight, row.itemCap), row.beyondCap)
             << row.name;
     }
 }
