@@ -370,8 +370,11 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
     const double itemCap = Policy::collapseSearchUpperBound(m_calibration.screens().arrowScreenWidth);
     auto fit = Policy::shelfDividerLengthToMenus(*edge - edgeShift, *menusEnd, itemCap, Policy::shelfHiddenFloorLength);
     // The shortening keeps a divider the unplaced items push left from crossing the menus; one the
-    // cap stops short of them stands that much further from them already.
-    if (const auto* guess = m_distance ? m_distance->guess() : nullptr)
+    // cap stops short of them stands that much further from them already. A search's baseline laid
+    // out as the shelf keeps none: the menus may give way while the search measures, the hidden
+    // items, which the unplaced ones may be, may not show.
+    const bool shortens = !(forShelf && m_calibration.cliffProbeInFlight());
+    if (const auto* guess = m_distance && shortens ? m_distance->guess() : nullptr)
         fit.length = std::max(Policy::shelfHiddenFloorLength,
             fit.length - std::max(0.0, guess->shortening - std::max(0.0, fit.room - fit.length)));
     if (forShelf && fit.limitedByItemCap) {
@@ -380,11 +383,18 @@ double HiddenDividerCalibration::plannedLength(std::string_view bundleID, bool f
         // quit's gap closes, the frames are the layout's before and the baseline is ahead of them.
         const auto divider = m_host.dividerButtonRect();
         const bool gapOpen = divider && laidOutBeforeGap(*divider);
+        // A fold separator the bar has yet to lay out (it takes over from the menu-bar framework's
+        // allow-list) has no place to tell: the baseline guessed for it stands in.
         double from = *edge - edgeShift;
-        if (const auto fold = m_distance && !gapOpen ? m_host.foldSeparatorButtonRect() : std::nullopt)
-            from = std::min(from, fold->maxX() - m_distance->points);
+        // Where the baseline and the fold's place tell two places, the shelf takes the one further
+        // left, which keeps the divider off the menus; a search's baseline the one further right,
+        // which keeps the hidden items off.
+        if (const auto fold = m_distance && !gapOpen ? m_host.foldSeparatorButtonRect() : std::nullopt;
+            fold && fold->width() > 0)
+            from = shortens ? std::min(from, fold->maxX() - m_distance->points)
+                            : std::max(from, fold->maxX() - m_distance->points);
         // A guess keeps its shortening here too, where the cap left the divider none to give.
-        const double shortening = m_distance && m_distance->guess() ? m_distance->guess()->shortening : 0.0;
+        const double shortening = m_distance && m_distance->guess() && shortens ? m_distance->guess()->shortening : 0.0;
         const auto carried
             = Policy::shelfDividerLengthToMenus(from, *menusEnd, itemCap, Policy::shelfHiddenFloorLength).beyondItemCap
             - shortening;

@@ -160,10 +160,13 @@ void FoldPlaceholderController::apply(MenuBarPresentation presentation)
     if (m_isSuppressed)
         return;
     const double collapsed = m_collapsedFit.value_or(collapsedLength());
-    const bool carries
-        = presentation == MenuBarPresentation::shelfExpanded && m_placedBesideFold == true && !storedRightOfFold();
+    const bool between = standsBetweenSeparators();
+    const auto laidOutAs = m_foldHeldShort && presentation == MenuBarPresentation::collapsed && between
+        ? MenuBarPresentation::shelfExpanded
+        : presentation;
+    const bool carries = laidOutAs == MenuBarPresentation::shelfExpanded && between;
     const double length
-        = FoldPlaceholderPolicy::length(presentation, collapsed, m_placedBesideFold) + (carries ? m_shelfCarry : 0);
+        = FoldPlaceholderPolicy::length(laidOutAs, collapsed, m_placedBesideFold) + (carries ? m_shelfCarry : 0);
     const bool misplaced = presentation != MenuBarPresentation::collapsed && m_placedBesideFold == false;
     if (auto* button = m_item->button()) {
         const std::string title = misplaced ? std::string(kGrip) : std::string();
@@ -332,6 +335,17 @@ bool FoldPlaceholderController::storedRightOfFold() const
     const auto own = stored(FoldPlaceholderPolicy::autosaveName);
     const auto fold = stored(m_foldAutosaveName);
     return m_item && own && fold && *own < *fold;
+}
+
+bool FoldPlaceholderController::standsBetweenSeparators() const
+{
+    if (m_placedBesideFold || storedRightOfFold())
+        return m_placedBesideFold == true && !storedRightOfFold();
+    // A smaller position stands further right.
+    const auto own = stored(FoldPlaceholderPolicy::autosaveName);
+    const auto fold = stored(m_foldAutosaveName);
+    const auto hidden = stored(m_hiddenAutosaveName);
+    return m_item && own && fold && hidden && *fold < *own && *own < *hidden;
 }
 
 bool FoldPlaceholderController::noteUnderfold(

@@ -52,6 +52,10 @@ public:
     /// longer is ejected), for the room beside the menus the always-hidden divider cannot reach.
     /// A guess the next fit or shelf plan replaces. Returns how much longer it got.
     double takeRoomBeyondDivider(MenuBarPresentation presentation, double room, double longest);
+    /// Folded, while a search holds the fold separator as short as on the shelf: the placeholder
+    /// takes its shelf length and carry too, so the divider beside it keeps the hidden items off.
+    void setFoldHeldShort(bool held) { m_foldHeldShort = held; }
+    bool foldHeldShort() const { return m_foldHeldShort; }
     /// Reads the placement from the three buttons' screen rectangles; true when the known place
     /// changed (the caller then applies again). `blocked` while calibration or a drag is busy.
     bool check(std::optional<platform::Rect> placeholderRect, std::optional<platform::Rect> foldRect,
@@ -84,6 +88,10 @@ public:
     /// and the arrow (a drag left it there). Read from the positions, which an ejected or pushed
     /// fold separator does not change.
     bool storedRightOfFold() const;
+    /// Whether the placeholder stands between the separators, where a length it takes pushes the
+    /// divider: read beside the fold separator, or, until the bar has been read (it takes over from
+    /// the menu-bar framework's allow-list), the stored positions put it there.
+    bool standsBetweenSeparators() const;
 
 private:
     /// Creates the item under its autosave name, where the platform puts it by its stored
@@ -114,6 +122,7 @@ private:
     int m_misplacedStreak = 0;
     std::optional<double> m_collapsedFit;
     double m_shelfCarry = 0;
+    bool m_foldHeldShort = false;
 };
 
 } // namespace tovalin

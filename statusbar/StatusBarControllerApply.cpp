@@ -4,6 +4,7 @@
 #include "app/Environment.h"
 #include "app/LogNumber.h"
 #include "calibration/CollapseCalibration.h"
+#include "calibration/CollapseLengthSearch.h"
 #include "calibration/CollapseVerificationPolicy.h"
 #include "calibration/HiddenDividerRules.h"
 #include "model/NativeVisibilityEngine.h"
@@ -221,7 +222,10 @@ void StatusBarController::carryOutApply(
         m_firstFoldPending = false;
     runHidingEngine(plan, std::move(completion));
     keepOwnItemsVisible();
-    // A running cliff probe owns the fold separator's length.
+    // A running cliff probe owns the fold separator's length; the placeholder is laid out as on the
+    // shelf only while one holds the fold that short.
+    if (!m_calibration->cliffProbeInFlight())
+        m_foldPlaceholder->setFoldHeldShort(false);
     const bool holdNormal = m_calibration->ownItemsShown(read.facts);
     const auto divider = dividerLengths(read, plan, holdNormal, screensChanged);
     // On the shelf the placeholder takes the room the divider cannot reach in the same layout as
@@ -317,6 +321,30 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     }
     if (!m_hiddenHeldWhileMeasuring)
         return expandedSeparatorLength;
+    // Taking over from the menu-bar framework's allow-list, the search's baseline is the bar's
+    // first layout with the separators, and the shelf's is the one the bar has for it: the divider
+    // takes the shelf's length and the placeholder the room beside the menus the per-item cap
+    // leaves it, as there, until the search lengthens the fold. The fold is not laid out yet: the
+    // distance is worked out beside the place it will take, as for the shelf.
+    const auto foldFrame = buttonScreenRect(*m_separatorStatusItem);
+    const bool foldLaidOut = foldFrame && foldFrame->width() > 0;
+    const bool asOnShelf = !(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength)
+        && (!foldLaidOut || m_foldPlaceholder->foldHeldShort());
+    m_foldPlaceholder->setFoldHeldShort(false);
+    if (asOnShelf) {
+        if (!shelf.dividerDistance())
+            shelf.guessBeforeSeparatorsShow();
+        if (!shelf.dividerDistance())
+            shelf.followFoldWhileMeasuring();
+        if (shelf.dividerDistance()) {
+            // Its place beside the fold is a guess until the baseline reads it: the divider waits
+            // at the longest length meanwhile, as where nothing tells.
+            const double planned = shelf.plannedLength(frontmostBundleID());
+            m_foldPlaceholder->setShelfCarry(shelf.shelfRoomBeyondCap());
+            m_foldPlaceholder->setFoldHeldShort(true);
+            return std::max(shelf.cappedLength(planned), longestItemLengthOnArrowScreen());
+        }
+    }
     // While nothing tells where the divider stands, it waits at the longest length an item keeps
     // its place at, which keeps off what stands left of it as far as a length can. Until the fold
     // separator stands on the arrow's screen it rests: a long divider laid out where nothing was
@@ -515,9 +543,12 @@ void StatusBarController::setFoldLengthWhileMeasuring(double length)
     auto& fold = *m_separatorStatusItem;
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
     showSeparatorButton(fold.button(), "");
+    const bool wasHeldShort = m_foldPlaceholder->foldHeldShort();
     const double dividerLength = dividerLengthWhileMeasuring(length);
-    // Both in one step, as when folding: the bar never lays out the one beside the other's old length.
+    // All in one step, as when folding: the bar never lays out the one beside the other's old length.
     m_env.animation().runAnimationGroup(0, false, [&] {
+        if (wasHeldShort || m_foldPlaceholder->foldHeldShort())
+            m_foldPlaceholder->apply(MenuBarPresentation::collapsed);
         setLengthIfMoved(divider, dividerLength);
         fold.setLength(length);
     });

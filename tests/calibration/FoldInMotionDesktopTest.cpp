@@ -90,6 +90,11 @@ enum class Change {
     /// never answered or fails: the separators take over from the folded bar's allow-list.
     shelfOpensAsTheFrameworkNeverAnswers,
     shelfOpensAsTheFrameworkFails,
+    /// Under the menu-bar framework, with the bar on a screen never measured beside the laptop and
+    /// short menus in front (微信 ▸40), the bar is opened whole and folded again, asking for an
+    /// allow-list that is never answered or fails: the separators take over and measure the fold.
+    foldAsTheFrameworkNeverAnswers,
+    foldAsTheFrameworkFails,
 };
 
 struct Motion {
@@ -268,6 +273,23 @@ protected:
                 EXPECT_EQ(shelfPromiseBreach(desktop, StatusBarController::shared(), false), "");
             });
             break;
+        case Change::foldAsTheFrameworkNeverAnswers:
+        case Change::foldAsTheFrameworkFails: {
+            auto& bar = StatusBarController::shared();
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            run.program.loop.advance(10);
+            desktop.menuBarFramework().setDefaultActivation(
+                {.outcome = change == Change::foldAsTheFrameworkFails ? sim::ActivationScript::Outcome::failure
+                                                                      : sim::ActivationScript::Outcome::never});
+            bar.expandBar(true, true);
+            run.program.loop.advance(3);
+            bar.collapseBar("explicit");
+            // Past the few seconds the program waits for an answer.
+            run.program.loop.advance(10);
+            break;
+        }
         }
         run.program.loop.advance(10);
     }
@@ -394,5 +416,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
         Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
             0, true},
-        Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true}),
+        Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true},
+        Motion{"FoldAsTheFrameworkNeverAnswers", {Change::foldAsTheFrameworkNeverAnswers}, 1, true, false, 0, true},
+        Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
