@@ -68,6 +68,10 @@ public:
         // Under the allow-list the folded items are hidden wherever the menus end.
         return !m_bar.nativeEngineAvailable() && m_bar.calibration().frontMenusGiveWayToFold();
     }
+    bool foldGaveWayWhileSettling() const override
+    {
+        return !m_bar.nativeEngineAvailable() && m_bar.calibration().foldGaveWayWhilePaused();
+    }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
     void collapseForFrontmost() override
@@ -132,10 +136,12 @@ public:
     void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) override
     {
         m_bar.calibration().watchFoldedLayout(foldFrame);
+        m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
     void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) override
     {
         m_bar.calibration().lookAtFoldedEdge(foldFrame, true);
+        m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
     const void* foldSeparatorWindow() const override
     {
