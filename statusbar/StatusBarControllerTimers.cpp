@@ -143,15 +143,20 @@ public:
         m_bar.calibration().lookAtFoldedEdge(foldFrame, true);
         m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
-    const void* foldSeparatorWindow() const override
+    const void* foldSeparatorWindow() const override { return windowOf(m_bar.m_separatorStatusItem); }
+    const void* foldPlaceholderWindow() const override
     {
-        const auto item = m_bar.m_separatorStatusItem;
-        const auto* button = item ? item->button() : nullptr;
-        return button ? button->window() : nullptr;
+        return m_bar.m_foldPlaceholder ? windowOf(m_bar.m_foldPlaceholder->item()) : nullptr;
     }
     void watchShelfMenus() override { m_bar.calibration().watchShelfMenus(); }
 
 private:
+    static const void* windowOf(const std::shared_ptr<platform::StatusItem>& item)
+    {
+        const auto* button = item ? item->button() : nullptr;
+        return button ? button->window() : nullptr;
+    }
+
     StatusBarController& m_bar;
 };
 
