@@ -104,8 +104,10 @@ public:
     /// (`lastMenusRoom`) until the next.
     MenusEnd frontMenusEnd();
     /// Folded: the front application's menus, read now, stand over the fold's items (they gave
-    /// way to it).
+    /// way to it), or the fold moved aside for them while its checks were called off.
     bool frontMenusGiveWayToFold();
+    /// The fold's right edge moved left while its checks were called off: menus gave way to it.
+    bool foldGaveWayWhilePaused() const { return m_foldGaveWayWhilePaused; }
     /// What a look at the front application's menus found.
     enum class FrontMenusLook {
         /// Nothing was done: their end stayed, or the look waits for a search, a drag or a change
@@ -570,9 +572,12 @@ private:
     /// reading that cannot be made (trust taken back, the application not answering).
     std::map<std::string, double> m_menusEndLastRead;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a
-    /// scheduled verification forgets it; checks called off pause the look until one of those.
+    /// scheduled verification forgets it; checks called off pause the look until one of those,
+    /// which then only follows the edge.
     std::optional<double> m_foldedRightEdge;
     bool m_foldedWatchPaused = false;
+    /// While paused, the fold's right edge moved left of where the look last found it.
+    bool m_foldGaveWayWhilePaused = false;
     /// The room (fold edge to menus' end) the placeholder was last fitted to on an unjudged layout,
     /// and the fold's length then. Fitting it again to less room would answer the move that fit
     /// made, back and forth; more room only lengthens it, each fit pushing the divider nearer the

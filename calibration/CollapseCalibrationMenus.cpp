@@ -238,7 +238,7 @@ std::optional<double> CollapseCalibration::shownFoldItemsLeftEdge() const
 
 bool CollapseCalibration::frontMenusGiveWayToFold()
 {
-    return m_host.isCollapsed() && menusGaveWayToFoldItems(frontMenusEnd());
+    return m_host.isCollapsed() && (m_foldGaveWayWhilePaused || menusGaveWayToFoldItems(frontMenusEnd()));
 }
 
 bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const

@@ -55,9 +55,8 @@ void CollapseCalibration::watchFoldedLayout(const std::optional<platform::Rect>&
 
 void CollapseCalibration::lookAtFoldedEdge(const std::optional<platform::Rect>& fold, bool told)
 {
-    // A search moves the fold itself, and checks called off (a change of front application
-    // settling) are followed by their own apply or verification: the look waits for those.
-    if (cliffProbeInFlight() || m_foldedWatchPaused) {
+    // A search moves the fold itself: the look waits for it.
+    if (cliffProbeInFlight()) {
         m_foldedRightEdge.reset();
         return;
     }
@@ -65,6 +64,15 @@ void CollapseCalibration::lookAtFoldedEdge(const std::optional<platform::Rect>& 
     if (!fold)
         return;
     const double edge = fold->maxX();
+    if (m_foldedWatchPaused) {
+        // Checks called off (a change of front application settling) are followed by their own
+        // apply or verification. The edge moving left meanwhile is the new menus giving way to
+        // the fold, which cannot wait for those: the change is told to commit now.
+        if (m_foldedRightEdge && edge < *m_foldedRightEdge - Policy::foldedLayoutMoveTolerance)
+            m_foldGaveWayWhilePaused = true;
+        m_foldedRightEdge = edge;
+        return;
+    }
     const bool moved = m_foldedRightEdge && std::abs(edge - *m_foldedRightEdge) > Policy::foldedLayoutMoveTolerance;
     m_foldedRightEdge = edge;
     if (!moved) {
@@ -88,6 +96,7 @@ void CollapseCalibration::lookAtFoldedEdge(const std::optional<platform::Rect>& 
 void CollapseCalibration::resumeFoldedWatch()
 {
     m_foldedWatchPaused = false;
+    m_foldGaveWayWhilePaused = false;
     m_foldedRightEdge.reset();
 }
 

@@ -131,6 +131,7 @@ void FrontmostTracker::debounce(const std::string& front, const std::string& fro
         m_shelfPlannedFor = front;
     }
     auto token = m_liveness.token();
+    m_pendingChange.emplace(front, from);
     m_frontmostCommitWork.replace(
         m_env.mainQueue().asyncAfter(Policy::frontmostSettleDelay, [this, token, front, from] {
             if (token.alive())
@@ -138,8 +139,22 @@ void FrontmostTracker::debounce(const std::string& front, const std::string& fro
         }));
 }
 
+void FrontmostTracker::noteFoldedLayoutLooked()
+{
+    // The new menus may lay out, or grow, after the change: cut by the fold laid out for the
+    // previous application's, they would give way for the rest of the second. A search moves
+    // the fold itself, which tells nothing of the menus.
+    if (!m_frontmostCommitWork.isPending() || !m_pendingChange || m_host.cliffProbeInFlight()
+        || m_host.currentPresentation() != MenuBarPresentation::collapsed || !m_host.foldGaveWayWhileSettling())
+        return;
+    const auto [front, from] = *m_pendingChange;
+    m_frontmostCommitWork.cancel();
+    commit(front, from);
+}
+
 void FrontmostTracker::commit(const std::string& target, const std::string& from)
 {
+    m_pendingChange.reset();
     // A newer activation has its own commit pending, or was ignored as transient.
     if (frontmostBundleID() != target)
         return;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tovalin {
 
@@ -43,6 +44,8 @@ public:
         /// Folded: the front application's menus, read now, give way to the fold laid out for the
         /// previous application's.
         virtual bool frontMenusGiveWayToFold() = 0;
+        /// Folded: the fold moved aside since the change began; the menus gave way to it.
+        virtual bool foldGaveWayWhileSettling() const = 0;
         /// Makes every scheduled layout check a no-op (bumps their generations).
         virtual void invalidateLayoutChecks() = 0;
         virtual void scheduleCollapsedCliffVerify() = 0;
@@ -78,6 +81,9 @@ public:
     std::string frontmostBundleID() const;
     /// Another application launched or quit (its bundle identifier, absent when it has none).
     void noteMenuBarMembershipChanged(std::optional<std::string_view> bundleID);
+    /// After each look at the folded bar: a change still settling is committed now when the
+    /// menus gave way to the fold meanwhile.
+    void noteFoldedLayoutLooked();
 
     /// The front application as last committed or being committed.
     const std::optional<std::string>& collapseFrontmostID() const { return m_collapseFrontmostID; }
@@ -104,6 +110,9 @@ private:
     Host& m_host;
     std::optional<std::string> m_collapseFrontmostID;
     platform::WorkSlot m_frontmostCommitWork;
+    /// The change the pending commit is for: the application coming to the front and the one
+    /// the fold was laid out for.
+    std::optional<std::pair<std::string, std::string>> m_pendingChange;
     bool m_collapseVerifySkipped = false;
     /// The shelf was planned at the change to this application, which the commit then leaves be.
     std::optional<std::string> m_shelfPlannedFor;

@@ -37,11 +37,13 @@ void MenuBarSampler::startMenuBarSampling()
                 tick();
         },
         platform::RunLoopModes::common));
-    // Menus that grow or a neighbour that widens move the folded fold between two ticks, and a
-    // tick can be up to a whole interval away: the menus would give way to it until then.
+    // Menus that grow or a neighbour that widens move the folded fold, or the placeholder beside
+    // it, between two ticks, and a tick can be up to a whole interval away: the menus would give
+    // way to it until then.
     m_foldMoves = m_env.notifications().addObserver(
         std::string(platform::kWindowDidMove), [this, token](const platform::Notification& moved) {
-            if (token.alive() && moved.object && moved.object == m_host.foldSeparatorWindow())
+            if (token.alive() && moved.object
+                && (moved.object == m_host.foldSeparatorWindow() || moved.object == m_host.foldPlaceholderWindow()))
                 lookAtMovedFold();
         });
 }

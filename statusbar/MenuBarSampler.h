@@ -58,6 +58,9 @@ public:
         virtual void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) = 0;
         /// The fold separator's window, as the system names it in its notices; null without one.
         virtual const void* foldSeparatorWindow() const = 0;
+        /// The fold placeholder's window, the same way. Long, it is the item growing menus reach
+        /// first, and the one that gives way to them while the fold stays.
+        virtual const void* foldPlaceholderWindow() const = 0;
         /// A tick while the shelf is expanded: its divider is planned again when the front
         /// application's menus changed in place.
         virtual void watchShelfMenus() = 0;

@@ -68,6 +68,10 @@ public:
         // Under the allow-list the folded items are hidden wherever the menus end.
         return !m_bar.nativeEngineAvailable() && m_bar.calibration().frontMenusGiveWayToFold();
     }
+    bool foldGaveWayWhileSettling() const override
+    {
+        return !m_bar.nativeEngineAvailable() && m_bar.calibration().foldGaveWayWhilePaused();
+    }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
     void collapseForFrontmost() override
@@ -132,20 +136,27 @@ public:
     void watchFoldedLayout(const std::optional<platform::Rect>& foldFrame) override
     {
         m_bar.calibration().watchFoldedLayout(foldFrame);
+        m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
     void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) override
     {
         m_bar.calibration().lookAtFoldedEdge(foldFrame, true);
+        m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
-    const void* foldSeparatorWindow() const override
+    const void* foldSeparatorWindow() const override { return windowOf(m_bar.m_separatorStatusItem); }
+    const void* foldPlaceholderWindow() const override
     {
-        const auto item = m_bar.m_separatorStatusItem;
-        const auto* button = item ? item->button() : nullptr;
-        return button ? button->window() : nullptr;
+        return m_bar.m_foldPlaceholder ? windowOf(m_bar.m_foldPlaceholder->item()) : nullptr;
     }
     void watchShelfMenus() override { m_bar.calibration().watchShelfMenus(); }
 
 private:
+    static const void* windowOf(const std::shared_ptr<platform::StatusItem>& item)
+    {
+        const auto* button = item ? item->button() : nullptr;
+        return button ? button->window() : nullptr;
+    }
+
     StatusBarController& m_bar;
 };
 

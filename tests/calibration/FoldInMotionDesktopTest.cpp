@@ -80,6 +80,13 @@ enum class Change {
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
+    /// Folded, 微信 (menus ending near the screen's left edge) comes to the front, and before its
+    /// change has settled its menus grow to 600, under the fold laid out for Files'.
+    frontChangesThenItsMenusGrow,
+    /// The bar goes to the wide external screen, where the fold separator reaches no further than
+    /// its cap and the fold placeholder fills the room beside Files' menus; then those grow to 600,
+    /// into the placeholder but short of the fold.
+    menusGrowIntoThePlaceholderOnAWideScreen,
     /// This program's preferences come to the front, which leaves the bar Files' menus, and those
     /// grow to 600 under the fold laid out for them.
     menusTo600UnderOwnWindow,
@@ -205,6 +212,17 @@ protected:
             break;
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
+            break;
+        case Change::frontChangesThenItsMenusGrow:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            run.program.loop.advance(0.3);
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.weixin", 600));
+            break;
+        case Change::menusGrowIntoThePlaceholderOnAWideScreen:
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
             break;
         case Change::frontChangesUnderHeldShelf:
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
@@ -369,7 +387,9 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     // at the first run, is not.
     const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
         return change == Change::menusTo600 || change == Change::menusTo900 || change == Change::shorterMenusComeToFront
-            || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead;
+            || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead
+            || change == Change::frontChangesThenItsMenusGrow
+            || change == Change::menusGrowIntoThePlaceholderOnAWideScreen;
     });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
@@ -413,6 +433,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
+        Motion{"FrontChangesThenItsMenusGrow", {Change::frontChangesThenItsMenusGrow}, 1},
+        Motion{"MenusGrowIntoThePlaceholderOnAWideScreen", {Change::menusGrowIntoThePlaceholderOnAWideScreen}, 2},
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
         Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
             0, true},

@@ -25,6 +25,7 @@ public:
     void readFrontMenusEnd() override { }
     void holdHiddenItemsBesideFrontMenus() override { ++heldHidden; }
     bool frontMenusGiveWayToFold() override { return menusGiveWay; }
+    bool foldGaveWayWhileSettling() const override { return foldGaveWay; }
     double foldSeparatorLength() const override { return fold; }
     std::optional<std::string> menusReleaseBundle() const override { return released; }
     void invalidateLayoutChecks() override { ++invalidations; }
@@ -51,6 +52,7 @@ public:
     int invalidations = 0;
     int heldHidden = 0;
     bool menusGiveWay = false;
+    bool foldGaveWay = false;
     int verifies = 0;
     std::vector<std::string> commits;
     bool native = false;
@@ -134,6 +136,26 @@ TEST_F(FrontmostTracking, LongerMenusThatGiveWayToTheFoldAreCommittedAtOnce)
     EXPECT_EQ(bar.heldHidden, 1) << "only the first change waited";
     loop.advance(2);
     EXPECT_EQ(bar.commits.size(), 1u) << "the pending commit went with it";
+    EXPECT_EQ(tracker.collapseFrontmostID(), kMail);
+}
+
+TEST_F(FrontmostTracking, MenusThatGiveWayWhileTheChangeSettlesCommitItAtTheNextLook)
+{
+    activate(kNotes);
+    loop.advance(1);
+    bar.commits.clear();
+    bar.lengths[kMail] = 150;
+    activate(kMail);
+    loop.advance(0.3);
+    tracker.noteFoldedLayoutLooked();
+    EXPECT_TRUE(bar.commits.empty()) << "the fold stayed where it was";
+    // Mail's menus laid out, or grew, after the change and moved the fold aside.
+    bar.foldGaveWay = true;
+    tracker.noteFoldedLayoutLooked();
+    EXPECT_EQ(bar.commits, std::vector<std::string>{"apply com.example.mail 150"}) << "not at the end of the second";
+    loop.advance(2);
+    tracker.noteFoldedLayoutLooked();
+    EXPECT_EQ(bar.commits.size(), 1u) << "the pending commit went with it, and nothing is left to commit";
     EXPECT_EQ(tracker.collapseFrontmostID(), kMail);
 }
 

@@ -57,6 +57,7 @@ public:
     void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
     void lookAtFoldedEdge(const std::optional<platform::Rect>&) override { }
     const void* foldSeparatorWindow() const override { return nullptr; }
+    const void* foldPlaceholderWindow() const override { return nullptr; }
     void watchShelfMenus() override { ++shelfWatches; }
 
     std::shared_ptr<platform::StatusItem> toggle;
