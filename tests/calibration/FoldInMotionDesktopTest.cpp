@@ -65,6 +65,14 @@ enum class Change {
     /// Clipboard, a folded item, quits while folded and comes back while "Show Folded in Menu Bar"
     /// is held: its item pushes the divider left of the place read there.
     foldedItemReturnsUnderHeldShelf,
+    /// "Show Folded in Menu Bar" held in the bar, then the row right of the divider gets shorter
+    /// with nothing quitting: the clock's text narrows by 32 pt, or a folded item (Clipboard) is
+    /// ⌘-dragged among the hidden ones. The divider moves right by as much in the bar's next
+    /// layout, before any check can follow it. Or the clock widens by as much, which moves the
+    /// divider towards the menus.
+    clockNarrowsUnderHeldShelf,
+    foldedItemDraggedAmongHiddenUnderHeldShelf,
+    clockWidensUnderHeldShelf,
     /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
@@ -238,6 +246,16 @@ protected:
             break;
         case Change::pinnedItemQuitsUnderHeldShelf:
             holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.quit("com.example.tunnelvpn")); });
+            break;
+        case Change::clockNarrowsUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.resizeItem("Clock", 72)); });
+            break;
+        case Change::clockWidensUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.resizeItem("Clock", 136)); });
+            break;
+        case Change::foldedItemDraggedAmongHiddenUnderHeldShelf:
+            holdShelf(
+                kFiles, [&] { ASSERT_TRUE(desktop.commandDrag("Clipboard", "Backup")) << desktop.menuBarText(); });
             break;
         case Change::foldedItemQuitsWhileMeasuring:
         case Change::pinnedItemQuitsWhileMeasuring:
@@ -424,6 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
         Motion{"FoldedItemReturnsUnderHeldShelf", {Change::foldedItemReturnsUnderHeldShelf}, 0},
+        Motion{"ClockWidensUnderHeldShelf", {Change::clockWidensUnderHeldShelf}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
         Motion{
@@ -441,4 +460,15 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true},
         Motion{"FoldAsTheFrameworkNeverAnswers", {Change::foldAsTheFrameworkNeverAnswers}, 1, true, false, 0, true},
         Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true}),
+    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
+
+// Not mended yet: the shelf's divider leaves the overflow chevron's room and an item's spacing free
+// beside the menus, so a row right of it that gets shorter by an item's width and spacing (a
+// narrower clock, an item dropped among the hidden ones) moves it right far enough that the hidden
+// item nearest it shows until a check follows. A divider nearer the menus keeps it off, but then an
+// item dropped among the hidden ones never shows where it lands, and the Icon Shelf's tabs cannot
+// read its new zone (ShelfAfterRestart's drop test).
+INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
+    ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
+        Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
