@@ -544,11 +544,17 @@ void StatusBarController::setFoldLengthWhileMeasuring(double length)
     auto& divider = *m_alwaysHiddenSeparatorStatusItem;
     showSeparatorButton(fold.button(), "");
     const bool wasHeldShort = m_foldPlaceholder->foldHeldShort();
-    const double dividerLength = dividerLengthWhileMeasuring(length);
+    double dividerLength = dividerLengthWhileMeasuring(length);
     // All in one step, as when folding: the bar never lays out the one beside the other's old length.
     m_env.animation().runAnimationGroup(0, false, [&] {
         if (wasHeldShort || m_foldPlaceholder->foldHeldShort())
             m_foldPlaceholder->apply(MenuBarPresentation::collapsed);
+        // Let go of the shelf's length as the search lengthens the fold, the placeholder gives up
+        // the room it carried beside the menus: the divider beside the fold takes it back, worked
+        // out beside the placeholder's new length rather than the one it leaves.
+        if (wasHeldShort && !m_foldPlaceholder->foldHeldShort() && m_hiddenHeldWhileMeasuring
+            && m_calibration->shelfDivider().dividerDistance())
+            dividerLength = dividerLengthBesideFold(length).value_or(dividerLength);
         setLengthIfMoved(divider, dividerLength);
         fold.setLength(length);
     });

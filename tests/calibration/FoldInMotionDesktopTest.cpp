@@ -110,6 +110,11 @@ enum class Change {
     /// allow-list that is never answered or fails: the separators take over and measure the fold.
     foldAsTheFrameworkNeverAnswers,
     foldAsTheFrameworkFails,
+    /// The same with Files in front (menus ▸247) and the placeholder's place not kept: the
+    /// divider stops at the per-item cap short of the menus and the placeholder carries the rest
+    /// for the search's baseline; the first probe lengthens the fold and the placeholder, its place
+    /// still unknown, gives that room back in the same layout.
+    foldBesideFilesAsTheFrameworkFails,
 };
 
 struct Motion {
@@ -129,6 +134,9 @@ struct Motion {
     double pauseFirst = 0;
     /// The later start hides through the menu-bar framework's allow-lists.
     bool menuBarFramework = false;
+    /// The later start finds where the first run read the fold placeholder, beside the fold;
+    /// without it, the placeholder's place is unknown until the bar lays the separators out.
+    bool placeholderPlacementKept = true;
 };
 
 void PrintTo(const Motion& motion, std::ostream* out)
@@ -155,6 +163,8 @@ protected:
         auto settings = measuredLaptop();
         if (!motion.foldedApplicationsKept)
             settings.erase(std::string(SettingsKeys::dividerDistance.name));
+        if (!motion.placeholderPlacementKept)
+            settings.erase(std::string(SettingsKeys::placeholderBesideFold.name));
         return settings;
     }
 
@@ -310,15 +320,17 @@ protected:
             });
             break;
         case Change::foldAsTheFrameworkNeverAnswers:
-        case Change::foldAsTheFrameworkFails: {
+        case Change::foldAsTheFrameworkFails:
+        case Change::foldBesideFilesAsTheFrameworkFails: {
             auto& bar = StatusBarController::shared();
             desktop.setScreens({laptop, external});
             desktop.setMenuBarScreen(1);
-            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            ASSERT_TRUE(
+                desktop.activate(change == Change::foldBesideFilesAsTheFrameworkFails ? kFiles : "com.example.weixin"));
             run.program.loop.advance(10);
-            desktop.menuBarFramework().setDefaultActivation(
-                {.outcome = change == Change::foldAsTheFrameworkFails ? sim::ActivationScript::Outcome::failure
-                                                                      : sim::ActivationScript::Outcome::never});
+            desktop.menuBarFramework().setDefaultActivation({.outcome = change == Change::foldAsTheFrameworkNeverAnswers
+                    ? sim::ActivationScript::Outcome::never
+                    : sim::ActivationScript::Outcome::failure});
             bar.expandBar(true, true);
             run.program.loop.advance(3);
             bar.collapseBar("explicit");
@@ -459,7 +471,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             0, true},
         Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true},
         Motion{"FoldAsTheFrameworkNeverAnswers", {Change::foldAsTheFrameworkNeverAnswers}, 1, true, false, 0, true},
-        Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true}),
+        Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true},
+        Motion{"FoldBesideFilesAsTheFrameworkFails", {Change::foldBesideFilesAsTheFrameworkFails}, 1, true, false, 0,
+            true, false}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
 
 // Not mended yet: the shelf's divider leaves the overflow chevron's room and an item's spacing free
