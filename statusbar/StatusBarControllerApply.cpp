@@ -148,9 +148,18 @@ void StatusBarController::keepFoldedDividerBesidePlaceholder(const std::optional
     if (!foldedWithSeparators())
         return;
     const double foldLength = m_separatorStatusItem->length();
-    setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem,
-        m_calibration->cliffProbeInFlight() ? dividerLengthWhileMeasuring(foldLength)
-                                            : dividerLengthWhileFolded(foldLength, menusRead));
+    if (!m_calibration->cliffProbeInFlight()) {
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, dividerLengthWhileFolded(foldLength, menusRead));
+        return;
+    }
+    const bool wasHeldShort = m_foldPlaceholder->foldHeldShort();
+    const double length = dividerLengthWhileMeasuring(foldLength);
+    // A placeholder that only now carries room beside the divider takes it in the divider's step.
+    m_env.animation().runAnimationGroup(0, false, [&] {
+        if (!wasHeldShort && m_foldPlaceholder->foldHeldShort())
+            m_foldPlaceholder->apply(MenuBarPresentation::collapsed);
+        setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, length);
+    });
 }
 
 /// What an apply read: the bar's part, which its plan is judged from, and calibration's facts and
@@ -351,8 +360,24 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     // measured could make the menus give way.
     if (!shelf.dividerDistance())
         shelf.followFoldWhileMeasuring();
-    if (!shelf.dividerDistance())
-        return longestItemLengthOnArrowScreen();
+    if (!shelf.dividerDistance()) {
+        const double cap = longestItemLengthOnArrowScreen();
+        // A start folds in the turn its items are made: nothing on the bar tells yet where the
+        // divider will stand. Beside menus further from the screen's right end than the per-item
+        // cap reaches, the placeholder kept beside the fold carries the rest, counted from that
+        // end, which errs on the side that hides.
+        const auto screen = screenForStatusItem();
+        const auto menus = m_calibration->frontMenusEnd();
+        const auto placeholder = m_foldPlaceholder->item();
+        if (asOnShelf && !foldLaidOut && screen && menus.read() && placeholder
+            && m_foldPlaceholder->placedBesideFold() == true) {
+            if (const double room = screen->frame.maxX() - menus.x - cap; room > 0) {
+                m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
+                m_foldPlaceholder->setFoldHeldShort(true);
+            }
+        }
+        return cap;
+    }
     return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
 }
 
@@ -450,11 +475,16 @@ double StatusBarController::dividerLengthWhileFolded(double foldLength, const st
 {
     // Beside menus shorter than the fold can reach (its length is capped per item), the divider
     // takes the rest, so the hidden items are off whatever menus come to the front. Without a
-    // place it rests.
+    // place it rests, unless the bar has yet to lay the fold out at all (a start folds in the turn
+    // its items are made): the fold's long length would then show the hidden items until its frame
+    // tells the place, so the divider waits at the longest length an item keeps its place at.
     const auto place = foldedDividerPlace(foldLength, menusRead);
-    return place ? MenuBarVisibilityPolicy::foldedDividerLength(
-               place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap)
-                 : expandedSeparatorLength;
+    if (place)
+        return MenuBarVisibilityPolicy::foldedDividerLength(
+            place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap);
+    const bool foldLaidOut = m_separatorStatusItem && buttonScreenRect(*m_separatorStatusItem);
+    return foldLaidOut || !(foldLength > expandedSeparatorLength) ? expandedSeparatorLength
+                                                                  : longestItemLengthOnArrowScreen();
 }
 
 void StatusBarController::holdHiddenItemsBesideFrontMenus()

@@ -447,6 +447,49 @@ TEST_F(DividerAfterRestart, TheFirstShelfIsPlannedFromAKnownDistanceAndNoLayoutS
 
 namespace {
 
+/// A restart with the bar on the 2560 display, where the per-item cap stops the fold and the
+/// divider short of Files' menus. The start folds in the turn its items are made, before the bar
+/// has laid them out, so nothing tells yet where the divider goes beside the fold: from the length
+/// the first run stored there, or with a search where the first run measured the laptop alone.
+struct WideScreenRestart {
+    const char* name;
+    bool measuredThere;
+};
+
+void PrintTo(const WideScreenRestart& restart, std::ostream* out)
+{
+    *out << restart.name;
+}
+
+class DividerAfterRestartOnAWideScreen : public ::testing::TestWithParam<WideScreenRestart> { };
+
+} // namespace
+
+TEST_P(DividerAfterRestartOnAWideScreen, NoLayoutFromTheFirstShowsAHiddenItem)
+{
+    auto wide = sim::defaultScenario();
+    addExternal2560(wide);
+    const auto settings
+        = firstRunSettings(GetParam().measuredThere ? wide : sim::defaultScenario(), [](ProgramLife&) {});
+    ProgramLife run(settings, wide);
+    // A search at start may show the folded items while it measures, never a hidden one.
+    EveryLayoutJudge judge(run.program.desktop, [](const sim::SimulatedDesktop& desktop, StatusBarController& bar) {
+        return hiddenItemInViewBreach(desktop, bar);
+    });
+    run.launch();
+    run.program.loop.advance(10);
+    EXPECT_EQ(run.program.log.count("menubar", "search begin"), GetParam().measuredThere ? 0 : 1);
+    EXPECT_GT(judge.judged(), 0);
+    EXPECT_EQ(judge.breaches(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrangements, DividerAfterRestartOnAWideScreen,
+    ::testing::Values(WideScreenRestart{"FoldsFromTheStoredLength", true},
+        WideScreenRestart{"SearchesAnArrangementNeverMeasured", false}),
+    [](const ::testing::TestParamInfo<WideScreenRestart>& info) { return std::string(info.param.name); });
+
+namespace {
+
 /// A restart beside other items than the first run measured the distance beside. CloudDrive and
 /// Clipboard are folded items, each taking 30 pt of the 200 the first run measures; Weather, a
 /// folded item 36 pt wide, may have grown or shrunk between the runs; Pomodoro, never seen before,
