@@ -453,11 +453,15 @@ void HiddenDividerCalibration::readPlaceAfterDrop()
     if (!m_distance || !m_host.isShelfExpanded() || !(length > Policy::shelfCheckMinimumLength))
         return;
     const auto reading = m_host.measureDivider(length);
-    if (!reading || !reading->usable)
-        return;
-    // The drop kept back no room for unplaced items: what the user moved is where it counts.
-    m_distance->known = DividerDistance::Guessed{};
-    settleGuessedDistance(*reading);
+    if (reading && reading->usable) {
+        // The drop kept back no room for unplaced items: what the user moved is where it counts.
+        m_distance->known = DividerDistance::Guessed{};
+        if (settleGuessedDistance(*reading))
+            return;
+    }
+    // An item taken from right of the divider moved the fold and the divider with it while the
+    // distance between them held: the divider is planned again from where the fold stands now.
+    m_host.applyVisibility();
 }
 
 void HiddenDividerCalibration::followNeighboursAfterMembershipChange()

@@ -272,6 +272,8 @@ TEST_F(ShelfAfterRestart, ADropWhileTheFoldedItemsShowIsReadWhereItLandsAndNoHid
         {"Weather", "tovalin_always_hidden_separator", "Weather", Tier::folded, Tier::hidden},
         {"tovalin_always_hidden_separator", "Chat", "Chat", Tier::hidden, Tier::folded, true},
         {"Music Mini", "Tunnel VPN", "Music Mini", Tier::folded, Tier::pinned},
+        // Taken from right of the fold, it lets the fold and the divider move right by its width.
+        {"Tunnel VPN", "tovalin_always_hidden_separator", "Tunnel VPN", Tier::pinned, Tier::hidden},
     };
     const auto scenario = [](bool longMenus) {
         auto s = sim::defaultScenario();
