@@ -339,8 +339,14 @@ bool FoldPlaceholderController::storedRightOfFold() const
 
 bool FoldPlaceholderController::standsBetweenSeparators() const
 {
-    if (m_placedBesideFold || storedRightOfFold())
-        return m_placedBesideFold == true && !storedRightOfFold();
+    if (storedRightOfFold())
+        return false;
+    // Read apart from the fold separator with an item between them, it still stands right of the
+    // divider: a length it takes pushes the divider all the same.
+    if (m_placedBesideFold == false)
+        return m_lastPlacement && m_lastPlacement->kind == FoldPlaceholderPolicy::Placement::Kind::gap;
+    if (m_placedBesideFold)
+        return true;
     // A smaller position stands further right.
     const auto own = stored(FoldPlaceholderPolicy::autosaveName);
     const auto fold = stored(m_foldAutosaveName);

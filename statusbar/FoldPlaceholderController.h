@@ -89,8 +89,9 @@ public:
     /// fold separator does not change.
     bool storedRightOfFold() const;
     /// Whether the placeholder stands between the separators, where a length it takes pushes the
-    /// divider: read beside the fold separator, or, until the bar has been read (it takes over from
-    /// the menu-bar framework's allow-list), the stored positions put it there.
+    /// divider: read beside the fold separator or apart from it with a gap, or, until the bar has
+    /// been read (it takes over from the menu-bar framework's allow-list), the stored positions put
+    /// it there.
     bool standsBetweenSeparators() const;
 
 private:

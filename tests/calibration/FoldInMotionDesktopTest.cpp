@@ -95,6 +95,11 @@ enum class Change {
     /// its cap and the fold placeholder fills the room beside Files' menus; then those grow to 600,
     /// into the placeholder but short of the fold.
     menusGrowIntoThePlaceholderOnAWideScreen,
+    /// The bar on the wide external screen with Files in front, opened whole by the hot key, and
+    /// Tunnel VPN ⌘-dragged onto the fold separator: it lands between the placeholder and the fold
+    /// separator, which leaves the placeholder apart from the fold. Then the folded items are shown,
+    /// where the divider stops at its cap short of Files' menus.
+    itemDroppedBesideTheFoldThenShelfOnAWideScreen,
     /// This program's preferences come to the front, which leaves the bar Files' menus, and those
     /// grow to 600 under the fold laid out for them.
     menusTo600UnderOwnWindow,
@@ -241,6 +246,24 @@ protected:
             desktop.setMenuBarScreen(1);
             run.program.loop.advance(10);
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, 600));
+            break;
+        case Change::itemDroppedBesideTheFoldThenShelfOnAWideScreen:
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.activate(kFiles));
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            // The folded items shown, the bar open whole again and the folded items once more: two
+            // readings tell the placeholder apart from the fold separator.
+            for (const bool deep : {false, true, false}) {
+                StatusBarController::shared().expandBar(deep, true);
+                run.program.loop.advance(3);
+            }
+            StatusBarController::shared().collapseBar("explicit");
             break;
         case Change::frontChangesUnderHeldShelf:
             holdShelf("com.example.mail", [&] { ASSERT_TRUE(desktop.activate(kFiles)); });
@@ -466,6 +489,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
         Motion{"FrontChangesThenItsMenusGrow", {Change::frontChangesThenItsMenusGrow}, 1},
         Motion{"MenusGrowIntoThePlaceholderOnAWideScreen", {Change::menusGrowIntoThePlaceholderOnAWideScreen}, 2},
+        Motion{"ItemDroppedBesideTheFoldThenShelfOnAWideScreen",
+            {Change::itemDroppedBesideTheFoldThenShelfOnAWideScreen}, 2},
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
         Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
             0, true},

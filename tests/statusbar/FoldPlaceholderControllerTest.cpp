@@ -164,6 +164,34 @@ TEST_F(FoldPlaceholder, ShowsAGripWhileMisplacedAndTheCollapsedLengthBesideTheFo
     EXPECT_FALSE(item->isVisible());
 }
 
+// On the shelf the placeholder carries the room the divider's per-item cap leaves beside the menus:
+// wherever it stands between the separators its length pushes the divider, an item between it and
+// the fold separator or not; right of the fold separator or left of the divider it pushes nothing.
+TEST_F(FoldPlaceholder, CarriesTheShelfRoomWhereverItStandsBetweenTheSeparators)
+{
+    auto& p = install();
+    auto item = p.item();
+    read(8, MenuBarPresentation::collapsed);
+    p.setShelfCarry(100);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 104);
+
+    read(30);
+    read(30);
+    ASSERT_EQ(p.placedBesideFold(), false);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 118) << "apart from the fold separator, still right of the divider";
+
+    const auto fold = Rect(1196, 958, 16, 24);
+    const auto divider = Rect(1100, 958, 16, 24);
+    p.check(Rect(1220, 958, 4, 24), fold, divider, MenuBarPresentation::shelfExpanded, false);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 18) << "right of the fold separator";
+    p.check(Rect(1090, 958, 4, 24), fold, divider, MenuBarPresentation::shelfExpanded, false);
+    p.apply(MenuBarPresentation::shelfExpanded);
+    EXPECT_EQ(item->length(), 18) << "left of the divider";
+}
+
 TEST_F(FoldPlaceholder, TheLengthFittedToTheFrontMenusWinsOverTheStoredOneEitherWay)
 {
     auto& p = install();
