@@ -32,6 +32,8 @@ public:
     /// placeholder) that the window list shows on screen now; an item pushed off the bar, hidden
     /// or unreadable is left out.
     virtual std::vector<platform::Rect> shownFoldItemRects() const = 0;
+    /// The always-hidden divider's button rectangle while the window list shows it on screen.
+    virtual std::optional<platform::Rect> shownDividerRect() const = 0;
     /// The other windows the window list shows on screen in the fold separator's row of the bar,
     /// as its bounds give them (x as in global space); empty when the fold separator's window is
     /// not listed on screen.

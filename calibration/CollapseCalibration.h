@@ -108,6 +108,9 @@ public:
     bool frontMenusGiveWayToFold();
     /// The fold's right edge moved left while its checks were called off: menus gave way to it.
     bool foldGaveWayWhilePaused() const { return m_foldGaveWayWhilePaused; }
+    /// Folded: the front application's menus as last read (through Accessibility, for the
+    /// application in front now) stand over a shown fold item or the shown divider.
+    bool lastReadMenusGaveWayToHeldItems() const;
     /// What a look at the front application's menus found.
     enum class FrontMenusLook {
         /// Nothing was done: their end stayed, or the look waits for a search, a drag or a change

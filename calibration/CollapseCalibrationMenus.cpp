@@ -241,6 +241,17 @@ bool CollapseCalibration::frontMenusGiveWayToFold()
     return m_host.isCollapsed() && (m_foldGaveWayWhilePaused || menusGaveWayToFoldItems(frontMenusEnd()));
 }
 
+bool CollapseCalibration::lastReadMenusGaveWayToHeldItems() const
+{
+    if (!m_host.isCollapsed() || !m_lastMenusEnd || !m_lastMenusEnd->read()
+        || m_lastMenusEndFront != frontmostBundleID())
+        return false;
+    if (menusGaveWayToFoldItems(*m_lastMenusEnd))
+        return true;
+    const auto divider = m_host.shownDividerRect();
+    return divider && divider->minX() < m_lastMenusEnd->x - kMenusOverlapTolerance;
+}
+
 bool CollapseCalibration::menusGaveWayToFoldItems(const MenusEnd& menus) const
 {
     if (!menus.read())

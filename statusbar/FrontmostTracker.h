@@ -44,7 +44,8 @@ public:
         /// Folded: the front application's menus, read now, give way to the fold laid out for the
         /// previous application's.
         virtual bool frontMenusGiveWayToFold() = 0;
-        /// Folded: the fold moved aside since the change began; the menus gave way to it.
+        /// Folded: the fold moved aside since the change began, or the menus as read stand over an
+        /// own item held beside them; the menus gave way to it.
         virtual bool foldGaveWayWhileSettling() const = 0;
         /// Makes every scheduled layout check a no-op (bumps their generations).
         virtual void invalidateLayoutChecks() = 0;

@@ -62,6 +62,10 @@ public:
                 rects.push_back(*rect);
         return rects;
     }
+    std::optional<platform::Rect> shownDividerRect() const override
+    {
+        return shownRectOf(m_bar.m_alwaysHiddenSeparatorStatusItem.get(), onScreenWindows());
+    }
     std::vector<platform::Rect> windowsBesideFoldSeparator() const override
     {
         const auto* fold = m_bar.m_separatorStatusItem.get();

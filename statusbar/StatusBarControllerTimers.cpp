@@ -70,7 +70,12 @@ public:
     }
     bool foldGaveWayWhileSettling() const override
     {
-        return !m_bar.nativeEngineAvailable() && m_bar.calibration().foldGaveWayWhilePaused();
+        // The divider and the placeholder, held beside the new menus, reach their end from where
+        // they stood before the folded items between them came back into view: they may reach
+        // past it, and the menus give way to them as to the fold.
+        const auto& calibration = m_bar.calibration();
+        return !m_bar.nativeEngineAvailable()
+            && (calibration.foldGaveWayWhilePaused() || calibration.lastReadMenusGaveWayToHeldItems());
     }
     void invalidateLayoutChecks() override { m_bar.calibration().invalidateLayoutChecks(); }
     void scheduleCollapsedCliffVerify() override { m_bar.calibration().scheduleCollapsedCliffVerify(); }
