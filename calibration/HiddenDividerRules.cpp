@@ -112,6 +112,18 @@ double dividerLengthBesideShortFold(
     return std::max(shelfHiddenFloorLength, length);
 }
 
+namespace {
+
+/// Whether the per-item cap still carries the folded divider so near the screen's left end that
+/// menus could not give way to it: what the cap takes off its reach past the end (the overreach's
+/// allowance included) is less than the least the menus move when they do.
+bool capReachesNearScreenEnd(double pastScreen, double itemCap)
+{
+    return pastScreen - itemCap < menuEvictionLeftMin;
+}
+
+} // namespace
+
 double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap)
 {
     const double pastScreen = dividerMaxX - screenMinX + foldedDividerOverreach;
@@ -119,6 +131,9 @@ double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRi
         return shelfHiddenFloorLength;
     if (pastScreen <= itemCap)
         return std::max(shelfHiddenFloorLength, pastScreen);
+    // Stopped beside long menus it would rest, and menus that shrink would show what it hides.
+    if (capReachesNearScreenEnd(pastScreen, itemCap))
+        return std::max(shelfHiddenFloorLength, itemCap);
     // Long but short of the screen's end, the divider would make the menus give way were it the
     // first to cross them: it stops beside them instead.
     return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).length;
@@ -127,7 +142,8 @@ double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRi
 double foldedDividerRoomBeyondCap(double dividerMaxX, double screenMinX, double menusRight, double itemCap)
 {
     const double pastScreen = dividerMaxX - screenMinX + foldedDividerOverreach;
-    if (std::isnan(pastScreen) || std::isnan(itemCap) || pastScreen <= itemCap)
+    if (std::isnan(pastScreen) || std::isnan(itemCap) || pastScreen <= itemCap
+        || capReachesNearScreenEnd(pastScreen, itemCap))
         return 0;
     return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).beyondItemCap;
 }

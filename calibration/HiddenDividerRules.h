@@ -120,8 +120,9 @@ inline constexpr double foldedDividerOverreach = 16;
 /// Folded, the divider's length from its arrow-facing edge `dividerMaxX` to `foldedDividerOverreach`
 /// past the screen's left end `screenMinX`: crossing the menus there, whatever their length, it
 /// leaves no room for them to give way, so it leaves the bar with every item left of it. Where the
-/// per-item cap `itemCap` stops it short of that, it reaches for the menus' end `menusRight` as the
-/// shelf's divider does.
+/// per-item cap `itemCap` stops it short of that by less than menus give way by, the cap's length
+/// does the same; further short, it reaches for the menus' end `menusRight` as the shelf's divider
+/// does.
 double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
 
 /// Of the room `foldedDividerLength` reaches for, what lies beyond the per-item cap: the room

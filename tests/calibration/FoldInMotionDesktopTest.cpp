@@ -45,6 +45,10 @@ enum class Change {
     menusShrink,
     /// To the system menu's end alone, shorter than the fold separator can reach.
     menusShrinkTo40,
+    /// Mail in front, folded beside its menus reaching to 900, which leave the fold separator only
+    /// the room right of them; then they shrink to where Files' end, and the fold may be measured
+    /// beside them.
+    longMenusShrink,
     /// An application whose menus end as close to the screen's left edge comes to the front.
     shortMenusToFront,
     /// Mail in front, "Show Folded in Menu Bar" with the pointer resting in the bar, then Files,
@@ -229,6 +233,12 @@ protected:
             break;
         case Change::menusShrinkTo40:
             ASSERT_TRUE(desktop.setMenusWidth(kFiles, 40));
+            break;
+        case Change::longMenusShrink:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", kFilesMenusEnd));
             break;
         case Change::shortMenusToFront:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
@@ -441,7 +451,7 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
         return change == Change::menusTo600 || change == Change::menusTo900 || change == Change::shorterMenusComeToFront
             || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead
-            || change == Change::frontChangesThenItsMenusGrow
+            || change == Change::frontChangesThenItsMenusGrow || change == Change::longMenusShrink
             || change == Change::menusGrowIntoThePlaceholderOnAWideScreen;
     });
     if (!menusChange) {
@@ -483,6 +493,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{
             "FoldedItemQuitsWhileFoldedThenScreenJoins", {Change::foldedItemQuitsWhileFolded, Change::screenJoins}, 1},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
+        Motion{"LongMenusShrink", {Change::longMenusShrink}, 1},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},

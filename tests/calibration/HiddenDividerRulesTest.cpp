@@ -171,6 +171,10 @@ TEST(ShelfDividerRules, AFoldedDividerReachesPastTheScreenEdgeOrElseStopsBesideT
              {"on a wide screen the cap leaves it far short of the menus", 2700, 0, 40, 1472, 1472, 1136},
              {"the cap stops it short and the menus reach it: resting", 900, 0, 880, 724, 16, 0},
              {"the cap stops it short of menus it almost reaches", 900, 0, 600, 724, 248, 0},
+             {"the cap stops it short by less than menus give way: the cap, beside long menus", 724, 0, 900, 724, 724,
+                 0},
+             {"the same beside short menus", 724, 0, 40, 724, 724, 0},
+             {"short by as much as menus give way: resting beside long menus", 728, 0, 900, 724, 16, 0},
              {"its edge at the screen's end", 0, 0, 40, 724, 16, 0},
              {"an edge that is not a number", nan, 0, 40, 724, 16, 0},
          }) {
