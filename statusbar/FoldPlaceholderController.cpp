@@ -343,10 +343,9 @@ bool FoldPlaceholderController::standsBetweenSeparators() const
         return false;
     // Read apart from the fold separator with an item between them, it still stands right of the
     // divider: a length it takes pushes the divider all the same.
-    if (m_placedBesideFold == false)
-        return m_lastPlacement && m_lastPlacement->kind == FoldPlaceholderPolicy::Placement::Kind::gap;
     if (m_placedBesideFold)
-        return true;
+        return *m_placedBesideFold
+            || (m_lastPlacement && m_lastPlacement->kind == FoldPlaceholderPolicy::Placement::Kind::gap);
     // A smaller position stands further right.
     const auto own = stored(FoldPlaceholderPolicy::autosaveName);
     const auto fold = stored(m_foldAutosaveName);

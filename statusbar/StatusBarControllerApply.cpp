@@ -365,16 +365,18 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
         // A start folds in the turn its items are made: nothing on the bar tells yet where the
         // divider will stand. Beside menus further from the screen's right end than the per-item
         // cap reaches, the placeholder kept beside the fold carries the rest, counted from that
-        // end, which errs on the side that hides.
+        // end, which errs on the side that hides. Every probe of a search asks for this length:
+        // the menus are read only where that can be.
+        const auto placeholder = m_foldPlaceholder->item();
+        if (!asOnShelf || foldLaidOut || !placeholder || m_foldPlaceholder->placedBesideFold() != true)
+            return cap;
         const auto screen = screenForStatusItem();
         const auto menus = m_calibration->frontMenusEnd();
-        const auto placeholder = m_foldPlaceholder->item();
-        if (asOnShelf && !foldLaidOut && screen && menus.read() && placeholder
-            && m_foldPlaceholder->placedBesideFold() == true) {
-            if (const double room = screen->frame.maxX() - menus.x - cap; room > 0) {
-                m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
-                m_foldPlaceholder->setFoldHeldShort(true);
-            }
+        if (!screen || !menus.read())
+            return cap;
+        if (const double room = screen->frame.maxX() - menus.x - cap; room > 0) {
+            m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
+            m_foldPlaceholder->setFoldHeldShort(true);
         }
         return cap;
     }
