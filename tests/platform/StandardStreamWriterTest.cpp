@@ -41,6 +41,10 @@ TEST(StandardStreamWriter, AReaderThatStopsReadingHoldsBackNoOneAndWhatWasDroppe
             for (ssize_t got; (got = ::read(from, buffer, sizeof buffer)) > 0;)
                 received.append(buffer, static_cast<size_t>(got));
         });
+        // Once what waited is out, the next line fits again (written at once, its room could
+        // still be taken by the lines waiting for the reader) and the note of the dropped ones
+        // comes before it.
+        EXPECT_TRUE(writer.drain(std::chrono::minutes(1)));
         writer.writeLine(channel[1], "after the reader came back");
         EXPECT_TRUE(writer.drain(std::chrono::minutes(1)));
         ::close(channel[1]);
