@@ -364,11 +364,12 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
         const double cap = longestItemLengthOnArrowScreen();
         // A start folds in the turn its items are made: nothing on the bar tells yet where the
         // divider will stand. Beside menus further from the screen's right end than the per-item
-        // cap reaches, the placeholder kept beside the fold carries the rest, counted from that
-        // end, which errs on the side that hides. Every probe of a search asks for this length:
-        // the menus are read only where that can be.
+        // cap reaches, the placeholder between the separators carries the rest, counted from that
+        // end, which errs on the side that hides; taking over from the menu-bar framework's
+        // allow-list, where the bar never showed it, its stored place tells. Every probe of a
+        // search asks for this length: the menus are read only where that can be.
         const auto placeholder = m_foldPlaceholder->item();
-        if (!asOnShelf || foldLaidOut || !placeholder || m_foldPlaceholder->placedBesideFold() != true)
+        if (!asOnShelf || foldLaidOut || !placeholder || !m_foldPlaceholder->standsBetweenSeparators())
             return cap;
         const auto screen = screenForStatusItem();
         const auto menus = m_calibration->frontMenusEnd();

@@ -122,7 +122,9 @@ enum class Change {
     /// The same with Files in front (menus ▸247) and the placeholder's place not kept: the
     /// divider stops at the per-item cap short of the menus and the placeholder carries the rest
     /// for the search's baseline; the first probe lengthens the fold and the placeholder, its place
-    /// still unknown, gives that room back in the same layout.
+    /// still unknown, gives that room back in the same layout. With nothing kept, as at a first
+    /// start, no distance is known either: the placeholder's stored place between the separators
+    /// is what lets it carry the rest.
     foldBesideFilesAsTheFrameworkFails,
 };
 
@@ -509,7 +511,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"FoldAsTheFrameworkNeverAnswers", {Change::foldAsTheFrameworkNeverAnswers}, 1, true, false, 0, true},
         Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true},
         Motion{"FoldBesideFilesAsTheFrameworkFails", {Change::foldBesideFilesAsTheFrameworkFails}, 1, true, false, 0,
-            true, false}),
+            true, false},
+        Motion{"FoldBesideFilesAsTheFrameworkFailsWithNothingKept", {Change::foldBesideFilesAsTheFrameworkFails}, 1,
+            false, false, 0, true, false}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
 
 // Not mended yet: the shelf's divider leaves the overflow chevron's room and an item's spacing free
