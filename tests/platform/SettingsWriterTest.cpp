@@ -269,7 +269,9 @@ TEST_F(SettingsWriter, TwoStoresOnOneFolderWriteInTurnWithoutLosingEachOthersCha
     HandTurnedQueue queueA;
     HandTurnedQueue queueB;
     auto a = open(queueA);
-    auto b = open(queueB);
+    // The second write waits out the first one's rename and flush of the folder, which a busy
+    // disk can make longer than the usual bound: here the bound only keeps a fault from hanging.
+    auto b = open(queueB, PlistUserDefaults::Options{{}, 60});
     a.set("language", "ja");
     a.remove("removed");
     queueA.runPosted();

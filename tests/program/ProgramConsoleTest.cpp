@@ -283,15 +283,26 @@ TEST_F(ProgramConsole, TheArrowOpensTheIconShelfWhichTheConsoleListsSearchesAndP
              "[Clock Clock]", "[Organize Menu Bar]"})
         EXPECT_NE(shelfLine.find(shown), std::string::npos) << shown << " in " << shelfLine;
 
-    // Typing into the search narrows the strip.
+    // Typing into the search narrows the strip. The field takes the keyboard focus a few turns
+    // after the press, which a busy machine can hold past any wait: refused, the text is typed again.
     program.send("press \"Search menu bar icons\"");
-    program.send("wait 0.3");
-    program.send("type tun");
-    program.send("wait 0.3");
-    program.send("windows");
-    ASSERT_TRUE(program.readUntil([&] {
-        return program.err.find("[field Search menu bar icons: tun]") != std::string::npos;
-    })) << program.err;
+    const std::string typed = "[field Search menu bar icons: tun]";
+    const std::string refused = "type: no text field has the keyboard focus";
+    const auto refusals = [&] {
+        size_t count = 0;
+        for (size_t at = program.err.find(refused); at != std::string::npos; at = program.err.find(refused, at + 1))
+            ++count;
+        return count;
+    };
+    for (size_t tries = 0; program.err.find(typed) == std::string::npos && tries < 20; ++tries) {
+        const size_t before = refusals();
+        for (const char* line : {"wait 0.3", "type tun", "wait 0.3", "windows"})
+            program.send(line);
+        ASSERT_TRUE(program.readUntil([&] {
+            return program.err.find(typed) != std::string::npos || refusals() > before;
+        })) << program.err;
+    }
+    ASSERT_NE(program.err.find(typed), std::string::npos) << program.err;
     const auto searched = program.err.substr(program.err.rfind("\"Icon Shelf\" at "));
     const auto searchLine = searched.substr(0, searched.find('\n'));
     EXPECT_NE(searchLine.find("[Tunnel VPN Tunnel VPN]"), std::string::npos) << searchLine;

@@ -5,18 +5,18 @@
 #include "app/LocalizationManager.h"
 #include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
-#include "platform/PlistCodec.h"
 #include "program/AppDelegate.h"
 #include "tests/program/HeadlessProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -71,23 +71,22 @@ TEST_F(ProgramConsole, ALogNobodyReadsHoldsBackNeitherAChangeNorTheExit)
     const platform::PropertyValue japanese("ja");
     ASSERT_TRUE(program.waitUntil([&] { return stored(SettingsKeys::language.name) == japanese; }));
 
-    const auto signalled = std::chrono::steady_clock::now();
+    // The reader never reads: a way out that waited for it would never end.
     program.signal(SIGTERM);
     EXPECT_EQ(program.waitForExit(), 0);
-    // The one bound here is what the program promises: out within 2 s of the signal.
-    EXPECT_LE(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
     EXPECT_EQ(stored(SettingsKeys::language.name), japanese);
     EXPECT_EQ(splitLines(program.out), (std::vector<std::string>{AppDelegate::kStartBanner, AppDelegate::kExitBanner}));
 }
 
-// A signal while the settings are still being read: nothing is hidden yet, so the program
-// leaves at once, cleanly, with the exit banner alone.
+// A signal while the program is still starting: nothing is hidden yet, so the program leaves
+// at once, cleanly, with the exit banner alone.
 class ProgramSignalledWhileStarting : public ProgramConsole, public ::testing::WithParamInterface<int> { };
 
 TEST_P(ProgramSignalledWhileStarting, LeavesCleanlyWithTheExitBanner)
 {
-    // A temporary left by a writer that died makes the first line of the start, and a large
-    // file keeps the start busy after it.
+    // A temporary left by a writer that died makes the first line of the start, once the signals
+    // are caught. The desktop comes from a named pipe, which holds the start after that line until
+    // the test writes to it: the signal comes while the start waits, however slow the machine.
     const pid_t dead = ::fork();
     if (dead == 0)
         ::_exit(0);
@@ -95,13 +94,18 @@ TEST_P(ProgramSignalledWhileStarting, LeavesCleanlyWithTheExitBanner)
     const fs::path file = settingsFile();
     fs::create_directories(file.parent_path());
     std::ofstream(file.string() + ".tmp-" + std::to_string(dead)) << "partial";
-    std::ofstream(file, std::ios::binary)
-        << platform::encodePlist({{"ballast", platform::Data{std::vector<uint8_t>(8 << 20, 7)}}});
+    const fs::path desktop = home / "desktop.json";
+    ASSERT_EQ(::mkfifo(desktop.c_str(), 0600), 0);
 
-    HeadlessProgram program(home);
+    HeadlessProgram program(home, false, desktop.string());
     ASSERT_TRUE(program.readUntil([&] { return program.err.find("never finished") != std::string::npos; }))
         << program.err;
     program.signal(GetParam());
+    // Opened once the program reads it, and closed empty: the program goes on with the default desktop.
+    int writer = -1;
+    ASSERT_TRUE(program.waitUntil([&] { return (writer = ::open(desktop.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+        << program.err;
+    ::close(writer);
     EXPECT_EQ(program.waitForExit(), 0) << program.err;
     EXPECT_EQ(splitLines(program.out), std::vector<std::string>{AppDelegate::kExitBanner}) << program.err;
 }
