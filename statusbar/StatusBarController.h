@@ -286,6 +286,9 @@ private:
     /// Folded, the front application changed: until its change settles, the divider keeps the
     /// hidden items off beside its menus, wherever they end.
     void holdHiddenItemsBesideFrontMenus();
+    /// The same while a search measures the fold: until its next length, the divider and the
+    /// placeholder reach further for shorter menus, never less far.
+    void holdHiddenItemsWhileMeasuring();
     /// Folded or with the folded items shown, the screens changed: before the bar lays itself out
     /// on them, the divider keeps the hidden items off where the fold separator will stand on the
     /// arrow's screen.

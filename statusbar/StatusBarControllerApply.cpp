@@ -492,10 +492,13 @@ double StatusBarController::dividerLengthWhileFolded(double foldLength, const st
 
 void StatusBarController::holdHiddenItemsBesideFrontMenus()
 {
-    // Under the allow-list the system hides them wherever the menus end; a search sets the divider
-    // beside each length it tries.
-    if (!foldedWithSeparators() || m_calibration->cliffProbeInFlight())
+    // Under the allow-list the system hides them wherever the menus end.
+    if (!foldedWithSeparators())
         return;
+    if (m_calibration->cliffProbeInFlight()) {
+        holdHiddenItemsWhileMeasuring();
+        return;
+    }
     // As when a search begins: a distance not known yet is worked out from the folded bar, and
     // without one the divider's place beside the fold is unknown.
     auto& shelf = m_calibration->shelfDivider();
@@ -511,6 +514,31 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
     if (const auto length = dividerLengthBesideFold(foldLength))
         setLengthIfMoved(
             *m_alwaysHiddenSeparatorStatusItem, std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
+}
+
+void StatusBarController::holdHiddenItemsWhileMeasuring()
+{
+    // A search sets the divider beside each length it tries; until its next, the divider reaches
+    // for shorter menus now in front from where it stands, and the placeholder beside the fold
+    // takes the room the per-item cap leaves it. Longer menus may give way to it until then:
+    // shortened, it would show what it hides.
+    auto& hidden = *m_alwaysHiddenSeparatorStatusItem;
+    const auto divider = buttonScreenRect(hidden);
+    const auto screen = screenForStatusItem();
+    const auto menus = m_calibration->frontMenusEnd();
+    if (!divider || !screen || !menus.read())
+        return;
+    const double itemCap = MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width());
+    const double screenMinX = screen->frame.minX();
+    m_env.animation().runAnimationGroup(0, false, [&] {
+        double dividerMaxX = divider->maxX();
+        dividerMaxX -= m_foldPlaceholder->takeRoomBeyondDivider(MenuBarPresentation::collapsed,
+            MenuBarVisibilityPolicy::foldedDividerRoomBeyondCap(dividerMaxX, screenMinX, menus.x, itemCap),
+            longestItemLengthOnArrowScreen());
+        const double length = MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screenMinX, menus.x, itemCap);
+        if (length > hidden.length())
+            setLengthIfMoved(hidden, length);
+    });
 }
 
 void StatusBarController::holdHiddenItemsAcrossScreenChange()

@@ -81,6 +81,9 @@ enum class Change {
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
     pinnedItemQuitsWhileMeasuring,
+    /// A screen joins, and once the search it begins has lengthened the fold beside Files' menus,
+    /// 微信, whose menus end near the screen's left edge, comes to the front while it measures.
+    shortMenusComeToFrontWhileMeasuring,
     /// The shelf opened and folded again, so that the divider's place is read, then Clipboard, a
     /// folded item, quits while folded: the distance read beside it no longer holds.
     foldedItemQuitsWhileFolded,
@@ -310,6 +313,12 @@ protected:
             ASSERT_TRUE(desktop.quit(
                 change == Change::foldedItemQuitsWhileMeasuring ? "com.example.clipboard" : "com.example.tunnelvpn"));
             break;
+        case Change::shortMenusComeToFrontWhileMeasuring:
+            desktop.setScreens({laptop, external});
+            run.program.loop.advance(0.25);
+            ASSERT_TRUE(StatusBarController::shared().calibration().cliffProbeInFlight());
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
         case Change::foldedItemQuitsWhileFolded:
             holdShelf(kFiles, [] {});
             run.program.loop.advance(10);
@@ -492,6 +501,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ClockWidensUnderHeldShelf", {Change::clockWidensUnderHeldShelf}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
+        Motion{"ShortMenusComeToFrontWhileMeasuring", {Change::shortMenusComeToFrontWhileMeasuring}, 1},
         Motion{
             "FoldedItemQuitsWhileFoldedThenScreenJoins", {Change::foldedItemQuitsWhileFolded, Change::screenJoins}, 1},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
