@@ -309,6 +309,9 @@ private:
     /// arrow's screen is unknown.
     std::optional<FoldedDividerPlace> foldedDividerPlace(
         double foldLength, const std::optional<FrontMenusEnd>& menusRead);
+    /// The divider's length at `place` once the placeholder between the separators has taken the
+    /// room beyond the per-item cap it can carry, laid out for `presentation`.
+    double dividerLengthBesidePlaceholder(FoldedDividerPlace place, MenuBarPresentation presentation);
     /// What the fold placeholder takes beyond its shelf length, standing between the separators.
     double placeholderBeyondShelf() const;
     /// The fold separator's frame while it stands wholly on the arrow's `screen`: the divider is

@@ -528,17 +528,23 @@ void StatusBarController::holdHiddenItemsWhileMeasuring()
     const auto menus = m_calibration->frontMenusEnd();
     if (!divider || !screen || !menus.read())
         return;
-    const double itemCap = MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width());
-    const double screenMinX = screen->frame.minX();
+    const FoldedDividerPlace place{divider->maxX(), screen->frame.minX(), menus.x,
+        MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())};
     m_env.animation().runAnimationGroup(0, false, [&] {
-        double dividerMaxX = divider->maxX();
-        dividerMaxX -= m_foldPlaceholder->takeRoomBeyondDivider(MenuBarPresentation::collapsed,
-            MenuBarVisibilityPolicy::foldedDividerRoomBeyondCap(dividerMaxX, screenMinX, menus.x, itemCap),
-            longestItemLengthOnArrowScreen());
-        const double length = MenuBarVisibilityPolicy::foldedDividerLength(dividerMaxX, screenMinX, menus.x, itemCap);
+        const double length = dividerLengthBesidePlaceholder(place, MenuBarPresentation::collapsed);
         if (length > hidden.length())
             setLengthIfMoved(hidden, length);
     });
+}
+
+double StatusBarController::dividerLengthBesidePlaceholder(FoldedDividerPlace place, MenuBarPresentation presentation)
+{
+    place.dividerMaxX -= m_foldPlaceholder->takeRoomBeyondDivider(presentation,
+        MenuBarVisibilityPolicy::foldedDividerRoomBeyondCap(
+            place.dividerMaxX, place.screenMinX, place.menusRight, place.itemCap),
+        longestItemLengthOnArrowScreen());
+    return MenuBarVisibilityPolicy::foldedDividerLength(
+        place.dividerMaxX, place.screenMinX, place.menusRight, place.itemCap);
 }
 
 void StatusBarController::holdHiddenItemsAcrossScreenChange()
@@ -564,14 +570,8 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     // reach: the placeholder between the separators takes the rest, as on the shelf, and the
     // divider stands that much further left. A guess the next fit or shelf plan replaces.
     m_env.animation().runAnimationGroup(0, false, [&] {
-        if (place)
-            place->dividerMaxX -= m_foldPlaceholder->takeRoomBeyondDivider(
-                shelf ? MenuBarPresentation::shelfExpanded : MenuBarPresentation::collapsed,
-                MenuBarVisibilityPolicy::foldedDividerRoomBeyondCap(
-                    place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap),
-                longestItemLengthOnArrowScreen());
-        const double length = place ? MenuBarVisibilityPolicy::foldedDividerLength(
-                                  place->dividerMaxX, place->screenMinX, place->menusRight, place->itemCap)
+        const double length = place ? dividerLengthBesidePlaceholder(
+                                  *place, shelf ? MenuBarPresentation::shelfExpanded : MenuBarPresentation::collapsed)
                                     : expandedSeparatorLength;
         MenuBarLog::log("divider held across screens length=" + LogNumber::whole(length) + " foldInset="
             + (m_foldInsetAcrossScreenChange ? LogNumber::whole(*m_foldInsetAcrossScreenChange)
