@@ -65,8 +65,7 @@ void FrontmostTracker::noteFrontmostApplication()
         m_host.queueFrontmostChange();
         // The search laid the divider out beside the menus in front until now: shorter ones would
         // show the hidden items until its next length.
-        if (m_host.currentPresentation() == MenuBarPresentation::collapsed)
-            m_host.holdHiddenItemsBesideFrontMenus();
+        m_host.holdHiddenItemsBesideFrontMenus();
         return;
     }
     const std::string front = frontmostBundleID();

@@ -40,6 +40,7 @@ public:
         virtual std::optional<std::string> menusReleaseBundle() const = 0;
         /// Folded, the front application changed: its menus may end short of the room the fold
         /// was laid out for; the divider keeps the hidden items off beside them until the commit.
+        /// Does nothing unless folded with the separators.
         virtual void holdHiddenItemsBesideFrontMenus() = 0;
         /// Folded: the front application's menus, read now, give way to the fold laid out for the
         /// previous application's.
