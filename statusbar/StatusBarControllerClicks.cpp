@@ -143,7 +143,9 @@ void StatusBarController::handleSeparatorClick(bool deep)
         return;
     if (event->type == EventType::rightMouseUp)
         showContextMenu();
-    else
+    // The release that ends a command-drag moving the separator is the drop, not a click: folding
+    // or unfolding there would lay out lengths fitted to where it stood before.
+    else if (!rearrangeDragActive())
         toggleBar(deep);
 }
 

@@ -138,6 +138,8 @@ TEST_F(StatusBarPresentation, EveryRefusedCollapseLogsWhyAndWhoAskedForIt)
         {"folding ineffective", true,
             [&] {
                 breakOwnOrder();
+                // Open whole, both separators stand short and the broken order is read.
+                bar.expandBar(true, true);
                 ASSERT_FALSE(bar.foldingEffective().get()) << ownBar();
                 ASSERT_TRUE(desktop.click("tovalin_separator"));
             },

@@ -5,6 +5,7 @@
 #include "statusbar/FirstLaunchCoachSeam.h"
 #include "statusbar/IconShelfSeam.h"
 #include "tests/statusbar/BarFixture.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/IdlePlacementGuide.h"
 #include "tests/support/StatusBarControllerTestSeam.h"
 
@@ -186,6 +187,24 @@ TEST_F(StatusItemClicks, ARealCommandDragOfTheArrowIsNoClick)
     EXPECT_EQ(count("menubar", "status click"), 0);
     EXPECT_EQ(flags(bar), std::make_pair(true, false));
     EXPECT_TRUE(pressCleared(bar));
+}
+
+TEST_F(StatusItemClicks, ACommandDragOfASeparatorIsNoClick)
+{
+    // Dropped where the folded items show, the bar keeps showing them: the release is the drop.
+    auto& bar = startBar();
+    for (const auto& [separator, onto] : {std::pair{"tovalin_separator", "tovalin_toggle"},
+             std::pair{"tovalin_always_hidden_separator", "tovalin_separator"}}) {
+        SCOPED_TRACE(separator);
+        show(bar, P::shelfExpanded);
+        log.clear();
+        testing::EveryLayoutJudge judge(desktop, testing::hiddenItemInViewBreach);
+        ASSERT_TRUE(desktop.commandDrag(separator, onto));
+        loop.advance(1);
+        EXPECT_EQ(count("state", "toggleBar("), 0);
+        EXPECT_EQ(flags(bar), std::make_pair(true, false));
+        EXPECT_EQ(judge.breaches(), "");
+    }
 }
 
 TEST_F(StatusItemClicks, OnANotchedScreenTheArrowOpensAndClosesTheShelf)
