@@ -535,9 +535,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 // Not mended yet: the shelf's divider leaves the overflow chevron's room and an item's spacing free
 // beside the menus, so a row right of it that gets shorter by an item's width and spacing (a
 // narrower clock, an item dropped among the hidden ones) moves it right far enough that the hidden
-// item nearest it shows until a check follows. A divider nearer the menus keeps it off, but then an
-// item dropped among the hidden ones never shows where it lands, and the Icon Shelf's tabs cannot
-// read its new zone (ShelfAfterRestart's drop test).
+// item nearest it shows until a check follows (the narrower clock's, in the layout that moves it
+// only: the divider follows the shift in the next one). A divider nearer the menus keeps it off,
+// but then an item dropped among the hidden ones never shows where it lands, and the Icon Shelf's
+// tabs cannot read its new zone (ShelfAfterRestart's drop test).
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),

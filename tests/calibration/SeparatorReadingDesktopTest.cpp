@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EachVerdictOnTheDesktop,
         VerdictCase{"theClockGrowsAndTheWholeGroupShifts", 200,
             [](sim::SimulatedDesktop& d) {
                 ASSERT_TRUE(d.resizeItem("Clock", 160));
-                // The shelf follows the shift with a layout of its own, which the probe comes after.
-                d.advance(0.2);
+                // The shelf follows the shift with a layout of its own and checks it before the probe.
+                d.advance(1);
             },
             Verdict::shifted},
         VerdictCase{"framesLagTheLengthChange", 200,
