@@ -500,6 +500,35 @@ void HiddenDividerCalibration::followNeighboursAfterMembershipChange()
     m_host.applyVisibility();
 }
 
+void HiddenDividerCalibration::followBarShift()
+{
+    // Fitted to the menus from where it stood, the divider keeps its length as the group moves:
+    // moved left it crosses them, moved right it leaves room for the hidden items beside them,
+    // until something else lays the shelf out. A search holds the divider for its own reasons.
+    const auto arrow = m_host.arrowButtonRect();
+    const auto fold = m_host.foldSeparatorButtonRect();
+    const auto screen = m_host.arrowScreenFrame();
+    if (!m_baseline || !m_baseline->toggle || !arrow || !fold || !screen || !m_host.isShelfExpanded()
+        || m_calibration.cliffProbeInFlight() || m_calibration.calibrationBlockedReason())
+        return;
+    // An arrow dragged left of the fold moved alone, and is put back with the own items.
+    if (arrow->minX() < fold->maxX())
+        return;
+    // A baseline from another screen is no shift: the screen change lays the divider out anew.
+    if (*m_baseline->toggle < screen->minX() || *m_baseline->toggle >= screen->maxX())
+        return;
+    const double moved = arrow->minX() - *m_baseline->toggle;
+    // The bar lays items out in whole points: less is no move.
+    if (!(std::abs(moved) >= 1))
+        return;
+    m_baseline->edge += moved;
+    m_baseline->leading += moved;
+    m_baseline->toggle = arrow->minX();
+    MenuBarLog::log("shelf shifted with the arrow edge=" + LogNumber::whole(m_baseline->edge)
+        + " moved=" + LogNumber::whole(moved));
+    m_host.applyVisibility();
+}
+
 void HiddenDividerCalibration::checkAgain(int generation, int attempt, double delay)
 {
     m_check.replace(m_env.mainQueue().asyncAfter(delay, [this, token = m_liveness.token(), generation, attempt] {

@@ -97,6 +97,10 @@ public:
     /// the items left of it would show. Its place is worked out from the windows right of it now,
     /// a guess the next check reads, and the bar laid out at once, in that same layout.
     void followNeighboursAfterMembershipChange();
+    /// The own items moved as a group on the shelf (an item right of the arrow, such as the
+    /// clock, changed width): the divider's baseline moves with the arrow, and the bar is laid
+    /// out again at once, before the divider cuts the menus or lets the hidden items in.
+    void followBarShift();
     /// The front application changed: scheduled checks do nothing.
     void invalidate() { ++m_generation; }
     /// The bar laid out something other than the shelf: the next shelf expansion has its full

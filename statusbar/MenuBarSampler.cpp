@@ -39,7 +39,8 @@ void MenuBarSampler::startMenuBarSampling()
         platform::RunLoopModes::common));
     // Menus that grow or a neighbour that widens move the folded fold, or the placeholder beside
     // it, between two ticks, and a tick can be up to a whole interval away: the menus would give
-    // way to it until then.
+    // way to it until then. On the shelf the same move carries the divider along its fit to the
+    // menus.
     m_foldMoves = m_env.notifications().addObserver(
         std::string(platform::kWindowDidMove), [this, token](const platform::Notification& moved) {
             if (token.alive() && moved.object
@@ -60,8 +61,13 @@ void MenuBarSampler::lookAtMovedFold()
             return;
         m_foldLookPending = false;
         const auto reading = m_host.readPresentation();
-        if (reading.presentation == MenuBarPresentation::collapsed)
+        if (reading.presentation == MenuBarPresentation::collapsed) {
             m_host.lookAtFoldedEdge(reading.foldFrame);
+            return;
+        }
+        // A drag moves the items one by one; where it dropped them is read when it ends.
+        if (reading.presentation == MenuBarPresentation::shelfExpanded && !leftButtonDown() && !m_rearrangeDragActive)
+            m_host.followShelfShift();
     });
 }
 

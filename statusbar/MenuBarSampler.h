@@ -56,6 +56,9 @@ public:
         /// The fold separator's window moved while folded: its edge is looked at now, as a tick
         /// would, with `foldFrame` read after the bar's layout ended.
         virtual void lookAtFoldedEdge(const std::optional<platform::Rect>& foldFrame) = 0;
+        /// The fold separator's window moved while the shelf is expanded, after the bar's layout
+        /// ended: when the own items moved as a group, the divider follows them at once.
+        virtual void followShelfShift() = 0;
         /// The fold separator's window, as the system names it in its notices; null without one.
         virtual const void* foldSeparatorWindow() const = 0;
         /// The fold placeholder's window, the same way. Long, it is the item growing menus reach

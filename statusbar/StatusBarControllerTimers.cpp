@@ -148,6 +148,7 @@ public:
         m_bar.calibration().lookAtFoldedEdge(foldFrame, true);
         m_bar.m_frontmostTracker->noteFoldedLayoutLooked();
     }
+    void followShelfShift() override { m_bar.calibration().shelfDivider().followBarShift(); }
     const void* foldSeparatorWindow() const override { return windowOf(m_bar.m_separatorStatusItem); }
     const void* foldPlaceholderWindow() const override
     {

@@ -73,10 +73,12 @@ enum class Change {
     /// with nothing quitting: the clock's text narrows by 32 pt, or a folded item (Clipboard) is
     /// ⌘-dragged among the hidden ones. The divider moves right by as much in the bar's next
     /// layout, before any check can follow it. Or the clock widens by as much, which moves the
-    /// divider towards the menus.
+    /// divider towards the menus; or by more than the room the divider leaves beside them (56 pt),
+    /// which makes them give way until the divider follows the move.
     clockNarrowsUnderHeldShelf,
     foldedItemDraggedAmongHiddenUnderHeldShelf,
     clockWidensUnderHeldShelf,
+    clockWidensPastTheMenusUnderHeldShelf,
     /// A screen joins, and while the search it begins holds the divider, Clipboard quits, or
     /// Tunnel VPN.
     foldedItemQuitsWhileMeasuring,
@@ -301,6 +303,9 @@ protected:
         case Change::clockWidensUnderHeldShelf:
             holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.resizeItem("Clock", 136)); });
             break;
+        case Change::clockWidensPastTheMenusUnderHeldShelf:
+            holdShelf(kFiles, [&] { ASSERT_TRUE(desktop.resizeItem("Clock", 160)); });
+            break;
         case Change::foldedItemDraggedAmongHiddenUnderHeldShelf:
             holdShelf(
                 kFiles, [&] { ASSERT_TRUE(desktop.commandDrag("Clipboard", "Backup")) << desktop.menuBarText(); });
@@ -499,6 +504,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             "FoldedItemQuitsUnderHeldShelfBesideLongMenus", {Change::foldedItemQuitsUnderHeldShelfBesideLongMenus}, 0},
         Motion{"FoldedItemReturnsUnderHeldShelf", {Change::foldedItemReturnsUnderHeldShelf}, 0},
         Motion{"ClockWidensUnderHeldShelf", {Change::clockWidensUnderHeldShelf}, 0},
+        Motion{"ClockWidensPastTheMenusUnderHeldShelf", {Change::clockWidensPastTheMenusUnderHeldShelf}, 0},
         Motion{"FoldedItemQuitsWhileMeasuring", {Change::foldedItemQuitsWhileMeasuring}, 1},
         Motion{"PinnedItemQuitsWhileMeasuring", {Change::pinnedItemQuitsWhileMeasuring}, 1},
         Motion{"ShortMenusComeToFrontWhileMeasuring", {Change::shortMenusComeToFrontWhileMeasuring}, 1},
@@ -529,9 +535,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 // Not mended yet: the shelf's divider leaves the overflow chevron's room and an item's spacing free
 // beside the menus, so a row right of it that gets shorter by an item's width and spacing (a
 // narrower clock, an item dropped among the hidden ones) moves it right far enough that the hidden
-// item nearest it shows until a check follows. A divider nearer the menus keeps it off, but then an
-// item dropped among the hidden ones never shows where it lands, and the Icon Shelf's tabs cannot
-// read its new zone (ShelfAfterRestart's drop test).
+// item nearest it shows until a check follows (the narrower clock's, in the layout that moves it
+// only: the divider follows the shift in the next one). A divider nearer the menus keeps it off,
+// but then an item dropped among the hidden ones never shows where it lands, and the Icon Shelf's
+// tabs cannot read its new zone (ShelfAfterRestart's drop test).
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),

@@ -99,7 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Verdicts, EachVerdictOnTheDesktop,
         VerdictCase{"longerThanTheLengthCap", 748, [](sim::SimulatedDesktop&) {}, Verdict::ejected},
         VerdictCase{"crossingTheMenusWhichGiveWay", 600, [](sim::SimulatedDesktop&) {}, Verdict::menusEvicted},
         VerdictCase{"theClockGrowsAndTheWholeGroupShifts", 200,
-            [](sim::SimulatedDesktop& d) { ASSERT_TRUE(d.resizeItem("Clock", 160)); }, Verdict::shifted},
+            [](sim::SimulatedDesktop& d) {
+                ASSERT_TRUE(d.resizeItem("Clock", 160));
+                // The shelf follows the shift with a layout of its own and checks it before the probe.
+                d.advance(1);
+            },
+            Verdict::shifted},
         VerdictCase{"framesLagTheLengthChange", 200,
             [](sim::SimulatedDesktop& d) {
                 d.options().layoutLatency = 0.5;

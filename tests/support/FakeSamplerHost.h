@@ -56,6 +56,7 @@ public:
     void observeZones() override { ++zoneReadings; }
     void watchFoldedLayout(const std::optional<platform::Rect>&) override { ++foldedWatches; }
     void lookAtFoldedEdge(const std::optional<platform::Rect>&) override { }
+    void followShelfShift() override { }
     const void* foldSeparatorWindow() const override { return nullptr; }
     const void* foldPlaceholderWindow() const override { return nullptr; }
     void watchShelfMenus() override { ++shelfWatches; }
