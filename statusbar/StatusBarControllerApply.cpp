@@ -570,12 +570,14 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
     auto place = foldedDividerPlace(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
     // The items between the separators come along too: what the bar showed between them tells the
-    // divider's place better than a distance read before they last changed.
+    // divider's place where a distance read before they last changed falls short. Of the two, the
+    // place further right: frames a layout still to come leaves behind may fall short as well, and
+    // the longer divider errs on the side that hides.
     if (place && fold && m_dividerBesideFoldAcrossScreenChange) {
         const auto beside = *m_dividerBesideFoldAcrossScreenChange;
         const auto placeholder = m_foldPlaceholder->item();
         const double room = beside.placeholderBetween && placeholder ? placeholder->length() : 0;
-        place->dividerMaxX = fold->minX() - room - beside.gap;
+        place->dividerMaxX = std::max(place->dividerMaxX, fold->minX() - room - beside.gap);
     }
     // A wider screen may leave more room beside the menus than the per-item cap lets the divider
     // reach: the placeholder between the separators takes the rest, as on the shelf, and the
