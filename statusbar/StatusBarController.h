@@ -293,6 +293,15 @@ private:
     /// on them, the divider keeps the hidden items off where the fold separator will stand on the
     /// arrow's screen.
     void holdHiddenItemsAcrossScreenChange();
+    /// How far the always-hidden divider's right edge stood from the fold separator's left edge,
+    /// the placeholder's room aside, and whether the placeholder stood between them.
+    struct DividerBesideFold {
+        double gap = 0;
+        bool placeholderBetween = false;
+    };
+    /// Read from the layout shown on `screen`, the fold at `fold`; absent where the divider is not
+    /// in view left of it.
+    std::optional<DividerBesideFold> dividerBesideFold(const platform::Rect& fold, const platform::Rect& screen) const;
     /// Folded at `foldLength` on the calibrated sizing: the divider's length that takes the hidden
     /// items off the bar beside whatever menus, where the per-item cap lets it; its resting length
     /// while no divider distance is known.
@@ -478,6 +487,8 @@ private:
     /// is set, the arrow's screen is the one the bar goes to, not the one its window still shows.
     std::optional<platform::Rect> m_arrowScreenLaidOut;
     std::optional<double> m_foldInsetAcrossScreenChange;
+    /// Likewise what stood between the always-hidden divider and the fold on that screen.
+    std::optional<DividerBesideFold> m_dividerBesideFoldAcrossScreenChange;
     std::vector<platform::Subscription> m_cancellables;
     bool m_startupCollapseAllowed = false;
     /// Asked at every presentation, five times a second by the sampler.

@@ -223,6 +223,7 @@ void StatusBarController::carryOutApply(
     // From here on the fold's frames are read where the bar laid it out.
     const bool screensChanged = m_foldInsetAcrossScreenChange.has_value();
     m_foldInsetAcrossScreenChange.reset();
+    m_dividerBesideFoldAcrossScreenChange.reset();
     if (const auto screen = screenForStatusItem())
         m_arrowScreenLaidOut = screen->frame;
     // Folded by the menu-bar framework, this run's first fold has been seen.
@@ -555,8 +556,10 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     if (button && m_arrowScreenLaidOut && !m_foldInsetAcrossScreenChange) {
         const platform::Rect screen = *m_arrowScreenLaidOut;
         if (const auto fold = button->screenRect();
-            fold && fold->minX() >= screen.minX() && fold->maxX() <= screen.maxX())
+            fold && fold->minX() >= screen.minX() && fold->maxX() <= screen.maxX()) {
             m_foldInsetAcrossScreenChange = screen.maxX() - fold->maxX();
+            m_dividerBesideFoldAcrossScreenChange = dividerBesideFold(*fold, screen);
+        }
     }
     // The system lays the bar out on the new screens before the apply that follows: folded or with
     // the folded items shown, the divider is set for them now.
@@ -566,6 +569,16 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     const auto screen = screenForStatusItem();
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
     auto place = foldedDividerPlace(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
+    // The items between the separators come along too: what the bar showed between them tells the
+    // divider's place where a distance read before they last changed falls short. Of the two, the
+    // place further right: frames a layout still to come leaves behind may fall short as well, and
+    // the longer divider errs on the side that hides.
+    if (place && fold && m_dividerBesideFoldAcrossScreenChange) {
+        const auto beside = *m_dividerBesideFoldAcrossScreenChange;
+        const auto placeholder = m_foldPlaceholder->item();
+        const double room = beside.placeholderBetween && placeholder ? placeholder->length() : 0;
+        place->dividerMaxX = std::max(place->dividerMaxX, fold->minX() - room - beside.gap);
+    }
     // A wider screen may leave more room beside the menus than the per-item cap lets the divider
     // reach: the placeholder between the separators takes the rest, as on the shelf, and the
     // divider stands that much further left. A guess the next fit or shelf plan replaces.
@@ -581,6 +594,20 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
             return;
         setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, length);
     });
+}
+
+std::optional<StatusBarController::DividerBesideFold> StatusBarController::dividerBesideFold(
+    const platform::Rect& fold, const platform::Rect& screen) const
+{
+    const auto divider
+        = m_alwaysHiddenSeparatorStatusItem ? buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem) : std::nullopt;
+    if (!divider || divider->maxX() <= screen.minX() || divider->maxX() > fold.minX())
+        return std::nullopt;
+    // The placeholder's length may change before the divider is set: its room is counted apart.
+    const auto placeholder = m_foldPlaceholder->item();
+    const auto room = placeholder ? buttonScreenRect(*placeholder) : std::nullopt;
+    const bool between = room && room->minX() >= divider->maxX() && room->maxX() <= fold.minX();
+    return DividerBesideFold{fold.minX() - divider->maxX() - (between ? room->width() : 0), between};
 }
 
 double StatusBarController::longestItemLengthOnArrowScreen() const

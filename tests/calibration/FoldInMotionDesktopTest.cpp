@@ -115,6 +115,11 @@ enum class Change {
     /// Mail in front under the shelf, its menus read there; Accessibility is then refused and the
     /// bar folds beside the menus it can no longer read.
     foldBesideMenusNoLongerRead,
+    /// Files in front, folded: the 2560 × 1440 display joins on the right and the bar goes there.
+    screenJoinsTakingTheBar,
+    /// Music Mini, an item between the separators, quits while folded: the divider distance read
+    /// beside it no longer holds.
+    itemBetweenTheSeparatorsQuits,
     /// Under the menu-bar framework, "Show Folded in Menu Bar" asks for an allow-list that is
     /// never answered or fails: the separators take over from the folded bar's allow-list.
     shelfOpensAsTheFrameworkNeverAnswers,
@@ -347,6 +352,15 @@ protected:
         case Change::foldBesideMenusNoLongerRead:
             holdShelf("com.example.mail", [&] { desktop.setAccessibilityTrusted(false); });
             break;
+        case Change::screenJoinsTakingTheBar:
+            ASSERT_TRUE(desktop.activate(kFiles));
+            run.program.loop.advance(5);
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            break;
+        case Change::itemBetweenTheSeparatorsQuits:
+            ASSERT_TRUE(desktop.quit("com.example.musicmini"));
+            break;
         case Change::arrowDraggedAmongHiddenThenShelf:
             ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
             run.program.loop.advance(3);
@@ -521,6 +535,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ItemDroppedBesideTheFoldThenShelfOnAWideScreen",
             {Change::itemDroppedBesideTheFoldThenShelfOnAWideScreen}, 2},
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
+        Motion{"ItemBetweenTheSeparatorsQuitsThenScreenJoinsTakingTheBar",
+            {Change::itemBetweenTheSeparatorsQuits, Change::screenJoinsTakingTheBar}, 1},
         Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
             0, true},
         Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true},
