@@ -92,6 +92,11 @@ enum class Change {
     /// front, and then 微信 comes to the front under it.
     shelfHeldBesideShortMenus,
     shortMenusComeToFrontUnderHeldShelf,
+    /// Opened whole by the hot key, the fold placeholder is ⌘-dragged right of the fold separator,
+    /// among the pinned items, where it moves the fold itself and no divider distance is worked
+    /// out from the folded bar; folded again, 微信 (menus ending near the screen's left edge) comes
+    /// to the front.
+    shortMenusComeToFrontBesidePlaceholderRightOfFold,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -246,6 +251,15 @@ protected:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", kFilesMenusEnd));
             break;
         case Change::shortMenusToFront:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
+        case Change::shortMenusComeToFrontBesidePlaceholderRightOfFold:
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Tunnel VPN")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            StatusBarController::shared().collapseBar("explicit");
+            run.program.loop.advance(10);
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             break;
         case Change::shorterMenusComeToFront:
@@ -535,4 +549,13 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
+    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
+
+// Not mended yet: with the fold placeholder ⌘-dragged right of the fold separator, no divider
+// distance is worked out from the folded bar, and the folded divider stands at its least length
+// beside short menus that come to the front. The hold while the change settles reaches for them
+// from where the divider stands; the applies that follow leave it short again.
+INSTANTIATE_TEST_SUITE_P(DISABLED_NoDistanceBesidePlaceholderRightOfFold, FoldInMotion,
+    ::testing::Values(Motion{"ShortMenusComeToFrontBesidePlaceholderRightOfFold",
+        {Change::shortMenusComeToFrontBesidePlaceholderRightOfFold}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
