@@ -97,6 +97,11 @@ enum class Change {
     /// out from the folded bar; folded again, 微信 (menus ending near the screen's left edge) comes
     /// to the front.
     shortMenusComeToFrontBesidePlaceholderRightOfFold,
+    /// The bar on a 3008 × 1692 display above the laptop with Chat in front, its menus grown to
+    /// 2159, past where the divider stands, which leaves the divider at its least length beside
+    /// them; then Mail comes to the front and, before its change has settled, Files: the divider
+    /// must reach for the shorter menus from where it stands.
+    frontChangesTwiceBesideLongMenusAbove,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -265,6 +270,20 @@ protected:
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
             break;
+        case Change::frontChangesTwiceBesideLongMenusAbove: {
+            auto above = external;
+            above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
+            desktop.setScreens({laptop, above});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.chat", 2159));
+            ASSERT_TRUE(desktop.activate("com.example.chat"));
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            run.program.loop.advance(0.7);
+            ASSERT_TRUE(desktop.activate(kFiles));
+            break;
+        }
         case Change::frontChangesThenItsMenusGrow:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             run.program.loop.advance(0.3);
@@ -521,6 +540,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"LongMenusShrink", {Change::longMenusShrink}, 1},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
