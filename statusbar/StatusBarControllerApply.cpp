@@ -505,16 +505,28 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
     auto& shelf = m_calibration->shelfDivider();
     if (!shelf.dividerDistance())
         shelf.followFoldWhileMeasuring();
-    if (!shelf.dividerDistance())
-        return;
     // The fold keeps the length it had beside the previous menus until the change settles, and
     // shorter menus leave room beside it: the divider reaches the new menus' end meanwhile. While
     // an item right of it crosses longer menus first, its length moves nothing on the bar. Beside
     // menus that end near the screen's edge it keeps the folded length that reaches past it.
     const double foldLength = m_separatorStatusItem->length();
-    if (const auto length = dividerLengthBesideFold(foldLength))
-        setLengthIfMoved(
-            *m_alwaysHiddenSeparatorStatusItem, std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
+    if (shelf.dividerDistance()) {
+        if (const auto length = dividerLengthBesideFold(foldLength))
+            setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem,
+                std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
+    }
+    // A distance worked out from the folded bar is a guess, and none may be known: where the
+    // divider stands tells how far it must reach for shorter menus. Pushed off beside the previous
+    // menus, the bar may have stacked it right of its place: then only a length that reaches past
+    // the screen's end within the cap is sure not to make the new menus give way.
+    const auto& hidden = *m_alwaysHiddenSeparatorStatusItem;
+    const auto divider = buttonScreenRect(hidden);
+    const auto screen = screenForStatusItem();
+    if (divider && screen
+        && (!statusItemIsPushedOff(hidden)
+            || divider->maxX() - screen->frame.minX() + MenuBarVisibilityPolicy::foldedDividerOverreach
+                <= MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())))
+        holdHiddenItemsWhileMeasuring();
 }
 
 void StatusBarController::holdHiddenItemsWhileMeasuring()

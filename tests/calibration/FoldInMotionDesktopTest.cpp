@@ -94,6 +94,16 @@ enum class Change {
     /// front, and then 微信 comes to the front under it.
     shelfHeldBesideShortMenus,
     shortMenusComeToFrontUnderHeldShelf,
+    /// Opened whole by the hot key, the fold placeholder is ⌘-dragged right of the fold separator,
+    /// among the pinned items, where it moves the fold itself and no divider distance is worked
+    /// out from the folded bar; folded again, 微信 (menus ending near the screen's left edge) comes
+    /// to the front.
+    shortMenusComeToFrontBesidePlaceholderRightOfFold,
+    /// The bar on a 3008 × 1692 display above the laptop with Chat in front, its menus grown to
+    /// 2159, past where the divider stands, which leaves the divider at its least length beside
+    /// them; then Mail comes to the front and, before its change has settled, Files: the divider
+    /// must reach for the shorter menus from where it stands.
+    frontChangesTwiceBesideLongMenusAbove,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -255,9 +265,32 @@ protected:
         case Change::shortMenusToFront:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             break;
+        case Change::shortMenusComeToFrontBesidePlaceholderRightOfFold:
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Tunnel VPN")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            StatusBarController::shared().collapseBar("explicit");
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
             break;
+        case Change::frontChangesTwiceBesideLongMenusAbove: {
+            auto above = external;
+            above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
+            desktop.setScreens({laptop, above});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.chat", 2159));
+            ASSERT_TRUE(desktop.activate("com.example.chat"));
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            run.program.loop.advance(0.7);
+            ASSERT_TRUE(desktop.activate(kFiles));
+            break;
+        }
         case Change::frontChangesThenItsMenusGrow:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             run.program.loop.advance(0.3);
@@ -527,6 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"LongMenusShrink", {Change::longMenusShrink}, 1},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
@@ -558,4 +592,13 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
+    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
+
+// Not mended yet: with the fold placeholder ⌘-dragged right of the fold separator, no divider
+// distance is worked out from the folded bar, and the folded divider stands at its least length
+// beside short menus that come to the front. The hold while the change settles reaches for them
+// from where the divider stands; the applies that follow leave it short again.
+INSTANTIATE_TEST_SUITE_P(DISABLED_NoDistanceBesidePlaceholderRightOfFold, FoldInMotion,
+    ::testing::Values(Motion{"ShortMenusComeToFrontBesidePlaceholderRightOfFold",
+        {Change::shortMenusComeToFrontBesidePlaceholderRightOfFold}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
