@@ -445,6 +445,12 @@ void HiddenDividerCalibration::scheduleVerify()
     ++m_checksThisExpansion;
     const int generation = ++m_generation;
     checkAgain(generation, 0, kCheckDelay);
+    // Where the bar lays the new length out at once, menus that gave way to it are seen then
+    // rather than left given way until the check, which stays due.
+    m_look.replace(m_env.mainQueue().asyncAfter(0, [this, token = m_liveness.token(), generation] {
+        if (token.alive())
+            verify(generation, 0, true);
+    }));
 }
 
 void HiddenDividerCalibration::readPlaceAfterDrop()
@@ -537,11 +543,13 @@ void HiddenDividerCalibration::checkAgain(int generation, int attempt, double de
     }));
 }
 
-void HiddenDividerCalibration::verify(int generation, int attempt)
+void HiddenDividerCalibration::verify(int generation, int attempt, bool look)
 {
     const double length = m_host.dividerLength();
     if (generation != m_generation || !m_host.isShelfExpanded() || m_calibration.cliffProbeInFlight()
         || !(length > Policy::shelfCheckMinimumLength))
+        return;
+    if (look && (m_calibration.calibrationBlockedReason() || !m_baseline))
         return;
     if (const auto reason = m_calibration.calibrationBlockedReason()) {
         MenuBarLog::log("shelf verify deferred reason=" + *reason);
@@ -556,10 +564,21 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
             MenuBarLog::log("shelf verify unread length=" + LogNumber::whole(length) + detail);
     };
     const auto reading = m_baseline ? m_host.measureDivider(length) : std::nullopt;
+    // A growth the bar has yet to finish, or an arrow that moved (the own items moving as a
+    // group), is the check's to read once the bar has settled.
+    if (look
+        && (!reading || !reading->usable || std::abs(reading->chosenWidth - length) >= 1 || !reading->toggleAnchor
+            || !m_baseline->toggle || std::abs(*reading->toggleAnchor - *m_baseline->toggle) >= 1))
+        return;
     if (!reading || !reading->usable) {
         readAgainOrGiveUp("");
         return;
     }
+    // A place the placeholder carries room beside, or read beside other applications, is read
+    // once the bar has settled: a look may come while what stands beside the divider is still on
+    // its way.
+    if (look && (!m_distance || readBesideOtherNeighbours() || m_shelfRoomBeyondCap > 0 || shelfShift() > 0))
+        return;
     forgetReadingBesideOtherNeighbours();
     if (settleGuessedDistance(*reading))
         return;
@@ -579,11 +598,14 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     judged.baselineToggleAnchor = m_baseline->toggle;
     judged.probedToggleAnchor = reading->toggleAnchor;
     const auto verdict = Policy::classifySeparatorLayout(judged);
+    using Verdict = Policy::SeparatorLayoutVerdict;
+    // Ahead of the check only menus that gave way are stepped down from.
+    if (look && verdict != Verdict::menusEvicted)
+        return;
     const std::string verdictText(Policy::description(verdict));
     MenuBarLog::log("shelf verify length=" + LogNumber::whole(length) + " verdict=" + verdictText
         + " frontmost=" + m_calibration.frontmostBundleID() + " " + sampleText(*reading));
 
-    using Verdict = Policy::SeparatorLayoutVerdict;
     switch (verdict) {
     case Verdict::unread:
     case Verdict::untracked:
@@ -610,14 +632,19 @@ void HiddenDividerCalibration::verify(int generation, int attempt)
     }
 }
 
+bool HiddenDividerCalibration::readBesideOtherNeighbours() const
+{
+    const auto* read = m_distance ? m_distance->reading() : nullptr;
+    const auto fold = read ? m_host.foldSeparatorButtonRect() : std::nullopt;
+    return fold && read->beside != DividerNeighbourhood::read(m_env, m_host, *fold);
+}
+
 void HiddenDividerCalibration::forgetReadingBesideOtherNeighbours()
 {
     // An application that came or went beside the fold since the reading moved the divider by its
     // item: judged against the old place, the move reads as the menus giving way or an ejection,
     // and each step down would bring more hidden items into view. Its place is read again instead.
-    const auto* read = m_distance ? m_distance->reading() : nullptr;
-    const auto fold = read ? m_host.foldSeparatorButtonRect() : std::nullopt;
-    if (fold && read->beside != DividerNeighbourhood::read(m_env, m_host, *fold))
+    if (readBesideOtherNeighbours())
         m_distance->known = DividerDistance::Guessed{};
 }
 

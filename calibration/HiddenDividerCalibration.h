@@ -86,7 +86,8 @@ public:
     /// application grew past the room the cap was set for.
     void clearCapIfRoomGrew(std::string_view frontmost);
 
-    /// After a shelf apply: checks the divider 0.35 s later.
+    /// After a shelf apply: checks the divider 0.35 s later, and looks at it once the apply's turn
+    /// ends.
     void scheduleVerify();
     /// A ⌘-drag ended on the shelf: an item dropped beside or across the divider moved where it
     /// belongs. That place is read as a guessed one is, and the bar laid out beside it at once.
@@ -159,10 +160,14 @@ private:
     /// A distance read beside what no longer stands beside the fold becomes a guess, which the
     /// shelf's check reads again.
     void forgetReadingBesideOtherNeighbours();
+    /// Whether the distance was read beside other applications than stand beside the fold now.
+    bool readBesideOtherNeighbours() const;
     /// On the shelf, how much further left than its place beside the folded items the divider
     /// stands: the room the fold placeholder carries for it beyond the per-item cap. 0 elsewhere.
     double shelfShift() const;
-    void verify(int generation, int attempt);
+    /// `look`: ahead of the check, which stays due; only a reading the check would act on at
+    /// once is acted on.
+    void verify(int generation, int attempt, bool look = false);
     void checkAgain(int generation, int attempt, double delay);
     void accept(double length);
     void stepDown(double rejected);
@@ -181,6 +186,7 @@ private:
     double m_shelfRoomBeyondCap = 0;
 
     platform::WorkSlot m_check;
+    platform::WorkSlot m_look;
     platform::Liveness m_liveness;
 };
 

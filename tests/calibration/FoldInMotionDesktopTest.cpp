@@ -146,6 +146,12 @@ enum class Change {
     /// start, no distance is known either: the placeholder's stored place between the separators
     /// is what lets it carry the rest.
     foldBesideFilesAsTheFrameworkFails,
+    /// Opened whole by the hot key, Mail (menus reaching to 900) comes to the front and the
+    /// always-hidden divider is ⌘-dragged onto sync-agent: the folded items are shown, the divider
+    /// too short beside Mail's menus to be read, its distance guessed from the drop. Then Chat comes
+    /// to the front as Backup, a folded item, quits: the guess from the gap Backup leaves lays the
+    /// divider over Chat's menus.
+    chatComesToFrontAsBackupQuitsAfterDividerDrop,
 };
 
 struct Motion {
@@ -318,6 +324,18 @@ protected:
                 StatusBarController::shared().expandBar(deep, true);
                 run.program.loop.advance(3);
             }
+            StatusBarController::shared().collapseBar("explicit");
+            break;
+        case Change::chatComesToFrontAsBackupQuitsAfterDividerDrop:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(6);
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            ASSERT_TRUE(desktop.commandDrag("tovalin_always_hidden_separator", "sync-agent")) << desktop.menuBarText();
+            run.program.loop.advance(4.5);
+            ASSERT_TRUE(desktop.activate("com.example.chat"));
+            ASSERT_TRUE(desktop.quit("com.example.backup"));
+            run.program.loop.advance(3);
             StatusBarController::shared().collapseBar("explicit");
             break;
         case Change::frontChangesUnderHeldShelf:
@@ -557,6 +575,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ShortMenusComeToFrontWhileMeasuring", {Change::shortMenusComeToFrontWhileMeasuring}, 1},
         Motion{
             "FoldedItemQuitsWhileFoldedThenScreenJoins", {Change::foldedItemQuitsWhileFolded, Change::screenJoins}, 1},
+        Motion{"ChatComesToFrontAsBackupQuitsAfterDividerDrop", {Change::chatComesToFrontAsBackupQuitsAfterDividerDrop},
+            0},
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"LongMenusShrink", {Change::longMenusShrink}, 1},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
