@@ -257,10 +257,15 @@ void HiddenDividerCalibration::guessBeforeSeparatorsShow()
     const auto among = [](const std::vector<std::pair<double, double>>& list, const std::pair<double, double>& span) {
         return std::find(list.begin(), list.end(), span) != list.end();
     };
+    // Where neither tells (the bar never laid the separators out to read them), the shelf's fold is
+    // taken to stand beside the arrow, which errs on the side that hides: its check reads the place.
+    // A search's baseline holds the divider long meanwhile, and the placeholder's stored place tells.
+    const bool shelf = m_host.isShelfExpanded();
+    const bool nothingTells = shelf && seen.members.empty() && seen.seenBetween.empty() && seen.seenBeyond.empty();
     double foldMaxX = arrow->minX() - *spacing;
     double between = 0;
     for (const auto& span : spans) {
-        if (span.first < screen->minX() || span.second > arrow->minX() || among(seen.members, span))
+        if (nothingTells || span.first < screen->minX() || span.second > arrow->minX() || among(seen.members, span))
             continue;
         const double room = span.second - span.first + *spacing;
         const bool rightOfMembers = seen.members.empty()
@@ -274,10 +279,11 @@ void HiddenDividerCalibration::guessBeforeSeparatorsShow()
             between += room;
     }
     // The members' windows count wherever they stand now, as many of each as it had between the
-    // separators.
+    // separators; with none known, on the shelf the least distance, which errs on the side that
+    // hides where resting short would show every hidden item until the check.
     const BesideFold beside{{}, *spacing};
     const platform::Rect everywhere(std::numeric_limits<double>::max() / 2, arrow->minY(), 0, arrow->height());
-    auto worked = distanceBeside(everywhere, beside, false);
+    auto worked = distanceBeside(everywhere, beside, shelf);
     if (!worked)
         return;
     worked->distance += between;
@@ -576,11 +582,17 @@ void HiddenDividerCalibration::verify(int generation, int attempt, bool look)
     }
     // A place the placeholder carries room beside, or read beside other applications, is read
     // once the bar has settled: a look may come while what stands beside the divider is still on
-    // its way.
-    if (look && (!m_distance || readBesideOtherNeighbours() || m_shelfRoomBeyondCap > 0 || shelfShift() > 0))
+    // its way. A guessed place is read as soon as the frames show the room the placeholder
+    // carries: laid out long beside the guess, the divider may cross the menus until it is.
+    const double shown = shelfShift();
+    const bool carried = m_shelfRoomBeyondCap > 0 || shown > 0;
+    const bool guessReadable = m_distance && m_distance->guess() && shown + 1 >= m_shelfRoomBeyondCap;
+    if (look && (!m_distance || readBesideOtherNeighbours() || (carried && !guessReadable)))
         return;
     forgetReadingBesideOtherNeighbours();
     if (settleGuessedDistance(*reading))
+        return;
+    if (look && carried)
         return;
     // The baseline is the divider's place beside the folded items; what the placeholder carries
     // for it stands between them.

@@ -53,8 +53,9 @@ public:
     /// left of the windows in view beside the arrow but those the members' order in view or the
     /// zones seen put left of it, and the distance is worked out beside that place from the
     /// members' item windows, so the first layout keeps the hidden items off. A guess the shelf's
-    /// check confirms or replaces; with no members known nothing tells, and the divider rests as
-    /// before.
+    /// check confirms or replaces; with no members known, the shelf takes the least distance beside
+    /// what the zones seen put between the separators (the fold beside the arrow where nothing
+    /// was seen), which errs on the side that hides, and a search's baseline rests as before.
     void guessBeforeSeparatorsShow();
     /// As a search reads its baseline with the divider held long beside a guessed distance: reads
     /// where the divider belongs beside what stands right of it, which confirms the guess or
