@@ -323,6 +323,9 @@ private:
     double dividerLengthBesidePlaceholder(FoldedDividerPlace place, MenuBarPresentation presentation);
     /// What the fold placeholder takes beyond its shelf length, standing between the separators.
     double placeholderBeyondShelf() const;
+    /// How far right the fold separator moves once the bar lays out the placeholder standing right
+    /// of it at its length now.
+    double placeholderShiftRightOfFold() const;
     /// The fold separator's frame while it stands wholly on the arrow's `screen`: the divider is
     /// laid out beside it only there. Across a screen change, until the bar lays it out, where it will stand.
     std::optional<platform::Rect> foldSeparatorOnArrowScreen(const platform::Screen& screen) const;

@@ -454,6 +454,17 @@ double StatusBarController::placeholderBeyondShelf() const
             m_foldPlaceholder->placedBesideFold());
 }
 
+double StatusBarController::placeholderShiftRightOfFold() const
+{
+    // Dropped between the fold separator and the arrow, the placeholder moves the fold by as much
+    // as its new length differs from the width the bar still shows.
+    const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
+    if (!placeholder || !placeholder->isVisible() || !m_foldPlaceholder->storedRightOfFold())
+        return 0;
+    const auto shown = buttonScreenRect(*placeholder);
+    return shown ? shown->width() - placeholder->length() : 0;
+}
+
 std::optional<StatusBarController::FoldedDividerPlace> StatusBarController::foldedDividerPlace(
     double foldLength, const std::optional<FrontMenusEnd>& menusRead)
 {
@@ -471,8 +482,9 @@ std::optional<StatusBarController::FoldedDividerPlace> StatusBarController::fold
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
     if (!distance || !fold)
         return std::nullopt;
-    return FoldedDividerPlace{fold->maxX() - *distance - foldedShiftBeyondShelf(foldLength), screen->frame.minX(),
-        menus.x, MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())};
+    return FoldedDividerPlace{
+        fold->maxX() + placeholderShiftRightOfFold() - *distance - foldedShiftBeyondShelf(foldLength),
+        screen->frame.minX(), menus.x, MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())};
 }
 
 double StatusBarController::dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead)

@@ -99,6 +99,11 @@ enum class Change {
     /// out from the folded bar; folded again, 微信 (menus ending near the screen's left edge) comes
     /// to the front.
     shortMenusComeToFrontBesidePlaceholderRightOfFold,
+    /// Folded beside 微信's menus (ending near the screen's left edge), where the fold placeholder
+    /// carries the room the fold separator's cap leaves: the placeholder is ⌘-dragged right of the
+    /// fold separator, among the pinned items. It gives that room up there, and the fold moves
+    /// right by as much in the layout that shrinks it.
+    placeholderDraggedRightOfFoldBesideShortMenus,
     /// The bar on a 3008 × 1692 display above the laptop with Chat in front, its menus grown to
     /// 2159, past where the divider stands, which leaves the divider at its least length beside
     /// them; then Mail comes to the front and, before its change has settled, Files: the divider
@@ -279,6 +284,11 @@ protected:
             StatusBarController::shared().collapseBar("explicit");
             run.program.loop.advance(10);
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
+        case Change::placeholderDraggedRightOfFoldBesideShortMenus:
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Tunnel VPN")) << desktop.menuBarText();
             break;
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
@@ -580,6 +590,10 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"MenusShrinkTo40", {Change::menusShrinkTo40}, 0},
         Motion{"LongMenusShrink", {Change::longMenusShrink}, 1},
         Motion{"ShortMenusComeToFront", {Change::shortMenusToFront}, 0},
+        Motion{"ShortMenusComeToFrontBesidePlaceholderRightOfFold",
+            {Change::shortMenusComeToFrontBesidePlaceholderRightOfFold}, 1},
+        Motion{"PlaceholderDraggedRightOfFoldBesideShortMenus", {Change::placeholderDraggedRightOfFoldBesideShortMenus},
+            0},
         Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
@@ -616,13 +630,4 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
-    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
-
-// Not mended yet: with the fold placeholder ⌘-dragged right of the fold separator, no divider
-// distance is worked out from the folded bar, and the folded divider stands at its least length
-// beside short menus that come to the front. The hold while the change settles reaches for them
-// from where the divider stands; the applies that follow leave it short again.
-INSTANTIATE_TEST_SUITE_P(DISABLED_NoDistanceBesidePlaceholderRightOfFold, FoldInMotion,
-    ::testing::Values(Motion{"ShortMenusComeToFrontBesidePlaceholderRightOfFold",
-        {Change::shortMenusComeToFrontBesidePlaceholderRightOfFold}, 1}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
