@@ -523,9 +523,16 @@ void StatusBarController::holdHiddenItemsBesideFrontMenus()
     // menus that end near the screen's edge it keeps the folded length that reaches past it.
     const double foldLength = m_separatorStatusItem->length();
     if (shelf.dividerDistance()) {
-        if (const auto length = dividerLengthBesideFold(foldLength))
-            setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem,
-                std::max(*length, dividerLengthWhileFolded(foldLength, std::nullopt)));
+        if (const auto length = dividerLengthBesideFold(foldLength)) {
+            // Where the cap stops it short of the new menus, the placeholder takes the rest in the
+            // same layout: the divider alone would show what it cannot reach.
+            const auto place = foldedDividerPlace(foldLength, std::nullopt);
+            m_env.animation().runAnimationGroup(0, false, [&] {
+                const double folded = place ? dividerLengthBesidePlaceholder(*place, MenuBarPresentation::collapsed)
+                                            : dividerLengthWhileFolded(foldLength, std::nullopt);
+                setLengthIfMoved(*m_alwaysHiddenSeparatorStatusItem, std::max(*length, folded));
+            });
+        }
     }
     // A distance worked out from the folded bar is a guess, and none may be known: where the
     // divider stands tells how far it must reach for shorter menus. Pushed off beside the previous

@@ -109,6 +109,10 @@ enum class Change {
     /// them; then Mail comes to the front and, before its change has settled, Files: the divider
     /// must reach for the shorter menus from where it stands.
     frontChangesTwiceBesideLongMenusAbove,
+    /// Folded on the laptop beside Chat's menus grown to 1100, which leave the fold short and the
+    /// divider at its least length beside them; then 微信 (menus ending near the screen's left
+    /// edge) comes to the front, further from the divider's place than the per-item cap reaches.
+    shortMenusComeToFrontBesideLongMenus,
     /// Folded, Password Vault, whose menus end near the middle of the bar, comes to the front: for
     /// the second its change takes to settle, the fold keeps the length it had beside longer menus.
     shorterMenusComeToFront,
@@ -307,6 +311,12 @@ protected:
             ASSERT_TRUE(desktop.activate(kFiles));
             break;
         }
+        case Change::shortMenusComeToFrontBesideLongMenus:
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.chat", 1100));
+            ASSERT_TRUE(desktop.activate("com.example.chat"));
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.activate("com.example.weixin"));
+            break;
         case Change::frontChangesThenItsMenusGrow:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             run.program.loop.advance(0.3);
@@ -595,6 +605,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"PlaceholderDraggedRightOfFoldBesideShortMenus", {Change::placeholderDraggedRightOfFoldBesideShortMenus},
             0},
         Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
+        Motion{"ShortMenusComeToFrontBesideLongMenus", {Change::shortMenusComeToFrontBesideLongMenus}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
         Motion{"MenusGrowTo600UnderOwnWindow", {Change::menusTo600UnderOwnWindow}, 1},
