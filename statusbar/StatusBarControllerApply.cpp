@@ -382,6 +382,24 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
         }
         return cap;
     }
+    // Beside menus whose end cannot be read, a distance tells the divider's place but not how far
+    // it must reach: it waits at the longest length, and beside the search's short baseline the
+    // placeholder carries what the cap leaves as far as the screen's left end. Both err on the
+    // side that hides; the menus may give way while the search measures.
+    if (!m_calibration->frontMenusEnd().read()) {
+        const double cap = longestItemLengthOnArrowScreen();
+        const auto placeholder = m_foldPlaceholder->item();
+        const auto screen = screenForStatusItem();
+        const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
+        if (!(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength) && fold && placeholder
+            && m_foldPlaceholder->standsBetweenSeparators()) {
+            if (const double room = fold->maxX() - screen->frame.minX() - cap; room > 0) {
+                m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
+                m_foldPlaceholder->setFoldHeldShort(true);
+            }
+        }
+        return cap;
+    }
     return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
 }
 
@@ -597,6 +615,11 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     const bool shelf = shownWithSeparators(MenuBarPresentation::shelfExpanded);
     if (!(foldedWithSeparators() || shelf) || m_calibration->cliffProbeInFlight())
         return;
+    // Longer than an item may be on the new screen, the fold would be ejected there and show all
+    // it folds: it takes the longest length that keeps its place until the apply sets its own.
+    if (!shelf && m_separatorStatusItem->length() > longestItemLengthOnArrowScreen())
+        m_env.animation().runAnimationGroup(
+            0, false, [&] { m_separatorStatusItem->setLength(longestItemLengthOnArrowScreen()); });
     const auto screen = screenForStatusItem();
     const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
     auto place = foldedDividerPlace(fold ? fold->width() : m_separatorStatusItem->length(), std::nullopt);
@@ -612,11 +635,14 @@ void StatusBarController::holdHiddenItemsAcrossScreenChange()
     }
     // A wider screen may leave more room beside the menus than the per-item cap lets the divider
     // reach: the placeholder between the separators takes the rest, as on the shelf, and the
-    // divider stands that much further left. A guess the next fit or shelf plan replaces.
+    // divider stands that much further left. A guess the next fit or shelf plan replaces. Folded
+    // with no place told, the fold may fall short of the menus on the new screen: the divider waits
+    // at the longest length, as before a fold is laid out.
     m_env.animation().runAnimationGroup(0, false, [&] {
         const double length = place ? dividerLengthBesidePlaceholder(
                                   *place, shelf ? MenuBarPresentation::shelfExpanded : MenuBarPresentation::collapsed)
-                                    : expandedSeparatorLength;
+            : shelf ? expandedSeparatorLength
+                    : longestItemLengthOnArrowScreen();
         MenuBarLog::log("divider held across screens length=" + LogNumber::whole(length) + " foldInset="
             + (m_foldInsetAcrossScreenChange ? LogNumber::whole(*m_foldInsetAcrossScreenChange)
                                              : std::string("unknown")));
@@ -670,9 +696,10 @@ void StatusBarController::setFoldLengthWhileMeasuring(double length)
             m_foldPlaceholder->apply(MenuBarPresentation::collapsed);
         // Let go of the shelf's length as the search lengthens the fold, the placeholder gives up
         // the room it carried beside the menus: the divider beside the fold takes it back, worked
-        // out beside the placeholder's new length rather than the one it leaves.
+        // out beside the placeholder's new length rather than the one it leaves. Beside menus that
+        // cannot be read, nothing tells a shorter one: it keeps the longest.
         if (wasHeldShort && !m_foldPlaceholder->foldHeldShort() && m_hiddenHeldWhileMeasuring
-            && m_calibration->shelfDivider().dividerDistance())
+            && m_calibration->shelfDivider().dividerDistance() && m_calibration->frontMenusEnd().read())
             dividerLength = dividerLengthBesideFold(length).value_or(dividerLength);
         setLengthIfMoved(divider, dividerLength);
         fold.setLength(length);

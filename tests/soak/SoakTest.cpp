@@ -142,11 +142,17 @@ TEST_P(SoakDayWithRestarts, EveryCheckHoldsAndATerminateShowsEveryItem)
 // widened under the fold and Password Vault came to the front in the same instant: the divider's
 // length beside the new menus, worked out beside the fold's old length, came out shorter than the
 // folded length it had, and the hidden items came into view for the second the change settles.
+// In 510680 the bar went to a wider display beside a divider whose place nothing told, which
+// rested it at its least length as the bar moved; in 510112 it came back to the laptop with the
+// fold measured beside the wider one, longer than an item may be there, which ejected it; in
+// 510560, beside menus that could not be read, the search on the new display left the divider
+// short of them. Each time the hidden items came into view.
 INSTANTIATE_TEST_SUITE_P(FixedSeeds, SoakDayWithRestarts,
     ::testing::Values(RestartSeed{100007, false}, RestartSeed{100014, false}, RestartSeed{100044, false},
         RestartSeed{100053, false}, RestartSeed{100054, false}, RestartSeed{200625, true}, RestartSeed{201066, true},
         RestartSeed{201083, true}, RestartSeed{201802, true}, RestartSeed{201908, true}, RestartSeed{111119, true},
         RestartSeed{113716, true}, RestartSeed{115213, true}, RestartSeed{500267, true, true, true},
-        RestartSeed{510922, true, true, true}));
+        RestartSeed{510922, true, true, true}, RestartSeed{510680, true, true, true},
+        RestartSeed{510112, true, true, true}, RestartSeed{510560, true, true, true}));
 
 } // namespace
