@@ -139,6 +139,9 @@ enum class Change {
     /// Music Mini, an item between the separators, quits while folded: the divider distance read
     /// beside it no longer holds.
     itemBetweenTheSeparatorsQuits,
+    /// Files, in front, quits while folded: no application's menus are left on the bar to read,
+    /// and the system menu's end alone leaves the fold's room to the items beside it.
+    frontApplicationQuits,
     /// Under the menu-bar framework, "Show Folded in Menu Bar" asks for an allow-list that is
     /// never answered or fails: the separators take over from the folded bar's allow-list.
     shelfOpensAsTheFrameworkNeverAnswers,
@@ -432,6 +435,10 @@ protected:
         case Change::itemBetweenTheSeparatorsQuits:
             ASSERT_TRUE(desktop.quit("com.example.musicmini"));
             break;
+        case Change::frontApplicationQuits:
+            ASSERT_TRUE(desktop.quit(kFiles));
+            ASSERT_FALSE(desktop.workspace().menuBarOwnerBundle());
+            break;
         case Change::arrowDraggedAmongHiddenThenShelf:
             ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
             run.program.loop.advance(3);
@@ -641,4 +648,13 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
+    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
+
+// Not mended yet: with no application's menus on the bar to read (the front one quit), the folded
+// divider rests at its least length, where its place tells the menus' end for the placeholder's
+// fit; until the placeholder has pushed it there, the hidden items beside the system menu show.
+// Reaching past the screen's end instead keeps them off, but then nothing tells the menus' end and
+// the folded items stay in view at rest.
+INSTANTIATE_TEST_SUITE_P(DISABLED_NoMenusToRead, FoldInMotion,
+    ::testing::Values(Motion{"FrontApplicationQuits", {Change::frontApplicationQuits}, 0}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
