@@ -111,6 +111,11 @@ void CollapseCalibration::queueCollapseVerify(int generation, int attempt, doubl
 bool CollapseCalibration::verifyRunIsDeferredOrSkipped(int generation, int attempt, std::string& front)
 {
     if (const auto reason = calibrationBlockedReason()) {
+        // A ⌘-drag that put an item between the placeholder and the fold pushes the menus aside
+        // for as long as the button is held: beside the fold again at once, the placeholder gives
+        // that room back before the drop is even known.
+        if (*reason != "placement" && reseatPlaceholderApartFromFold(front))
+            return true;
         MenuBarLog::log("collapse verify deferred reason=" + *reason + " frontmost=" + front);
         if (attempt <= Policy::collapseVerifyLastDeferredAttempt)
             queueCollapseVerify(generation, attempt + 1);

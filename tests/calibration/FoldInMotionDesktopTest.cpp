@@ -104,6 +104,11 @@ enum class Change {
     /// fold separator, among the pinned items. It gives that room up there, and the fold moves
     /// right by as much in the layout that shrinks it.
     placeholderDraggedRightOfFoldBesideShortMenus,
+    /// Folded beside Files' menus shrunk to 254, where the fold placeholder carries the room left
+    /// beside them: the placeholder is ⌘-dragged onto Password Vault, among the folded items, which
+    /// then stand between it and the fold separator and push it into the menus while the button is
+    /// still held.
+    placeholderDraggedAmongFoldedItems,
     /// The bar on a 3008 × 1692 display above the laptop with Chat in front, its menus grown to
     /// 2159, past where the divider stands, which leaves the divider at its least length beside
     /// them; then Mail comes to the front and, before its change has settled, Files: the divider
@@ -296,6 +301,11 @@ protected:
             ASSERT_TRUE(desktop.activate("com.example.weixin"));
             run.program.loop.advance(5);
             ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Tunnel VPN")) << desktop.menuBarText();
+            break;
+        case Change::placeholderDraggedAmongFoldedItems:
+            ASSERT_TRUE(desktop.setMenusWidth(kFiles, 254));
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_fold_placeholder", "Password Vault")) << desktop.menuBarText();
             break;
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
@@ -611,6 +621,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             {Change::shortMenusComeToFrontBesidePlaceholderRightOfFold}, 1},
         Motion{"PlaceholderDraggedRightOfFoldBesideShortMenus", {Change::placeholderDraggedRightOfFoldBesideShortMenus},
             0},
+        Motion{"PlaceholderDraggedAmongFoldedItems", {Change::placeholderDraggedAmongFoldedItems}, 0},
         Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
         Motion{"ShortMenusComeToFrontBesideLongMenus", {Change::shortMenusComeToFrontBesideLongMenus}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
