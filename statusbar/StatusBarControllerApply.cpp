@@ -355,6 +355,14 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
             return std::max(shelf.cappedLength(planned), longestItemLengthOnArrowScreen());
         }
     }
+    // Room the divider at its cap leaves short of where it must reach: the placeholder between the
+    // separators carries it beside the search's short baseline.
+    const auto carryBeyondCap = [this](double room, double cap) {
+        if (!(room > 0))
+            return;
+        m_foldPlaceholder->setShelfCarry(std::min(room, cap - m_foldPlaceholder->item()->length()));
+        m_foldPlaceholder->setFoldHeldShort(true);
+    };
     // While nothing tells where the divider stands, it waits at the longest length an item keeps
     // its place at, which keeps off what stands left of it as far as a length can. Until the fold
     // separator stands on the arrow's screen it rests: a long divider laid out where nothing was
@@ -376,10 +384,7 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
         const auto menus = m_calibration->frontMenusEnd();
         if (!screen || !menus.read())
             return cap;
-        if (const double room = screen->frame.maxX() - menus.x - cap; room > 0) {
-            m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
-            m_foldPlaceholder->setFoldHeldShort(true);
-        }
+        carryBeyondCap(screen->frame.maxX() - menus.x - cap, cap);
         return cap;
     }
     // Beside menus whose end cannot be read, a distance tells the divider's place but not how far
@@ -392,12 +397,8 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
         const auto screen = screenForStatusItem();
         const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
         if (!(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength) && fold && placeholder
-            && m_foldPlaceholder->standsBetweenSeparators()) {
-            if (const double room = fold->maxX() - screen->frame.minX() - cap; room > 0) {
-                m_foldPlaceholder->setShelfCarry(std::min(room, cap - placeholder->length()));
-                m_foldPlaceholder->setFoldHeldShort(true);
-            }
-        }
+            && m_foldPlaceholder->standsBetweenSeparators())
+            carryBeyondCap(fold->maxX() - screen->frame.minX() - cap, cap);
         return cap;
     }
     return dividerLengthBesideFold(foldLength).value_or(expandedSeparatorLength);
