@@ -498,12 +498,30 @@ std::optional<StatusBarController::FoldedDividerPlace> StatusBarController::fold
         shelf.followFoldWhileMeasuring();
     const auto distance = shelf.dividerDistance();
     const auto screen = screenForStatusItem();
-    const auto fold = screen ? foldSeparatorOnArrowScreen(*screen) : std::nullopt;
+    if (!screen)
+        return std::nullopt;
+    const double itemCap = MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width());
+    // A ⌘-drag may leave the fold separator left of the divider: the fold then tells nothing of
+    // the divider's place, which the divider's own frame does.
+    const auto dropped = buttonScreenRect(*m_separatorStatusItem);
+    const auto divider = buttonScreenRect(*m_alwaysHiddenSeparatorStatusItem);
+    if (dropped && divider && dropped->maxX() > screen->frame.minX()
+        && std::abs(dropped->minX() - screen->frame.minX()) >= 1 && dropped->maxX() <= divider->minX() + 1) {
+        // The placeholder right of it moves it by as much as its new length differs from the
+        // width the bar still shows.
+        double shift = 0;
+        const auto placeholder = m_foldPlaceholder ? m_foldPlaceholder->item() : nullptr;
+        if (const auto shown = placeholder && placeholder->isVisible() ? buttonScreenRect(*placeholder) : std::nullopt;
+            shown && shown->minX() >= divider->maxX() - 1)
+            shift = shown->width() - placeholder->length();
+        return FoldedDividerPlace{divider->maxX() + shift, screen->frame.minX(), menus.x, itemCap};
+    }
+    const auto fold = foldSeparatorOnArrowScreen(*screen);
     if (!distance || !fold)
         return std::nullopt;
     return FoldedDividerPlace{
         fold->maxX() + placeholderShiftRightOfFold() - *distance - foldedShiftBeyondShelf(foldLength),
-        screen->frame.minX(), menus.x, MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width())};
+        screen->frame.minX(), menus.x, itemCap};
 }
 
 double StatusBarController::dividerLengthWhileFolded(double foldLength, const std::optional<FrontMenusEnd>& menusRead)

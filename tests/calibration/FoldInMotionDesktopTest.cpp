@@ -58,6 +58,9 @@ enum class Change {
     /// the always-hidden divider asks for the folded items; a screen joining and leaving then
     /// puts the own items back in order while the folded items are shown.
     arrowDraggedAmongHiddenThenShelf,
+    /// Folded on a 2560 × 1440 display, the fold separator is ⌘-dragged onto the divider, which it
+    /// then stands left of: where it stands no longer tells where the divider does.
+    foldDraggedOntoTheDivider,
     /// "Show Folded in Menu Bar" held in the bar, then an application quits whose item stands
     /// right of the divider there: among the folded items (Clipboard) or the pinned ones (Tunnel
     /// VPN). The gap it leaves closes and moves the divider right, beside the menus.
@@ -459,6 +462,14 @@ protected:
             happen(Change::screenJoins);
             happen(Change::screenLeaves);
             break;
+        case Change::foldDraggedOntoTheDivider:
+            desktop.setScreens({laptop, external});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(10);
+            ASSERT_TRUE(desktop.commandDrag("tovalin_separator", "tovalin_always_hidden_separator"))
+                << desktop.menuBarText();
+            run.program.loop.advance(5);
+            break;
         case Change::shelfOpensAsTheFrameworkNeverAnswers:
         case Change::shelfOpensAsTheFrameworkFails:
             desktop.menuBarFramework().setDefaultActivation(
@@ -600,6 +611,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"LaterStartBesideAScreenNeverMeasured", {}, 1, true, true},
         Motion{"LaterStartBesideAScreenNeverMeasuredWithNoFoldedApplicationsKept", {}, 1, false, true},
         Motion{"ArrowDraggedAmongHiddenThenShelf", {Change::arrowDraggedAmongHiddenThenShelf}, 1},
+        Motion{"FoldDraggedOntoTheDivider", {Change::foldDraggedOntoTheDivider}, 1},
         Motion{"FoldedItemQuitsUnderHeldShelf", {Change::foldedItemQuitsUnderHeldShelf}, 0},
         Motion{"PinnedItemQuitsUnderHeldShelf", {Change::pinnedItemQuitsUnderHeldShelf}, 0},
         Motion{
