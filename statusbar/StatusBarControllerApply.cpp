@@ -338,8 +338,16 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     // distance is worked out beside the place it will take, as for the shelf.
     const auto foldFrame = buttonScreenRect(*m_separatorStatusItem);
     const bool foldLaidOut = foldFrame && foldFrame->width() > 0;
-    const bool asOnShelf = !(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength)
-        && (!foldLaidOut || m_foldPlaceholder->foldHeldShort());
+    const bool baseline = !(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength);
+    bool asOnShelf = baseline && (!foldLaidOut || m_foldPlaceholder->foldHeldShort());
+    // Apart from the fold, the placeholder keeps no collapsed fit that reaches past the divider's
+    // cap: beside a fold held short where the divider at its cap stops short of the menus (a wider
+    // screen), it carries the rest as on the shelf.
+    if (baseline && !asOnShelf && shelf.dividerDistance() && m_calibration->frontMenusEnd().read()
+        && m_foldPlaceholder->standsBetweenSeparators() && m_foldPlaceholder->placedBesideFold() != true) {
+        shelf.plannedLength(frontmostBundleID());
+        asOnShelf = shelf.shelfRoomBeyondCap() > 0;
+    }
     m_foldPlaceholder->setFoldHeldShort(false);
     if (asOnShelf) {
         if (!shelf.dividerDistance())

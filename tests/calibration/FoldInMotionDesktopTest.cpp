@@ -136,6 +136,11 @@ enum class Change {
     /// separator, which leaves the placeholder apart from the fold. Then the folded items are shown,
     /// where the divider stops at its cap short of Files' menus.
     itemDroppedBesideTheFoldThenShelfOnAWideScreen,
+    /// Tunnel VPN dropped on the fold separator in the same way on the laptop, folded again, then
+    /// the 2560 × 1440 display joins and takes the bar with Files in front: the search's baseline
+    /// holds the fold short where the divider at its cap stops short of the menus, and the
+    /// placeholder, apart from the fold, carries the rest.
+    itemDroppedBesideTheFoldThenScreenJoinsTakingTheBar,
     /// This program's preferences come to the front, which leaves the bar Files' menus, and those
     /// grow to 600 under the fold laid out for them.
     menusTo600UnderOwnWindow,
@@ -361,6 +366,19 @@ protected:
                 run.program.loop.advance(3);
             }
             StatusBarController::shared().collapseBar("explicit");
+            break;
+        case Change::itemDroppedBesideTheFoldThenScreenJoinsTakingTheBar:
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            for (const bool deep : {false, true, false}) {
+                StatusBarController::shared().expandBar(deep, true);
+                run.program.loop.advance(3);
+            }
+            StatusBarController::shared().collapseBar("explicit");
+            run.program.loop.advance(10);
+            happen(Change::screenJoinsTakingTheBar);
             break;
         case Change::chatComesToFrontAsBackupQuitsAfterDividerDrop:
             ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
@@ -657,6 +675,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"FoldAsTheFrameworkFails", {Change::foldAsTheFrameworkFails}, 1, true, false, 0, true},
         Motion{"FoldBesideFilesAsTheFrameworkFails", {Change::foldBesideFilesAsTheFrameworkFails}, 1, true, false, 0,
             true, false},
+        Motion{"ItemDroppedBesideTheFoldThenScreenJoinsTakingTheBar",
+            {Change::itemDroppedBesideTheFoldThenScreenJoinsTakingTheBar}, 1},
         Motion{"FoldBesideFilesAsTheFrameworkFailsWithNothingKept", {Change::foldBesideFilesAsTheFrameworkFails}, 1,
             false, false, 0, true, false}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
