@@ -240,7 +240,7 @@ void StatusBarController::carryOutApply(
     const auto divider = dividerLengths(read, plan, holdNormal, screensChanged);
     // On the shelf the placeholder takes the room the divider cannot reach in the same layout as
     // the divider's length: the bar never lays out the one without the other.
-    if (read.facts.shelf)
+    if (read.facts.shelf || m_foldPlaceholder->foldHeldShort())
         m_foldPlaceholder->apply(presentation);
     setSeparators(plan.separators, divider.target, holdNormal);
 
@@ -339,7 +339,12 @@ double StatusBarController::dividerLengthWhileMeasuring(double foldLength)
     const auto foldFrame = buttonScreenRect(*m_separatorStatusItem);
     const bool foldLaidOut = foldFrame && foldFrame->width() > 0;
     const bool baseline = !(foldLength > MenuBarVisibilityPolicy::cliffBaselineLength);
-    bool asOnShelf = baseline && (!foldLaidOut || m_foldPlaceholder->foldHeldShort());
+    // Laid out short already (the bar open whole), the fold stands where the shelf has it. A
+    // placeholder read apart from the fold takes no room beside the menus folded: there only the
+    // room it carries as on the shelf keeps the hidden items off beside the search's baseline.
+    const bool foldShownShort = foldLaidOut && m_foldPlaceholder->placedBesideFold() == false
+        && !(foldFrame->width() > MenuBarVisibilityPolicy::shortDividerWidthLimit);
+    bool asOnShelf = baseline && (!foldLaidOut || foldShownShort || m_foldPlaceholder->foldHeldShort());
     // Apart from the fold, the placeholder keeps no collapsed fit that reaches past the divider's
     // cap: beside a fold held short where the divider at its cap stops short of the menus (a wider
     // screen), it carries the rest as on the shelf.

@@ -171,6 +171,12 @@ enum class Change {
     /// start, no distance is known either: the placeholder's stored place between the separators
     /// is what lets it carry the rest.
     foldBesideFilesAsTheFrameworkFails,
+    /// Opened whole by the hot key with Files in front, Tunnel VPN is ⌘-dragged onto the fold
+    /// separator, which leaves the placeholder apart from the fold; a 3008 × 1692 display joins
+    /// above and takes the bar, and the bar is folded there: the search for the new arrangement
+    /// begins from the bar open whole, where the per-item cap leaves the divider short of Files'
+    /// menus.
+    foldFromOpenWholeOnANewWideScreen,
     /// Opened whole by the hot key, Mail (menus reaching to 900) comes to the front and the
     /// always-hidden divider is ⌘-dragged onto sync-agent: the folded items are shown, the divider
     /// too short beside Mail's menus to be read, its distance guessed from the drop. Then Chat comes
@@ -318,6 +324,26 @@ protected:
         case Change::shorterMenusComeToFront:
             ASSERT_TRUE(desktop.activate("com.example.vault"));
             break;
+        case Change::foldFromOpenWholeOnANewWideScreen: {
+            ASSERT_TRUE(desktop.activate(kFiles));
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+            run.program.loop.advance(3);
+            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
+            run.program.loop.advance(5);
+            // Two readings tell the placeholder apart from the fold separator.
+            for (const bool deep : {false, true}) {
+                StatusBarController::shared().expandBar(deep, true);
+                run.program.loop.advance(3);
+            }
+            auto above = external;
+            above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
+            desktop.setScreens({laptop, above});
+            desktop.setMenuBarScreen(1);
+            run.program.loop.advance(5);
+            StatusBarController::shared().collapseBar("explicit");
+            break;
+        }
         case Change::frontChangesTwiceBesideLongMenusAbove: {
             auto above = external;
             above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
@@ -653,6 +679,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
             0},
         Motion{"PlaceholderDraggedAmongFoldedItems", {Change::placeholderDraggedAmongFoldedItems}, 0},
         Motion{"FrontChangesTwiceBesideLongMenusAbove", {Change::frontChangesTwiceBesideLongMenusAbove}, 1},
+        Motion{"FoldFromOpenWholeOnANewWideScreen", {Change::foldFromOpenWholeOnANewWideScreen}, 1},
         Motion{"ShortMenusComeToFrontBesideLongMenus", {Change::shortMenusComeToFrontBesideLongMenus}, 0},
         Motion{"MenusGrowTo600ThenShortMenusComeToFront", {Change::menusTo600, Change::shortMenusToFront}, 1},
         Motion{"MenusGrowTo900ThenShorterMenusComeToFront", {Change::menusTo900, Change::shorterMenusComeToFront}, 2},
