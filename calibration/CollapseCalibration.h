@@ -574,6 +574,8 @@ private:
     /// By application key: the menus' end last read through Accessibility, which stands in for a
     /// reading that cannot be made (trust taken back, the application not answering).
     std::map<std::string, double> m_menusEndLastRead;
+    /// The system menu's width as the last reading of an application's menu bar listed it.
+    std::optional<double> m_systemMenuWidth;
     /// Where the fold separator's right edge stood at the last look while folded. An apply or a
     /// scheduled verification forgets it; checks called off pause the look until one of those,
     /// which then only follows the edge.

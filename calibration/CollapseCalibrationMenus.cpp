@@ -41,14 +41,20 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
         // while it can no longer be read, and it is all that tells them from an own item standing
         // where they gave way.
         const auto key = *menusOwnerKey();
-        if (const auto x = FrontMenusReading::menusEnd(m_env.accessibility(), *owner, screenFrames(), *arrowScreen)) {
-            found = MenusEnd{*x, Source::accessibility, std::nullopt};
-            m_menusEndLastRead[key] = *x;
+        if (const auto read
+            = FrontMenusReading::menusEnd(m_env.accessibility(), *owner, screenFrames(), *arrowScreen)) {
+            found = MenusEnd{read->end, Source::accessibility, std::nullopt};
+            m_menusEndLastRead[key] = read->end;
+            m_systemMenuWidth = read->systemMenuEnd - arrowScreen->minX();
         } else if (const auto read = m_menusEndLastRead.find(key); read != m_menusEndLastRead.end()) {
             found = MenusEnd{read->second, Source::remembered, std::nullopt};
         } else if (const auto seen = m_menusEndSeenWhileFolded.find(key); seen != m_menusEndSeenWhileFolded.end()) {
             seenWhileFolded = seen->second;
         }
+    } else if (!owner && arrowScreen && m_systemMenuWidth) {
+        // With no application owning the bar, the system menu is all it shows, on every screen as
+        // wide as any application's menu bar listed it.
+        found = MenusEnd{arrowScreen->minX() + *m_systemMenuWidth, Source::systemMenu, std::nullopt};
     }
     MenusEnd end;
     if (found) {
@@ -66,7 +72,8 @@ CollapseCalibration::MenusEnd CollapseCalibration::frontMenusEnd()
     // Compared by its parts: every apply asks, and the line is written only when one moved.
     LoggedMenusEnd logged{LogNumber::whole(end.x), end.source, frontmostBundleID()};
     if (logged != m_loggedMenusEnd) {
-        static constexpr const char* sourceNames[] = {"accessibility", "remembered", "divider", "divider-earlier"};
+        static constexpr const char* sourceNames[]
+            = {"accessibility", "remembered", "system-menu", "divider", "divider-earlier"};
         MenuBarLog::log("collapse menus end=" + logged.x + " from=" + sourceNames[static_cast<int>(end.source)]
             + " frontmost=" + logged.frontmost);
     }

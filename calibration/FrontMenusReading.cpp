@@ -71,7 +71,7 @@ std::optional<platform::Rect> titleFrame(platform::Accessibility& accessibility,
 
 } // namespace
 
-std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
+std::optional<MenusEndRead> menusEnd(platform::Accessibility& accessibility, int pid,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen)
 {
     auto children = menuBarChildren(accessibility, pid);
@@ -82,7 +82,10 @@ std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
         if (const auto frame = titleFrame(accessibility, child))
             titles.push_back(*frame);
     }
-    return endOnArrowScreen(titles, screenFrames, arrowScreen);
+    const auto end = endOnArrowScreen(titles, screenFrames, arrowScreen);
+    if (!end)
+        return std::nullopt;
+    return MenusEndRead{*end, *endOnArrowScreen(std::span(titles.data(), 1), screenFrames, arrowScreen)};
 }
 
 std::optional<double> lastTitleEnd(platform::Accessibility& accessibility, int pid,

@@ -19,11 +19,20 @@ namespace FrontMenusReading {
 /// must not hold the bar.
 inline constexpr double messagingTimeout = 0.25;
 
-/// The right end (global x) of the menus of the application with process `pid`, carried over to
-/// the arrow's screen: the menus start at the left edge of the screen their first title stands on,
-/// and on the arrow's screen they start at its left edge. Absent when Accessibility lists no menu
-/// bar or no title with a frame.
-std::optional<double> menusEnd(platform::Accessibility& accessibility, int pid,
+/// What one reading of an application's menu bar tells, carried over to the arrow's screen.
+struct MenusEndRead {
+    /// The right end (global x) of the application's menus.
+    double end = 0;
+    /// The right end of the system menu, the first title: all the bar shows when no application
+    /// owns it.
+    double systemMenuEnd = 0;
+};
+
+/// Where the menus of the application with process `pid` end, carried over to the arrow's
+/// screen: the menus start at the left edge of the screen their first title stands on, and on the
+/// arrow's screen they start at its left edge. Absent when Accessibility lists no menu bar or no
+/// title with a frame.
+std::optional<MenusEndRead> menusEnd(platform::Accessibility& accessibility, int pid,
     const std::vector<platform::Rect>& screenFrames, const platform::Rect& arrowScreen);
 
 /// The same from the last title alone, which ends the menus as they stand left to right: a

@@ -691,6 +691,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
         Motion{"ItemBetweenTheSeparatorsQuitsThenScreenJoinsTakingTheBar",
             {Change::itemBetweenTheSeparatorsQuits, Change::screenJoinsTakingTheBar}, 1},
+        Motion{"FrontApplicationQuits", {Change::frontApplicationQuits}, 0},
         Motion{"ShelfOpensAsTheFrameworkNeverAnswers", {Change::shelfOpensAsTheFrameworkNeverAnswers}, 0, true, false,
             0, true},
         Motion{"ShelfOpensAsTheFrameworkFails", {Change::shelfOpensAsTheFrameworkFails}, 0, true, false, 0, true},
@@ -718,13 +719,4 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
 INSTANTIATE_TEST_SUITE_P(DISABLED_RowShortensUnderHeldShelf, FoldInMotion,
     ::testing::Values(Motion{"ClockNarrowsUnderHeldShelf", {Change::clockNarrowsUnderHeldShelf}, 0},
         Motion{"FoldedItemDraggedAmongHiddenUnderHeldShelf", {Change::foldedItemDraggedAmongHiddenUnderHeldShelf}, 0}),
-    [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
-
-// Not mended yet: with no application's menus on the bar to read (the front one quit), the folded
-// divider rests at its least length, where its place tells the menus' end for the placeholder's
-// fit; until the placeholder has pushed it there, the hidden items beside the system menu show.
-// Reaching past the screen's end instead keeps them off, but then nothing tells the menus' end and
-// the folded items stay in view at rest.
-INSTANTIATE_TEST_SUITE_P(DISABLED_NoMenusToRead, FoldInMotion,
-    ::testing::Values(Motion{"FrontApplicationQuits", {Change::frontApplicationQuits}, 0}),
     [](const ::testing::TestParamInfo<Motion>& info) { return std::string(info.param.name); });
