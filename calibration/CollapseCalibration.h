@@ -492,6 +492,9 @@ private:
     void recordVerifiedLayoutA(const VerifyRun& run, bool knownGood);
     void reapplyAtLength(double length, const std::string& front);
     void startRecoverySearch(const VerifyRun& run);
+    /// Searches at once where the new front application's menus give way to the fold and cannot
+    /// be read; false (nothing done) otherwise.
+    bool searchBesideUnreadMenusGivingWay(std::string_view bundleID);
     /// The fold tails the verification grows, confirms and drops.
     bool revertCollapseFoldTailIfRejected(
         MenuBarVisibilityPolicy::SeparatorLayoutVerdict verdict, double length, const std::string& bundleID);

@@ -100,6 +100,8 @@ void CollapseCalibration::applyFrontmostLength(std::string_view bundleID)
     // the part it came from.
     const auto length = collapseLengthChoice(bundleID, lastMenusRoom(bundleID));
     beginCollapseRecovery(bundleID, false);
+    if (searchBesideUnreadMenusGivingWay(bundleID))
+        return;
     m_state.collapseProbeLength = length;
     m_host.applyVisibility();
     m_state.collapseProbeLength.reset();
@@ -108,6 +110,8 @@ void CollapseCalibration::applyFrontmostLength(std::string_view bundleID)
 void CollapseCalibration::holdFrontmostLength(std::string_view bundleID)
 {
     beginCollapseRecovery(bundleID, false);
+    if (searchBesideUnreadMenusGivingWay(bundleID))
+        return;
     scheduleCollapsedCliffVerify();
 }
 

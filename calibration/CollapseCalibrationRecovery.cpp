@@ -8,6 +8,7 @@
 #include "app/LogNumber.h"
 #include "calibration/CalibrationHost.h"
 #include "calibration/CalibrationMemoryStore.h"
+#include "calibration/CollapseLengthCache.h"
 #include "calibration/CollapseLengthChoicePolicy.h"
 #include "calibration/CollapseLengthSearch.h"
 #include "calibration/RememberedLengthRules.h"
@@ -150,6 +151,28 @@ void CollapseCalibration::startRecoverySearch(const VerifyRun& run)
     else
         stopCollapseRecovery(run.screen, run.front);
     recovery.collapseRecoveryPhase = Phase::searched;
+}
+
+bool CollapseCalibration::searchBesideUnreadMenusGivingWay(std::string_view bundleID)
+{
+    // Menus that cannot be read tell no length, and those of the application now in front give
+    // way to the fold: a remembered length, or a blind step from it, would leave them given way
+    // until each one's check. The search that would follow them begins now.
+    const auto fold = m_host.isCollapsed() ? m_host.foldSeparatorButtonRect() : std::nullopt;
+    if (!fold || frontMenusEnd().read() || !foldApartFromItsNeighbours(fold->maxX()))
+        return false;
+    VerifyRun run;
+    run.length = m_host.foldSeparatorLength();
+    run.front = std::string(bundleID);
+    run.screen = collapseScreenKey();
+    run.key = Policy::CollapseLengthCache::key(run.screen, run.front);
+    run.verdict = Verdict::menusEvicted;
+    const auto& recovery = m_state.recovery;
+    if (recovery.collapseRecoveryPhase == Phase::capped || recovery.didSearch(run.key))
+        return false;
+    m_state.recovery.collapseRecoveryPhase = Phase::searched;
+    startRecoverySearch(run);
+    return true;
 }
 
 void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)

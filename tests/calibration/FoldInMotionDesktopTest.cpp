@@ -147,6 +147,9 @@ enum class Change {
     /// Mail in front under the shelf, its menus read there; Accessibility is then refused and the
     /// bar folds beside the menus it can no longer read.
     foldBesideMenusNoLongerRead,
+    /// Folded beside Files' menus with Accessibility refused, Mail, whose menus reach to 900, comes
+    /// to the front: they give way to the fold, and nothing but the fold's place tells so.
+    longerMenusComeToFrontUnread,
     /// Files in front, folded: the 2560 × 1440 display joins on the right and the bar goes there.
     screenJoinsTakingTheBar,
     /// Music Mini, an item between the separators, quits while folded: the divider distance read
@@ -483,6 +486,12 @@ protected:
         case Change::foldBesideMenusNoLongerRead:
             holdShelf("com.example.mail", [&] { desktop.setAccessibilityTrusted(false); });
             break;
+        case Change::longerMenusComeToFrontUnread:
+            desktop.setAccessibilityTrusted(false);
+            run.program.loop.advance(5);
+            ASSERT_TRUE(desktop.setMenusWidth("com.example.mail", 900));
+            ASSERT_TRUE(desktop.activate("com.example.mail"));
+            break;
         case Change::screenJoinsTakingTheBar:
             ASSERT_TRUE(desktop.activate(kFiles));
             run.program.loop.advance(5);
@@ -624,8 +633,8 @@ TEST_P(FoldInMotion, NoLayoutShowsAHiddenItemAndNoArrangementIsMeasuredTwice)
     const bool menusChange = std::any_of(motion.changes.begin(), motion.changes.end(), [](Change change) {
         return change == Change::menusTo600 || change == Change::menusTo900 || change == Change::shorterMenusComeToFront
             || change == Change::menusTo600UnderOwnWindow || change == Change::foldBesideMenusNoLongerRead
-            || change == Change::frontChangesThenItsMenusGrow || change == Change::longMenusShrink
-            || change == Change::menusGrowIntoThePlaceholderOnAWideScreen;
+            || change == Change::longerMenusComeToFrontUnread || change == Change::frontChangesThenItsMenusGrow
+            || change == Change::longMenusShrink || change == Change::menusGrowIntoThePlaceholderOnAWideScreen;
     });
     if (!menusChange) {
         EXPECT_EQ(searched.find(kLaptopAlone), std::string::npos) << searched;
@@ -689,6 +698,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, FoldInMotion,
         Motion{"ItemDroppedBesideTheFoldThenShelfOnAWideScreen",
             {Change::itemDroppedBesideTheFoldThenShelfOnAWideScreen}, 2},
         Motion{"FoldBesideMenusNoLongerRead", {Change::foldBesideMenusNoLongerRead}, 1},
+        Motion{"LongerMenusComeToFrontUnread", {Change::longerMenusComeToFrontUnread}, 1},
         Motion{"ItemBetweenTheSeparatorsQuitsThenScreenJoinsTakingTheBar",
             {Change::itemBetweenTheSeparatorsQuits, Change::screenJoinsTakingTheBar}, 1},
         Motion{"FrontApplicationQuits", {Change::frontApplicationQuits}, 0},
