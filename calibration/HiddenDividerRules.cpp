@@ -134,6 +134,11 @@ double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRi
     // Stopped beside long menus it would rest, and menus that shrink would show what it hides.
     if (capReachesNearScreenEnd(pastScreen, itemCap))
         return std::max(shelfHiddenFloorLength, itemCap);
+    // Standing over the menus, it is off the bar behind an item right of it that crossed them
+    // first, whatever its length: at the cap it still keeps off what it hides should the menus
+    // shrink past it, where the menus giving way until the next look is the lesser fault.
+    if (dividerMaxX <= menusRight)
+        return std::max(shelfHiddenFloorLength, itemCap);
     // Long but short of the screen's end, the divider would make the menus give way were it the
     // first to cross them: it stops beside them instead.
     return shelfDividerLengthToMenus(dividerMaxX, menusRight, itemCap, shelfHiddenFloorLength).length;

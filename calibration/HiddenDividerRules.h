@@ -122,7 +122,7 @@ inline constexpr double foldedDividerOverreach = 16;
 /// leaves no room for them to give way, so it leaves the bar with every item left of it. Where the
 /// per-item cap `itemCap` stops it short of that by less than menus give way by, the cap's length
 /// does the same; further short, it reaches for the menus' end `menusRight` as the shelf's divider
-/// does.
+/// does, unless it stands over the menus already, where it takes the cap's length.
 double foldedDividerLength(double dividerMaxX, double screenMinX, double menusRight, double itemCap);
 
 /// Of the room `foldedDividerLength` reaches for, what lies beyond the per-item cap: the room

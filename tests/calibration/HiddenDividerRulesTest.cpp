@@ -174,7 +174,9 @@ TEST(ShelfDividerRules, AFoldedDividerReachesPastTheScreenEdgeOrElseStopsBesideT
              {"the cap stops it short by less than menus give way: the cap, beside long menus", 724, 0, 900, 724, 724,
                  0},
              {"the same beside short menus", 724, 0, 40, 724, 724, 0},
-             {"short by as much as menus give way: resting beside long menus", 728, 0, 900, 724, 16, 0},
+             {"short by as much as menus give way, over long menus: the cap, for when they shrink", 728, 0, 900, 724,
+                 724, 0},
+             {"its edge at the menus' end: the cap", 880, 0, 880, 724, 724, 0},
              {"its edge at the screen's end", 0, 0, 40, 724, 16, 0},
              {"an edge that is not a number", nan, 0, 40, 724, 16, 0},
          }) {
