@@ -186,5 +186,27 @@ TEST(OwnOrderAfterRestart, PositionsOutOfOrderKeepTheBarOpenWholeFromTheStart)
     }
 }
 
+// A repair made while the folded items are shown remakes the items the shelf's divider length was
+// worked out from: laid out as the shelf again, the remade divider would leave hidden items in view.
+TEST(OwnOrderAfterRestart, ARepairWhileTheFoldedItemsAreShownOpensTheBarWhole)
+{
+    const auto settings = testing::firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+    ProgramLife restart(settings);
+    restart.launch();
+    restart.program.loop.advance(10);
+    auto& bar = StatusBarController::shared();
+    bar.expandBar(false, true);
+    restart.program.loop.advance(1);
+    ASSERT_TRUE(bar.isExpanded().get() && !bar.isDeepExpanded().get()) << restart.program.desktop.menuBarText();
+
+    testing::EveryLayoutJudge judge(restart.program.desktop, testing::hiddenItemInViewBreach);
+    bar.repairMenuBarOrder();
+    ASSERT_EQ(restart.program.log.count("menubar", "own-order repair"), 1);
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    restart.program.loop.advance(1);
+    judge.judge();
+    EXPECT_EQ(judge.breaches(), "");
+}
+
 } // namespace
 } // namespace tovalin
