@@ -140,6 +140,16 @@ std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, doubl
         anchors.hiddenWidth, expandedLength);
 }
 
+bool storedPositionsOutOfOrder(
+    std::optional<double> arrowPreferred, std::optional<double> foldPreferred, std::optional<double> hiddenPreferred)
+{
+    const auto reversed = [](const std::optional<double>& right, const std::optional<double>& left) {
+        return usable(right) && usable(left) && *right > *left;
+    };
+    return reversed(arrowPreferred, foldPreferred) || reversed(foldPreferred, hiddenPreferred)
+        || reversed(arrowPreferred, hiddenPreferred);
+}
+
 bool separatorIsLengthened(double width, double expandedLength)
 {
     return width > std::max(4 * expandedLength, kRestingWidthFloor);

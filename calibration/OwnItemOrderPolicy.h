@@ -79,6 +79,11 @@ std::optional<bool> menuBarOrderIsCorrect(double toggleMaxX, double foldSeparato
     double foldSeparatorWidth, double hiddenSeparatorWidth, double expandedLength);
 /// The same rule on measured anchors.
 std::optional<bool> menuBarOrderIsCorrect(const PlacementAnchors& anchors, double expandedLength);
+/// Whether the stored positions the bar places the own items by put two of them out of order (a
+/// larger number stands further left): the order known wrong before the items are laid out. Equal
+/// or missing numbers tell nothing.
+bool storedPositionsOutOfOrder(
+    std::optional<double> arrowPreferred, std::optional<double> foldPreferred, std::optional<double> hiddenPreferred);
 /// Whether a separator this wide is lengthened to hide items (wider than max(64, 4 ×
 /// expandedLength)), so the order reads as absent whatever the other items say.
 bool separatorIsLengthened(double width, double expandedLength);

@@ -222,7 +222,12 @@ void OwnOrderRepair::repair(bool automatic, bool openedByCollapseAttempt)
     for (const auto item : {OwnItem::arrow, OwnItem::foldSeparator, OwnItem::divider})
         m_host.createOwnItem(item);
     m_host.ownItemsRecreated();
-    m_host.applyVisibility();
+    // The shelf's divider length was worked out from the items just removed: laid out again as the
+    // shelf, the remade divider would leave the hidden items in view until the check below.
+    if (m_host.isShelfExpanded())
+        m_host.openFullyAfterOrderRepair();
+    else
+        m_host.applyVisibility();
     MenuBarLog::log("own-order repair arrow=" + LogNumber::text(positions->arrow)
         + " fold=" + LogNumber::text(positions->fold) + " hidden=" + LogNumber::text(positions->hidden));
 

@@ -368,6 +368,8 @@ private:
     std::optional<bool> readAlwaysVisibleAnchor() const;
     /// The same, keeping the fold separator's frame it read first (left absent when it read none).
     std::optional<bool> readAlwaysVisibleAnchor(std::optional<platform::Rect>& foldFrame) const;
+    /// Whether both separators stand on the bar with a frame to read.
+    bool separatorsLaidOut() const;
     void publishFoldingEffective();
 
     // Own-item frame log (StatusBarControllerFrameLog.cpp).

@@ -40,6 +40,16 @@ std::optional<bool> StatusBarController::readAlwaysVisibleAnchor(std::optional<p
     // A probe stretches the fold separator on purpose; its frame says nothing about the order.
     if (m_calibration->cliffProbeInFlight() || !m_separatorStatusItem)
         return std::nullopt;
+    // A separator with no frame on a screen (a start folds in the turn its items are made; the
+    // menu-bar framework kept them off the bar until it gave up; pushed off beside a long fold)
+    // tells nothing, but the numbers the bar places the items by may tell an order it shows wrong:
+    // folded, the hidden items would stand in view, and lengthened nothing else could tell it.
+    if (!nativeEngineAvailable() && !separatorsLaidOut()
+        && MenuBarVisibilityPolicy::storedPositionsOutOfOrder(
+            m_calibration->storedPreferredPosition(MenuBarVisibilityPolicy::toggleAutosaveName),
+            m_calibration->storedPreferredPosition(MenuBarVisibilityPolicy::foldSeparatorAutosaveName),
+            m_calibration->storedPreferredPosition(MenuBarVisibilityPolicy::hiddenSeparatorAutosaveName)))
+        return false;
     // A lengthened fold separator leaves the order unreadable whatever the other two items say,
     // so it is read first and alone: the sampler asks five times a second while folded.
     foldFrame = buttonScreenRect(*m_separatorStatusItem);
@@ -54,6 +64,15 @@ std::optional<bool> StatusBarController::readAlwaysVisibleAnchor(std::optional<p
     if (!anchors)
         return std::nullopt;
     return MenuBarVisibilityPolicy::menuBarOrderIsCorrect(*anchors, expandedSeparatorLength);
+}
+
+bool StatusBarController::separatorsLaidOut() const
+{
+    for (const auto* item : {m_separatorStatusItem.get(), m_alwaysHiddenSeparatorStatusItem.get()}) {
+        if (!item || !item->isVisible() || !buttonScreenRect(*item))
+            return false;
+    }
+    return true;
 }
 
 bool StatusBarController::statusItemIsPushedOff(const platform::StatusItem& item) const

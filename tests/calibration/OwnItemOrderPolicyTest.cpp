@@ -154,3 +154,25 @@ TEST(OwnItemOrder, OnScreenOrderReading)
     const PlacementAnchors anchors{976, 1000, 964, 980, 16, 948, 964, 16};
     EXPECT_EQ(menuBarOrderIsCorrect(anchors, 16), true);
 }
+
+TEST(OwnItemOrder, StoredPositionsTellAnOrderKnownWrongOnlyFromTwoNumbersReversed)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> arrow, fold, hidden;
+        bool outOfOrder;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"ascending", 1, 2, 3, false},
+        {"fold separator left of the divider", 1, 3, 2, true},
+        {"arrow left of the fold separator", 2, 1, 3, true},
+        {"arrow left of both", 4, 2, 3, true},
+        {"equal numbers tell nothing", 1, 2, 2, false},
+        {"a missing number tells nothing of its own", 1, std::nullopt, 3, false},
+        {"the other two still tell", 3, std::nullopt, 2, true},
+        {"not a number", nan, 2, 3, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(storedPositionsOutOfOrder(c.arrow, c.fold, c.hidden), c.outOfOrder) << c.name;
+}

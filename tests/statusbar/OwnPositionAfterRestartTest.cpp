@@ -1,12 +1,14 @@
 // A restart over a settings file whose own item positions are no usable number or name no place on
 // the bar (a hand edit, another program): the value is left out with a log line, and the user's
-// tiers stay as the first run left them, with what the first run learnt about the fold.
+// tiers stay as the first run left them, with what the first run learnt about the fold. Positions
+// that put the own items out of order keep the bar open whole rather than fold it wrong.
 
 #include "app/LogNumber.h"
 #include "app/SettingsKeys.h"
 #include "model/StatusItemManager.h"
 #include "platform/StatusBar.h"
 #include "statusbar/StatusBarController.h"
+#include "tests/support/FoldPromise.h"
 #include "tests/support/ProgramLife.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,10 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace tovalin {
 namespace {
@@ -154,6 +159,54 @@ INSTANTIATE_TEST_SUITE_P(Stored, OwnPositionOffTheBar,
                            "tovalin_fold_placeholder"),
         ::testing::Values(1400.0, 5000.0, 1e308, -1.0, 0.0)),
     [](const auto& info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+// Out of order, the separators cannot hide: the restart's first fold would show the hidden items,
+// and a lengthened separator leaves the order unreadable from then on.
+TEST(OwnOrderAfterRestart, PositionsOutOfOrderKeepTheBarOpenWholeFromTheStart)
+{
+    const auto settings = testing::firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+    const std::vector<std::pair<const char*, const char*>> swaps{
+        {"tovalin_separator", "tovalin_always_hidden_separator"},
+        {"tovalin_toggle", "tovalin_separator"},
+        {"tovalin_toggle", "tovalin_always_hidden_separator"},
+    };
+    for (const auto& [right, left] : swaps) {
+        SCOPED_TRACE(std::string(right) + " left of " + left);
+        auto edited = settings;
+        std::swap(edited.at(platform::preferredPositionKey(right)), edited.at(platform::preferredPositionKey(left)));
+        ProgramLife restart(edited);
+        testing::EveryLayoutJudge judge(restart.program.desktop, testing::hiddenItemInViewBreach);
+        restart.launch();
+        // Through the start-up's retries and what follows them.
+        restart.program.loop.advance(10);
+        judge.judge();
+        EXPECT_EQ(judge.breaches(), "");
+        EXPECT_EQ(restart.program.log.count("menubar", "collapse withheld reason=order trigger=startup"), 1)
+            << restart.program.desktop.menuBarText();
+    }
+}
+
+// A repair made while the folded items are shown remakes the items the shelf's divider length was
+// worked out from: laid out as the shelf again, the remade divider would leave hidden items in view.
+TEST(OwnOrderAfterRestart, ARepairWhileTheFoldedItemsAreShownOpensTheBarWhole)
+{
+    const auto settings = testing::firstRunSettings(sim::defaultScenario(), [](ProgramLife&) {});
+    ProgramLife restart(settings);
+    restart.launch();
+    restart.program.loop.advance(10);
+    auto& bar = StatusBarController::shared();
+    bar.expandBar(false, true);
+    restart.program.loop.advance(1);
+    ASSERT_TRUE(bar.isExpanded().get() && !bar.isDeepExpanded().get()) << restart.program.desktop.menuBarText();
+
+    testing::EveryLayoutJudge judge(restart.program.desktop, testing::hiddenItemInViewBreach);
+    bar.repairMenuBarOrder();
+    ASSERT_EQ(restart.program.log.count("menubar", "own-order repair"), 1);
+    EXPECT_TRUE(bar.isDeepExpanded().get());
+    restart.program.loop.advance(1);
+    judge.judge();
+    EXPECT_EQ(judge.breaches(), "");
+}
 
 } // namespace
 } // namespace tovalin
