@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,22 @@ protected:
         return settings;
     }
 
+    /// Tunnel VPN ⌘-dragged onto the fold separator with the bar open whole, then the bar opened
+    /// once per entry of `deepOpenings` (true: whole): readings that tell the placeholder apart from
+    /// the fold separator.
+    void dropItemBesideTheFoldThenOpen(std::initializer_list<bool> deepOpenings)
+    {
+        auto& desktop = run.program.desktop;
+        ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
+        run.program.loop.advance(3);
+        ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
+        run.program.loop.advance(5);
+        for (const bool deep : deepOpenings) {
+            StatusBarController::shared().expandBar(deep, true);
+            run.program.loop.advance(3);
+        }
+    }
+
     void happen(Change change)
     {
         auto& desktop = run.program.desktop;
@@ -330,15 +347,7 @@ protected:
         case Change::foldFromOpenWholeOnANewWideScreen: {
             ASSERT_TRUE(desktop.activate(kFiles));
             run.program.loop.advance(5);
-            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
-            run.program.loop.advance(3);
-            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
-            run.program.loop.advance(5);
-            // Two readings tell the placeholder apart from the fold separator.
-            for (const bool deep : {false, true}) {
-                StatusBarController::shared().expandBar(deep, true);
-                run.program.loop.advance(3);
-            }
+            dropItemBesideTheFoldThenOpen({false, true});
             auto above = external;
             above.frame = platform::Rect(0, laptop.frame.maxY(), 3008, 1692);
             desktop.setScreens({laptop, above});
@@ -384,27 +393,11 @@ protected:
             run.program.loop.advance(10);
             ASSERT_TRUE(desktop.activate(kFiles));
             run.program.loop.advance(5);
-            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
-            run.program.loop.advance(3);
-            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
-            run.program.loop.advance(5);
-            // The folded items shown, the bar open whole again and the folded items once more: two
-            // readings tell the placeholder apart from the fold separator.
-            for (const bool deep : {false, true, false}) {
-                StatusBarController::shared().expandBar(deep, true);
-                run.program.loop.advance(3);
-            }
+            dropItemBesideTheFoldThenOpen({false, true, false});
             StatusBarController::shared().collapseBar("explicit");
             break;
         case Change::itemDroppedBesideTheFoldThenScreenJoinsTakingTheBar:
-            ASSERT_TRUE(desktop.pressKeyChord("⌥⇧⌘B"));
-            run.program.loop.advance(3);
-            ASSERT_TRUE(desktop.commandDrag("Tunnel VPN", "tovalin_separator")) << desktop.menuBarText();
-            run.program.loop.advance(5);
-            for (const bool deep : {false, true, false}) {
-                StatusBarController::shared().expandBar(deep, true);
-                run.program.loop.advance(3);
-            }
+            dropItemBesideTheFoldThenOpen({false, true, false});
             StatusBarController::shared().collapseBar("explicit");
             run.program.loop.advance(10);
             happen(Change::screenJoinsTakingTheBar);
