@@ -493,7 +493,7 @@ private:
     void reapplyAtLength(double length, const std::string& front);
     void startRecoverySearch(const VerifyRun& run);
     /// Searches at once where the new front application's menus give way to the fold and cannot
-    /// be read; false (nothing done) otherwise.
+    /// be read; false where no search began.
     bool searchBesideUnreadMenusGivingWay(std::string_view bundleID);
     /// The fold tails the verification grows, confirms and drops.
     bool revertCollapseFoldTailIfRejected(

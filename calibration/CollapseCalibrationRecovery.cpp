@@ -172,7 +172,9 @@ bool CollapseCalibration::searchBesideUnreadMenusGivingWay(std::string_view bund
         return false;
     m_state.recovery.collapseRecoveryPhase = Phase::searched;
     startRecoverySearch(run);
-    return true;
+    // A search that could not begin ended the session: the new front application still gets its
+    // length.
+    return m_state.recovery.collapseRecoverySearch;
 }
 
 void CollapseCalibration::holdFoldBesideMenusWithoutRoom(const VerifyRun& run)

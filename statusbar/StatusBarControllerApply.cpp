@@ -514,6 +514,8 @@ std::optional<StatusBarController::FoldedDividerPlace> StatusBarController::fold
     if (!screen)
         return std::nullopt;
     const double itemCap = MenuBarVisibilityPolicy::collapseSearchUpperBound(screen->frame.width());
+    if (!m_separatorStatusItem || !m_alwaysHiddenSeparatorStatusItem)
+        return std::nullopt;
     // A ⌘-drag may leave the fold separator left of the divider: the fold then tells nothing of
     // the divider's place, which the divider's own frame does.
     const auto dropped = buttonScreenRect(*m_separatorStatusItem);
